@@ -1,7 +1,5 @@
 #include "lib/editors/cxTextEdit.h"
 
-#include <utility>
-
 #include "lib/core/dxCore.h"
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEditConsts.h"
@@ -458,19 +456,17 @@ bool TcxCustomTextEditProperties::IsEditValueValid(Variant& AEditValue, bool AEd
 }
 
 bool TcxCustomTextEditProperties::IsDisplayValueValid(Variant& DisplayValue, bool AEditFocused) {
-  const TcxEditEditingStyle style = GetEditingStyle();
-  const bool list = style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList;
-  // A Unicode text that no list checks and no case changes stays as it is,
-  // without a copy (each painted cell passes here).
-  if (!list && FCharCase == TEditCharCase::ecNormal && rtl::VarType(DisplayValue) == rtl::varUString) return true;
   String text = rtl::VarToStr(DisplayValue);
-  if (!text.empty() && list && !(UseLookupData() && FindLookupText(text))) return false;
+  const TcxEditEditingStyle style = GetEditingStyle();
+  if (!text.empty() && (style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList) &&
+      !(UseLookupData() && FindLookupText(text)))
+    return false;
   switch (FCharCase) {
     case TEditCharCase::ecUpperCase: text = rtl::AnsiUpperCase(text); break;
     case TEditCharCase::ecLowerCase: text = rtl::AnsiLowerCase(text); break;
     default: break;
   }
-  DisplayValue = Variant(std::move(text));
+  DisplayValue = Variant(text);
   return true;
 }
 

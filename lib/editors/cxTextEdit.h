@@ -474,18 +474,6 @@ struct TcxTextOutData {
   core::TcxTextParams TextParams;
   TRect TextRect{};
   core::TcxTextRows TextRows;
-  // What the rows were last made from. A recalculation that leaves the text,
-  // its font, flags and the size of its rectangle as they were (a column
-  // sized beside it, a row scrolled) moves the rows instead of measuring
-  // the text again.
-  struct Source {
-    bool Made = false;
-    String Text;
-    const void* Font = nullptr;
-    unsigned Flags = 0;
-    int MaxLineCount = 0;
-    TRect Rect{};
-  } LaidOut;
 };
 
 using TcxTextEditCustomDrawHandler = std::function<void(core::TcxCanvas* ACanvas, const TRect& R)>;

@@ -40,31 +40,6 @@ unsigned textEditWrapFlags(unsigned AFlags) {
 
 constexpr unsigned kTextEditVertFlags = core::CXTO_CENTER_VERTICALLY | core::CXTO_BOTTOM;
 
-// With the same font and flags, the text's parameters that the device
-// context and the locale decide.
-bool sameTextMetrics(const core::TcxTextParams& A, const core::TcxTextParams& B) {
-  return A.RowHeight == B.RowHeight && A.tmExternalLeading == B.tmExternalLeading &&
-         A.FullRowHeight == B.FullRowHeight && A.EndEllipsisWidth == B.EndEllipsisWidth &&
-         A.MaxCharWidth == B.MaxCharWidth && A.CharSet == B.CharSet && A.OnePixel == B.OnePixel &&
-         A.Bold == B.Bold && A.BreakChar == B.BreakChar && A.CharBreak == B.CharBreak &&
-         A.PatternedText == B.PatternedText;
-}
-
-// The rows made for an equal text, moved by DX, DY and pointed into AText
-// (the view info's text may have been assigned anew since).
-void moveTextRows(TcxTextOutData& AData, const String& AText, int DX, int DY) {
-  const rtl::Char* oldText = AData.TextRows.Text;
-  AData.TextRows.Text = AText.data();
-  AData.TextRect = TRect{AData.TextRect.left + DX, AData.TextRect.top + DY, AData.TextRect.right + DX,
-                         AData.TextRect.bottom + DY};
-  for (int i = 0; i < AData.RowCount; ++i) {
-    core::TcxTextRow& row = core::cxGetTextRow(AData.TextRows, i);
-    row.Text = AText.data() + (row.Text - oldText);
-    row.TextOriginX += DX;
-    row.TextOriginY += DY;
-  }
-}
-
 }  // namespace
 
 // ---- the properties' window-less parts ---------------------------------------------------------
@@ -142,46 +117,26 @@ void InternalTextOut(core::TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewI
                      TColor ASelTextColor, int AMaxLineCount) {
   if (AText.empty()) return;
   gdi::HDC dc = ACanvas->Handle();
-  // The canvas has mostly selected its font already: a grid's cells share one.
-  const gdi::HGDIOBJ fontHandle = ACanvas->Font()->Handle();
-  const bool selectFont = gdi::GetCurrentObject(dc, gdi::OBJ_FONT) != fontHandle;
-  const gdi::HGDIOBJ oldFont = selectFont ? gdi::SelectObject(dc, fontHandle) : nullptr;
+  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, ACanvas->Font()->Handle());
   const gdi::COLORREF oldColor = gdi::SetTextColor(dc, ui::ColorToRGB(ACanvas->Font()->Color()));
   rtl::ScopeExit restore([&] {
-    if (selectFont) gdi::SelectObject(dc, oldFont);
+    gdi::SelectObject(dc, oldFont);
     gdi::SetTextColor(dc, oldColor);
   });
   TcxTextOutData& data = AViewInfo->TextOutData;
   if (!data.Initialized) {
     // Rows are made once per calculation; they point into the view info's text.
-    const core::TcxTextParams params = core::cxCalcTextParams(dc, AFlags);
-    const void* font = fontHandle;
-    TcxTextOutData::Source& source = data.LaidOut;
-    if (source.Made && source.Font == font && source.Flags == AFlags && source.MaxLineCount == AMaxLineCount &&
-        textEditWidth(source.Rect) == textEditWidth(ATextRect) &&
-        textEditHeight(source.Rect) == textEditHeight(ATextRect) && sameTextMetrics(data.TextParams, params) &&
-        source.Text == AText) {
-      moveTextRows(data, AText, ATextRect.left - source.Rect.left, ATextRect.top - source.Rect.top);
-      source.Rect = ATextRect;
-    } else {
-      core::cxResetTextRows(data.TextRows);
-      data.RowCount = 0;
-      data.ForceEndEllipsis = false;
-      data.TextParams = params;
-      data.TextRect = core::cxPrepareRect(ATextRect, data.TextParams);
-      if (textEditWidth(data.TextRect) > 0 && textEditHeight(data.TextRect) > 0) {
-        int count = 0;
-        data.ForceEndEllipsis = !core::cxMakeTextRows(dc, AText.data(), int(AText.size()), data.TextRect,
-                                                      data.TextParams, data.TextRows, count, AMaxLineCount);
-        core::cxPlaceTextRows(dc, data.TextRect, data.TextParams, data.TextRows, count);
-        data.RowCount = count;
-      }
-      source.Made = true;
-      source.Text = AText;
-      source.Font = font;
-      source.Flags = AFlags;
-      source.MaxLineCount = AMaxLineCount;
-      source.Rect = ATextRect;
+    core::cxResetTextRows(data.TextRows);
+    data.RowCount = 0;
+    data.ForceEndEllipsis = false;
+    data.TextParams = core::cxCalcTextParams(dc, AFlags);
+    data.TextRect = core::cxPrepareRect(ATextRect, data.TextParams);
+    if (textEditWidth(data.TextRect) > 0 && textEditHeight(data.TextRect) > 0) {
+      int count = 0;
+      data.ForceEndEllipsis = !core::cxMakeTextRows(dc, AText.data(), int(AText.size()), data.TextRect,
+                                                    data.TextParams, data.TextRows, count, AMaxLineCount);
+      core::cxPlaceTextRows(dc, data.TextRect, data.TextParams, data.TextRows, count);
+      data.RowCount = count;
     }
     const int length = int(AText.size());
     if (ASelStart < 0 || ASelStart >= length) ASelLength = 0;
@@ -205,7 +160,6 @@ void TcxCustomTextEditViewInfo::Offset(int DX, int DY) {
   move(TextRect);
   if (TextOutData.Initialized) {
     move(TextOutData.TextRect);
-    move(TextOutData.LaidOut.Rect);
     for (int i = 0; i < TextOutData.RowCount; ++i) {
       core::TcxTextRow& row = core::cxGetTextRow(TextOutData.TextRows, i);
       row.TextOriginX += DX;

@@ -883,8 +883,6 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // keeping its editor view info when the record's properties are the ones
   // it was made for.
   virtual void Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo);
-  // The record the cell was last laid out for (-1 when none).
-  int KeptRecordIndex() const { return FKeptRecordIndex; }
 
   virtual void CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
   virtual bool CanAutoHeight();
@@ -957,7 +955,6 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   editors::TcxCustomEditStyle* FStyle;
   String FEditText;
   bool FWasFocusedBeforeClick = false;
-  int FKeptRecordIndex = -1;
 };
 
 // The editor's picture of the cell, then its focus rectangle.
@@ -1010,8 +1007,6 @@ class DataCellPool {
   // Retires the cell and keeps it until the pass ends.
   void Keep(std::unique_ptr<TcxGridTableDataCellViewInfo> ACell);
   // A kept cell of AItem and of class AClass, reused for ARecordViewInfo; none when there is none.
-  // The one that showed the same record comes first: its editor's picture
-  // of the text is often still right (a relayout over the same rows).
   std::unique_ptr<TcxGridTableDataCellViewInfo> Take(TcxCustomGridTableItem* AItem, const rtl::ClassInfo* AClass,
                                                      TcxCustomGridRecordViewInfo* ARecordViewInfo);
 

@@ -776,8 +776,6 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
 }
 
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
-  TcxCustomGridRecord* record = GridRecord();
-  FKeptRecordIndex = record ? record->RecordIndex() : -1;
   TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   CalculateEditViewInfo(FEditViewInfo.get(), GridViewInfo()->MousePos());
   auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
@@ -1008,24 +1006,16 @@ std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::Take(TcxCustomGridTa
                                                                  const rtl::ClassInfo* AClass,
                                                                  TcxCustomGridRecordViewInfo* ARecordViewInfo) {
   if (!IsOpen()) return nullptr;
-  TcxCustomGridRecord* record = ARecordViewInfo->GridRecord();
-  const int recordIndex = record ? record->RecordIndex() : -1;
   for (Shelf& shelf : FShelves) {
     if (shelf.Item != AItem) continue;
-    auto found = shelf.Cells.rend();
     for (auto it = shelf.Cells.rbegin(); it != shelf.Cells.rend(); ++it) {
       if ((*it)->ClassType() != AClass) continue;
-      if (found == shelf.Cells.rend()) found = it;
-      if (recordIndex < 0 || (*it)->KeptRecordIndex() == recordIndex) {
-        found = it;
-        break;
-      }
+      std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*it);
+      shelf.Cells.erase(std::next(it).base());
+      cell->Reuse(ARecordViewInfo);
+      return cell;
     }
-    if (found == shelf.Cells.rend()) return nullptr;
-    std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*found);
-    shelf.Cells.erase(std::next(found).base());
-    cell->Reuse(ARecordViewInfo);
-    return cell;
+    return nullptr;
   }
   return nullptr;
 }
