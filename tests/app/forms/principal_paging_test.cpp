@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/data/cxNavigator.h"
+#include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
@@ -237,8 +238,9 @@ TEST_P(PrincipalPaging, APageDownIsLaidOutOnceAndShowsTheRowsAfterThePage) {
 // Each way of moving through the rows (pages, a row past the window's edge,
 // the ends, the controller's page steps, a click) repaints only what
 // changed; what it leaves on the screen is what a whole new layout of the
-// grid shows, and the focused row is marked -- highlighted, and with the
-// arrow when the indicator is shown -- and no other.
+// grid shows, the focused row is marked -- highlighted, and with the arrow
+// when the indicator is shown -- and no other, and the integer columns'
+// texts are right-aligned as their fields ask.
 TEST_P(PrincipalPaging, EachMoveShowsWhatAWholeLayoutShows) {
   constexpr int kRows = 400;
   StageRows(kRows);
@@ -358,6 +360,20 @@ TEST_P(PrincipalPaging, EachMoveShowsWhatAWholeLayoutShows) {
       for (const ui::TRect& other : m.others)
         EXPECT_EQ(differing(crop(shown, other), plain), 0) << "unfocused row at y " << other.top;
       EXPECT_GT(differing(crop(shown, m.focused), plain), 0) << "focused row at y " << m.focused.top;
+
+      // The integer columns' texts lie as their fields ask, in every row.
+      auto* rows = table->RecordsViewInfo();
+      for (int i = 0; i < rows->Count(); ++i)
+        if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+          for (gridviews::TcxGridColumn* column : {static_cast<gridviews::TcxGridColumn*>(window_->viewConsultaKM),
+                                                   static_cast<gridviews::TcxGridColumn*>(
+                                                       window_->viewConsultaCODIGO_EMPRESA)})
+            if (gridviews::TcxGridDataCellViewInfo* cell = row->FindCellViewInfo(column)) {
+              auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(cell->EditViewInfo());
+              ASSERT_NE(text, nullptr);
+              EXPECT_TRUE(text->DrawTextFlags & core::CXTO_RIGHT)
+                  << U8(column->Name()) << ", row " << i << " \"" << U8(cell->Text()) << "\"";
+            }
 
       View()->SizeChanged();
       Process();
