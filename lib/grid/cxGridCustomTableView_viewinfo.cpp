@@ -1287,6 +1287,13 @@ void TcxCustomGridRecordsViewInfo::OffsetRecords(int ARecordCountDelta, int APix
       FItems[static_cast<size_t>(i)] = nullptr;
     }
     std::rotate(FItems.rbegin(), FItems.rbegin() + std::min(moved, Count()), FItems.rend());
+    // The rows coming in above are made first, from the top down: the rows
+    // that stay move down by their height.
+    for (int i = 0; i < moved && i < Count(); ++i) {
+      TcxCustomGridRecordViewInfo* item = CreateRecordViewInfo(ViewData()->GetRecordByIndex(GetRecordIndex(i)));
+      FItems[static_cast<size_t>(i)] = item;
+      item->MainCalculate(GetItemLeftBound(i), GetItemTopBound(i));
+    }
     SetItemsOffset(GetItemsOffset(delta) + APixelScrollRecordOffsetDelta);
     for (int i = moved; i < moved + survivors; ++i) OffsetItem(i, FItemsOffset);
   }

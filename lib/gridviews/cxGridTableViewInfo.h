@@ -796,6 +796,9 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
 
   virtual void AfterRowsViewInfoCalculate() {}
   virtual void AfterRowsViewInfoOffset() {}
+  // The whole row takes its indicator cell with it: the cell's glyph shows
+  // the row's focus and editing.
+  TRect GetBoundsForInvalidate(grid::TcxCustomGridTableItem* AItem) override;
   virtual bool CanFixedOnTop() { return false; }
   virtual bool CanSize() { return false; }
   virtual void CheckRowHeight(int& AValue);

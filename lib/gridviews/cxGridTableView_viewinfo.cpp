@@ -79,6 +79,15 @@ int TcxCustomGridRowViewInfo::LevelIndent() { return VisualLevel() * GridViewInf
 
 int TcxCustomGridRowViewInfo::GetWidth() { return RowsViewInfo()->GetRowWidth(); }
 
+TRect TcxCustomGridRowViewInfo::GetBoundsForInvalidate(grid::TcxCustomGridTableItem* AItem) {
+  TRect r = grid::TcxCustomGridRecordViewInfo::GetBoundsForInvalidate(AItem);
+  if (AItem || !FIndicatorItem) return r;
+  const TRect& cell = FIndicatorItem->Bounds;
+  if (cell.right <= cell.left || cell.bottom <= cell.top) return r;
+  return TRect{std::min(r.left, cell.left), std::min(r.top, cell.top), std::max(r.right, cell.right),
+               std::max(r.bottom, cell.bottom)};
+}
+
 void TcxCustomGridRowViewInfo::AfterConstruction() {
   grid::TcxCustomGridRecordViewInfo::AfterConstruction();
   RecreateFooters();

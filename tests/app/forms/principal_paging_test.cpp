@@ -2,13 +2,16 @@
 // through it: the query reads its rows a page at a time as the grid reaches
 // them, the navigator counts the whole period, and the scroll bar's thumb
 // shows the page's size and place among all the rows.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "lib/data/cxNavigator.h"
+#include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridTableIndicator.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxScrollBar.h"
@@ -229,6 +232,154 @@ TEST_P(PrincipalPaging, APageDownIsLaidOutOnceAndShowsTheRowsAfterThePage) {
     Site()->Invalidate();
     Process();
     EXPECT_TRUE(shown == win::headless::Screenshot(Site()->Handle())) << turn;
+  }
+}
+
+// Each way of moving through the rows (pages, a row past the window's edge,
+// the ends, the controller's page steps, a click) repaints only what
+// changed; what it leaves on the screen is what a whole new layout of the
+// grid shows, the focused row is marked -- highlighted, and with the arrow
+// when the indicator is shown -- and no other, and the integer columns'
+// texts are right-aligned as their fields ask.
+TEST_P(PrincipalPaging, EachMoveShowsWhatAWholeLayoutShows) {
+  constexpr int kRows = 400;
+  StageRows(kRows);
+  ShowWide();
+  window_->grdConsulta->SetFocus();
+  Process();
+  auto* table = static_cast<gridviews::TcxGridTableViewInfo*>(View()->ViewInfo());
+  bool indicatorShown = false;
+
+  // Where each row drawn whole shows whether it is focused: its indicator
+  // cell, or else a strip of its empty "Data Fim" cell clear of the
+  // focused row's editor button.
+  struct Marks {
+    ui::TRect focused{};
+    std::vector<ui::TRect> others;
+  };
+  auto marks = [&] {
+    Marks out;
+    const ui::TRect content = Info()->RecordsViewInfo()->ContentBounds();
+    auto add = [&](grid::TcxCustomGridRecord* record, const ui::TRect& r) {
+      if (!record || r.bottom > content.bottom) return;
+      if (record->Focused())
+        out.focused = r;
+      else
+        out.others.push_back(r);
+    };
+    if (indicatorShown) {
+      gridviews::TcxGridIndicatorViewInfo* indicator = table->IndicatorViewInfo();
+      for (int i = 0; i < indicator->Count(); ++i)
+        if (auto* item = dynamic_cast<gridviews::TcxGridIndicatorRowItemViewInfo*>(indicator->Items(i)))
+          add(item->GridRecord(), item->Bounds);
+    } else {
+      auto* rows = table->RecordsViewInfo();
+      for (int i = 0; i < rows->Count(); ++i)
+        if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+          if (gridviews::TcxGridDataCellViewInfo* cell = row->FindCellViewInfo(window_->viewConsultaDATA_FIM))
+            add(row->GridRecord(), ui::TRect{cell->Bounds.left + 2, cell->Bounds.top + 2, cell->Bounds.left + 40,
+                                             cell->Bounds.bottom - 2});
+    }
+    return out;
+  };
+  auto crop = [](const gdi::ImageBGRA& image, const ui::TRect& r) {
+    gdi::ImageBGRA out(r.right - r.left, r.bottom - r.top);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.at(x - r.left, y - r.top) = image.at(x, y);
+    return out;
+  };
+  auto differing = [](const gdi::ImageBGRA& a, const gdi::ImageBGRA& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    return n;
+  };
+  // A click on the ORDER_ID cell of the row `row` rows below the top.
+  auto clickRow = [&](int row) {
+    auto* info = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(table->RecordsViewInfo()->Items(row));
+    ASSERT_NE(info, nullptr);
+    gridviews::TcxGridDataCellViewInfo* cell = info->FindCellViewInfo(window_->viewConsultaORDER_ID);
+    ASSERT_NE(cell, nullptr);
+    const ui::TPoint p = Site()->ClientToScreen(
+        ui::TPoint{(cell->Bounds.left + cell->Bounds.right) / 2, (cell->Bounds.top + cell->Bounds.bottom) / 2});
+    clock().Advance(600);
+    win::headless::Click(p.x, p.y);
+    Paint();
+  };
+
+  struct Move {
+    const char* name;
+    std::function<void()> go;
+  };
+  const std::vector<Move> moves = {
+      {"PgDn to the page's bottom", [&] { Keys(win::VK_NEXT); }},
+      {"PgDn", [&] { Keys(win::VK_NEXT); }},
+      {"PgDn again", [&] { Keys(win::VK_NEXT); }},
+      {"Down past the bottom", [&] { Keys(win::VK_DOWN); }},
+      {"Down past the bottom again", [&] { Keys(win::VK_DOWN); }},
+      {"the controller's next page",
+       [&] {
+         View()->Controller()->FocusNextPage(false);
+         Paint();
+       }},
+      {"PgUp to the page's top", [&] { Keys(win::VK_PRIOR); }},
+      {"PgUp", [&] { Keys(win::VK_PRIOR); }},
+      {"Up past the top", [&] { Keys(win::VK_UP); }},
+      {"Up past the top again", [&] { Keys(win::VK_UP); }},
+      {"the controller's previous page",
+       [&] {
+         View()->Controller()->FocusPrevPage(false);
+         Paint();
+       }},
+      {"a click on the third row", [&] { clickRow(2); }},
+      {"Ctrl+End", [&] { Keys(win::VK_END, true); }},
+      {"Up from the last row", [&] { Keys(win::VK_UP); }},
+      {"PgUp from the end", [&] { Keys(win::VK_PRIOR); }},
+      {"Ctrl+Home", [&] { Keys(win::VK_HOME, true); }},
+      {"PgDn from the top", [&] { Keys(win::VK_NEXT); }},
+      {"Ctrl+Home again", [&] { Keys(win::VK_HOME, true); }},
+  };
+  for (const bool indicator : {false, true}) {
+    indicatorShown = indicator;
+    View()->OptionsView()->SetIndicator(indicator);
+    Paint();
+    ASSERT_EQ(FocusedId(), kPagingFirstId + kRows);
+    for (const Move& move : moves) {
+      SCOPED_TRACE(std::string(move.name) + (indicator ? ", indicator shown" : ""));
+      const int focusedBefore = FocusedId();
+      move.go();
+      if (HasFatalFailure()) return;
+      EXPECT_NE(FocusedId(), focusedBefore);
+      const gdi::ImageBGRA shown = win::headless::Screenshot(Site()->Handle());
+
+      // The focused row is marked, the others are not.
+      const Marks m = marks();
+      ASSERT_LT(m.focused.top, m.focused.bottom);
+      ASSERT_GE(m.others.size(), 2u);
+      const gdi::ImageBGRA plain = crop(shown, m.others.front());
+      for (const ui::TRect& other : m.others)
+        EXPECT_EQ(differing(crop(shown, other), plain), 0) << "unfocused row at y " << other.top;
+      EXPECT_GT(differing(crop(shown, m.focused), plain), 0) << "focused row at y " << m.focused.top;
+
+      // The integer columns' texts lie as their fields ask, in every row.
+      auto* rows = table->RecordsViewInfo();
+      for (int i = 0; i < rows->Count(); ++i)
+        if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+          for (gridviews::TcxGridColumn* column : {static_cast<gridviews::TcxGridColumn*>(window_->viewConsultaKM),
+                                                   static_cast<gridviews::TcxGridColumn*>(
+                                                       window_->viewConsultaCODIGO_EMPRESA)})
+            if (gridviews::TcxGridDataCellViewInfo* cell = row->FindCellViewInfo(column)) {
+              auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(cell->EditViewInfo());
+              ASSERT_NE(text, nullptr);
+              EXPECT_TRUE(text->DrawTextFlags & core::CXTO_RIGHT)
+                  << U8(column->Name()) << ", row " << i << " \"" << U8(cell->Text()) << "\"";
+            }
+
+      View()->SizeChanged();
+      Process();
+      EXPECT_EQ(differing(shown, win::headless::Screenshot(Site()->Handle())), 0)
+          << "pixels differing from a whole layout, focused " << FocusedId();
+    }
   }
 }
 
