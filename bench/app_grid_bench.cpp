@@ -29,7 +29,9 @@
 // against the bare driver running the same statement text, counting its rows
 // with a plain count(*) of that text without its order (the frame's
 // navigator and scroll bar tell the count), and drawing its first page as
-// the floor draws one.
+// the floor draws one. The bare driver opens the files as the program's
+// readers do and keeps its statements prepared; each of these floors runs
+// once untimed first, as the grid's first timed run follows it warm.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -845,11 +847,16 @@ BENCHMARK_CAPTURE(Keys, CtrlEnd_1000000, true, true)->Unit(benchmark::kMilliseco
 // The bare driver on the staged files: the same statement text the query
 // runs (its parameters and the filter's values bound by hand), its first
 // page stepped and its visible columns' texts read, the way the floor then
-// draws them. A plain upper-case function stands in for the program's.
+// draws them. It opens the files as the program's readers do (erp.db with
+// the others attached, no connection mutex), and keeps each statement
+// prepared between runs. A plain ASCII upper-case function stands in for
+// the program's (the staged plates are ASCII).
 class BareDriver {
  public:
   explicit BareDriver(const fs::path& AFolder) {
-    check(db_, sqlite3_open(":memory:", &db_), "open");
+    check(db_,
+          sqlite3_open_v2((AFolder / "erp.db").c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+          "open");
     const std::string attach = "ATTACH '" + (AFolder / "vorna_mat.db").string() + "' AS vorna_mat";
     check(db_, sqlite3_exec(db_, attach.c_str(), nullptr, nullptr, nullptr), "attach");
     check(db_,
@@ -858,28 +865,29 @@ class BareDriver {
               [](sqlite3_context* ctx, int, sqlite3_value** argv) {
                 const unsigned char* text = sqlite3_value_text(argv[0]);
                 if (!text) return sqlite3_result_null(ctx);
-                std::string s(reinterpret_cast<const char*>(text));
-                for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                const int bytes = sqlite3_value_bytes(argv[0]);
+                char* out = static_cast<char*>(sqlite3_malloc(bytes + 1));
+                if (!out) return sqlite3_result_error_nomem(ctx);
+                for (int i = 0; i < bytes; ++i)
+                  out[i] = static_cast<char>(text[i] >= 'a' && text[i] <= 'z' ? text[i] - ('a' - 'A') : text[i]);
+                out[bytes] = 0;
+                sqlite3_result_text(ctx, out, bytes, sqlite3_free);
               },
               nullptr, nullptr, nullptr),
           "function");
   }
-  ~BareDriver() { sqlite3_close(db_); }
+  ~BareDriver() {
+    for (auto& [sql, st] : statements_) sqlite3_finalize(st);
+    sqlite3_close(db_);
+  }
 
   // Runs ASql with the window's period, "erro" 0 and AText values after
   // them; the first ARows rows' columns AColumns into ATexts. Answers the
-  // first row's order id (0 for none).
+  // first row's order id (empty for none).
   std::string firstPage(const std::string& ASql, const std::vector<std::string>& AText, int ARows,
                         const std::vector<int>& AColumns, std::vector<String>& ATexts, const std::string& AFrom,
                         const std::string& ATo) {
-    sqlite3_stmt* st = nullptr;
-    check(db_, sqlite3_prepare_v2(db_, ASql.c_str(), -1, &st, nullptr), "prepare");
-    sqlite3_bind_text(st, 1, AFrom.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, ATo.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(st, 3, 0);
-    for (size_t i = 0; i < AText.size(); ++i)
-      sqlite3_bind_text(st, static_cast<int>(i + 4), AText[i].c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_stmt* st = bound(ASql, AText, AFrom, ATo);
     ATexts.clear();
     std::string first;
     for (int r = 0; r < ARows && sqlite3_step(st) == SQLITE_ROW; ++r) {
@@ -889,28 +897,35 @@ class BareDriver {
         ATexts.push_back(text ? rtl::Utf8ToString(reinterpret_cast<const char*>(text)) : String());
       }
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
     return first;
   }
 
   // The count ACountSql answers, bound as firstPage binds.
   long long count(const std::string& ACountSql, const std::vector<std::string>& AText, const std::string& AFrom,
                   const std::string& ATo) {
-    const std::string& sql = ACountSql;
-    sqlite3_stmt* st = nullptr;
-    check(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), "prepare count");
+    sqlite3_stmt* st = bound(ACountSql, AText, AFrom, ATo);
+    const long long rows = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    return rows;
+  }
+
+ private:
+  // ASql prepared once, its parameters bound afresh.
+  sqlite3_stmt* bound(const std::string& ASql, const std::vector<std::string>& AText, const std::string& AFrom,
+                      const std::string& ATo) {
+    sqlite3_stmt*& st = statements_[ASql];
+    if (!st) check(db_, sqlite3_prepare_v3(db_, ASql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), "prepare");
     sqlite3_bind_text(st, 1, AFrom.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, ATo.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 3, 0);
     for (size_t i = 0; i < AText.size(); ++i)
       sqlite3_bind_text(st, static_cast<int>(i + 4), AText[i].c_str(), -1, SQLITE_TRANSIENT);
-    const long long rows = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_finalize(st);
-    return rows;
+    return st;
   }
 
- private:
   sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*> statements_;
 };
 
 BareDriver& bare() {
@@ -1004,12 +1019,17 @@ void SourceFloor(benchmark::State& state, bool ABig, bool AFilter) {
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<int> columns = resultColumns(w, floor);
-  long long counted = 0;
+  const auto run = [&] {
+    bare().firstPage(text, values, floor.rowCount(), columns, floor.mutableTexts(), from, to);
+    return bare().count(countText, values, from, to);
+  };
+  // Once untimed: the grid's first timed run comes after this case and
+  // finds the files' pages read and the heap grown; so does the floor's.
+  long long counted = run();
   Timer timer(state);
   for (auto _ : state)
     timer([&] {
-      bare().firstPage(text, values, floor.rowCount(), columns, floor.mutableTexts(), from, to);
-      counted = bare().count(countText, values, from, to);
+      counted = run();
       floor.frame();
     });
   state.counters["rows"] = static_cast<double>(counted);
@@ -1103,12 +1123,16 @@ void BM_LocalizarFloor(benchmark::State& state) {
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<int> columns = resultColumns(w, floor);
-  long long counted = 0;
+  const auto run = [&] {
+    bare().firstPage(sql, {}, floor.rowCount(), columns, floor.mutableTexts(), from, to);
+    return bare().count(countText, {}, from, to);
+  };
+  // Once untimed, as in SourceFloor.
+  long long counted = run();
   Timer timer(state);
   for (auto _ : state)
     timer([&] {
-      bare().firstPage(sql, {}, floor.rowCount(), columns, floor.mutableTexts(), from, to);
-      counted = bare().count(countText, {}, from, to);
+      counted = run();
       floor.frame();
     });
   state.counters["rows"] = static_cast<double>(counted);

@@ -359,7 +359,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, vo
   b->width = bmi->bmiHeader.biWidth;
   b->height = bmi->bmiHeader.biHeight < 0 ? -bmi->bmiHeader.biHeight : bmi->bmiHeader.biHeight;
   b->bpp = b->format.bpp;
-  b->dibBits.assign(impl::dibStride(b->width, b->bpp) * std::size_t(b->height), 0);
+  if (!b->dibBits.Reset(impl::dibStride(b->width, b->bpp) * std::size_t(b->height))) return nullptr;
   if (!b->directSection()) b->pixels.assign(std::size_t(b->width) * std::size_t(b->height), 0);
   if (bits) *bits = b->dibBits.data();
   return handleOf<HBITMAP>(addObject(b));

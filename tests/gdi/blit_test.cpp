@@ -307,3 +307,28 @@ TEST(Dib, SectionsExposeTheirBits) {
   EXPECT_EQ(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
   EXPECT_EQ(bits, nullptr);
 }
+
+// A new section is black and clear whatever the memory held before: made
+// again where a drawn one of the same size was just freed, small and large
+// (a screen-sized one comes from fresh pages, a small one from reused heap).
+TEST(Dib, NewSectionsAreZero) {
+  for (const int side : {4, 64, 1400}) {
+    SCOPED_TRACE(side);
+    Info info{};
+    info.header.biWidth = side;
+    info.header.biHeight = -side;
+    info.header.biBitCount = 32;
+    const std::size_t bytes = std::size_t(side) * std::size_t(side) * 4;
+    for (int round = 0; round < 3; ++round) {
+      void* bits = nullptr;
+      HBITMAP sec = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+      ASSERT_NE(sec, nullptr);
+      const auto* b = static_cast<const std::uint8_t*>(bits);
+      std::size_t nonZero = 0;
+      for (std::size_t i = 0; i < bytes; ++i) nonZero += b[i] != 0;
+      EXPECT_EQ(nonZero, 0u) << "round " << round;
+      std::memset(bits, 0xA5, bytes);
+      DeleteObject(sec);
+    }
+  }
+}

@@ -2,6 +2,7 @@
 // The objects behind GDI handles and the handle table. Private.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,28 @@ struct DibFormat {
   std::vector<RGBQUAD> colors;  // up to 8 bits
 };
 
+// A section's bits: zero when made, taken from calloc so that a large block
+// comes as fresh zero pages instead of being cleared byte by byte (a
+// section is mostly drawn or copied over at once).
+class ZeroedBytes {
+ public:
+  // False when the memory is not there; the bytes are then none.
+  bool Reset(std::size_t ACount) {
+    bytes_.reset(ACount ? static_cast<std::uint8_t*>(std::calloc(ACount, 1)) : nullptr);
+    size_ = bytes_ ? ACount : 0;
+    return size_ == ACount;
+  }
+  std::uint8_t* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  struct Free {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint8_t, Free> bytes_;
+  std::size_t size_ = 0;
+};
+
 struct Bitmap : Object {
   Bitmap() : Object(Kind::Bitmap) {}
   int width = 0;
@@ -79,7 +102,7 @@ struct Bitmap : Object {
   std::vector<std::uint32_t> pixels;
   // The section's own bits (any depth). For 32-bit sections these are the
   // pixels themselves.
-  std::vector<std::uint8_t> dibBits;
+  ZeroedBytes dibBits;
   DC* selectedIn = nullptr;
 
   bool directSection() const { return dib && format.bpp == 32 && format.compression == BI_RGB; }
