@@ -301,8 +301,7 @@ String TQuery::SourceSQL(std::vector<BindValue>* extraBinds) const {
 
 std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count) const {
   const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
-  String sql = count ? u"select count(*) from (" + sourceUnordered(statement) + u"\n) src"
-                     : u"select * from (" + sourceTrimmed(statement) + u"\n) src";
+  String sql = count ? CountSQL(statement) : u"select * from (" + sourceTrimmed(statement) + u"\n) src";
   if (!sourceFilter_.empty()) {
     const std::unique_ptr<db::TFilterExpression> filter = db::TFilterExpression::Parse(sourceFilter_, sourceFilterOptions_);
     SourceFilterTarget target(FieldDefs(), connection_->Driver(), style, binds);
