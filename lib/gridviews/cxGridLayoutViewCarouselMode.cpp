@@ -25,6 +25,12 @@ constexpr int kCarouselLayoutWhole = -2;
 
 int carouselSign(double AValue) { return AValue > 0 ? 1 : (AValue < 0 ? -1 : 0); }
 double carouselRadians(double ADegrees) { return ADegrees * kCarouselPi / 180; }
+// The smallest rectangle holding both; an empty one adds nothing.
+TRect carouselJoin(const TRect& A, const TRect& B) {
+  if (B.right <= B.left || B.bottom <= B.top) return A;
+  if (A.right <= A.left || A.bottom <= A.top) return B;
+  return TRect{std::min(A.left, B.left), std::min(A.top, B.top), std::max(A.right, B.right), std::max(A.bottom, B.bottom)};
+}
 }  // namespace
 
 // ---- options --------------------------------------------------------------------------------------------
@@ -503,12 +509,7 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
   // the painter; the painter fills the rest of the background after the cards.
   TRect ground{};
   for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards) {
-    if (card->IsFrontAtRest()) continue;
-    const TRect& r = card->CalculatedBounds();
-    if (r.right <= r.left || r.bottom <= r.top) continue;
-    ground = ground.right <= ground.left ? r
-                                         : TRect{std::min(ground.left, r.left), std::min(ground.top, r.top),
-                                                 std::max(ground.right, r.right), std::max(ground.bottom, r.bottom)};
+    if (!card->IsFrontAtRest()) ground = carouselJoin(ground, card->CalculatedBounds());
   }
   if (ground.right > ground.left && ground.bottom > ground.top) {
     grid::TcxCustomGridViewInfo* info = GridViewInfo();
@@ -548,15 +549,7 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
 
 TRect TcxGridLayoutViewCarouselModeRecordsViewInfo::CardsArea(int ALiveRecordIndex) {
   TRect result{};
-  auto add = [&result](const TRect& R) {
-    if (R.right <= R.left || R.bottom <= R.top) return;
-    if (result.right <= result.left || result.bottom <= result.top) {
-      result = R;
-      return;
-    }
-    result = TRect{std::min(result.left, R.left), std::min(result.top, R.top), std::max(result.right, R.right),
-                   std::max(result.bottom, R.bottom)};
-  };
+  auto add = [&result](const TRect& R) { result = carouselJoin(result, R); };
   for (int i = 0; i < PartVisibleCount() && i < Count(); ++i) {
     auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(LayoutItems(i));
     if (!card || !card->Calculated()) continue;
