@@ -3,8 +3,12 @@
 // record and cancels. The first byte picks the field; the rest is the text
 // (UTF-8).
 // Promises checked: a text is taken or refused with the library's error;
-// the text a field then shows is taken back and shows the same; no other
-// exception escapes.
+// the text a field then shows is taken back and shows the same, except that
+// a date and time within a second after midnight shows "00:00:00" and,
+// taken back, is midnight itself, which the "c" format shows without its
+// time; that text is then taken back and shows the same; no other exception
+// escapes.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,7 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const rtl::String shown = field->AsString();
     field->SetAsString(shown);
-    fieldTextFuzzRequire(field->AsString() == shown);
+    const rtl::String again = field->AsString();
+    if (again != shown) {
+      // Only the midnight case may differ: the same date, its zero time left out.
+      const auto* dateTime = dynamic_cast<const db::TDateTimeField*>(field);
+      fieldTextFuzzRequire(dateTime != nullptr &&
+                           shown.size() > again.size() && shown.compare(0, again.size(), again) == 0 &&
+                           shown[again.size()] == u' ' && field->AsDateTime() == std::trunc(field->AsDateTime()));
+      field->SetAsString(again);
+      fieldTextFuzzRequire(field->AsString() == again);
+    }
   } catch (const rtl::Exception&) {
     std::abort();  // the field's own text refused
   }
