@@ -14,6 +14,7 @@
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxStyles.h"
 #include "platform/gdi/png.h"
+#include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
 namespace gridviews_test {
@@ -72,6 +73,8 @@ using Step = std::function<void(Scene&)>;
 struct Change {
   const char* name;
   std::function<Step(Scene&)> make;
+  // Compared as the grid's own repaints left it, not as a repaint of all of it shows it.
+  bool asShown = false;
 };
 // A change that does the same on any grid.
 std::function<Step(Scene&)> same(Step AStep) {
@@ -106,6 +109,13 @@ class KeptDataCells : public GridViewsTest {
   gdi::ImageBGRA shotOf(grid::TcxGrid* AGrid) {
     AGrid->InvalidateWithChildren();
     Process();
+    return win::headless::Screenshot(AGrid->Handle());
+  }
+  // What the grid shows after its own repaints, nothing painted anew for
+  // the picture: a part the grid did not repaint shows what it was.
+  gdi::ImageBGRA shownBy(grid::TcxGrid* AGrid) {
+    Process();
+    win::UpdateWindow(AGrid->Handle());
     return win::headless::Screenshot(AGrid->Handle());
   }
   // A grid made now, given the changes made so far in one update, placed
@@ -241,24 +251,24 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
        })},
       // A column's edge dragged: the other columns keep their cells and move
       // them, the sized one lays its cells out again.
-      {"a column forced 8 px wider", same([](Scene& s) { s.fuel->ForceWidth(98); })},
-      {"the focused cell's column forced narrower, its texts cut", same([](Scene& s) { s.fuel->ForceWidth(34); })},
-      {"a column forced to no width", same([](Scene& s) { s.station->ForceWidth(0); })},
+      {"a column forced 8 px wider", same([](Scene& s) { s.fuel->ForceWidth(98); }), true},
+      {"the focused cell's column forced narrower, its texts cut", same([](Scene& s) { s.fuel->ForceWidth(34); }), true},
+      {"a column forced to no width", same([](Scene& s) { s.station->ForceWidth(0); }), true},
       {"a shown value edited after a resize",
        [&](Scene& s) {
          const int record = shownRecord(s, 1);
          Step step = [record](Scene& t) { t.dc()->SetValue(record, 2, rtl::Variant(rtl::S("777"))); };
          step(s);
          return step;
-       }},
-      {"the column forced back", same([](Scene& s) { s.station->ForceWidth(110); })},
-      {"the content style changed after a resize", same([](Scene& s) { s.content->SetColor(ui::clAqua); })},
-      {"a column forced narrower after the style", same([](Scene& s) { s.litres->ForceWidth(60); })},
+       }, true},
+      {"the column forced back", same([](Scene& s) { s.station->ForceWidth(110); }), true},
+      {"the content style changed after a resize", same([](Scene& s) { s.content->SetColor(ui::clAqua); }), true},
+      {"a column forced narrower after the style", same([](Scene& s) { s.litres->ForceWidth(60); }), true},
       {"another row focused after a resize", moves([](Scene& s) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 1);
-       })},
-      {"a column forced wider with the focus moved", same([](Scene& s) { s.litres->ForceWidth(72); })},
-      {"auto width on", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(true); })},
+       }), true},
+      {"a column forced wider with the focus moved", same([](Scene& s) { s.litres->ForceWidth(72); }), true},
+      {"auto width on", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(true); }), true},
       // Under auto width the forced width spreads the rest over the other
       // columns from the widths on screen; the fresh grid is given the widths
       // that made.
@@ -271,25 +281,24 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
            t.fuel->SetWidth(widths[1]);
            t.litres->SetWidth(widths[2]);
          });
-       }},
-      {"auto width off", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(false); })},
-      {"rows of their own height", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(true); })},
-      {"a column forced narrower, its texts wrapped", same([](Scene& s) { s.station->ForceWidth(44); })},
-      {"the column forced wider, one line again", same([](Scene& s) { s.station->ForceWidth(100); })},
-      {"rows of one height again", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(false); })},
+       }, true},
+      {"auto width off", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(false); }), true},
+      {"rows of their own height", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(true); }), true},
+      {"a column forced narrower, its texts wrapped", same([](Scene& s) { s.station->ForceWidth(44); }), true},
+      {"the column forced wider, one line again", same([](Scene& s) { s.station->ForceWidth(100); }), true},
+      {"rows of one height again", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(false); }), true},
       {"an editor opened on the focused row", moves([](Scene& s) {
          s.view->Controller()->EditingController()->ShowEdit(s.litres);
-       })},
-      {"a column left of the editor forced wider", same([](Scene& s) { s.fuel->ForceWidth(80); })},
-      {"the editor's column forced narrower", same([](Scene& s) { s.litres->ForceWidth(50); })},
-      {"the editor closed", moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); })},
+       }), true},
+      {"a column left of the editor forced wider", same([](Scene& s) { s.fuel->ForceWidth(80); }), true},
+      {"the editor's column forced narrower", same([](Scene& s) { s.litres->ForceWidth(50); }), true},
+      {"the editor closed", moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); }), true},
   };
   std::vector<Step> steps;
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     steps.push_back(c.make(scene));
-    Process();
-    const gdi::ImageBGRA kept = shotOf(grid);
+    const gdi::ImageBGRA kept = c.asShown ? shownBy(grid) : shotOf(grid);
     std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
     const gdi::ImageBGRA made = shotOf(fresh.get());
     const int differing = differingPixels(kept, made);
@@ -427,8 +436,7 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
     SCOPED_TRACE(name);
     step(b);
     steps.push_back(step);
-    Process();
-    const gdi::ImageBGRA shown = shotOf(kept.get());
+    const gdi::ImageBGRA shown = shownBy(kept.get());
     std::unique_ptr<grid::TcxGrid> fresh(rtl::Create<grid::TcxGrid>(nullptr));
     fresh->SetParent(form());
     fresh->SetBounds(450, 0, 420, 300);
