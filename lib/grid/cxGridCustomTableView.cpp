@@ -1038,6 +1038,7 @@ void TcxCustomGridTableView::Deactivate() {
 
 void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
   if (IsDestroyingView()) return;
+  NoteContentChange();
   if (!AInfo || dynamic_cast<data::TcxDataChangedInfo*>(AInfo)) {
     DataChanged();
   } else if (dynamic_cast<data::TcxLayoutChangedInfo*>(AInfo)) {

@@ -881,8 +881,13 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   virtual void Retire();
   // Taken back by ARecordViewInfo: a cell never laid out for that record,
   // keeping its editor view info when the record's properties are the ones
-  // it was made for.
+  // it was made for. A cell taken back by its own record in a layout that
+  // followed changes of widths only keeps what it shows (params, text,
+  // editor view info) and is moved to its place when its size stays.
   virtual void Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo);
+  // Laid out for ARecord in the current layout generation (the pool hands
+  // such a cell back to the row of its record first).
+  bool ShowsRecord(TcxCustomGridRecord* ARecord) const { return FShown.Record == ARecord && ARecord; }
 
   virtual void CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
   virtual bool CanAutoHeight();
@@ -911,6 +916,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   virtual bool SupportsEditing() { return true; }
 
  protected:
+  // Whether what the cell shows may be kept through a layout that changed
+  // widths only (not while it merges with others, for example).
+  virtual bool CanKeepLayout();
   int CalculateHeight() override;
   void DoCalculateParams() override;
   bool GetMultiLine() override;
@@ -955,6 +963,24 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   editors::TcxCustomEditStyle* FStyle;
   String FEditText;
   bool FWasFocusedBeforeClick = false;
+  // What the cell was last laid out for: the layout generation, its record
+  // and the states its look came from.
+  struct Shown {
+    int Generation = -1;
+    TcxCustomGridRecord* Record = nullptr;
+    int RecordIndex = -1;
+    bool RecordFocused = false;
+    bool Selected = false;
+    bool ItemFocused = false;
+    bool ControlFocused = false;
+  };
+  Shown FShown;
+  // Taken back with what it shows: the next Calculate moves it when it can.
+  bool FLayoutKept = false;
+  Shown CurrentShown();
+  bool IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo);
+  bool MoveKeptLayout(int ALeft, int ATop, int AWidth, int AHeight);
+  void ForgetShown();
 };
 
 // The editor's picture of the cell, then its focus rectangle.
@@ -1154,6 +1180,9 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   // The data cells kept through a layout pass.
   DataCellPool& CellPool() { return FCellPool; }
+  // Counts the whole layouts; a layout after changes of widths only keeps
+  // the number, so that cells laid out in it may be kept as they were.
+  int LayoutGeneration() const { return FLayoutGeneration; }
   TcxNavigatorSiteViewInfo* NavigatorSiteViewInfo() const { return FNavigatorSiteViewInfo.get(); }
   TcxGridFindPanelViewInfo* FindPanelViewInfo() const { return FFindPanelViewInfo.get(); }
   TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
@@ -1252,6 +1281,7 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   int FPixelScrollRecordOffset = INT_MAX;
   // Before the records, whose rows hand it their cells as they go.
   DataCellPool FCellPool;
+  int FLayoutGeneration = 0;
   rtl::OwnedPtr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
   // Last, so that they leave the part list while it still exists.
   rtl::OwnedPtr<TcxGridFilterViewInfo> FFilterViewInfo;

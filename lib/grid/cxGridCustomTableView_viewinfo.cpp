@@ -596,17 +596,84 @@ void TcxGridTableDataCellViewInfo::Retire() {
 
 void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
   SetRecordViewInfo(ARecordViewInfo);
-  ForgetLayout();
-  FEditText.clear();
   FWasFocusedBeforeClick = false;
   FSavedEditLook = TcxSavedEditLook{};
+  FLayoutKept = IsShownKeepable(ARecordViewInfo);
+  if (FLayoutKept)
+    SetCalculated(false);
+  else
+    ForgetShown();
+}
+
+void TcxGridTableDataCellViewInfo::ForgetShown() {
+  FLayoutKept = false;
+  FShown = Shown{};
+  ForgetLayout();
+  FEditText.clear();
   // Properties may differ per record; the editor view info is of theirs.
-  editors::TcxCustomEditProperties* properties = FItem->GetProperties(ARecordViewInfo->GridRecord());
+  editors::TcxCustomEditProperties* properties = FItem->GetProperties(GridRecord());
   if (!properties) properties = cxGridFallbackEditProperties();
   if (properties != FProperties) {
     FProperties = properties;
     FEditViewInfo.reset(FProperties->CreateViewInfo());
   }
+}
+
+TcxGridTableDataCellViewInfo::Shown TcxGridTableDataCellViewInfo::CurrentShown() {
+  Shown shown;
+  shown.Generation = RecordViewInfo()->TableViewInfo()->LayoutGeneration();
+  shown.Record = GridRecord();
+  shown.RecordIndex = shown.Record ? shown.Record->Index() : -1;
+  shown.RecordFocused = RecordViewInfo()->Focused();
+  shown.Selected = Selected();
+  shown.ItemFocused = FItem->Focused();
+  shown.ControlFocused = TableView()->IsControlFocused();
+  return shown;
+}
+
+bool TcxGridTableDataCellViewInfo::CanKeepLayout() {
+  // Handlers may answer otherwise at every layout; the cell under an open
+  // editor follows the editor.
+  TcxCustomGridTableView* view = TableView();
+  if (FItem->Editing() || FItem->HasValidateDrawValueHandler() || FItem->OnGetDisplayText() ||
+      FItem->OnGetDataText() || view->Styles()->OnGetContentStyle())
+    return false;
+  return !(FItem->Styles() && FItem->Styles()->OnGetContentStyle());
+}
+
+bool TcxGridTableDataCellViewInfo::IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
+  TcxCustomGridRecord* record = ARecordViewInfo->GridRecord();
+  if (!Calculated() || !record || FShown.Record != record || FShown.RecordIndex != record->Index() ||
+      FShown.Generation != ARecordViewInfo->TableViewInfo()->LayoutGeneration() ||
+      State() != TcxGridCellState::gcsNone)
+    return false;
+  // A row of its own height measures its cells before it places them.
+  if (ARecordViewInfo->GetAutoHeight()) return false;
+  editors::TcxCustomEditProperties* properties = FItem->GetProperties(record);
+  if (!properties) properties = cxGridFallbackEditProperties();
+  return properties == FProperties && CanKeepLayout();
+}
+
+bool TcxGridTableDataCellViewInfo::MoveKeptLayout(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return false;
+  if (AWidth < 0) AWidth = CalculateWidth();
+  // Text cut to the width and the editor's parts depend on the size.
+  if (AWidth != Bounds.right - Bounds.left || AHeight != Bounds.bottom - Bounds.top) return false;
+  // The look of a cell under the mouse depends on where the mouse is in it.
+  const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
+  const TPoint mouse = GridViewInfo()->MousePos();
+  auto hasMouse = [&mouse](const TRect& R) {
+    return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
+  };
+  if (hasMouse(Bounds) || hasMouse(placed) || Borders() != GetBorders()) return false;
+  const Shown now = CurrentShown();
+  if (now.Generation != FShown.Generation || now.Record != FShown.Record || now.RecordIndex != FShown.RecordIndex ||
+      now.RecordFocused != FShown.RecordFocused || now.Selected != FShown.Selected ||
+      now.ItemFocused != FShown.ItemFocused || now.ControlFocused != FShown.ControlFocused)
+    return false;
+  Offset(ALeft - Bounds.left, ATop - Bounds.top);
+  SetCalculated(true);
+  return true;
 }
 
 bool TcxGridTableDataCellViewInfo::CanAutoHeight() { return FItem->CanAutoHeight(); }
@@ -776,14 +843,22 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
 }
 
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FLayoutKept) {
+    FLayoutKept = false;
+    if (MoveKeptLayout(ALeft, ATop, AWidth, AHeight)) return;
+    ForgetShown();
+  }
   TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   CalculateEditViewInfo(FEditViewInfo.get(), GridViewInfo()->MousePos());
   auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
   FEditText = text ? text->Text : String();
   SetText(FEditText);
+  FShown = CurrentShown();
 }
 
 void TcxGridTableDataCellViewInfo::BeforeRecalculation() {
+  // A cell recalculated in place shows what is there now.
+  if (FLayoutKept) ForgetShown();
   GridViewInfo()->UpdateMousePos();
   TcxGridTableCellViewInfo::BeforeRecalculation();
 }
@@ -1006,9 +1081,20 @@ std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::Take(TcxCustomGridTa
                                                                  const rtl::ClassInfo* AClass,
                                                                  TcxCustomGridRecordViewInfo* ARecordViewInfo) {
   if (!IsOpen()) return nullptr;
+  TcxCustomGridRecord* record = ARecordViewInfo->GridRecord();
   for (Shelf& shelf : FShelves) {
     if (shelf.Item != AItem) continue;
-    for (auto it = shelf.Cells.rbegin(); it != shelf.Cells.rend(); ++it) {
+    // The cell laid out for the row's record first: it may keep what it shows.
+    auto it = std::find_if(shelf.Cells.rbegin(), shelf.Cells.rend(), [&](const auto& ACell) {
+      return ACell->ClassType() == AClass && ACell->ShowsRecord(record);
+    });
+    if (it != shelf.Cells.rend()) {
+      std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*it);
+      shelf.Cells.erase(std::next(it).base());
+      cell->Reuse(ARecordViewInfo);
+      return cell;
+    }
+    for (it = shelf.Cells.rbegin(); it != shelf.Cells.rend(); ++it) {
       if ((*it)->ClassType() != AClass) continue;
       std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*it);
       shelf.Cells.erase(std::next(it).base());
@@ -1464,6 +1550,8 @@ void TcxCustomGridTableViewInfo::AfterCalculating() {
 
 void TcxCustomGridTableViewInfo::Calculate() {
   DataCellPool::Pass pass(FCellPool);
+  // Cells laid out before a change other than of widths show what was.
+  if (IsInternalUse() || !TableView()->TakeOnlyWidthsChanged()) ++FLayoutGeneration;
   FRecordsViewInfo->MainCalculate();
   TcxCustomGridViewInfo::Calculate();
   if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();

@@ -506,6 +506,7 @@ void TcxCustomGridView::SetTabStop(bool AValue) {
 }
 
 void TcxCustomGridView::LookAndFeelChanged() {
+  FContentChangePending = true;
   for (TcxCustomGridView* clone : FClones) clone->LookAndFeelChanged();
 }
 
@@ -520,7 +521,21 @@ void TcxCustomGridView::Invalidate(bool AHardUpdate) {
 
 // ---- changes --------------------------------------------------------------------------------
 
+bool TcxCustomGridView::TakeOnlyWidthsChanged() {
+  const bool onlyWidths = FWidthChangePending && !FContentChangePending;
+  FWidthChangePending = false;
+  FContentChangePending = false;
+  return onlyWidths;
+}
+
 bool TcxCustomGridView::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {
+  // A repaint shows the cells as they are; inside a width change only its
+  // own layout and size changes keep them.
+  if (FWidthChangeDepth > 0 &&
+      (dynamic_cast<TcxGridLayoutChange*>(AChange.get()) || dynamic_cast<TcxGridSizeChange*>(AChange.get())))
+    FWidthChangePending = true;
+  else if (!dynamic_cast<TcxGridViewChange*>(AChange.get()))
+    FContentChangePending = true;
   if (IsLoading() || GetIsDestroying() || !FViewInfo || FViewInfo->IsCalculating()) return false;
   if (TcxCustomGrid* grid = Control()) {
     grid->Changed(std::move(AChange));
@@ -557,6 +572,7 @@ void TcxCustomGridView::BoundsChanged(bool AUpdateGridViewOnly, bool AKeepMaster
 }
 
 void TcxCustomGridView::Changed(TcxGridViewChangeKind AChangeKind) {
+  if (FWidthChangeDepth == 0 || AChangeKind != TcxGridViewChangeKind::vcSize) FContentChangePending = true;
   if (FDataController && FDataController->IsDataLoading()) return;
   BeginUpdate();
   TryFinally(
@@ -924,6 +940,7 @@ TcxCustomGridHitTest* TcxCustomGridView::GetHitTest(const TPoint& P) { return FV
 // ---- data controller link ---------------------------------------------------------------
 
 void TcxCustomGridView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
+  FContentChangePending = true;
   if (IsLoading() || GetIsDestroying() || IsPattern()) return;
   if (!dynamic_cast<data::TcxDataChangedInfo*>(AInfo)) return;
   if (IsDetail()) {

@@ -898,6 +898,18 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   void BoundsChanged(bool AUpdateGridViewOnly = false, bool AKeepMaster = false);
   void Changed(TcxGridViewChangeKind AChangeKind);
   void Invalidate(bool AHardUpdate = false);
+  // Changes that only set the widths of items, made between BeginWidthChange
+  // and EndWidthChange (TcxGridWidthChangeScope): a layout that follows only
+  // such changes lets the rows keep the cells of their records as they were
+  // laid out and move them. Any other change, a notification of the data or
+  // a layout asked for directly, lays every cell out anew.
+  void BeginWidthChange() { ++FWidthChangeDepth; }
+  void EndWidthChange() { --FWidthChangeDepth; }
+  // Whether only widths changed since the last layout; the answer starts the
+  // account of the next one.
+  bool TakeOnlyWidthsChanged();
+  // Something other than a width changed: the next layout is a whole one.
+  void NoteContentChange() { FContentChangePending = true; }
 
   // ---- update bracket
   void BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode AMode =
@@ -1124,6 +1136,9 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   bool FTransient = false;
   bool FInDestructor = false;
   int FLockCount = 0;
+  int FWidthChangeDepth = 0;
+  bool FWidthChangePending = false;
+  bool FContentChangePending = false;
   rtl::OwnedPtr<TcxCustomGridViewData> FViewData;
   rtl::OwnedPtr<TcxCustomGridViewInfo> FViewInfo;
   rtl::OwnedPtr<TcxCustomGridViewInfoCache> FViewInfoCache;
@@ -1532,6 +1547,9 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   // Back to the state of a cell never laid out (no bounds, params, text or
   // hot state), for a cell kept to show another record.
   void ForgetLayout();
+  // For a cell that keeps its params and text through a layout: out of the
+  // layout until it is placed again.
+  void SetCalculated(bool AValue) { FCalculated = AValue; }
   virtual bool HasCustomDraw() { return false; }
   virtual bool HasCustomDrawBackground() { return false; }
   virtual bool CustomDraw(core::TcxCanvas* ACanvas) { return false; }

@@ -621,14 +621,22 @@ void assignCalculatedBandWidths(TcxGridBandedTableView* AView, TcxGridBand* ABan
 // that layout gives are then made the bands' own.
 void TcxGridBand::ForceWidth(int AValue) {
   TcxGridBandedTableView* view = GridView();
-  if (view) assignCalculatedBandWidths(view, this);
-  if (view) view->FForcingWidthBand = this;
-  grid::TryFinally([&] { SetWidth(AValue); },
-                   [&] {
-                     if (view) view->FForcingWidthBand = nullptr;
-                   });
-  if (view) assignCalculatedBandWidths(view, this);
-  Changed(TcxGridBandChange::bcSize);
+  // Only widths change here: the rows keep the cells whose size stays.
+  if (view) view->BeginWidthChange();
+  grid::TryFinally(
+      [&] {
+        if (view) assignCalculatedBandWidths(view, this);
+        if (view) view->FForcingWidthBand = this;
+        grid::TryFinally([&] { SetWidth(AValue); },
+                         [&] {
+                           if (view) view->FForcingWidthBand = nullptr;
+                         });
+        if (view) assignCalculatedBandWidths(view, this);
+        Changed(TcxGridBandChange::bcSize);
+      },
+      [&] {
+        if (view) view->EndWidthChange();
+      });
 }
 
 void TcxGridBand::ApplyBestFit(bool ACheckSizingAbility, bool AFireEvents) {

@@ -924,6 +924,8 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
  protected:
   bool GetAlwaysSelected() override;
   void GetViewParams(core::TcxViewParams& AParams) override;
+  // Not while merging: the merge makes the cells' bounds again.
+  bool CanKeepLayout() override;
   int CalculateWidth() override;
   bool CalculateSelected() override;
   TcxBorders GetBorders() override;

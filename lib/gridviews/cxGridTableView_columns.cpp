@@ -583,20 +583,31 @@ bool TcxCustomGridColumn::GetFixed() {
 void TcxCustomGridColumn::ForceWidth(int AValue) {
   TcxGridTableView* view = GridView();
   const bool autoWidth = view && view->OptionsView()->ColumnAutoWidth();
-  if (autoWidth) AssignColumnWidths();
+  if (autoWidth) {
+    if (view) view->BeginWidthChange();
+    grid::TryFinally([&] { AssignColumnWidths(); }, [&] { view->EndWidthChange(); });
+  }
   // Without auto width nothing reads the layout between the new width and
   // the closing change: one bracket lays the view out once, not twice.
   const bool bracket = view && !autoWidth && ForcedWidthIsLaidOutOnce();
   if (bracket) view->BeginUpdate();
   grid::TryFinally(
       [&] {
-        if (view) view->SetForcingWidthItem(this);
-        grid::TryFinally([&] { SetWidth(AValue); },
-                         [&] {
-                           if (view) view->SetForcingWidthItem(nullptr);
-                         });
-        if (autoWidth) AssignColumnWidths();
-        Changed(Change::ticSize);
+        // Only widths change here: the rows keep the cells whose size stays.
+        if (view) view->BeginWidthChange();
+        grid::TryFinally(
+            [&] {
+              if (view) view->SetForcingWidthItem(this);
+              grid::TryFinally([&] { SetWidth(AValue); },
+                               [&] {
+                                 if (view) view->SetForcingWidthItem(nullptr);
+                               });
+              if (autoWidth) AssignColumnWidths();
+              Changed(Change::ticSize);
+            },
+            [&] {
+              if (view) view->EndWidthChange();
+            });
       },
       [&] {
         if (bracket) view->EndUpdate();

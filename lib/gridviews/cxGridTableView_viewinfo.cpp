@@ -378,6 +378,10 @@ void TcxGridDataCellViewInfo::GetViewParams(core::TcxViewParams& AParams) {
 
 TcxGridTableViewInfo* TcxGridDataCellViewInfo::TableGridViewInfo() const { return RowViewInfo()->GridViewInfo(); }
 
+bool TcxGridDataCellViewInfo::CanKeepLayout() {
+  return !Column()->CanCellMerging() && grid::TcxGridTableDataCellViewInfo::CanKeepLayout();
+}
+
 bool TcxGridDataCellViewInfo::CanBeMergingCell() { return !RecordViewInfo()->Expanded(); }
 
 bool TcxGridDataCellViewInfo::CanCellMerging() { return !RecordViewInfo()->Expanded() && Column()->CanCellMerging(); }

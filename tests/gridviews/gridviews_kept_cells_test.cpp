@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "lib/gridviews/cxGridBandedTableView.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxStyles.h"
 #include "platform/gdi/png.h"
+#include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
 namespace gridviews_test {
@@ -71,6 +73,8 @@ using Step = std::function<void(Scene&)>;
 struct Change {
   const char* name;
   std::function<Step(Scene&)> make;
+  // Compared as the grid's own repaints left it, not as a repaint of all of it shows it.
+  bool asShown = false;
 };
 // A change that does the same on any grid.
 std::function<Step(Scene&)> same(Step AStep) {
@@ -107,6 +111,13 @@ class KeptDataCells : public GridViewsTest {
     Process();
     return win::headless::Screenshot(AGrid->Handle());
   }
+  // What the grid shows after its own repaints, nothing painted anew for
+  // the picture: a part the grid did not repaint shows what it was.
+  gdi::ImageBGRA shownBy(grid::TcxGrid* AGrid) {
+    Process();
+    win::UpdateWindow(AGrid->Handle());
+    return win::headless::Screenshot(AGrid->Handle());
+  }
   // A grid made now, given the changes made so far in one update, placed
   // where the long-lived grid shows its rows, its view infos all new.
   std::unique_ptr<grid::TcxGrid> freshGrid(const std::vector<Step>& ASteps) {
@@ -132,6 +143,11 @@ class KeptDataCells : public GridViewsTest {
     // Whatever those steps laid out goes: the picture is of new view infos.
     freshView->ViewInfo()->RecreateViewInfos();
     freshView->ViewInfo()->Recalculate();
+    // An editor open over a cell is opened over the same cell.
+    if (grid::TcxCustomGridTableItem* editing = from->EditingController()->EditingItem()) {
+      to->EditingController()->ShowEdit(freshView->Items(editing->Index()));
+      Process();
+    }
     return fresh;
   }
 
@@ -233,13 +249,56 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          grid::TcxCustomGrid* control = s.view->Control();
          control->SetBounds(control->Left(), control->Top(), 300, 420);
        })},
+      // A column's edge dragged: the other columns keep their cells and move
+      // them, the sized one lays its cells out again.
+      {"a column forced 8 px wider", same([](Scene& s) { s.fuel->ForceWidth(98); }), true},
+      {"the focused cell's column forced narrower, its texts cut", same([](Scene& s) { s.fuel->ForceWidth(34); }), true},
+      {"a column forced to no width", same([](Scene& s) { s.station->ForceWidth(0); }), true},
+      {"a shown value edited after a resize",
+       [&](Scene& s) {
+         const int record = shownRecord(s, 1);
+         Step step = [record](Scene& t) { t.dc()->SetValue(record, 2, rtl::Variant(rtl::S("777"))); };
+         step(s);
+         return step;
+       }, true},
+      {"the column forced back", same([](Scene& s) { s.station->ForceWidth(110); }), true},
+      {"the content style changed after a resize", same([](Scene& s) { s.content->SetColor(ui::clAqua); }), true},
+      {"a column forced narrower after the style", same([](Scene& s) { s.litres->ForceWidth(60); }), true},
+      {"another row focused after a resize", moves([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 1);
+       }), true},
+      {"a column forced wider with the focus moved", same([](Scene& s) { s.litres->ForceWidth(72); }), true},
+      {"auto width on", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(true); }), true},
+      // Under auto width the forced width spreads the rest over the other
+      // columns from the widths on screen; the fresh grid is given the widths
+      // that made.
+      {"a column forced wider under auto width",
+       [](Scene& s) {
+         s.station->ForceWidth(120);
+         const std::vector<int> widths = {s.station->Width(), s.fuel->Width(), s.litres->Width()};
+         return Step([widths](Scene& t) {
+           t.station->SetWidth(widths[0]);
+           t.fuel->SetWidth(widths[1]);
+           t.litres->SetWidth(widths[2]);
+         });
+       }, true},
+      {"auto width off", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(false); }), true},
+      {"rows of their own height", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(true); }), true},
+      {"a column forced narrower, its texts wrapped", same([](Scene& s) { s.station->ForceWidth(44); }), true},
+      {"the column forced wider, one line again", same([](Scene& s) { s.station->ForceWidth(100); }), true},
+      {"rows of one height again", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(false); }), true},
+      {"an editor opened on the focused row", moves([](Scene& s) {
+         s.view->Controller()->EditingController()->ShowEdit(s.litres);
+       }), true},
+      {"a column left of the editor forced wider", same([](Scene& s) { s.fuel->ForceWidth(80); }), true},
+      {"the editor's column forced narrower", same([](Scene& s) { s.litres->ForceWidth(50); }), true},
+      {"the editor closed", moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); }), true},
   };
   std::vector<Step> steps;
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     steps.push_back(c.make(scene));
-    Process();
-    const gdi::ImageBGRA kept = shotOf(grid);
+    const gdi::ImageBGRA kept = c.asShown ? shownBy(grid) : shotOf(grid);
     std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
     const gdi::ImageBGRA made = shotOf(fresh.get());
     const int differing = differingPixels(kept, made);
@@ -253,6 +312,158 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
     fresh.reset();
     Process();
   }
+}
+
+// A forced width lays the view out keeping the cells it laid out before;
+// any other change since the last layout makes the next one a whole one.
+TEST_F(KeptDataCells, OnlyAWidthChangeAloneKeepsTheLaidOutCells) {
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> change;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"a forced width", [](Scene& s) { s.fuel->ForceWidth(s.fuel->Width() + 8); }, true},
+      {"a band-less forced width narrower", [](Scene& s) { s.fuel->ForceWidth(s.fuel->Width() - 8); }, true},
+      {"a width set as a property", [](Scene& s) { s.fuel->SetWidth(s.fuel->Width() + 8); }, false},
+      {"a value and a forced width in one update",
+       [](Scene& s) {
+         s.view->BeginUpdate();
+         s.dc()->SetValue(0, 0, rtl::Variant(rtl::S("Changed")));
+         s.fuel->ForceWidth(s.fuel->Width() + 8);
+         s.view->EndUpdate();
+       },
+       false},
+      {"a style and a forced width in one update",
+       [](Scene& s) {
+         s.view->BeginUpdate();
+         s.content->SetColor(ui::clLime);
+         s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, s.content);
+         s.fuel->ForceWidth(s.fuel->Width() - 8);
+         s.view->EndUpdate();
+       },
+       false},
+      {"the focus moved, then a forced width",
+       [](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(4);
+         s.fuel->ForceWidth(s.fuel->Width() + 8);
+       },
+       false},
+      {"a forced width right after", [](Scene& s) { s.fuel->ForceWidth(s.fuel->Width() - 8); }, true},
+      {"a layout asked for directly", [](Scene& s) { s.view->ViewInfo()->Recalculate(); }, false},
+  };
+  // What the fixture's making changed is laid out first.
+  info->Recalculate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Process();
+    const int before = info->LayoutGeneration();
+    c.change(scene);
+    Process();
+    EXPECT_EQ(info->LayoutGeneration() == before, c.keeps);
+  }
+}
+
+// Bands: a column sized inside its band and a band sized whole move the
+// cells right of them; the picture is always that of a banded grid made
+// afresh at the same widths.
+TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
+  gridviews::cxGridBandedTableViewUnitStart();
+  struct Banded {
+    TcxGridBandedTableView* view = nullptr;
+    std::vector<TcxGridBandedColumn*> columns;
+    std::vector<TcxGridBand*> bands;
+  };
+  auto build = [](grid::TcxGrid* AGrid) {
+    Banded b;
+    b.view = AGrid->CreateView<TcxGridBandedTableView>();
+    b.view->OptionsView()->SetGroupByBox(false);
+    b.view->OptionsView()->SetCellEndEllipsis(true);
+    for (const char* caption : {"Delivery", "Amount"}) {
+      TcxGridBand* band = b.view->Bands()->Add();
+      band->SetCaption(rtl::S(caption));
+      b.bands.push_back(band);
+    }
+    const struct {
+      const char* caption;
+      int band;
+      int width;
+    } columns[] = {{"Station", 0, 110}, {"Fuel", 0, 90}, {"Litres", 1, 80}, {"Price", 1, 70}};
+    for (const auto& c : columns) {
+      TcxGridBandedColumn* column = b.view->CreateColumn();
+      column->SetCaption(rtl::S(c.caption));
+      column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+      });
+      column->SetWidth(c.width);
+      column->Position()->SetBandIndex(c.band);
+      b.columns.push_back(column);
+    }
+    data::TcxCustomDataController* dc = b.view->DataController();
+    dc->SetRecordCount(kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+      dc->SetValue(r, 0, rtl::Variant(rtl::S("Station number " + std::to_string(r % 7))));
+      dc->SetValue(r, 1, rtl::Variant(rtl::S(r % 2 ? "Diesel S10" : "Petrol")));
+      dc->SetValue(r, 2, rtl::Variant(rtl::S(std::to_string(100 + (r * 37) % 500))));
+      dc->SetValue(r, 3, rtl::Variant(rtl::S(std::to_string(5 + r % 3) + ",49")));
+    }
+    AGrid->Levels()->Add()->SetGridView(b.view);
+    return b;
+  };
+  using BandedStep = std::function<void(Banded&)>;
+  std::unique_ptr<grid::TcxGrid> kept(rtl::Create<grid::TcxGrid>(nullptr));
+  kept->SetParent(form());
+  kept->SetBounds(0, 0, 420, 300);
+  lookAndFeel(kept.get());
+  kept->HandleNeeded();
+  Banded b = build(kept.get());
+  b.view->Controller()->SetFocusedRecordIndex(2);
+  b.view->Controller()->SetFocusedItem(b.columns[2]);
+  Process();
+  const std::vector<std::pair<const char*, BandedStep>> changes = {
+      {"a column forced wider in the first band", [](Banded& t) { t.columns[0]->ForceWidth(118); }},
+      {"a column forced narrower, its texts cut", [](Banded& t) { t.columns[1]->ForceWidth(40); }},
+      {"the second band forced wider", [](Banded& t) { t.bands[1]->ForceWidth(190); }},
+      {"a value edited after the resize", [](Banded& t) {
+         t.view->DataController()->SetValue(3, 3, rtl::Variant(rtl::S("9,99")));
+       }},
+      {"the first band forced narrower", [](Banded& t) { t.bands[0]->ForceWidth(120); }},
+      {"a column forced to no width", [](Banded& t) { t.columns[3]->ForceWidth(0); }},
+  };
+  std::vector<BandedStep> steps;
+  for (const auto& [name, step] : changes) {
+    SCOPED_TRACE(name);
+    step(b);
+    steps.push_back(step);
+    const gdi::ImageBGRA shown = shownBy(kept.get());
+    std::unique_ptr<grid::TcxGrid> fresh(rtl::Create<grid::TcxGrid>(nullptr));
+    fresh->SetParent(form());
+    fresh->SetBounds(450, 0, 420, 300);
+    lookAndFeel(fresh.get());
+    fresh->HandleNeeded();
+    Banded f = build(fresh.get());
+    for (const BandedStep& s : steps) s(f);
+    f.view->Controller()->SetFocusedRecordIndex(2);
+    f.view->Controller()->SetFocusedItem(f.columns[2]);
+    Process();
+    f.view->ViewInfo()->RecreateViewInfos();
+    f.view->ViewInfo()->Recalculate();
+    const gdi::ImageBGRA made = shotOf(fresh.get());
+    const int differing = differingPixels(shown, made);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+      const std::string stem = testing::TempDir() + "kept-banded-" + std::to_string(steps.size());
+      gdi::WritePngFile(shown, stem + "-kept.png");
+      gdi::WritePngFile(made, stem + "-fresh.png");
+      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
+    }
+    fresh.reset();
+    Process();
+  }
+  kept.reset();
+  Process();
+  gridviews::cxGridBandedTableViewUnitStop();
 }
 
 // The cells the rows of a relayout take back are the ones the rows before
