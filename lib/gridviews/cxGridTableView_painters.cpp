@@ -551,6 +551,15 @@ void TcxGridTablePainter::Offset(int) {
   win::ScrollWindowEx(site->Handle(), 0, delta, &scroll, &scroll, nullptr, nullptr, 0);
   const win::RECT update{updateBounds.left, updateBounds.top, updateBounds.right, updateBounds.bottom};
   win::InvalidateRect(site->Handle(), &update, true);
+  // The indicator stands left of the moved area, yet its cells belong to the
+  // rows: it is drawn again over the rows' height, or a row's mark stays
+  // where the row was.
+  TcxGridIndicatorViewInfo* indicator = info->IndicatorViewInfo();
+  if (indicator && indicator->GetVisible()) {
+    const TRect rowsArea = info->GetScrollableAreaBoundsVert();
+    const win::RECT column{indicator->Bounds.left, rowsArea.top, indicator->Bounds.right, rowsArea.bottom};
+    win::InvalidateRect(site->Handle(), &column, true);
+  }
   auto* controller = static_cast<TcxGridTableView*>(GridView())->Controller();
   if (grid::TcxCustomGridRecordViewInfo* focused = rows->GetRealItem(controller->FocusedRecord()))
     Invalidate(focused->Bounds);

@@ -73,8 +73,6 @@ using Step = std::function<void(Scene&)>;
 struct Change {
   const char* name;
   std::function<Step(Scene&)> make;
-  // Compared as the grid's own repaints left it, not as a repaint of all of it shows it.
-  bool asShown = false;
 };
 // A change that does the same on any grid.
 std::function<Step(Scene&)> same(Step AStep) {
@@ -251,24 +249,24 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
        })},
       // A column's edge dragged: the other columns keep their cells and move
       // them, the sized one lays its cells out again.
-      {"a column forced 8 px wider", same([](Scene& s) { s.fuel->ForceWidth(98); }), true},
-      {"the focused cell's column forced narrower, its texts cut", same([](Scene& s) { s.fuel->ForceWidth(34); }), true},
-      {"a column forced to no width", same([](Scene& s) { s.station->ForceWidth(0); }), true},
+      {"a column forced 8 px wider", same([](Scene& s) { s.fuel->ForceWidth(98); })},
+      {"the focused cell's column forced narrower, its texts cut", same([](Scene& s) { s.fuel->ForceWidth(34); })},
+      {"a column forced to no width", same([](Scene& s) { s.station->ForceWidth(0); })},
       {"a shown value edited after a resize",
        [&](Scene& s) {
          const int record = shownRecord(s, 1);
          Step step = [record](Scene& t) { t.dc()->SetValue(record, 2, rtl::Variant(rtl::S("777"))); };
          step(s);
          return step;
-       }, true},
-      {"the column forced back", same([](Scene& s) { s.station->ForceWidth(110); }), true},
-      {"the content style changed after a resize", same([](Scene& s) { s.content->SetColor(ui::clAqua); }), true},
-      {"a column forced narrower after the style", same([](Scene& s) { s.litres->ForceWidth(60); }), true},
+       }},
+      {"the column forced back", same([](Scene& s) { s.station->ForceWidth(110); })},
+      {"the content style changed after a resize", same([](Scene& s) { s.content->SetColor(ui::clAqua); })},
+      {"a column forced narrower after the style", same([](Scene& s) { s.litres->ForceWidth(60); })},
       {"another row focused after a resize", moves([](Scene& s) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 1);
-       }), true},
-      {"a column forced wider with the focus moved", same([](Scene& s) { s.litres->ForceWidth(72); }), true},
-      {"auto width on", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(true); }), true},
+       })},
+      {"a column forced wider with the focus moved", same([](Scene& s) { s.litres->ForceWidth(72); })},
+      {"auto width on", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(true); })},
       // Under auto width the forced width spreads the rest over the other
       // columns from the widths on screen; the fresh grid is given the widths
       // that made.
@@ -281,24 +279,26 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
            t.fuel->SetWidth(widths[1]);
            t.litres->SetWidth(widths[2]);
          });
-       }, true},
-      {"auto width off", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(false); }), true},
-      {"rows of their own height", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(true); }), true},
-      {"a column forced narrower, its texts wrapped", same([](Scene& s) { s.station->ForceWidth(44); }), true},
-      {"the column forced wider, one line again", same([](Scene& s) { s.station->ForceWidth(100); }), true},
-      {"rows of one height again", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(false); }), true},
+       }},
+      {"auto width off", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(false); })},
+      {"rows of their own height", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(true); })},
+      {"a column forced narrower, its texts wrapped", same([](Scene& s) { s.station->ForceWidth(44); })},
+      {"the column forced wider, one line again", same([](Scene& s) { s.station->ForceWidth(100); })},
+      {"rows of one height again", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(false); })},
       {"an editor opened on the focused row", moves([](Scene& s) {
          s.view->Controller()->EditingController()->ShowEdit(s.litres);
-       }), true},
-      {"a column left of the editor forced wider", same([](Scene& s) { s.fuel->ForceWidth(80); }), true},
-      {"the editor's column forced narrower", same([](Scene& s) { s.litres->ForceWidth(50); }), true},
-      {"the editor closed", moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); }), true},
+       })},
+      {"a column left of the editor forced wider", same([](Scene& s) { s.fuel->ForceWidth(80); })},
+      {"the editor's column forced narrower", same([](Scene& s) { s.litres->ForceWidth(50); })},
+      {"the editor closed", moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); })},
   };
   std::vector<Step> steps;
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     steps.push_back(c.make(scene));
-    const gdi::ImageBGRA kept = c.asShown ? shownBy(grid) : shotOf(grid);
+    // As the grid's own repaints left it: a part it did not repaint shows
+    // what it showed before.
+    const gdi::ImageBGRA kept = shownBy(grid);
     std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
     const gdi::ImageBGRA made = shotOf(fresh.get());
     const int differing = differingPixels(kept, made);
