@@ -1436,12 +1436,13 @@ int main(int argc, char** argv) {
 //   its kept size checked; the calculation's many small questions per item
 //   (the look-and-feel found through the parents, casts of view infos).
 //
-// Later, naming (dev build, load average 16 to 21; BM_LayoutNamingGrowth,
-// the build before and after run in turns, six runs each): 4,000 against
-// 1,000 items 3.97 to 4.19 (median 4.03), before 4.42 to 5.49 (median
-// 4.54); the floor in the same runs 4.20 to 4.98. An item costs 2.06 to
-// 2.63 floor components at 1,000 (median 2.15) and 1.89 to 2.48 at 4,000
-// (1.97), before 2.37 and 2.47. What went is memory written per item: the
+// Later, naming (dev build, load average 13 to 21; BM_LayoutNamingGrowth,
+// the build before and after run in turns, ten runs each): 4,000 against
+// 1,000 items 3.97 to 4.19 (median 4.04), before 4.17 to 5.49 (median
+// 4.52); the floor in the same runs 3.86 to 4.98. An earlier set of nine
+// runs under a load of 7 to 11 gave 3.1 to 5.8 (three above 4.3, the floor
+// then 4.0 to 4.8). An item costs 2.06 to 2.63 floor components at 1,000
+// (median 2.13) and 1.89 to 2.48 at 4,000 (2.02), before 2.35 and 2.44. What went is memory written per item: the
 // item held its offsets, padding and size options in place and the state
 // of loading, floating, its events and pattern in its own body (656
 // bytes); the options are now made together when first asked for, the
