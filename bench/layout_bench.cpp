@@ -1442,8 +1442,8 @@ int main(int argc, char** argv) {
 // 4.52); the floor in the same runs 3.86 to 4.98. An earlier set of nine
 // runs under a load of 7 to 11 gave 3.1 to 5.8 (three above 4.3, the floor
 // then 4.0 to 4.8). An item costs 2.06 to 2.63 floor components at 1,000
-// (median 2.13) and 1.89 to 2.48 at 4,000 (2.00), before 2.35 and 2.45. What went is memory written per item: the
-// item held its offsets, padding and size options in place and the state
+// (median 2.13) and 1.89 to 2.48 at 4,000 (2.00), before 2.35 and 2.45.
+// What went is memory written per item: the item held its offsets, padding and size options in place and the state
 // of loading, floating, its events and pattern in its own body (656
 // bytes); the options are now made together when first asked for, the
 // rarely set state in two side blocks made on a first value other than the
