@@ -1452,7 +1452,7 @@ int main(int argc, char** argv) {
 // view info first watches it (88 instead of 128). A simulated 1 MB cache
 // (callgrind, CreateItem and FindItem alone, one fresh run of 4,000) sees
 // 11.8 lines written per item instead of 19.9 and 6.7 read instead of 7.6;
-// the instructions stay at about 7,250 per item. A first calculation makes
+// the instructions stay at about 7,300 per item. A first calculation makes
 // each item's option block once (layoutFormStep over the five BM_LayoutForm
 // kinds in the short mode: 202 M instructions instead of 208 M; SaveToUndo
 // and Undo the same).
