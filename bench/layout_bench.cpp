@@ -1168,10 +1168,10 @@ int main(int argc, char** argv) {
 // itself 4.6 to 6.8 times (allocation, the name index's growth and memory
 // handed back and faulted in again between iterations), so naming and
 // finding stay linear. The floor pre-sizes its map, as a plain program that
-// knows the count does. An item makes its caption options, holds its size
-// options, offsets, padding and image options in place, joins three lists
-// of its container and its parent's list, and gets a tab in its parent's
-// tab settings. Before: 4.0 to 4.2 floor components at 1,000 and 5.4 times
+// knows the count does. An item makes its caption options, joins three
+// lists of its container and its parent's list, and gets a tab in its
+// parent's tab settings; its size options, offsets, padding and image
+// options wait for their first use (see the last naming note). Before: 4.0 to 4.2 floor components at 1,000 and 5.4 times
 // from 1,000 to 4,000, a new item being searched for in the managed list
 // (quadratic), named with a second look-up of a free number, and each tab
 // insertion looking for its host's state six times through the group's
@@ -1435,3 +1435,24 @@ int main(int argc, char** argv) {
 //   by the theme, and per caption the canvas's font saved and put back and
 //   its kept size checked; the calculation's many small questions per item
 //   (the look-and-feel found through the parents, casts of view infos).
+//
+// Later, naming (dev build, load average 13 to 21; BM_LayoutNamingGrowth,
+// the build before and after run in turns, ten runs each): 4,000 against
+// 1,000 items 3.97 to 4.19 (median 4.04), before 4.17 to 5.49 (median
+// 4.52); the floor in the same runs 3.86 to 4.98. An earlier set of nine
+// runs under a load of 7 to 11 gave 3.1 to 5.8 (three above 4.3, the floor
+// then 4.0 to 4.8). An item costs 2.06 to 2.63 floor components at 1,000
+// (median 2.13) and 1.89 to 2.48 at 4,000 (2.00), before 2.35 and 2.45.
+// What went is memory written per item: the item held its offsets, padding and size options in place and the state
+// of loading, floating, its events and pattern in its own body (656
+// bytes); the options are now made together when first asked for, the
+// rarely set state in two side blocks made on a first value other than the
+// default (248 bytes), the caption's image options on first use (caption
+// options 88 bytes instead of 136) and a tab's handler collection when a
+// view info first watches it (88 instead of 128). A simulated 1 MB cache
+// (callgrind, CreateItem and FindItem alone, one fresh run of 4,000) sees
+// 11.8 lines written per item instead of 19.9 and 6.7 read instead of 7.6;
+// the instructions stay at about 7,300 per item. A first calculation makes
+// each item's option block once (layoutFormStep over the five BM_LayoutForm
+// kinds in the short mode: 202 M instructions instead of 208 M; SaveToUndo
+// and Undo the same).

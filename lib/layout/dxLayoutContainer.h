@@ -627,13 +627,16 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   void SetAlignHorz(ui::TAlignment AValue);
   TdxAlignmentVert AlignVert() const { return FAlignVert; }
   void SetAlignVert(TdxAlignmentVert AValue);
-  TdxCustomLayoutItemImageOptions* ImageOptions() const { return FImageOptions ? &*FImageOptions : nullptr; }
-  void SetImageOptions(TdxCustomLayoutItemImageOptions* AValue) { FImageOptions->Assign(AValue); }
-  ui::TBitmap* Glyph() { return FImageOptions->Glyph(); }
-  bool IsGlyphStored() const { return FImageOptions->IsGlyphAssigned(); }
-  void SetGlyph(ui::TBitmap* AValue) { FImageOptions->SetGlyph(AValue); }
-  int ImageIndex() const { return FImageOptions->ImageIndex(); }
-  void SetImageIndex(int AValue) { FImageOptions->SetImageIndex(AValue); }
+  // Made on first use; until then the caption has no image.
+  TdxCustomLayoutItemImageOptions* ImageOptions() const;
+  void SetImageOptions(TdxCustomLayoutItemImageOptions* AValue) { ImageOptions()->Assign(AValue); }
+  ui::TBitmap* Glyph() { return ImageOptions()->Glyph(); }
+  bool IsGlyphStored() const { return FImageOptions && FImageOptions->IsGlyphAssigned(); }
+  void SetGlyph(ui::TBitmap* AValue) { ImageOptions()->SetGlyph(AValue); }
+  int ImageIndex() const { return FImageOptions ? FImageOptions->ImageIndex() : -1; }
+  void SetImageIndex(int AValue);
+  // Whether the image options give an image, without making them.
+  bool IsImageAssigned() const { return FImageOptions && FImageOptions->IsImageAssigned(); }
   TdxCaptionLayout Layout() const { return FLayout; }
   void SetLayout(TdxCaptionLayout AValue);
   bool ShowAccelChar() const { return FShowAccelChar; }
@@ -660,10 +663,9 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   bool FVisible = true;
 
  private:
-  // Held in place, as the item's other option objects: an item is made
-  // often and each allocation counts.
-  mutable std::optional<TdxCustomLayoutItemImageOptions> FImageOptions;
   bool FShowAccelChar = true;
+  // Most captions have no image: the options wait for their first use.
+  mutable rtl::OwnedPtr<TdxCustomLayoutItemImageOptions> FImageOptions;
   String FText;
   TdxLayoutItemCaptionVisibleElements FVisibleElements{cveImage, cveText};
 };
@@ -699,8 +701,8 @@ class TdxLayoutLabeledItemCustomCaptionOptions : public TdxCustomLayoutItemStora
 
  private:
   ui::TCursor FCursor = 0;
-  int FWidth = 0;
   bool FWordWrap = false;
+  int FWidth = 0;
 };
 
 class TdxLayoutLabeledItemCaptionOptions : public TdxLayoutLabeledItemCustomCaptionOptions {
@@ -907,18 +909,20 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
   // The look-and-feel's item or group options.
   virtual TdxCustomLayoutLookAndFeelOptions* GetOptions() const = 0;
-  TdxLayoutOffsets* Offsets() const { return FOffsets ? &*FOffsets : nullptr; }
-  void SetOffsets(TdxLayoutOffsets* AValue) { FOffsets->Assign(AValue); }
-  TdxLayoutPadding* Padding() const { return FPadding ? &*FPadding : nullptr; }
-  void SetPadding(TdxLayoutPadding* AValue) { FPadding->Assign(AValue); }
+  // The offsets, padding and size options are made together when first
+  // asked for; until then the item answers their defaults.
+  TdxLayoutOffsets* Offsets() const { return &optionBlock().offsets; }
+  void SetOffsets(TdxLayoutOffsets* AValue) { Offsets()->Assign(AValue); }
+  TdxLayoutPadding* Padding() const { return &optionBlock().padding; }
+  void SetPadding(TdxLayoutPadding* AValue) { Padding()->Assign(AValue); }
   TdxCustomLayoutItemCaptionOptions* CaptionOptions() const { return FCaptionOptions.get(); }
   void SetCaptionOptions(TdxCustomLayoutItemCaptionOptions* AValue) { FCaptionOptions->Assign(AValue); }
-  TdxLayoutSizeOptions* SizeOptions() const { return FSizeOptions ? &*FSizeOptions : nullptr; }
-  void SetSizeOptions(TdxLayoutSizeOptions* AValue) { FSizeOptions->Assign(AValue); }
-  int Width() const { return FSizeOptions->Width(); }
-  void SetWidth(int AValue) { FSizeOptions->SetWidth(AValue); }
-  int Height() const { return FSizeOptions->Height(); }
-  void SetHeight(int AValue) { FSizeOptions->SetHeight(AValue); }
+  TdxLayoutSizeOptions* SizeOptions() const { return &optionBlock().sizeOptions; }
+  void SetSizeOptions(TdxLayoutSizeOptions* AValue) { SizeOptions()->Assign(AValue); }
+  int Width() const { return FOptionBlock ? FOptionBlock->sizeOptions.Width() : 0; }
+  void SetWidth(int AValue);
+  int Height() const { return FOptionBlock ? FOptionBlock->sizeOptions.Height() : 0; }
+  void SetHeight(int AValue);
   virtual ui::TCursor GetCursor(int X, int Y);
 
   // ---- customization
@@ -987,14 +991,16 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual void AfterRestoring() {}
   virtual void ApplyLoadedPosition();
   void SetLoadedInfo(const String& AParentName, int AIndex);
-  const String& LoadedParentName() const { return FLoadedParentName; }
+  const String& LoadedParentName() const;
   // The old INI layout: one section per item.
   virtual void LoadFromIni(rtl::TCustomIniFile* AIniFile, const String& ASection, int AVersion);
   virtual void SaveToIni(rtl::TCustomIniFile* AIniFile, const String& ASection);
   void SetIsUserDefined(bool AValue) { FIsUserDefined = AValue; }
   // The constraint lining up one of this item's edges with other items'
   // (dxLayoutUndo.cpp).
-  TdxLayoutAlignmentConstraint* AlignmentConstraint() const { return FAlignmentConstraint; }
+  TdxLayoutAlignmentConstraint* AlignmentConstraint() const {
+    return FExtras ? FExtras->alignmentConstraint : nullptr;
+  }
   void SetAlignmentConstraint(TdxLayoutAlignmentConstraint* AValue);
   bool Superfluous() const { return FSuperfluous; }
   void SetSuperfluous(bool AValue) { FSuperfluous = AValue; }
@@ -1019,10 +1025,10 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual ui::TWinControl* GetFocusWindow() const { return nullptr; }
 
   // ---- copying and the pattern
-  TdxCustomLayoutItem* PatternItem() const { return FPatternItem; }
-  void SetPatternItem(TdxCustomLayoutItem* AValue) { FPatternItem = AValue; }
-  int LoadedIndex() const { return FLoadedIndex; }
-  void SetLoadedIndex(int AValue) { FLoadedIndex = AValue; }
+  TdxCustomLayoutItem* PatternItem() const { return FExtras ? FExtras->patternItem : nullptr; }
+  void SetPatternItem(TdxCustomLayoutItem* AValue);
+  int LoadedIndex() const { return FLoaded ? FLoaded->index : -2; }
+  void SetLoadedIndex(int AValue);
 
   // ---- class-level answers and hooks
   virtual bool CanAcceptItem(TdxCustomLayoutItem*) { return false; }
@@ -1065,17 +1071,17 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void LayoutLookAndFeelUserChanged() override;
   void LayoutLookAndFeelUserDestroyed() override;
 
-  const rtl::TNotifyEvent& OnCaptionClick() const { return FOnCaptionClick; }
-  void SetOnCaptionClick(const rtl::TNotifyEvent& AValue) { FOnCaptionClick = AValue; }
+  const rtl::TNotifyEvent& OnCaptionClick() const { return FExtras ? FExtras->onCaptionClick : noEvent(); }
+  void SetOnCaptionClick(const rtl::TNotifyEvent& AValue);
   virtual void DoCaptionClick();
 
   // ---- floating (groups: floating gives them a home button)
   bool IsFloat() const { return FIsFloat; }
-  TdxLayoutCustomFloatForm* FloatForm() const { return FFloatForm; }
-  TPoint FloatPos() const { return FFloatPos; }
-  void SetFloatPos(const TPoint& AValue) { FFloatPos = AValue; }
-  TdxCustomLayoutGroup* TakeoffParent() const { return FTakeoffParent; }
-  int TakeoffIndex() const { return FTakeoffIndex; }
+  TdxLayoutCustomFloatForm* FloatForm() const { return FExtras ? FExtras->floatForm : nullptr; }
+  TPoint FloatPos() const { return FExtras ? FExtras->floatPos : TPoint{}; }
+  void SetFloatPos(const TPoint& AValue);
+  TdxCustomLayoutGroup* TakeoffParent() const { return FExtras ? FExtras->takeoffParent : nullptr; }
+  int TakeoffIndex() const { return FExtras ? FExtras->takeoffIndex : -1; }
   // Where the item returns to; the parent is followed until it is freed.
   void SetTakeoff(TdxCustomLayoutGroup* AParent, int AIndex);
   // Kept by drag-and-drop while the item is dragged without a parent.
@@ -1088,10 +1094,10 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void MoveFloat(const TPoint& APos);
   void ShowFloat(bool AActivate);
   void HideFloat();
-  const rtl::TNotifyEvent& OnStartFloat() const { return FOnStartFloat; }
-  const rtl::TNotifyEvent& OnEndFloat() const { return FOnEndFloat; }
-  void SetOnStartFloat(const rtl::TNotifyEvent& AValue) { FOnStartFloat = AValue; }
-  void SetOnEndFloat(const rtl::TNotifyEvent& AValue) { FOnEndFloat = AValue; }
+  const rtl::TNotifyEvent& OnStartFloat() const { return FExtras ? FExtras->onStartFloat : noEvent(); }
+  const rtl::TNotifyEvent& OnEndFloat() const { return FExtras ? FExtras->onEndFloat : noEvent(); }
+  void SetOnStartFloat(const rtl::TNotifyEvent& AValue);
+  void SetOnEndFloat(const rtl::TNotifyEvent& AValue);
 
  protected:
   void Loaded() override;
@@ -1116,53 +1122,76 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void setParentField(TdxCustomLayoutGroup* AValue) { FParent = AValue; }
   bool showCaptionTextInPlace();
 
+  // The offsets, padding and size options, made together on first use: an
+  // item is made often and most keep these at their defaults.
+  struct OptionBlock {
+    explicit OptionBlock(TdxCustomLayoutItem* AItem) : sizeOptions(AItem), offsets(AItem), padding(AItem) {}
+    TdxLayoutSizeOptions sizeOptions;
+    TdxLayoutOffsets offsets;
+    TdxLayoutPadding padding;
+  };
+  // The place a store reader or form stream loaded, kept until it is
+  // applied; made on the first value other than the defaults.
+  struct LoadedState {
+    String parentName;
+    String takeoffParentName;
+    int index = -2;
+    int takeoffIndex = -1;
+    bool isFloat = false;
+  };
+  // What few items hold: floating, the drag's way back, the alignment
+  // constraint, the pattern and the events. Made on the first value other
+  // than the defaults.
+  struct Extras {
+    TdxCustomLayoutItem* patternItem = nullptr;
+    TdxLayoutAlignmentConstraint* alignmentConstraint = nullptr;
+    TdxLayoutCustomFloatForm* floatForm = nullptr;  // owned
+    TPoint floatPos{};
+    TdxCustomLayoutGroup* takeoffParent = nullptr;
+    int takeoffIndex = -1;
+    int indexBeforeDrag = -1;
+    TdxCustomLayoutGroup* parentBeforeDrag = nullptr;
+    rtl::OwnedPtr<core::TcxFreeNotificator> takeoffNotificator;
+    rtl::TNotifyEvent onCaptionClick;
+    rtl::TNotifyEvent onStartFloat;
+    rtl::TNotifyEvent onEndFloat;
+  };
+  OptionBlock& optionBlock() const { return FOptionBlock ? *FOptionBlock : makeOptionBlock(); }
+  OptionBlock& makeOptionBlock() const;
+  LoadedState& loaded();
+  Extras& extras();
+  static const rtl::TNotifyEvent& noEvent();
+  void takeoffFreed(rtl::TComponent* Sender);
+
+  // The flags first, together, then the links: the object stays within
+  // four cache lines of the component's own.
   TdxLayoutAlignHorz FAlignHorz = ahParentManaged;
   TdxLayoutAlignVert FAlignVert = avParentManaged;
   bool FAllowRemove = true;
   bool FAllowQuickCustomize = false;
   bool FAllowFloating = false;
   bool FInternalCanQuickCustomized = false;
-  TdxLayoutContainer* FContainer = nullptr;
   bool FCustomization = false;
-  TdxCustomLayoutItem* FPatternItem = nullptr;
   bool FEnabled = true;
   bool FIsDestroying = false;
   bool FIsUserDefined = true;
-  String FLoadedParentName;
-  bool FLoadedIsFloat = false;
-  String FLoadedTakeoffParentName;
-  int FLoadedTakeoffIndex = -1;
-  TdxLayoutAlignmentConstraint* FAlignmentConstraint = nullptr;
-  TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
-  int FLoadedIndex = -2;
-  // Option objects of fixed classes are held in place (no allocation each).
-  mutable std::optional<TdxLayoutOffsets> FOffsets;
-  mutable std::optional<TdxLayoutPadding> FPadding;
-  TdxCustomLayoutGroup* FParent = nullptr;
   bool FVisible = true;
-  rtl::OwnedPtr<TdxCustomLayoutItemCaptionOptions> FCaptionOptions;
-  mutable std::optional<TdxLayoutSizeOptions> FSizeOptions;
-  TdxCustomLayoutItemViewInfo* FViewInfo = nullptr;
-  TdxLayoutContainer* FDestroyingContainer = nullptr;
-  TdxLayoutContainer* FManagedBy = nullptr;
   // Joined some container's managed list once (only such an item may be in
   // one already).
   bool FEverManaged = false;
-  rtl::TNotifyEvent FOnCaptionClick;
-  // Floating state.
-  void takeoffFreed(rtl::TComponent* Sender);
   bool FIsFloat = false;
   bool FFloatMoving = false;
-  TdxLayoutCustomFloatForm* FFloatForm = nullptr;  // owned
-  TPoint FFloatPos{};
-  TdxCustomLayoutGroup* FTakeoffParent = nullptr;
-  int FTakeoffIndex = -1;
-  TdxCustomLayoutGroup* FParentBeforeDrag = nullptr;
-  int FIndexBeforeDrag = -1;
   bool FLockEvents = false;
-  rtl::OwnedPtr<core::TcxFreeNotificator> FTakeoffNotificator;
-  rtl::TNotifyEvent FOnStartFloat;
-  rtl::TNotifyEvent FOnEndFloat;
+  TdxLayoutContainer* FContainer = nullptr;
+  TdxCustomLayoutGroup* FParent = nullptr;
+  TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
+  rtl::OwnedPtr<TdxCustomLayoutItemCaptionOptions> FCaptionOptions;
+  mutable rtl::OwnedPtr<OptionBlock> FOptionBlock;
+  TdxCustomLayoutItemViewInfo* FViewInfo = nullptr;
+  TdxLayoutContainer* FDestroyingContainer = nullptr;
+  TdxLayoutContainer* FManagedBy = nullptr;
+  rtl::OwnedPtr<LoadedState> FLoaded;
+  rtl::OwnedPtr<Extras> FExtras;
 };
 
 using TdxCustomLayoutItemClass = rtl::ClassRef<TdxCustomLayoutItem>;

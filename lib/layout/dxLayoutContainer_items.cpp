@@ -17,18 +17,73 @@ void TdxCustomLayoutItem::AfterConstruction() {
   CreateOptions();
 }
 
-void TdxCustomLayoutItem::CreateOptions() {
-  FCaptionOptions = CreateCaptionOptions();
-  FSizeOptions.emplace(this);
-  FOffsets.emplace(this);
-  FPadding.emplace(this);
-}
+// The offsets, padding and size options wait for their first use
+// (optionBlock): a new object holds only defaults, which the item answers
+// as well without one.
+void TdxCustomLayoutItem::CreateOptions() { FCaptionOptions = CreateCaptionOptions(); }
 
 void TdxCustomLayoutItem::DestroyOptions() {
-  FPadding.reset();
-  FOffsets.reset();
-  FSizeOptions.reset();
+  FOptionBlock.reset();
   FCaptionOptions.reset();
+}
+
+TdxCustomLayoutItem::OptionBlock& TdxCustomLayoutItem::makeOptionBlock() const {
+  FOptionBlock = std::make_unique<OptionBlock>(const_cast<TdxCustomLayoutItem*>(this));
+  return *FOptionBlock;
+}
+
+TdxCustomLayoutItem::LoadedState& TdxCustomLayoutItem::loaded() {
+  if (!FLoaded) FLoaded = std::make_unique<LoadedState>();
+  return *FLoaded;
+}
+
+TdxCustomLayoutItem::Extras& TdxCustomLayoutItem::extras() {
+  if (!FExtras) FExtras = std::make_unique<Extras>();
+  return *FExtras;
+}
+
+const rtl::TNotifyEvent& TdxCustomLayoutItem::noEvent() {
+  static const rtl::TNotifyEvent none;
+  return none;
+}
+
+// A setter given the default of a part not made yet leaves it unmade: the
+// part would answer just what the item answers without it.
+void TdxCustomLayoutItem::SetWidth(int AValue) {
+  if (FOptionBlock || AValue > 0) SizeOptions()->SetWidth(AValue);
+}
+
+void TdxCustomLayoutItem::SetHeight(int AValue) {
+  if (FOptionBlock || AValue > 0) SizeOptions()->SetHeight(AValue);
+}
+
+void TdxCustomLayoutItem::SetPatternItem(TdxCustomLayoutItem* AValue) {
+  if (FExtras || AValue) extras().patternItem = AValue;
+}
+
+void TdxCustomLayoutItem::SetLoadedIndex(int AValue) {
+  if (FLoaded || AValue != -2) loaded().index = AValue;
+}
+
+const String& TdxCustomLayoutItem::LoadedParentName() const {
+  static const String none;
+  return FLoaded ? FLoaded->parentName : none;
+}
+
+void TdxCustomLayoutItem::SetOnCaptionClick(const rtl::TNotifyEvent& AValue) {
+  if (FExtras || AValue) extras().onCaptionClick = AValue;
+}
+
+void TdxCustomLayoutItem::SetOnStartFloat(const rtl::TNotifyEvent& AValue) {
+  if (FExtras || AValue) extras().onStartFloat = AValue;
+}
+
+void TdxCustomLayoutItem::SetOnEndFloat(const rtl::TNotifyEvent& AValue) {
+  if (FExtras || AValue) extras().onEndFloat = AValue;
+}
+
+void TdxCustomLayoutItem::SetFloatPos(const TPoint& AValue) {
+  if (FExtras || AValue.x != 0 || AValue.y != 0) extras().floatPos = AValue;
 }
 
 std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxCustomLayoutItem::CreateCaptionOptions() {
@@ -38,7 +93,7 @@ std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxCustomLayoutItem::CreateCa
 void TdxCustomLayoutItem::BeforeDestruction() {
   FIsDestroying = true;
   if (FIsFloat) StopFloat();
-  if (TdxLayoutCustomFloatForm* form = std::exchange(FFloatForm, nullptr)) {
+  if (TdxLayoutCustomFloatForm* form = FExtras ? std::exchange(FExtras->floatForm, nullptr) : nullptr) {
     // Freed from inside the float window's own handler (a hosted button's
     // click): the window goes once that handler has returned.
     if (form->HandlingMessage() && form->HandleAllocated()) {
@@ -65,7 +120,7 @@ TdxCustomLayoutItem::~TdxCustomLayoutItem() {
     FLayoutLookAndFeel->RemoveUser(this);
     FLayoutLookAndFeel = nullptr;
   }
-  if (FAlignmentConstraint) SetAlignmentConstraint(nullptr);
+  if (AlignmentConstraint()) SetAlignmentConstraint(nullptr);
   if (FParent) FParent->ExtractItem(this);
   if (FContainer) FContainer->RemoveItem(this);
   core::cxClearObjectLinks(this);
@@ -281,7 +336,7 @@ TdxLayoutAlignVert TdxCustomLayoutItem::GetParentManagedAlignVert() const {
 
 TdxLayoutAlignHorz TdxCustomLayoutItem::GetRealAlignHorz() const {
   TdxLayoutAlignHorz result = FAlignHorz == ahParentManaged ? GetParentManagedAlignHorz() : FAlignHorz;
-  if (!IsLoading() && FParent && FParent->Hidden() && FParent->SizeOptions()->Width() == 0) {
+  if (!IsLoading() && FParent && FParent->Hidden() && FParent->Width() == 0) {
     const TdxLayoutAlignHorz parentAlign = FParent->GetRealAlignHorz();
     if ((FParent->Count() == 1 && parentAlign != ahClient) ||
         (result == ahClient && FParent->LayoutDirection() == ldHorizontal && parentAlign == ahLeft))
@@ -292,7 +347,7 @@ TdxLayoutAlignHorz TdxCustomLayoutItem::GetRealAlignHorz() const {
 
 TdxLayoutAlignVert TdxCustomLayoutItem::GetRealAlignVert() const {
   TdxLayoutAlignVert result = FAlignVert == avParentManaged ? GetParentManagedAlignVert() : FAlignVert;
-  if (!IsLoading() && FParent && FParent->Hidden() && FParent->SizeOptions()->Height() == 0) {
+  if (!IsLoading() && FParent && FParent->Hidden() && FParent->Height() == 0) {
     const TdxLayoutAlignVert parentAlign = FParent->GetRealAlignVert();
     if ((FParent->Count() == 1 && parentAlign != avClient) ||
         (result == avClient && FParent->LayoutDirection() == ldVertical && parentAlign == avTop))
@@ -337,7 +392,7 @@ bool TdxCustomLayoutItem::IsTextVisible() const {
 }
 
 bool TdxCustomLayoutItem::IsImageVisible() const {
-  return FCaptionOptions->VisibleElements().contains(cveImage) && FCaptionOptions->ImageOptions()->IsImageAssigned();
+  return FCaptionOptions->VisibleElements().contains(cveImage) && FCaptionOptions->IsImageAssigned();
 }
 
 void TdxCustomLayoutItem::SetInplaceRenameCaption(const String& AText) {
@@ -398,8 +453,8 @@ bool TdxCustomLayoutItem::CanDragAndDrop() {
   return !IsRoot() || IsFloatingRoot();
 }
 
-bool TdxCustomLayoutItem::CanResizeHorz() { return !IsRoot() && !IsParentLocked() && FSizeOptions->SizableHorz(); }
-bool TdxCustomLayoutItem::CanResizeVert() { return !IsRoot() && !IsParentLocked() && FSizeOptions->SizableVert(); }
+bool TdxCustomLayoutItem::CanResizeHorz() { return !IsRoot() && !IsParentLocked() && SizeOptions()->SizableHorz(); }
+bool TdxCustomLayoutItem::CanResizeVert() { return !IsRoot() && !IsParentLocked() && SizeOptions()->SizableVert(); }
 
 bool TdxCustomLayoutItem::IsLocked() const { return FParent && FParent->IsLocked(); }
 
@@ -459,7 +514,7 @@ void TdxCustomLayoutItem::DoItemChanged() {
 }
 
 void TdxCustomLayoutItem::DoCaptionClick() {
-  if (FOnCaptionClick) FOnCaptionClick(this);
+  if (FExtras && FExtras->onCaptionClick) FExtras->onCaptionClick(this);
 }
 
 void TdxCustomLayoutItem::Changed(TdxLayoutItemChangeType AChangeType) {
@@ -597,9 +652,9 @@ void TdxCustomLayoutItem::Assign(TPersistent* ASource) {
   FCaptionOptions->Assign(source->CaptionOptions());
   SetEnabled(source->Enabled());
   SetLayoutLookAndFeel(source->LayoutLookAndFeel());
-  FOffsets->Assign(source->Offsets());
+  Offsets()->Assign(source->Offsets());
   SetVisible(source->Visible());
-  FSizeOptions->Assign(source->SizeOptions());
+  SizeOptions()->Assign(source->SizeOptions());
   SetIndex(source->Index());
   if (IsDesigning() != source->IsDesigning() || source->IsUserDefined()) FIsUserDefined = true;
 }

@@ -153,11 +153,19 @@ bool TdxCustomLayoutItemImageOptions::IsImageAssigned() {
 // ---- caption options --------------------------------------------------------------------
 
 TdxCustomLayoutItemCaptionOptions::TdxCustomLayoutItemCaptionOptions(TdxCustomLayoutItem* AItem)
-    : TdxCustomLayoutItemOptions(AItem) {
-  FImageOptions.emplace(AItem);
-}
+    : TdxCustomLayoutItemOptions(AItem) {}
 
 TdxCustomLayoutItemCaptionOptions::~TdxCustomLayoutItemCaptionOptions() = default;
+
+TdxCustomLayoutItemImageOptions* TdxCustomLayoutItemCaptionOptions::ImageOptions() const {
+  if (!FImageOptions) FImageOptions = std::make_unique<TdxCustomLayoutItemImageOptions>(Item());
+  return FImageOptions.get();
+}
+
+// The index of options not made yet is -1: given that, they stay unmade.
+void TdxCustomLayoutItemCaptionOptions::SetImageIndex(int AValue) {
+  if (FImageOptions || AValue != -1) ImageOptions()->SetImageIndex(AValue);
+}
 
 void TdxCustomLayoutItemCaptionOptions::Assign(TPersistent* ASource) {
   if (auto* source = dynamic_cast<TdxCustomLayoutItemCaptionOptions*>(ASource)) {
@@ -166,7 +174,9 @@ void TdxCustomLayoutItemCaptionOptions::Assign(TPersistent* ASource) {
       TdxCustomLayoutItemCaptionOptions* self;
       ~Close() { self->EndUpdate(); }
     } close{this};
-    FImageOptions->Assign(source->ImageOptions());
+    // Within this bracket the image options' own report is no more than
+    // the one at its end: two that were never made stay so.
+    if (FImageOptions || source->FImageOptions) ImageOptions()->Assign(source->ImageOptions());
     SetVisibleElements(source->VisibleElements());
     SetAlignHorz(source->AlignHorz());
     SetAlignVert(source->AlignVert());

@@ -31,26 +31,30 @@ TRect dxLayoutFloatBoundsOnScreen(const TRect& ABounds) {
 }
 
 void TdxCustomLayoutItem::SetTakeoff(TdxCustomLayoutGroup* AParent, int AIndex) {
-  if (!FTakeoffNotificator) {
-    FTakeoffNotificator = std::make_unique<core::TcxFreeNotificator>(nullptr);
-    FTakeoffNotificator->SetOnFreeNotification(
+  if (!AParent && !FExtras) return;
+  Extras& extras = this->extras();
+  if (!extras.takeoffNotificator) {
+    extras.takeoffNotificator = std::make_unique<core::TcxFreeNotificator>(nullptr);
+    extras.takeoffNotificator->SetOnFreeNotification(
         core::TcxFreeNotificationEvent::bind<&TdxCustomLayoutItem::takeoffFreed>(this));
   }
-  if (FTakeoffParent) FTakeoffNotificator->RemoveSender(FTakeoffParent);
-  FTakeoffParent = AParent;
-  FTakeoffIndex = AParent ? AIndex : -1;
-  if (FTakeoffParent) FTakeoffNotificator->AddSender(FTakeoffParent);
+  if (extras.takeoffParent) extras.takeoffNotificator->RemoveSender(extras.takeoffParent);
+  extras.takeoffParent = AParent;
+  extras.takeoffIndex = AParent ? AIndex : -1;
+  if (extras.takeoffParent) extras.takeoffNotificator->AddSender(extras.takeoffParent);
 }
 
 void TdxCustomLayoutItem::SetParentBeforeDrag(TdxCustomLayoutGroup* AParent, int AIndex) {
-  FParentBeforeDrag = AParent;
-  FIndexBeforeDrag = AIndex;
+  if (!AParent && AIndex == -1 && !FExtras) return;
+  Extras& extras = this->extras();
+  extras.parentBeforeDrag = AParent;
+  extras.indexBeforeDrag = AIndex;
 }
 
 void TdxCustomLayoutItem::takeoffFreed(rtl::TComponent* Sender) {
-  if (Sender != FTakeoffParent) return;
-  FTakeoffParent = nullptr;
-  FTakeoffIndex = -1;
+  if (!FExtras || Sender != FExtras->takeoffParent) return;
+  FExtras->takeoffParent = nullptr;
+  FExtras->takeoffIndex = -1;
   if (auto* group = dynamic_cast<TdxCustomLayoutGroup*>(this)) group->ButtonOptions()->UpdateInternalButtons();
 }
 
@@ -59,16 +63,17 @@ void TdxCustomLayoutItem::MakeFloat(const TPoint& APos, bool AActivate) {
   TdxLayoutContainer* real = GetRealContainer();
   if (!real) return;
   auto* group = dynamic_cast<TdxCustomLayoutGroup*>(this);
+  Extras& extras = this->extras();
   if (!IsDragged()) {
-    TdxCustomLayoutGroup* parent = FParent ? FParent : FParentBeforeDrag;
-    const int index = FParent ? Index() : FIndexBeforeDrag;
+    TdxCustomLayoutGroup* parent = FParent ? FParent : extras.parentBeforeDrag;
+    const int index = FParent ? Index() : extras.indexBeforeDrag;
     if (parent && (!parent->IsRoot() || parent == real->Root())) SetTakeoff(parent, index);
     if (group) group->ButtonOptions()->CreateHomeButton();
   }
-  if (!FFloatForm) FFloatForm = real->CreateFloatForm();
-  if (!FFloatForm) return;
+  if (!extras.floatForm) extras.floatForm = real->CreateFloatForm();
+  if (!extras.floatForm) return;
   real->InitializeFloatForm(this);
-  FFloatPos = APos;
+  extras.floatPos = APos;
   TdxCustomLayoutGroup* dock = real->GetFloatDock(this);
   if (!dock) return;
   {
@@ -88,27 +93,29 @@ void TdxCustomLayoutItem::MakeFloat(const TPoint& APos, bool AActivate) {
   FIsFloat = true;
   if (floatContainer) real->AddFloatContainer(floatContainer);
   ShowFloat(AActivate);
-  if (!FLockEvents && FOnStartFloat) FOnStartFloat(this);
+  if (!FLockEvents && OnStartFloat()) OnStartFloat()(this);
 }
 
 void TdxCustomLayoutItem::ShowFloat(bool AActivate) {
-  if (!FFloatForm) return;
-  FFloatForm->SetShown(true);
-  const TRect bounds = dxLayoutFloatBoundsOnScreen(
-      TRect{FFloatPos.x, FFloatPos.y, FFloatPos.x + FFloatForm->Width(), FFloatPos.y + FFloatForm->Height()});
-  FFloatForm->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
-  win::ShowWindow(FFloatForm->Handle(), AActivate ? win::SW_SHOW : win::SW_SHOWNOACTIVATE);
-  FFloatForm->SetVisible(true);
+  TdxLayoutCustomFloatForm* form = FloatForm();
+  if (!form) return;
+  form->SetShown(true);
+  const TPoint pos = FloatPos();
+  const TRect bounds = dxLayoutFloatBoundsOnScreen(TRect{pos.x, pos.y, pos.x + form->Width(), pos.y + form->Height()});
+  form->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+  win::ShowWindow(form->Handle(), AActivate ? win::SW_SHOW : win::SW_SHOWNOACTIVATE);
+  form->SetVisible(true);
 }
 
 void TdxCustomLayoutItem::HideFloat() {
-  if (!FFloatForm) return;
-  FFloatForm->SetShown(false);
-  FFloatForm->SetVisible(false);
+  TdxLayoutCustomFloatForm* form = FloatForm();
+  if (!form) return;
+  form->SetShown(false);
+  form->SetVisible(false);
 }
 
 void TdxCustomLayoutItem::MoveFloat(const TPoint& APos) {
-  FFloatPos = APos;
+  extras().floatPos = APos;
   TdxLayoutContainer* real = GetRealContainer();
   if (TdxCustomLayoutGroup* dock = real ? real->GetFloatDock(this) : nullptr) {
     FFloatMoving = true;
@@ -141,13 +148,13 @@ void TdxCustomLayoutItem::StopFloat() {
     SetParent(nullptr);
     SetContainer(real);
   }
-  if (!FLockEvents && FOnEndFloat) FOnEndFloat(this);
+  if (!FLockEvents && OnEndFloat()) OnEndFloat()(this);
 }
 
 void TdxCustomLayoutItem::LandingFloat() {
-  TdxCustomLayoutGroup* target = FTakeoffParent;
+  TdxCustomLayoutGroup* target = TakeoffParent();
   if (!target) return;
-  const int index = FTakeoffIndex;
+  const int index = TakeoffIndex();
   TdxLayoutContainer* real = target->Container();
   if (real) real->BeginUpdate();
   struct Close {

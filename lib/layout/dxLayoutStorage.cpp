@@ -108,9 +108,9 @@ void TdxCustomLayoutItem::GetStoredPropertyValue(const String& AName, Variant& A
   else if (layoutStorageKeyIs(AName, u"AlignVert"))
     AValue = static_cast<rtl::Byte>(FAlignVert);
   else if (layoutStorageKeyIs(AName, u"Width"))
-    AValue = FSizeOptions->Width();
+    AValue = Width();
   else if (layoutStorageKeyIs(AName, u"Height"))
-    AValue = FSizeOptions->Height();
+    AValue = Height();
   else if (layoutStorageKeyIs(AName, u"IsFloat"))
     AValue = IsFloat();
   else if (layoutStorageKeyIs(AName, u"FloatPosX"))
@@ -139,29 +139,33 @@ void TdxCustomLayoutItem::SetStoredPropertyValue(const String& AName, const Vari
   if (layoutStorageKeyIs(AName, u"IsUserDefined")) {
     FIsUserDefined = AValue.AsBoolean();
     // An item the restore created stays only when the user made it.
-    if (FIsUserDefined && FSuperfluous && FLoadedIndex == -2) FSuperfluous = false;
+    if (FIsUserDefined && FSuperfluous && LoadedIndex() == -2) FSuperfluous = false;
   } else if (layoutStorageKeyIs(AName, u"ParentName")) {
-    FLoadedParentName = rtl::VarToStr(AValue);
+    String name = rtl::VarToStr(AValue);
+    if (FLoaded || !name.empty()) loaded().parentName = std::move(name);
   } else if (layoutStorageKeyIs(AName, u"Index")) {
-    FLoadedIndex = AValue.AsInteger();
+    SetLoadedIndex(AValue.AsInteger());
   } else if (layoutStorageKeyIs(AName, u"AlignHorz")) {
     SetAlignHorz(static_cast<TdxLayoutAlignHorz>(layoutStorageOrdinal(AValue, 4, u"AlignHorz")));
   } else if (layoutStorageKeyIs(AName, u"AlignVert")) {
     SetAlignVert(static_cast<TdxLayoutAlignVert>(layoutStorageOrdinal(AValue, 4, u"AlignVert")));
   } else if (layoutStorageKeyIs(AName, u"Width")) {
-    FSizeOptions->SetWidth(AValue.AsInteger());
+    SetWidth(AValue.AsInteger());
   } else if (layoutStorageKeyIs(AName, u"Height")) {
-    FSizeOptions->SetHeight(AValue.AsInteger());
+    SetHeight(AValue.AsInteger());
   } else if (layoutStorageKeyIs(AName, u"IsFloat")) {
-    FLoadedIsFloat = AValue.AsBoolean();
+    const bool isFloat = AValue.AsBoolean();
+    if (FLoaded || isFloat) loaded().isFloat = isFloat;
   } else if (layoutStorageKeyIs(AName, u"FloatPosX")) {
     SetFloatPos(TPoint{AValue.AsInteger(), FloatPos().y});
   } else if (layoutStorageKeyIs(AName, u"FloatPosY")) {
     SetFloatPos(TPoint{FloatPos().x, AValue.AsInteger()});
   } else if (layoutStorageKeyIs(AName, u"TakeoffParent")) {
-    FLoadedTakeoffParentName = rtl::VarToStr(AValue);
+    String name = rtl::VarToStr(AValue);
+    if (FLoaded || !name.empty()) loaded().takeoffParentName = std::move(name);
   } else if (layoutStorageKeyIs(AName, u"TakeoffIndex")) {
-    FLoadedTakeoffIndex = AValue.AsInteger();
+    const int index = AValue.AsInteger();
+    if (FLoaded || index != -1) loaded().takeoffIndex = index;
   } else if (layoutStorageKeyIs(AName, u"Caption")) {
     SetCaption(rtl::VarToStr(AValue));
   } else if (layoutStorageKeyIs(AName, u"ShowCaption")) {
@@ -179,17 +183,20 @@ void TdxCustomLayoutItem::SetStoredPropertyValue(const String& AName, const Vari
 
 void TdxCustomLayoutItem::BeforeRestoring() {
   FSuperfluous = false;
-  FLoadedParentName.clear();
-  FLoadedIndex = -2;
-  FLoadedTakeoffParentName.clear();
-  FLoadedTakeoffIndex = -1;
+  if (FLoaded) {
+    FLoaded->parentName.clear();
+    FLoaded->index = -2;
+    FLoaded->takeoffParentName.clear();
+    FLoaded->takeoffIndex = -1;
+  }
   if (IsFloat()) StopFloat();
   SetParent(nullptr);
 }
 
 void TdxCustomLayoutItem::SetLoadedInfo(const String& AParentName, int AIndex) {
-  FLoadedParentName = AParentName;
-  FLoadedIndex = AIndex;
+  if (!FLoaded && AParentName.empty() && AIndex == -2) return;
+  loaded().parentName = AParentName;
+  loaded().index = AIndex;
 }
 
 void TdxCustomLayoutItem::ApplyLoadedPosition() {
@@ -200,10 +207,10 @@ void TdxCustomLayoutItem::ApplyLoadedPosition() {
     return dynamic_cast<TdxCustomLayoutGroup*>(container->FindItem(AName));
   };
   // Only what can float floats, in a layout that has float windows.
-  const bool loadedFloat = FLoadedIsFloat && CanFloat() && container->IsFloatingSupported();
+  const bool loadedFloat = FLoaded && FLoaded->isFloat && CanFloat() && container->IsFloatingSupported();
   if (loadedFloat && !IsFloat()) {
     SetParent(nullptr);
-    SetTakeoff(groupNamed(FLoadedTakeoffParentName), FLoadedTakeoffIndex);
+    SetTakeoff(groupNamed(FLoaded->takeoffParentName), FLoaded->takeoffIndex);
     MakeFloat(FloatPos(), false);
     if (IsFloat()) return;
   } else if (loadedFloat && IsFloat()) {
@@ -212,11 +219,11 @@ void TdxCustomLayoutItem::ApplyLoadedPosition() {
   } else if (IsFloat()) {
     StopFloat();
   }
-  SetParent(groupNamed(FLoadedParentName));
+  SetParent(groupNamed(LoadedParentName()));
 }
 
 bool TdxCustomLayoutItem::NeedDeleteAfterLoading() const {
-  return FSuperfluous || (FLoadedIndex == -2 && const_cast<TdxCustomLayoutItem*>(this)->CanDelete());
+  return FSuperfluous || (LoadedIndex() == -2 && const_cast<TdxCustomLayoutItem*>(this)->CanDelete());
 }
 
 // ---- groups --------------------------------------------------------------------------------------

@@ -11,7 +11,7 @@ void TdxCustomLayoutItem::DefineProperties(rtl::TFiler* Filer) {
   core::TcxCustomComponent::DefineProperties(Filer);
   // The container's loading puts each group's children in this order.
   Filer->DefineProperty(
-      u"Index", [this](rtl::TReader* R) { FLoadedIndex = static_cast<int>(R->ReadInteger()); },
+      u"Index", [this](rtl::TReader* R) { SetLoadedIndex(static_cast<int>(R->ReadInteger())); },
       [this](rtl::TWriter* W) { W->WriteInteger(rtl::Integer(FParent ? Index() : -1)); }, true);
 }
 

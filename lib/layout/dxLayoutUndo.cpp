@@ -241,7 +241,7 @@ void TdxLayoutAlignmentConstraint::SetParentComponent(TComponent* AValue) {
 }
 
 void TdxCustomLayoutItem::SetAlignmentConstraint(TdxLayoutAlignmentConstraint* AValue) {
-  if (FAlignmentConstraint == AValue) return;
+  if (AlignmentConstraint() == AValue) return;
   TdxLayoutContainer* container = GetRealContainer();
   if (container) container->BeginUpdate();
   struct Close {
@@ -250,10 +250,11 @@ void TdxCustomLayoutItem::SetAlignmentConstraint(TdxLayoutAlignmentConstraint* A
       if (container) container->EndUpdate(true);
     }
   } close{container};
-  TdxLayoutAlignmentConstraint* old = FAlignmentConstraint;
-  FAlignmentConstraint = nullptr;
+  Extras& extras = this->extras();
+  TdxLayoutAlignmentConstraint* old = extras.alignmentConstraint;
+  extras.alignmentConstraint = nullptr;
   if (old) old->InternalRemoveItem(this);
-  FAlignmentConstraint = AValue;
+  extras.alignmentConstraint = AValue;
   if (AValue) AValue->InternalAddItem(this);
 }
 
@@ -283,7 +284,8 @@ void TdxLayoutContainer::destroyAlignmentConstraints() {
   while (!FAlignmentConstraints.empty()) {
     TdxLayoutAlignmentConstraint* constraint = FAlignmentConstraints.back();
     FAlignmentConstraints.pop_back();
-    for (TdxCustomLayoutItem* item : constraint->FItems) item->FAlignmentConstraint = nullptr;
+    for (TdxCustomLayoutItem* item : constraint->FItems)
+      if (item->FExtras) item->FExtras->alignmentConstraint = nullptr;
     constraint->FItems.clear();
     constraint->FContainer = nullptr;
     constraint->FDestroying = true;

@@ -414,7 +414,8 @@ class TcxTab : public rtl::TPersistent {
   TcxTabViewInfo* GetViewInfo() const;
   int VisibleIndex() const;
   bool IsMainTab() const;
-  core::TcxEventHandlerCollection* DestroyHandlers() { return &FDestroyHandlers; }
+  // Made on first use: only a tab with a view info is watched.
+  core::TcxEventHandlerCollection* DestroyHandlers();
 
   virtual bool IsNewButton() const { return false; }
   virtual int GetIndex() const;
@@ -429,18 +430,20 @@ class TcxTab : public rtl::TPersistent {
   friend class TcxPCNewButton;
   friend class TcxCustomTabControlProperties;
   // Where the tab was last found in its list; checked before use.
+  // A layout group holds a tab per child: the small fields come first,
+  // together.
   mutable int indexHint_ = -1;
-  TcxTabs* FTabs;
-  bool FAllowCloseButton = true;
-  String FCaption;
   ui::TColor FColor = ui::clDefault;
+  int FImageIndex = -1;
+  bool FAllowCloseButton = true;
   bool FEnabled = true;
   bool FHighlighted = false;
-  int FImageIndex = -1;
-  TObject* FObject = nullptr;
   bool FSelected = false;
   bool FVisible = true;
-  core::TcxEventHandlerCollection FDestroyHandlers;
+  TcxTabs* FTabs;
+  TObject* FObject = nullptr;
+  String FCaption;
+  rtl::OwnedPtr<core::TcxEventHandlerCollection> FDestroyHandlers;
 };
 
 // The new-tab button: a tab after every real tab, outside the tab list.

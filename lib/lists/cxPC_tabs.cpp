@@ -18,8 +18,13 @@ TcxTab::TcxTab(TcxTabs* ATabs) : FTabs(ATabs) {}
 
 TcxTab::~TcxTab() {
   TcxTab* self = this;
-  FDestroyHandlers.CallEvents(this, &self);
+  if (FDestroyHandlers) FDestroyHandlers->CallEvents(this, &self);
   DoDestroy();
+}
+
+core::TcxEventHandlerCollection* TcxTab::DestroyHandlers() {
+  if (!FDestroyHandlers) FDestroyHandlers = std::make_unique<core::TcxEventHandlerCollection>();
+  return FDestroyHandlers.get();
 }
 
 void TcxTab::DoDestroy() {

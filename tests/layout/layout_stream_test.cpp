@@ -253,6 +253,55 @@ TEST_F(LayoutStreamTest, ALayoutReadBackIsTheLayoutWritten) {
   }
 }
 
+// Items never asked for their offsets, padding, size options or caption
+// image write what items whose options were read at their defaults write,
+// and a module read back from either, its options untouched, writes the
+// same bytes again.
+TEST_F(LayoutStreamTest, ItemsNeverAskedForTheirOptionsWriteAsItemsWhoseOptionsWereRead) {
+  StreamLayoutHost* host = nullptr;
+  written = makeModule(host);
+  StreamLayoutContainer* container = host->container();
+  container->BeginUpdate();
+  for (TdxCustomLayoutItemClass kind :
+       {TdxCustomLayoutItemClass(TdxLayoutLabeledItem::classInfo()), TdxCustomLayoutItemClass(TdxLayoutEmptySpaceItem::classInfo()),
+        TdxCustomLayoutItemClass(TdxLayoutSeparatorItem::classInfo()), TdxCustomLayoutItemClass(TdxLayoutSplitterItem::classInfo()),
+        TdxCustomLayoutItemClass(TdxLayoutImageItem::classInfo()), TdxCustomLayoutItemClass(TdxLayoutItem::classInfo()),
+        TdxCustomLayoutItemClass(TdxLayoutGroup::classInfo())}) {
+    container->CreateItem(kind, container->Root());
+    container->CreateItem(kind, nullptr);
+  }
+  container->EndUpdate();
+  const std::string untouched = layoutStreamBytes(written.get());
+  // (The splitter writes its size options: it makes both axes sizable.)
+  for (const char* absent : {"Offsets", "Padding", "SizeOptions.Width", "ImageIndex", "Glyph"})
+    EXPECT_EQ(untouched.find(absent), std::string::npos) << absent;
+
+  auto readAll = [](TdxLayoutContainer* AContainer) {
+    for (int i = 0; i < AContainer->AbsoluteItemCount(); ++i) {
+      TdxCustomLayoutItem* item = AContainer->AbsoluteItems(i);
+      (void)item->Offsets()->Top();
+      (void)item->Padding()->GetValues();
+      (void)item->SizeOptions()->SizableVert();
+      (void)item->CaptionOptions()->ImageOptions()->ImageIndex();
+      (void)item->CaptionOptions()->Glyph();
+    }
+  };
+  readAll(container);
+  EXPECT_EQ(layoutStreamBytes(written.get()), untouched);
+
+  read.reset(rtl::Create<rtl::TDataModule>(nullptr));
+  layoutStreamRead(untouched, read.get());
+  EXPECT_EQ(layoutStreamBytes(read.get()), untouched);
+  auto* readHost = dynamic_cast<StreamLayoutHost*>(read->FindComponent(u"Layout1"));
+  ASSERT_NE(readHost, nullptr);
+  readAll(readHost->container());
+  EXPECT_EQ(layoutStreamBytes(read.get()), untouched);
+
+  // Set after the read, an option is written as always.
+  readHost->container()->Root()->Items(0)->Offsets()->SetLeft(3);
+  EXPECT_NE(layoutStreamBytes(read.get()).find("Offsets.Left"), std::string::npos);
+}
+
 // A group's buttons, the alignment constraints that tie items together and
 // a hosted control with its options come back from the stream, and writing
 // what was read gives the same bytes. Events are published (handlers are
