@@ -11,6 +11,7 @@
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/cached_cast.h"
 
 namespace gridviews {
 
@@ -18,7 +19,7 @@ using Kind = grid::TcxGridViewChangeKind;
 
 namespace {
 TcxGridBandedTableView* bandedView(grid::TcxCustomGridView* AView) {
-  return dynamic_cast<TcxGridBandedTableView*>(AView);
+  return rtl::CachedCast<TcxGridBandedTableView>(AView);
 }
 }  // namespace
 
@@ -26,7 +27,7 @@ TcxGridBandedTableView* bandedView(grid::TcxCustomGridView* AView) {
 
 TcxGridBandStyles::TcxGridBandStyles(rtl::TPersistent* AOwner) : grid::TcxCustomGridStyles(AOwner) {}
 
-TcxGridBand* TcxGridBandStyles::Band() const { return dynamic_cast<TcxGridBand*>(GetOwner()); }
+TcxGridBand* TcxGridBandStyles::Band() const { return rtl::CachedCast<TcxGridBand>(GetOwner()); }
 
 grid::TcxCustomGridView* TcxGridBandStyles::GetGridView() const {
   TcxGridBand* band = Band();
@@ -223,7 +224,7 @@ void TcxCustomGridBandedColumnOptions::Assign(rtl::TPersistent* Source) {
 }
 
 void TcxGridBandedColumnStyles::GetDefaultViewParams(int Index, void* AData, core::TcxViewParams& AParams) {
-  auto* column = dynamic_cast<TcxGridBandedColumn*>(Item());
+  auto* column = rtl::CachedCast<TcxGridBandedColumn>(Item());
   TcxGridBand* band = column ? column->Position()->Band() : nullptr;
   if (Index == isContent && band) {
     TcxGridBandContentParamsData cell{static_cast<grid::TcxCustomGridRecord*>(AData), column};
@@ -301,8 +302,9 @@ bool TcxGridBandedColumn::CanVertSize() {
 }
 
 bool TcxGridBandedColumn::CanCellMerging() {
+  if (!TcxGridColumn::CanCellMerging()) return false;
   TcxGridBandedTableView* view = GridView();
-  return TcxGridColumn::CanCellMerging() && view && FPosition->LineCount() == view->Bands()->LineCount();
+  return view && FPosition->LineCount() == view->Bands()->LineCount();
 }
 
 bool TcxGridBandedColumn::GetIsTop() {

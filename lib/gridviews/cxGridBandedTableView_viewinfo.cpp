@@ -12,6 +12,7 @@
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/rtl/cached_cast.h"
 
 namespace gridviews {
 
@@ -1232,7 +1233,7 @@ TRect TcxGridBandedRowsViewInfo::GetAreaBoundsForCell(grid::TcxCustomGridCellVie
 }
 
 bool TcxGridBandedRowsViewInfo::IsCellMultiLine(grid::TcxCustomGridTableItem* AItem) {
-  auto* column = dynamic_cast<TcxGridBandedColumn*>(AItem);
+  auto* column = rtl::CachedCast<TcxGridBandedColumn>(AItem);
   return TcxGridRowsViewInfo::IsCellMultiLine(AItem) || (column && column->Position()->LineCount() > 1);
 }
 

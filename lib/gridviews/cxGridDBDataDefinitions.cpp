@@ -11,6 +11,7 @@
 #include "lib/grid/cxGridLevel.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/rtl/scoped.h"
+#include "platform/rtl/cached_cast.h"
 
 namespace gridviews {
 
@@ -168,7 +169,7 @@ TcxGridDBDataController::~TcxGridDBDataController() = default;
 // Looked up on each call: the controller outlives the table view part of its
 // owner, which then no longer answers as a table view.
 TcxCustomGridTableView* TcxGridDBDataController::GridView() const {
-  return dynamic_cast<TcxCustomGridTableView*>(Owner());
+  return rtl::CachedCast<TcxCustomGridTableView>(Owner());
 }
 
 // ---- items from fields

@@ -12,6 +12,7 @@
 #include "platform/rtl/variant.h"
 #include "lib/data/cxDataFilter.h"
 #include "platform/ui/image_list.h"
+#include "platform/rtl/cached_cast.h"
 
 namespace gridviews {
 
@@ -254,7 +255,7 @@ grid::TcxCustomGridTableItem::TcxGridTableItemStylesClass TcxCustomGridColumn::G
 }
 
 TcxGridTableView* TcxCustomGridColumn::GridView() const {
-  return dynamic_cast<TcxGridTableView*>(grid::TcxCustomGridTableItem::GridView());
+  return rtl::CachedCast<TcxGridTableView>(grid::TcxCustomGridTableItem::GridView());
 }
 
 void TcxCustomGridColumn::HeaderGlyphChanged(rtl::TObject*) { Changed(Change::ticLayout); }
@@ -408,8 +409,9 @@ bool TcxCustomGridColumn::GetIsRight() {
 // ---- cell merging ---------------------------------------------------------------------------------------------
 
 bool TcxCustomGridColumn::CanCellMerging() {
+  if (!Options()->CellMerging()) return false;
   TcxGridTableView* view = GridView();
-  return Options()->CellMerging() && view && view->CanCellMerging();
+  return view && view->CanCellMerging();
 }
 
 bool TcxCustomGridColumn::CanShowGroupFooters() { return Options()->GroupFooters(); }

@@ -13,6 +13,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/forms.h"
+#include "platform/rtl/cached_cast.h"
 
 namespace gridviews {
 
@@ -26,7 +27,7 @@ using Kind = grid::TcxGridViewChangeKind;
   }
 
 namespace {
-TcxGridTableView* optionsTableView(grid::TcxCustomGridView* AView) { return dynamic_cast<TcxGridTableView*>(AView); }
+TcxGridTableView* optionsTableView(grid::TcxCustomGridView* AView) { return rtl::CachedCast<TcxGridTableView>(AView); }
 }  // namespace
 
 // ---- edit form settings -----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/ui/colors.h"
 #include "platform/win/paint.h"
+#include "platform/rtl/cached_cast.h"
 
 namespace gridviews {
 
@@ -33,7 +34,7 @@ bool sortedByGroupSummary(TcxGridColumn* AColumn) {
 }
 
 TcxGridTablePainter* tablePainterOf(grid::TcxCustomGridView* AView) {
-  return dynamic_cast<TcxGridTablePainter*>(AView->Painter());
+  return rtl::CachedCast<TcxGridTablePainter>(AView->Painter());
 }
 
 }  // namespace

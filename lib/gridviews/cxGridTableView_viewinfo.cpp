@@ -270,8 +270,11 @@ bool TcxCustomGridRowViewInfo::Click(grid::TcxCustomGridHitTest* AHitTest, ui::T
 }
 
 bool TcxCustomGridRowViewInfo::GetCellTransparent(grid::TcxCustomGridCellViewInfo* ACell) {
+  // Asked several times per cell and paint: the type is looked at only when
+  // a background picture makes the cell transparent at all.
+  if (!grid::TcxCustomGridRecordViewInfo::GetCellTransparent(ACell)) return false;
   auto* cell = dynamic_cast<grid::TcxGridTableCellViewInfo*>(ACell);
-  return grid::TcxCustomGridRecordViewInfo::GetCellTransparent(ACell) && !(cell && cell->Selected());
+  return !(cell && cell->Selected());
 }
 
 bool TcxCustomGridRowViewInfo::GetAutoHeight() { return RowsViewInfo()->GetAutoRecordHeight(); }

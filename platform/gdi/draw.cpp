@@ -467,14 +467,14 @@ int FrameRect(HDC h, const RECT* rc, HBRUSH hbr) {
   Painter p(*dc);
   if (!p.ok()) return TRUE;
   const PaintSource src = brushSource(*dc, brush.get());
-  SpanSet f;
-  f.add(r.top, r.left, r.right);
-  f.add(r.bottom - 1, r.left, r.right);
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-    f.add(y, r.left, r.left + 1);
-    f.add(y, r.right - 1, r.right);
+  // Four edges as rectangles: a window-sized frame is two rows and two
+  // columns, not a span per row. A copy paints a shared pixel alike twice.
+  p.rect(RECT{r.left, r.top, r.right, r.top + 1}, src, R2_COPYPEN);
+  if (r.bottom - 1 > r.top) p.rect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, src, R2_COPYPEN);
+  if (r.bottom - r.top > 2) {
+    p.rect(RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, src, R2_COPYPEN);
+    if (r.right - 1 > r.left) p.rect(RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, src, R2_COPYPEN);
   }
-  p.spans(f, src, R2_COPYPEN);
   return TRUE;
 }
 

@@ -1,4 +1,6 @@
 // Pixel rules of the primitives.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
@@ -289,6 +291,47 @@ TEST(Draw, FrameRectAndInvertRect) {
   InvertRect(c.dc(), &inner);
   EXPECT_EQ(c.Color(1, 1), RGB(0, 0, 0));
   EXPECT_EQ(c.Color(3, 1), kWhite);
+}
+
+// The frame is the rectangle's outermost pixels whatever its size (one
+// pixel wide or high frames are the rectangle itself), through the clip,
+// and a patterned brush keeps its tile across the four edges.
+TEST(Draw, FrameRectIsTheOuterRingForEverySize) {
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  for (int i = 0; i < 4; ++i) {
+    HRGN band = CreateRectRgn(i * 3, i * 2, i * 3 + 6, i * 2 + 3);
+    CombineRgn(clip, clip, band, RGN_OR);
+    DeleteObject(band);
+  }
+  for (const bool hatched : {false, true})
+    for (int w = 1; w <= 5; ++w)
+      for (int h = 1; h <= 5; ++h) {
+        SCOPED_TRACE((hatched ? "hatched " : "solid ") + std::to_string(w) + "x" + std::to_string(h));
+        const RECT rc{2, 1, 2 + w, 1 + h};
+        HBRUSH brush = hatched ? CreateHatchBrush(HS_CROSS, kRed) : CreateSolidBrush(kRed);
+        // The same ring through FillRect of its pixels, for the expected picture.
+        Canvas expected(12, 9);
+        for (int y = rc.top; y < rc.bottom; ++y)
+          for (int x = rc.left; x < rc.right; ++x)
+            if (x == rc.left || x == rc.right - 1 || y == rc.top || y == rc.bottom - 1) {
+              const RECT px{x, y, x + 1, y + 1};
+              FillRect(expected.dc(), &px, brush);
+            }
+        Canvas c(12, 9);
+        FrameRect(c.dc(), &rc, brush);
+        EXPECT_EQ(c.Mask(kWhite), expected.Mask(kWhite));
+        for (int y = 0; y < 9; ++y)
+          for (int x = 0; x < 12; ++x) EXPECT_EQ(c.Color(x, y), expected.Color(x, y)) << "at " << x << "," << y;
+        Canvas clipped(12, 9);
+        SelectClipRgn(clipped.dc(), clip);
+        FrameRect(clipped.dc(), &rc, brush);
+        for (int y = 0; y < 9; ++y)
+          for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(clipped.Color(x, y), PtInRegion(clip, x, y) ? expected.Color(x, y) : kWhite)
+                << "clipped at " << x << "," << y;
+        DeleteObject(brush);
+      }
+  DeleteObject(clip);
 }
 
 TEST(Draw, RegionsFillInLogicalCoordinates) {

@@ -11,6 +11,7 @@
 #include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/gdi/objects.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/colors.h"
 #include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
@@ -487,6 +488,47 @@ TEST_F(TablePainting, AForcedColumnWidthIsLaidOutOnceAndShownAtOnce) {
 // surface is the back buffer already): no second buffer copied whole each
 // frame. A mark left on the window where the view draws no cell is gone
 // after the next paint, as a buffered ground would have it.
+// Data cells are transparent only under a content picture, and a selected
+// cell (which shows the selection colour) never is.
+TEST_F(TablePainting, DataCellsAreTransparentOnlyUnderAContentPictureAndUnselected) {
+  grid->SetBounds(0, 0, 300, 200);
+  addColumn("a")->SetWidth(100);
+  addColumn("b")->SetWidth(100);
+  fill({{"1", "x"}, {"2", "y"}});
+  layout();
+  auto cellOf = [&](int ARow, int AColumn) {
+    auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows()->Items(ARow));
+    return row ? row->CellViewInfos(AColumn) : nullptr;
+  };
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      ASSERT_NE(cellOf(r, c), nullptr);
+      EXPECT_FALSE(cellOf(r, c)->GetTransparent()) << "no picture: row " << r << " column " << c;
+    }
+  ui::TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(ui::clRed);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 8, 8});
+  view->BackgroundBitmaps()->SetValue(grid::TcxCustomGridTableBackgroundBitmaps::bbContent, &picture);
+  layout();
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      ASSERT_NE(cellOf(r, c), nullptr);
+      EXPECT_FALSE(cellOf(r, c)->Selected()) << "row " << r << " column " << c;
+      EXPECT_TRUE(cellOf(r, c)->GetTransparent()) << "under the picture: row " << r << " column " << c;
+    }
+  view->OptionsSelection()->SetMultiSelect(true);
+  view->Controller()->SelectAll();
+  layout();
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      ASSERT_NE(cellOf(r, c), nullptr);
+      EXPECT_TRUE(cellOf(r, c)->Selected()) << "row " << r << " column " << c;
+      EXPECT_FALSE(cellOf(r, c)->GetTransparent()) << "selected: row " << r << " column " << c;
+    }
+  view->BackgroundBitmaps()->SetValue(grid::TcxCustomGridTableBackgroundBitmaps::bbContent, nullptr);
+}
+
 TEST_F(TablePainting, TheSiteDrawsStraightIntoItsWindowOverAFreshGround) {
   grid->SetBounds(0, 0, 300, 200);
   addColumn("a")->SetWidth(100);
