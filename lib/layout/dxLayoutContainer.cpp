@@ -138,6 +138,7 @@ TdxLayoutContainer::~TdxLayoutContainer() {
     FCustomization = false;
     if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveFreeNotification(this);
     FLayoutLookAndFeel = nullptr;
+    dxLayoutLookAndFeelUsesChanged();
     if (FRegisteredLookAndFeel) FRegisteredLookAndFeel->RemoveUser(this);
     FRegisteredLookAndFeel = nullptr;
     if (FPattern) FPattern->RemoveFreeNotification(this);
@@ -194,7 +195,10 @@ void TdxLayoutContainer::Notification(TComponent* AComponent, rtl::TOperation AO
     FRoot = nullptr;
     if (!ComponentState().contains(rtl::TComponentStateItem::csDestroying)) CreateRootGroup();
   }
-  if (AComponent == FLayoutLookAndFeel) FLayoutLookAndFeel = nullptr;
+  if (AComponent == FLayoutLookAndFeel) {
+    FLayoutLookAndFeel = nullptr;
+    dxLayoutLookAndFeelUsesChanged();
+  }
   if (AComponent == FPattern) {
     FPattern = nullptr;
     for (int i = 0; i < AbsoluteItemCount(); ++i) AbsoluteItems(i)->SetPatternItem(nullptr);
@@ -426,6 +430,7 @@ void TdxLayoutContainer::SetRootGroup(TdxLayoutGroup* AGroup) {
   FRoot = AGroup;
   FRoot->FreeNotification(this);
   FRoot->FContainer = this;
+  dxLayoutLookAndFeelUsesChanged();
   FRoot->SetHidden(true);
   CreateHandlers();
 }
@@ -561,6 +566,7 @@ void TdxLayoutContainer::SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveFreeNotification(this);
   FLayoutLookAndFeel = AValue;
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->FreeNotification(this);
+  dxLayoutLookAndFeelUsesChanged();
   if (!FInitialized) return;
   if (FRegisteredLookAndFeel) FRegisteredLookAndFeel->RemoveUser(this);
   FRegisteredLookAndFeel = GetLayoutLookAndFeel();

@@ -1113,7 +1113,11 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
  private:
   friend class TdxCustomLayoutGroup;
   friend class TdxLayoutContainer;
-  void setParentField(TdxCustomLayoutGroup* AValue) { FParent = AValue; }
+  void setParentField(TdxCustomLayoutGroup* AValue) {
+    FParent = AValue;
+    dxLayoutLookAndFeelUsesChanged();
+  }
+  TdxCustomLayoutLookAndFeel* findLayoutLookAndFeel() const;
   bool showCaptionTextInPlace();
 
   TdxLayoutAlignHorz FAlignHorz = ahParentManaged;
@@ -1134,6 +1138,9 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   int FLoadedTakeoffIndex = -1;
   TdxLayoutAlignmentConstraint* FAlignmentConstraint = nullptr;
   TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
+  // The look-and-feel GetLayoutLookAndFeel found, and the uses stamp then.
+  mutable TdxCustomLayoutLookAndFeel* FFoundLookAndFeel = nullptr;
+  mutable unsigned FFoundLookAndFeelStamp = 0;
   int FLoadedIndex = -2;
   // Option objects of fixed classes are held in place (no allocation each).
   mutable std::optional<TdxLayoutOffsets> FOffsets;

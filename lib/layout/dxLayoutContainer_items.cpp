@@ -64,6 +64,7 @@ TdxCustomLayoutItem::~TdxCustomLayoutItem() {
   if (FLayoutLookAndFeel) {
     FLayoutLookAndFeel->RemoveUser(this);
     FLayoutLookAndFeel = nullptr;
+    dxLayoutLookAndFeelUsesChanged();
   }
   if (FAlignmentConstraint) SetAlignmentConstraint(nullptr);
   if (FParent) FParent->ExtractItem(this);
@@ -101,6 +102,7 @@ void TdxCustomLayoutItem::SetContainer(TdxLayoutContainer* AValue) {
   if (FParent && FParent->Container() != AValue) SetParent(nullptr);
   if (FContainer) FContainer->RemoveItem(this);
   FContainer = AValue;
+  dxLayoutLookAndFeelUsesChanged();
   if (FContainer) {
     FContainer->InsertItem(this);
     if (Name().empty() && FContainer->CanSetItemName(this)) FContainer->SetDefaultItemName(this);
@@ -356,10 +358,22 @@ void TdxCustomLayoutItem::SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValu
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveUser(this);
   FLayoutLookAndFeel = AValue;
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->AddUser(this);
+  dxLayoutLookAndFeelUsesChanged();
   LayoutLookAndFeelUserChanged();
 }
 
+// Asked many times per item in each calculation and paint: the answer found
+// through the parents is kept until something it stands on changes.
 TdxCustomLayoutLookAndFeel* TdxCustomLayoutItem::GetLayoutLookAndFeel() const {
+  const unsigned stamp = dxLayoutLookAndFeelUsesStamp();
+  if (FFoundLookAndFeelStamp != stamp) {
+    FFoundLookAndFeel = findLayoutLookAndFeel();
+    FFoundLookAndFeelStamp = stamp;
+  }
+  return FFoundLookAndFeel;
+}
+
+TdxCustomLayoutLookAndFeel* TdxCustomLayoutItem::findLayoutLookAndFeel() const {
   if (FLayoutLookAndFeel) return FLayoutLookAndFeel;
   if (FParent) return FParent->GetChildLayoutLookAndFeel();
   return FContainer ? FContainer->GetLayoutLookAndFeel() : dxLayoutDefaultLookAndFeel();
@@ -377,6 +391,7 @@ void TdxCustomLayoutItem::LayoutLookAndFeelUserChanged() {
 
 void TdxCustomLayoutItem::LayoutLookAndFeelUserDestroyed() {
   FLayoutLookAndFeel = nullptr;
+  dxLayoutLookAndFeelUsesChanged();
   LayoutLookAndFeelUserChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "lib/layout/dxLayoutLookAndFeels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "lib/core/cxCanvasText.h"
@@ -317,6 +318,8 @@ void TdxCustomLayoutLookAndFeel::BeforeDestruction() {
 }
 
 TdxCustomLayoutLookAndFeel::~TdxCustomLayoutLookAndFeel() {
+  // No item keeps this one past its end, whoever else is told of it.
+  dxLayoutLookAndFeelUsesChanged();
   notifyDestruction();
   FUsers.clear();
   if (FList && !FList->IsDestroying()) FList->RemoveItem(this);
@@ -1011,6 +1014,19 @@ TdxLayoutTextMetrics* dxLayoutTextMetrics() { return gLayoutTextMetrics; }
 TdxLayoutLookAndFeelDefs* dxLayoutLookAndFeelDefs() { return gLayoutLookAndFeelDefs; }
 TdxCustomLayoutLookAndFeel* dxLayoutDefaultLookAndFeel() { return gLayoutDefaultLookAndFeel; }
 
+namespace {
+// Starts above 0, which an item's kept answer starts with; never gives 0.
+std::atomic<unsigned> gLayoutLookAndFeelUsesStamp{1};
+}  // namespace
+
+unsigned dxLayoutLookAndFeelUsesStamp() { return gLayoutLookAndFeelUsesStamp.load(std::memory_order_relaxed); }
+
+void dxLayoutLookAndFeelUsesChanged() {
+  unsigned next = gLayoutLookAndFeelUsesStamp.load(std::memory_order_relaxed) + 1;
+  if (next == 0) next = 1;
+  gLayoutLookAndFeelUsesStamp.store(next, std::memory_order_relaxed);
+}
+
 void dxLayoutLookAndFeelsUnitStart() {
   if (gLayoutLookAndFeelsStarts++ > 0) return;
   gLayoutTextMetrics = new TdxLayoutTextMetrics;
@@ -1021,11 +1037,13 @@ void dxLayoutLookAndFeelsUnitStart() {
   gLayoutLookAndFeelDefs->Register(TdxLayoutCxLookAndFeel::classInfo());
   gLayoutLookAndFeelDefs->Register(TdxLayoutSkinLookAndFeel::classInfo());
   gLayoutDefaultLookAndFeel = gLayoutLookAndFeelDefs->Items(0).Create(nullptr);
+  dxLayoutLookAndFeelUsesChanged();
 }
 
 void dxLayoutLookAndFeelsUnitStop() {
   if (gLayoutLookAndFeelsStarts == 0 || --gLayoutLookAndFeelsStarts > 0) return;
   rtl::FreeAndNil(gLayoutDefaultLookAndFeel);
+  dxLayoutLookAndFeelUsesChanged();
   gLayoutLookAndFeelDefs->Unregister(TdxLayoutSkinLookAndFeel::classInfo());
   gLayoutLookAndFeelDefs->Unregister(TdxLayoutCxLookAndFeel::classInfo());
   gLayoutLookAndFeelDefs->Unregister(TdxLayoutWebLookAndFeel::classInfo());

@@ -677,6 +677,15 @@ TdxLayoutTextMetrics* dxLayoutTextMetrics();
 TdxLayoutLookAndFeelDefs* dxLayoutLookAndFeelDefs();
 TdxCustomLayoutLookAndFeel* dxLayoutDefaultLookAndFeel();
 
+// Which look-and-feel an item uses follows from its own, its parents' (and
+// their exceptions), its container's and the default one. An item keeps the
+// one it found with the number this gives; whatever may change the answer
+// (one of those assigned, a look-and-feel made or freed, an item moved to
+// another parent or container) calls dxLayoutLookAndFeelUsesChanged, and
+// every item looks again at its next question.
+unsigned dxLayoutLookAndFeelUsesStamp();
+void dxLayoutLookAndFeelUsesChanged();
+
 void dxLayoutLookAndFeelsUnitStart();
 void dxLayoutLookAndFeelsUnitStop();
 
