@@ -138,7 +138,7 @@ TdxLayoutContainer::~TdxLayoutContainer() {
     FCustomization = false;
     if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveFreeNotification(this);
     FLayoutLookAndFeel = nullptr;
-    dxLayoutLookAndFeelUsesChanged();
+    dxLayoutItemTiesChanged();
     if (FRegisteredLookAndFeel) FRegisteredLookAndFeel->RemoveUser(this);
     FRegisteredLookAndFeel = nullptr;
     if (FPattern) FPattern->RemoveFreeNotification(this);
@@ -169,6 +169,7 @@ void TdxLayoutContainer::DestroyItems() {
     root->RemoveFreeNotification(this);
     DestroyHandlers();
     FRoot = nullptr;
+    dxLayoutItemTiesChanged();
     root->Free();
   }
   FGarbageCollector.reset();
@@ -193,11 +194,12 @@ void TdxLayoutContainer::Notification(TComponent* AComponent, rtl::TOperation AO
   if (AComponent == FRoot) {
     DestroyHandlers();
     FRoot = nullptr;
+    dxLayoutItemTiesChanged();
     if (!ComponentState().contains(rtl::TComponentStateItem::csDestroying)) CreateRootGroup();
   }
   if (AComponent == FLayoutLookAndFeel) {
     FLayoutLookAndFeel = nullptr;
-    dxLayoutLookAndFeelUsesChanged();
+    dxLayoutItemTiesChanged();
   }
   if (AComponent == FPattern) {
     FPattern = nullptr;
@@ -422,6 +424,7 @@ void TdxLayoutContainer::SetRootGroup(TdxLayoutGroup* AGroup) {
     DestroyHandlers();
     old->RemoveFreeNotification(this);
     FRoot = nullptr;
+    dxLayoutItemTiesChanged();
     old->Free();
   }
   if (AGroup->Container() && AGroup->Container() != this) AGroup->SetContainer(nullptr);
@@ -430,7 +433,7 @@ void TdxLayoutContainer::SetRootGroup(TdxLayoutGroup* AGroup) {
   FRoot = AGroup;
   FRoot->FreeNotification(this);
   FRoot->FContainer = this;
-  dxLayoutLookAndFeelUsesChanged();
+  dxLayoutItemTiesChanged();
   FRoot->SetHidden(true);
   CreateHandlers();
 }
@@ -566,7 +569,7 @@ void TdxLayoutContainer::SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveFreeNotification(this);
   FLayoutLookAndFeel = AValue;
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->FreeNotification(this);
-  dxLayoutLookAndFeelUsesChanged();
+  dxLayoutItemTiesChanged();
   if (!FInitialized) return;
   if (FRegisteredLookAndFeel) FRegisteredLookAndFeel->RemoveUser(this);
   FRegisteredLookAndFeel = GetLayoutLookAndFeel();

@@ -231,6 +231,9 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   TdxLayoutGroupViewInfo* ParentViewInfo() const { return FParentViewInfo; }
   TdxCustomLayoutItemCaptionViewInfo* CaptionViewInfo() const { return FCaptionViewInfo; }
   TdxCustomLayoutItemViewInfoCloneData* CloneData() const { return FCloneData; }
+  // This view info as a group's, or null: what a cast would answer, asked of
+  // every child in the passes of each calculation.
+  virtual TdxLayoutGroupViewInfo* AsGroupViewInfo() { return nullptr; }
   virtual bool IsValid() const;
   virtual TRect Bounds() const { return FBounds; }
   virtual TRect PreviousBounds() const { return FPreviousBounds; }
@@ -1115,7 +1118,7 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   friend class TdxLayoutContainer;
   void setParentField(TdxCustomLayoutGroup* AValue) {
     FParent = AValue;
-    dxLayoutLookAndFeelUsesChanged();
+    dxLayoutItemTiesChanged();
   }
   TdxCustomLayoutLookAndFeel* findLayoutLookAndFeel() const;
   bool showCaptionTextInPlace();
@@ -1138,9 +1141,12 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   int FLoadedTakeoffIndex = -1;
   TdxLayoutAlignmentConstraint* FAlignmentConstraint = nullptr;
   TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
-  // The look-and-feel GetLayoutLookAndFeel found, and the uses stamp then.
+  // The look-and-feel GetLayoutLookAndFeel found, and the ties stamp then.
   mutable TdxCustomLayoutLookAndFeel* FFoundLookAndFeel = nullptr;
   mutable unsigned FFoundLookAndFeelStamp = 0;
+  // Whether IsAvailable found the item out of the tree, and the stamp then.
+  mutable bool FFoundAvailable = false;
+  mutable unsigned FFoundAvailableStamp = 0;
   int FLoadedIndex = -2;
   // Option objects of fixed classes are held in place (no allocation each).
   mutable std::optional<TdxLayoutOffsets> FOffsets;

@@ -64,7 +64,7 @@ TdxCustomLayoutItem::~TdxCustomLayoutItem() {
   if (FLayoutLookAndFeel) {
     FLayoutLookAndFeel->RemoveUser(this);
     FLayoutLookAndFeel = nullptr;
-    dxLayoutLookAndFeelUsesChanged();
+    dxLayoutItemTiesChanged();
   }
   if (FAlignmentConstraint) SetAlignmentConstraint(nullptr);
   if (FParent) FParent->ExtractItem(this);
@@ -102,7 +102,7 @@ void TdxCustomLayoutItem::SetContainer(TdxLayoutContainer* AValue) {
   if (FParent && FParent->Container() != AValue) SetParent(nullptr);
   if (FContainer) FContainer->RemoveItem(this);
   FContainer = AValue;
-  dxLayoutLookAndFeelUsesChanged();
+  dxLayoutItemTiesChanged();
   if (FContainer) {
     FContainer->InsertItem(this);
     if (Name().empty() && FContainer->CanSetItemName(this)) FContainer->SetDefaultItemName(this);
@@ -197,9 +197,15 @@ TdxLayoutAutoCreatedGroup* TdxCustomLayoutItem::PutIntoHiddenGroup(TdxLayoutDire
   return group;
 }
 
+// Out of the tree: under no root. Asked for each item many times a pass;
+// the answer stands while the item's ties do.
 bool TdxCustomLayoutItem::IsAvailable() const {
-  if (IsRoot()) return false;
-  return !FParent || FParent->IsAvailable();
+  const unsigned stamp = dxLayoutItemTiesStamp();
+  if (FFoundAvailableStamp != stamp) {
+    FFoundAvailable = !IsRoot() && (!FParent || FParent->IsAvailable());
+    FFoundAvailableStamp = stamp;
+  }
+  return FFoundAvailable;
 }
 
 bool TdxCustomLayoutItem::IsChildItem(TdxCustomLayoutItem* AItem) const {
@@ -358,14 +364,14 @@ void TdxCustomLayoutItem::SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValu
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveUser(this);
   FLayoutLookAndFeel = AValue;
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->AddUser(this);
-  dxLayoutLookAndFeelUsesChanged();
+  dxLayoutItemTiesChanged();
   LayoutLookAndFeelUserChanged();
 }
 
 // Asked many times per item in each calculation and paint: the answer found
 // through the parents is kept until something it stands on changes.
 TdxCustomLayoutLookAndFeel* TdxCustomLayoutItem::GetLayoutLookAndFeel() const {
-  const unsigned stamp = dxLayoutLookAndFeelUsesStamp();
+  const unsigned stamp = dxLayoutItemTiesStamp();
   if (FFoundLookAndFeelStamp != stamp) {
     FFoundLookAndFeel = findLayoutLookAndFeel();
     FFoundLookAndFeelStamp = stamp;
@@ -391,7 +397,7 @@ void TdxCustomLayoutItem::LayoutLookAndFeelUserChanged() {
 
 void TdxCustomLayoutItem::LayoutLookAndFeelUserDestroyed() {
   FLayoutLookAndFeel = nullptr;
-  dxLayoutLookAndFeelUsesChanged();
+  dxLayoutItemTiesChanged();
   LayoutLookAndFeelUserChanged();
 }
 

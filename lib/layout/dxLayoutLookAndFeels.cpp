@@ -319,7 +319,7 @@ void TdxCustomLayoutLookAndFeel::BeforeDestruction() {
 
 TdxCustomLayoutLookAndFeel::~TdxCustomLayoutLookAndFeel() {
   // No item keeps this one past its end, whoever else is told of it.
-  dxLayoutLookAndFeelUsesChanged();
+  dxLayoutItemTiesChanged();
   notifyDestruction();
   FUsers.clear();
   if (FList && !FList->IsDestroying()) FList->RemoveItem(this);
@@ -1016,15 +1016,15 @@ TdxCustomLayoutLookAndFeel* dxLayoutDefaultLookAndFeel() { return gLayoutDefault
 
 namespace {
 // Starts above 0, which an item's kept answer starts with; never gives 0.
-std::atomic<unsigned> gLayoutLookAndFeelUsesStamp{1};
+std::atomic<unsigned> gLayoutItemTiesStamp{1};
 }  // namespace
 
-unsigned dxLayoutLookAndFeelUsesStamp() { return gLayoutLookAndFeelUsesStamp.load(std::memory_order_relaxed); }
+unsigned dxLayoutItemTiesStamp() { return gLayoutItemTiesStamp.load(std::memory_order_relaxed); }
 
-void dxLayoutLookAndFeelUsesChanged() {
-  unsigned next = gLayoutLookAndFeelUsesStamp.load(std::memory_order_relaxed) + 1;
+void dxLayoutItemTiesChanged() {
+  unsigned next = gLayoutItemTiesStamp.load(std::memory_order_relaxed) + 1;
   if (next == 0) next = 1;
-  gLayoutLookAndFeelUsesStamp.store(next, std::memory_order_relaxed);
+  gLayoutItemTiesStamp.store(next, std::memory_order_relaxed);
 }
 
 void dxLayoutLookAndFeelsUnitStart() {
@@ -1037,13 +1037,13 @@ void dxLayoutLookAndFeelsUnitStart() {
   gLayoutLookAndFeelDefs->Register(TdxLayoutCxLookAndFeel::classInfo());
   gLayoutLookAndFeelDefs->Register(TdxLayoutSkinLookAndFeel::classInfo());
   gLayoutDefaultLookAndFeel = gLayoutLookAndFeelDefs->Items(0).Create(nullptr);
-  dxLayoutLookAndFeelUsesChanged();
+  dxLayoutItemTiesChanged();
 }
 
 void dxLayoutLookAndFeelsUnitStop() {
   if (gLayoutLookAndFeelsStarts == 0 || --gLayoutLookAndFeelsStarts > 0) return;
   rtl::FreeAndNil(gLayoutDefaultLookAndFeel);
-  dxLayoutLookAndFeelUsesChanged();
+  dxLayoutItemTiesChanged();
   gLayoutLookAndFeelDefs->Unregister(TdxLayoutSkinLookAndFeel::classInfo());
   gLayoutLookAndFeelDefs->Unregister(TdxLayoutCxLookAndFeel::classInfo());
   gLayoutLookAndFeelDefs->Unregister(TdxLayoutWebLookAndFeel::classInfo());

@@ -677,14 +677,16 @@ TdxLayoutTextMetrics* dxLayoutTextMetrics();
 TdxLayoutLookAndFeelDefs* dxLayoutLookAndFeelDefs();
 TdxCustomLayoutLookAndFeel* dxLayoutDefaultLookAndFeel();
 
-// Which look-and-feel an item uses follows from its own, its parents' (and
-// their exceptions), its container's and the default one. An item keeps the
-// one it found with the number this gives; whatever may change the answer
-// (one of those assigned, a look-and-feel made or freed, an item moved to
-// another parent or container) calls dxLayoutLookAndFeelUsesChanged, and
-// every item looks again at its next question.
-unsigned dxLayoutLookAndFeelUsesStamp();
-void dxLayoutLookAndFeelUsesChanged();
+// What an item is tied to: its parents (with their look-and-feel
+// exceptions), its container and the container's root, and the
+// look-and-feels of all of these and the default one. Items keep answers
+// that follow from these (the look-and-feel they use, whether they are
+// out of the tree) with the number this gives; whatever changes a tie (an
+// item moved to another parent or container, a root set, a look-and-feel
+// assigned, made or freed) calls dxLayoutItemTiesChanged, and every item
+// finds its answers again at its next question.
+unsigned dxLayoutItemTiesStamp();
+void dxLayoutItemTiesChanged();
 
 void dxLayoutLookAndFeelsUnitStart();
 void dxLayoutLookAndFeelsUnitStop();

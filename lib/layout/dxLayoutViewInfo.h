@@ -158,7 +158,8 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
     unsigned pass = 0;
   };
   TextSizeMemo FTextSizeMemo;
-  TSize takeTextSize();
+  // AVisibleText: GetVisibleText's answer when the caller has it already.
+  TSize takeTextSize(const String* AVisibleText = nullptr);
   TSize FLastTextSize{};
   bool FLastTextSizeSet = false;
 };
@@ -330,6 +331,7 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   ~TdxLayoutGroupViewInfo() override;
 
   TdxCustomLayoutGroup* Group() const;
+  TdxLayoutGroupViewInfo* AsGroupViewInfo() final { return this; }
   int GetItemViewInfoCount() const { return static_cast<int>(FItemViewInfos.size()); }
   TdxCustomLayoutItemViewInfo* GetItemViewInfo(int AIndex) const;
   TdxLayoutGroupViewInfoSpecific* Specific() const { return FSpecific.get(); }

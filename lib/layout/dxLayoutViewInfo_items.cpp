@@ -261,8 +261,9 @@ bool TdxCustomLayoutItemCaptionViewInfo::IsTextUnderlined() const {
   auto* options = GetOptions();
   if (!options) return false;
   const TdxLayoutHotTrackStyles styles = options->HotTrackStyles();
-  return (IsHotTrackable() && !FHotTracked && styles.contains(htsUnderlineCold)) ||
-         (FHotTracked && styles.contains(htsUnderlineHot));
+  // The styles first: whether the caption tracks the mouse asks the parents.
+  if (FHotTracked) return styles.contains(htsUnderlineHot);
+  return styles.contains(htsUnderlineCold) && IsHotTrackable();
 }
 
 bool TdxCustomLayoutItemCaptionViewInfo::IsPointInHotTrackBounds(const TPoint& P) {
@@ -394,11 +395,12 @@ TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   return FLastTextSize;
 }
 
-TSize TdxCustomLayoutItemCaptionViewInfo::takeTextSize() {
+TSize TdxCustomLayoutItemCaptionViewInfo::takeTextSize(const String* AVisibleText) {
   if (viewInfoItemsPass != 0 && FTextSizeMemo.valid && FTextSizeMemo.pass == viewInfoItemsPass)
     return FTextSizeMemo.size;
   if (!isTextVisible()) return TSize{0, 0};
-  const String text = GetVisibleText();
+  String own;
+  const String& text = AVisibleText ? *AVisibleText : (own = GetVisibleText());
   ui::TFont* font = GetFont();
   // One line in a known font measures the same until text or font change.
   const bool memo = font && !IsMultiLine() && text.find(u'\r') == String::npos;
@@ -441,7 +443,7 @@ bool TdxCustomLayoutItem::showCaptionTextInPlace() {
   if (!caption || caption->IsMultiLine() || !caption->LastTextSize(was) || caption->GetTextSize() != was) return false;
   std::vector<TRect> strips;
   if (FParent && FParent->HasValidViewInfo())
-    if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(FParent->ViewInfo()))
+    if (auto* group = FParent->ViewInfo()->AsGroupViewInfo())
       if (auto* tabbed = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(group->Specific());
           tabbed && tabbed->HasTabControl()) {
         // As inside a calculation: what the tabs report waits, and is not needed.
@@ -468,9 +470,10 @@ bool TdxCustomLayoutItemCaptionViewInfo::GetOneLineTextExtent(const String& ATex
     return false;
   for (char16_t c : AText)
     if (c == u'\r' || c == u'\n' || c == u'&' || c == u'\t') return false;
-  if (AText != GetVisibleText()) return false;
+  const String visible = GetVisibleText();
+  if (AText != visible) return false;
   // Not an answer the layout stands on: LastTextSize stays the calculation's.
-  const TSize size = takeTextSize();
+  const TSize size = takeTextSize(&visible);
   if (size.cx <= 0 || size.cy <= 0) return false;
   AExtent = TSize{size.cx - 1, size.cy - 1};
   return true;
