@@ -158,6 +158,15 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
     unsigned pass = 0;
   };
   TextSizeMemo FTextSizeMemo;
+  // Whether the caption shows, and whether its image does, as found in the
+  // measuring pass (0: none yet) with the item ties stamp then: a pass asks
+  // for them again for every size and bound it takes.
+  mutable unsigned FShowsPass = 0;
+  mutable unsigned FShowsTies = 0;
+  mutable bool FShowsVisible = false;
+  mutable bool FShowsImage = false;
+  bool showsKnown() const;
+  void takeShows() const;
   // AVisibleText: GetVisibleText's answer when the caller has it already.
   TSize takeTextSize(const String* AVisibleText = nullptr);
   TSize FLastTextSize{};

@@ -142,9 +142,13 @@ bool TdxCustomLayoutItemElementViewInfo::WantsMouse(int X, int Y) const {
 // ---- caption ---------------------------------------------------------------------------
 
 bool TdxCustomLayoutItemCaptionViewInfo::isTextVisible() const { return GetItem() && GetItem()->IsTextVisible(); }
-bool TdxCustomLayoutItemCaptionViewInfo::isImageVisible() const { return GetItem() && GetItem()->IsImageVisible(); }
+bool TdxCustomLayoutItemCaptionViewInfo::isImageVisible() const {
+  if (showsKnown()) return FShowsImage;
+  return GetItem() && GetItem()->IsImageVisible();
+}
 
 bool TdxCustomLayoutItemCaptionViewInfo::GetVisible() const {
+  if (showsKnown()) return FShowsVisible;
   return ItemViewInfo()->HasCaption() || (ItemViewInfo()->IsDragImagePainting() && !ItemViewInfo()->GetActuallyVisible());
 }
 
@@ -387,6 +391,23 @@ unsigned TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::Current() { return v
 TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::~MeasuringPass() {
   // A pass that ends inside another leaves a new number to the outer one.
   viewInfoItemsPass = --viewInfoItemsPassDepth > 0 ? ++viewInfoItemsLastPass : 0;
+}
+
+// Within a measuring pass nothing the answers stand on changes but the
+// tree (wrapping groups made or undone), which changes the ties stamp.
+bool TdxCustomLayoutItemCaptionViewInfo::showsKnown() const {
+  if (viewInfoItemsPass == 0) return false;
+  if (FShowsPass != viewInfoItemsPass || FShowsTies != dxLayoutItemTiesStamp()) takeShows();
+  return true;
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::takeShows() const {
+  FShowsPass = 0;  // the questions below are answered afresh
+  FShowsVisible = ItemViewInfo()->HasCaption() ||
+                  (ItemViewInfo()->IsDragImagePainting() && !ItemViewInfo()->GetActuallyVisible());
+  FShowsImage = GetItem() && GetItem()->IsImageVisible();
+  FShowsPass = viewInfoItemsPass;
+  FShowsTies = dxLayoutItemTiesStamp();
 }
 
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
