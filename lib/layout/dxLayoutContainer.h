@@ -160,6 +160,10 @@ class TdxCustomLayoutItemElementViewInfo;
 class TdxCustomLayoutItemCaptionViewInfo;
 class TdxCustomLayoutItemViewInfoCloneData;
 
+// The number of the measuring pass running (0: none): answers that cannot
+// change within one calculation are kept for the rest of it.
+unsigned dxLayoutMeasuringPass();
+
 // Saturating sums: sizes from code or a store may be near the 32-bit limits.
 int dxLayoutAdd(int A, int B);
 int dxLayoutAdd(int A, int B, int C);
@@ -965,7 +969,8 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void CaptionTextChanged();
   void Init();
 
-  // ---- position stability
+  // ---- position stability (walks the rows before the item and up the
+  // tree: kept for the rest of a measuring pass)
   bool IsHorzPositionStable() const;
   bool IsHorzLocalPositionStable() const;
   bool IsVertPositionStable() const;
@@ -1147,6 +1152,13 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   // Whether IsAvailable found the item out of the tree, and the stamp then.
   mutable bool FFoundAvailable = false;
   mutable unsigned FFoundAvailableStamp = 0;
+  // The position stabilities found in a measuring pass (the pass, the ties
+  // stamp then; -1: not found yet).
+  mutable unsigned FStablePass = 0;
+  mutable unsigned FStableTies = 0;
+  mutable signed char FHorzStable = -1;
+  mutable signed char FVertStable = -1;
+  signed char* stableMemo(signed char& AValue) const;
   int FLoadedIndex = -2;
   // Option objects of fixed classes are held in place (no allocation each).
   mutable std::optional<TdxLayoutOffsets> FOffsets;

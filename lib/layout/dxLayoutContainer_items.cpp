@@ -575,11 +575,29 @@ bool TdxCustomLayoutItem::IsHorzLocalPositionStable() const {
   return previous->IsHorzPositionStable() && (align == ahLeft || align == ahRight);
 }
 
+// The kept answer in AValue's place when it stands for this pass (null
+// outside a pass: asked afresh). A new pass or changed ties forget both.
+signed char* TdxCustomLayoutItem::stableMemo(signed char& AValue) const {
+  const unsigned pass = dxLayoutMeasuringPass();
+  if (pass == 0) return nullptr;
+  const unsigned ties = dxLayoutItemTiesStamp();
+  if (FStablePass != pass || FStableTies != ties) {
+    FStablePass = pass;
+    FStableTies = ties;
+    FHorzStable = FVertStable = -1;
+  }
+  return &AValue;
+}
+
 bool TdxCustomLayoutItem::IsHorzPositionStable() const {
-  if (!IsHorzLocalPositionStable()) return false;
-  if (!FParent) return true;
-  if (FParent->ViewInfo() && FParent->ViewInfo()->GetItemControlAreaAlignment() == catOwn) return true;
-  return FParent->IsHorzPositionStable();
+  signed char* memo = stableMemo(FHorzStable);
+  if (memo && *memo >= 0) return *memo != 0;
+  bool result = IsHorzLocalPositionStable();
+  if (result && FParent && !(FParent->ViewInfo() && FParent->ViewInfo()->GetItemControlAreaAlignment() == catOwn))
+    result = FParent->IsHorzPositionStable();
+  // Asked again above: the pass's kept answers may have been forgotten since.
+  if ((memo = stableMemo(FHorzStable))) *memo = result ? 1 : 0;
+  return result;
 }
 
 bool TdxCustomLayoutItem::IsVertLocalPositionStable() const {
@@ -592,7 +610,11 @@ bool TdxCustomLayoutItem::IsVertLocalPositionStable() const {
 }
 
 bool TdxCustomLayoutItem::IsVertPositionStable() const {
-  return IsVertLocalPositionStable() && (!FParent || FParent->IsVertPositionStable());
+  signed char* memo = stableMemo(FVertStable);
+  if (memo && *memo >= 0) return *memo != 0;
+  const bool result = IsVertLocalPositionStable() && (!FParent || FParent->IsVertPositionStable());
+  if ((memo = stableMemo(FVertStable))) *memo = result ? 1 : 0;
+  return result;
 }
 
 // ---- copying -------------------------------------------------------------------------------

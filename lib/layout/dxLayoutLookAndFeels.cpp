@@ -1,7 +1,6 @@
 #include "lib/layout/dxLayoutLookAndFeels.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "lib/core/cxCanvasText.h"
@@ -1014,17 +1013,13 @@ TdxLayoutTextMetrics* dxLayoutTextMetrics() { return gLayoutTextMetrics; }
 TdxLayoutLookAndFeelDefs* dxLayoutLookAndFeelDefs() { return gLayoutLookAndFeelDefs; }
 TdxCustomLayoutLookAndFeel* dxLayoutDefaultLookAndFeel() { return gLayoutDefaultLookAndFeel; }
 
-namespace {
 // Starts above 0, which an item's kept answer starts with; never gives 0.
-std::atomic<unsigned> gLayoutItemTiesStamp{1};
-}  // namespace
-
-unsigned dxLayoutItemTiesStamp() { return gLayoutItemTiesStamp.load(std::memory_order_relaxed); }
+std::atomic<unsigned> gdxLayoutItemTiesStamp{1};
 
 void dxLayoutItemTiesChanged() {
-  unsigned next = gLayoutItemTiesStamp.load(std::memory_order_relaxed) + 1;
+  unsigned next = gdxLayoutItemTiesStamp.load(std::memory_order_relaxed) + 1;
   if (next == 0) next = 1;
-  gLayoutItemTiesStamp.store(next, std::memory_order_relaxed);
+  gdxLayoutItemTiesStamp.store(next, std::memory_order_relaxed);
 }
 
 void dxLayoutLookAndFeelsUnitStart() {

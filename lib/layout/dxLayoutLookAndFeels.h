@@ -4,6 +4,7 @@
 // converted with the caption fonts), in five kinds; the list component that
 // owns them on a form, the registry of kinds, the default instance and the
 // text-metrics cache the conversions read.
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -685,7 +686,8 @@ TdxCustomLayoutLookAndFeel* dxLayoutDefaultLookAndFeel();
 // item moved to another parent or container, a root set, a look-and-feel
 // assigned, made or freed) calls dxLayoutItemTiesChanged, and every item
 // finds its answers again at its next question.
-unsigned dxLayoutItemTiesStamp();
+extern std::atomic<unsigned> gdxLayoutItemTiesStamp;
+inline unsigned dxLayoutItemTiesStamp() { return gdxLayoutItemTiesStamp.load(std::memory_order_relaxed); }
 void dxLayoutItemTiesChanged();
 
 void dxLayoutLookAndFeelsUnitStart();

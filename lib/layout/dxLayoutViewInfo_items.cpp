@@ -388,6 +388,8 @@ TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::MeasuringPass() {
 
 unsigned TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::Current() { return viewInfoItemsPass; }
 
+unsigned dxLayoutMeasuringPass() { return viewInfoItemsPass; }
+
 TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::~MeasuringPass() {
   // A pass that ends inside another leaves a new number to the outer one.
   viewInfoItemsPass = --viewInfoItemsPassDepth > 0 ? ++viewInfoItemsLastPass : 0;
