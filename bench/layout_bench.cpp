@@ -1456,3 +1456,29 @@ int main(int argc, char** argv) {
 // each item's option block once (layoutFormStep over the five BM_LayoutForm
 // kinds in the short mode: 202 M instructions instead of 208 M; SaveToUndo
 // and Undo the same).
+// Later (dev build; load average 14 to 19 on 8 cores; instruction counts
+// by callgrind of layoutFormStep and layoutFormFloorStep, 20 iterations,
+// measured over floor; CPU time the median of 5 runs of each build in turns
+// on one core):
+// - The 1,000-item form: full layout and paint 880 M instructions, 2.13
+//   times the floor's 412 M, now 735 M, 1.78 (CPU 3.3 before, 2.4 after);
+//   10-px resize 1.43, now 1.21 (CPU 1.95 and 2.0); paint alone 1.38, now
+//   1.31 (CPU 2.05 and 2.14); a caption made wider or narrower 2.32, now
+//   1.96 (CPU 3.0 and 2.6); a caption of the same width 0.12, now 0.10.
+//   Passes and LayoutChanged 1 and 1 for full, resize and the wider
+//   caption, 0.05 for the caption, none for paint. What went: each item
+//   found its look-and-feel through all its parents at each of some 46,000
+//   questions a layout and paint asked (it keeps the one it found until an
+//   item's parent, container, root or a look-and-feel changes), and whether
+//   it is out of the tree likewise; position stability walked the rows
+//   before the item and up the tree at each question (kept for the rest of a
+//   calculation); captions asked whether they and their image show at each
+//   size they took; casts chose each painter's class, told group view infos
+//   from the others and found an item's windowed control; an image option
+//   without an index looked for its container's image list. Left: CPU time
+//   stays above the instructions' ratio (the layout's objects are spread
+//   over the heap; the floor's are a few vectors); painting's own share is
+//   the group frames (the theme saves, clips and restores the device
+//   context for each, on a clip of one hole per hosted edit), the edit
+//   borders (eight fills each on the same clip) and per caption the canvas
+//   font saved and put back.

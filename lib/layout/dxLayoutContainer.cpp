@@ -138,6 +138,7 @@ TdxLayoutContainer::~TdxLayoutContainer() {
     FCustomization = false;
     if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveFreeNotification(this);
     FLayoutLookAndFeel = nullptr;
+    dxLayoutItemTiesChanged();
     if (FRegisteredLookAndFeel) FRegisteredLookAndFeel->RemoveUser(this);
     FRegisteredLookAndFeel = nullptr;
     if (FPattern) FPattern->RemoveFreeNotification(this);
@@ -168,6 +169,7 @@ void TdxLayoutContainer::DestroyItems() {
     root->RemoveFreeNotification(this);
     DestroyHandlers();
     FRoot = nullptr;
+    dxLayoutItemTiesChanged();
     root->Free();
   }
   FGarbageCollector.reset();
@@ -192,9 +194,13 @@ void TdxLayoutContainer::Notification(TComponent* AComponent, rtl::TOperation AO
   if (AComponent == FRoot) {
     DestroyHandlers();
     FRoot = nullptr;
+    dxLayoutItemTiesChanged();
     if (!ComponentState().contains(rtl::TComponentStateItem::csDestroying)) CreateRootGroup();
   }
-  if (AComponent == FLayoutLookAndFeel) FLayoutLookAndFeel = nullptr;
+  if (AComponent == FLayoutLookAndFeel) {
+    FLayoutLookAndFeel = nullptr;
+    dxLayoutItemTiesChanged();
+  }
   if (AComponent == FPattern) {
     FPattern = nullptr;
     for (int i = 0; i < AbsoluteItemCount(); ++i) AbsoluteItems(i)->SetPatternItem(nullptr);
@@ -418,6 +424,7 @@ void TdxLayoutContainer::SetRootGroup(TdxLayoutGroup* AGroup) {
     DestroyHandlers();
     old->RemoveFreeNotification(this);
     FRoot = nullptr;
+    dxLayoutItemTiesChanged();
     old->Free();
   }
   if (AGroup->Container() && AGroup->Container() != this) AGroup->SetContainer(nullptr);
@@ -426,6 +433,7 @@ void TdxLayoutContainer::SetRootGroup(TdxLayoutGroup* AGroup) {
   FRoot = AGroup;
   FRoot->FreeNotification(this);
   FRoot->FContainer = this;
+  dxLayoutItemTiesChanged();
   FRoot->SetHidden(true);
   CreateHandlers();
 }
@@ -561,6 +569,7 @@ void TdxLayoutContainer::SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveFreeNotification(this);
   FLayoutLookAndFeel = AValue;
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->FreeNotification(this);
+  dxLayoutItemTiesChanged();
   if (!FInitialized) return;
   if (FRegisteredLookAndFeel) FRegisteredLookAndFeel->RemoveUser(this);
   FRegisteredLookAndFeel = GetLayoutLookAndFeel();

@@ -160,6 +160,10 @@ class TdxCustomLayoutItemElementViewInfo;
 class TdxCustomLayoutItemCaptionViewInfo;
 class TdxCustomLayoutItemViewInfoCloneData;
 
+// The number of the measuring pass running (0: none): answers that cannot
+// change within one calculation are kept for the rest of it.
+unsigned dxLayoutMeasuringPass();
+
 // Saturating sums: sizes from code or a store may be near the 32-bit limits.
 int dxLayoutAdd(int A, int B);
 int dxLayoutAdd(int A, int B, int C);
@@ -231,6 +235,9 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   TdxLayoutGroupViewInfo* ParentViewInfo() const { return FParentViewInfo; }
   TdxCustomLayoutItemCaptionViewInfo* CaptionViewInfo() const { return FCaptionViewInfo; }
   TdxCustomLayoutItemViewInfoCloneData* CloneData() const { return FCloneData; }
+  // This view info as a group's, or null: what a cast would answer, asked of
+  // every child in the passes of each calculation.
+  virtual TdxLayoutGroupViewInfo* AsGroupViewInfo() { return nullptr; }
   virtual bool IsValid() const;
   virtual TRect Bounds() const { return FBounds; }
   virtual TRect PreviousBounds() const { return FPreviousBounds; }
@@ -966,7 +973,8 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void CaptionTextChanged();
   void Init();
 
-  // ---- position stability
+  // ---- position stability (walks the rows before the item and up the
+  // tree: kept for the rest of a measuring pass)
   bool IsHorzPositionStable() const;
   bool IsHorzLocalPositionStable() const;
   bool IsVertPositionStable() const;
@@ -1119,7 +1127,11 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
  private:
   friend class TdxCustomLayoutGroup;
   friend class TdxLayoutContainer;
-  void setParentField(TdxCustomLayoutGroup* AValue) { FParent = AValue; }
+  void setParentField(TdxCustomLayoutGroup* AValue) {
+    FParent = AValue;
+    dxLayoutItemTiesChanged();
+  }
+  TdxCustomLayoutLookAndFeel* findLayoutLookAndFeel() const;
   bool showCaptionTextInPlace();
 
   // The offsets, padding and size options, made together on first use: an
@@ -1175,6 +1187,19 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   bool FEnabled = true;
   bool FIsDestroying = false;
   bool FIsUserDefined = true;
+  // The look-and-feel GetLayoutLookAndFeel found, and the ties stamp then.
+  mutable TdxCustomLayoutLookAndFeel* FFoundLookAndFeel = nullptr;
+  mutable unsigned FFoundLookAndFeelStamp = 0;
+  // Whether IsAvailable found the item out of the tree, and the stamp then.
+  mutable bool FFoundAvailable = false;
+  mutable unsigned FFoundAvailableStamp = 0;
+  // The position stabilities found in a measuring pass (the pass, the ties
+  // stamp then; -1: not found yet).
+  mutable unsigned FStablePass = 0;
+  mutable unsigned FStableTies = 0;
+  mutable signed char FHorzStable = -1;
+  mutable signed char FVertStable = -1;
+  signed char* stableMemo(signed char& AValue) const;
   bool FVisible = true;
   // Joined some container's managed list once (only such an item may be in
   // one already).

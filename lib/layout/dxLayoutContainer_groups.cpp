@@ -245,6 +245,7 @@ void TdxCustomLayoutGroup::SetAllowWrapItems(bool AValue) {
 void TdxCustomLayoutGroup::SetLayoutLookAndFeelException(bool AValue) {
   if (FLayoutLookAndFeelException == AValue) return;
   FLayoutLookAndFeelException = AValue;
+  dxLayoutItemTiesChanged();
   LayoutLookAndFeelUserChanged();
 }
 

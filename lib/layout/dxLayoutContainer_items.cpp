@@ -119,6 +119,7 @@ TdxCustomLayoutItem::~TdxCustomLayoutItem() {
   if (FLayoutLookAndFeel) {
     FLayoutLookAndFeel->RemoveUser(this);
     FLayoutLookAndFeel = nullptr;
+    dxLayoutItemTiesChanged();
   }
   if (AlignmentConstraint()) SetAlignmentConstraint(nullptr);
   if (FParent) FParent->ExtractItem(this);
@@ -156,6 +157,7 @@ void TdxCustomLayoutItem::SetContainer(TdxLayoutContainer* AValue) {
   if (FParent && FParent->Container() != AValue) SetParent(nullptr);
   if (FContainer) FContainer->RemoveItem(this);
   FContainer = AValue;
+  dxLayoutItemTiesChanged();
   if (FContainer) {
     FContainer->InsertItem(this);
     if (Name().empty() && FContainer->CanSetItemName(this)) FContainer->SetDefaultItemName(this);
@@ -250,9 +252,15 @@ TdxLayoutAutoCreatedGroup* TdxCustomLayoutItem::PutIntoHiddenGroup(TdxLayoutDire
   return group;
 }
 
+// Out of the tree: under no root. Asked for each item many times a pass;
+// the answer stands while the item's ties do.
 bool TdxCustomLayoutItem::IsAvailable() const {
-  if (IsRoot()) return false;
-  return !FParent || FParent->IsAvailable();
+  const unsigned stamp = dxLayoutItemTiesStamp();
+  if (FFoundAvailableStamp != stamp) {
+    FFoundAvailable = !IsRoot() && (!FParent || FParent->IsAvailable());
+    FFoundAvailableStamp = stamp;
+  }
+  return FFoundAvailable;
 }
 
 bool TdxCustomLayoutItem::IsChildItem(TdxCustomLayoutItem* AItem) const {
@@ -411,10 +419,22 @@ void TdxCustomLayoutItem::SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValu
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveUser(this);
   FLayoutLookAndFeel = AValue;
   if (FLayoutLookAndFeel) FLayoutLookAndFeel->AddUser(this);
+  dxLayoutItemTiesChanged();
   LayoutLookAndFeelUserChanged();
 }
 
+// Asked many times per item in each calculation and paint: the answer found
+// through the parents is kept until something it stands on changes.
 TdxCustomLayoutLookAndFeel* TdxCustomLayoutItem::GetLayoutLookAndFeel() const {
+  const unsigned stamp = dxLayoutItemTiesStamp();
+  if (FFoundLookAndFeelStamp != stamp) {
+    FFoundLookAndFeel = findLayoutLookAndFeel();
+    FFoundLookAndFeelStamp = stamp;
+  }
+  return FFoundLookAndFeel;
+}
+
+TdxCustomLayoutLookAndFeel* TdxCustomLayoutItem::findLayoutLookAndFeel() const {
   if (FLayoutLookAndFeel) return FLayoutLookAndFeel;
   if (FParent) return FParent->GetChildLayoutLookAndFeel();
   return FContainer ? FContainer->GetLayoutLookAndFeel() : dxLayoutDefaultLookAndFeel();
@@ -432,6 +452,7 @@ void TdxCustomLayoutItem::LayoutLookAndFeelUserChanged() {
 
 void TdxCustomLayoutItem::LayoutLookAndFeelUserDestroyed() {
   FLayoutLookAndFeel = nullptr;
+  dxLayoutItemTiesChanged();
   LayoutLookAndFeelUserChanged();
 }
 
@@ -609,11 +630,29 @@ bool TdxCustomLayoutItem::IsHorzLocalPositionStable() const {
   return previous->IsHorzPositionStable() && (align == ahLeft || align == ahRight);
 }
 
+// The kept answer in AValue's place when it stands for this pass (null
+// outside a pass: asked afresh). A new pass or changed ties forget both.
+signed char* TdxCustomLayoutItem::stableMemo(signed char& AValue) const {
+  const unsigned pass = dxLayoutMeasuringPass();
+  if (pass == 0) return nullptr;
+  const unsigned ties = dxLayoutItemTiesStamp();
+  if (FStablePass != pass || FStableTies != ties) {
+    FStablePass = pass;
+    FStableTies = ties;
+    FHorzStable = FVertStable = -1;
+  }
+  return &AValue;
+}
+
 bool TdxCustomLayoutItem::IsHorzPositionStable() const {
-  if (!IsHorzLocalPositionStable()) return false;
-  if (!FParent) return true;
-  if (FParent->ViewInfo() && FParent->ViewInfo()->GetItemControlAreaAlignment() == catOwn) return true;
-  return FParent->IsHorzPositionStable();
+  signed char* memo = stableMemo(FHorzStable);
+  if (memo && *memo >= 0) return *memo != 0;
+  bool result = IsHorzLocalPositionStable();
+  if (result && FParent && !(FParent->ViewInfo() && FParent->ViewInfo()->GetItemControlAreaAlignment() == catOwn))
+    result = FParent->IsHorzPositionStable();
+  // Asked again above: the pass's kept answers may have been forgotten since.
+  if ((memo = stableMemo(FHorzStable))) *memo = result ? 1 : 0;
+  return result;
 }
 
 bool TdxCustomLayoutItem::IsVertLocalPositionStable() const {
@@ -626,7 +665,11 @@ bool TdxCustomLayoutItem::IsVertLocalPositionStable() const {
 }
 
 bool TdxCustomLayoutItem::IsVertPositionStable() const {
-  return IsVertLocalPositionStable() && (!FParent || FParent->IsVertPositionStable());
+  signed char* memo = stableMemo(FVertStable);
+  if (memo && *memo >= 0) return *memo != 0;
+  const bool result = IsVertLocalPositionStable() && (!FParent || FParent->IsVertPositionStable());
+  if ((memo = stableMemo(FVertStable))) *memo = result ? 1 : 0;
+  return result;
 }
 
 // ---- copying -------------------------------------------------------------------------------

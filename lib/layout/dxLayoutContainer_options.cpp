@@ -128,6 +128,8 @@ bool TdxCustomLayoutItemImageOptions::GetCurrentImage(ui::TBitmap*& AGlyph, ui::
     AGlyph = FGlyph.get();
     return true;
   }
+  // No index names no image in any list (and the list is not looked for).
+  if (FImageIndex < 0) return false;
   ui::TCustomImageList* images = GetImageList(Item()->Enabled());
   if (!core::IsImageAssigned(images, FImageIndex)) return false;
   AImages = images;

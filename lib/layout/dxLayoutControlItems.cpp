@@ -236,7 +236,7 @@ void TdxLayoutItem::BeforeDestruction() {
   TdxLayoutControlItem::BeforeDestruction();
 }
 
-ui::TWinControl* TdxLayoutItem::GetWinControl() const { return dynamic_cast<ui::TWinControl*>(FControl); }
+ui::TWinControl* TdxLayoutItem::GetWinControl() const { return FWinControl; }
 
 void TdxLayoutItem::SetControl(ui::TControl* AValue) {
   if (AValue == FControl) return;
@@ -263,6 +263,7 @@ void TdxLayoutItem::SetControl(ui::TControl* AValue) {
   } close{this, container};
   releaseControl();
   FControl = AValue;
+  FWinControl = dynamic_cast<ui::TWinControl*>(AValue);
   if (FControl) prepareControl();
   Changed(ictHard);
 }
@@ -274,6 +275,7 @@ void TdxLayoutItem::releaseControl() {
   if (FWindowProcObject) lookandfeel::cxWindowProcController()->Remove(FWindowProcObject);
   FControlAdapter.reset();
   FControl = nullptr;
+  FWinControl = nullptr;
   if (Container()) Container()->UnprepareControl(control);
 }
 
@@ -311,6 +313,7 @@ void TdxLayoutItem::Notification(TComponent* AComponent, rtl::TOperation AOperat
     if (FWindowProcObject) lookandfeel::cxWindowProcController()->RemoveOfFreedControl(FWindowProcObject);
     FControlAdapter.reset();
     FControl = nullptr;
+    FWinControl = nullptr;
     if (!IsDestroying()) Changed(ictHard);
   }
 }

@@ -169,6 +169,8 @@ class TdxLayoutItem : public TdxLayoutControlItem {
   TRect calculatedControlBounds() const;
 
   ui::TControl* FControl = nullptr;
+  // FControl as a windowed control, or null: found once when it is given.
+  ui::TWinControl* FWinControl = nullptr;
   bool FControlLocked = false;
   rtl::OwnedPtr<TdxCustomLayoutControlAdapter> FControlAdapter;
   TSize FControlSizeBeforeDestruction{};

@@ -317,6 +317,8 @@ void TdxCustomLayoutLookAndFeel::BeforeDestruction() {
 }
 
 TdxCustomLayoutLookAndFeel::~TdxCustomLayoutLookAndFeel() {
+  // No item keeps this one past its end, whoever else is told of it.
+  dxLayoutItemTiesChanged();
   notifyDestruction();
   FUsers.clear();
   if (FList && !FList->IsDestroying()) FList->RemoveItem(this);
@@ -1011,6 +1013,15 @@ TdxLayoutTextMetrics* dxLayoutTextMetrics() { return gLayoutTextMetrics; }
 TdxLayoutLookAndFeelDefs* dxLayoutLookAndFeelDefs() { return gLayoutLookAndFeelDefs; }
 TdxCustomLayoutLookAndFeel* dxLayoutDefaultLookAndFeel() { return gLayoutDefaultLookAndFeel; }
 
+// Starts above 0, which an item's kept answer starts with; never gives 0.
+std::atomic<unsigned> gdxLayoutItemTiesStamp{1};
+
+void dxLayoutItemTiesChanged() {
+  unsigned next = gdxLayoutItemTiesStamp.load(std::memory_order_relaxed) + 1;
+  if (next == 0) next = 1;
+  gdxLayoutItemTiesStamp.store(next, std::memory_order_relaxed);
+}
+
 void dxLayoutLookAndFeelsUnitStart() {
   if (gLayoutLookAndFeelsStarts++ > 0) return;
   gLayoutTextMetrics = new TdxLayoutTextMetrics;
@@ -1021,11 +1032,13 @@ void dxLayoutLookAndFeelsUnitStart() {
   gLayoutLookAndFeelDefs->Register(TdxLayoutCxLookAndFeel::classInfo());
   gLayoutLookAndFeelDefs->Register(TdxLayoutSkinLookAndFeel::classInfo());
   gLayoutDefaultLookAndFeel = gLayoutLookAndFeelDefs->Items(0).Create(nullptr);
+  dxLayoutItemTiesChanged();
 }
 
 void dxLayoutLookAndFeelsUnitStop() {
   if (gLayoutLookAndFeelsStarts == 0 || --gLayoutLookAndFeelsStarts > 0) return;
   rtl::FreeAndNil(gLayoutDefaultLookAndFeel);
+  dxLayoutItemTiesChanged();
   gLayoutLookAndFeelDefs->Unregister(TdxLayoutSkinLookAndFeel::classInfo());
   gLayoutLookAndFeelDefs->Unregister(TdxLayoutCxLookAndFeel::classInfo());
   gLayoutLookAndFeelDefs->Unregister(TdxLayoutWebLookAndFeel::classInfo());

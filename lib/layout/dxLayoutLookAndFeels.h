@@ -4,6 +4,7 @@
 // converted with the caption fonts), in five kinds; the list component that
 // owns them on a form, the registry of kinds, the default instance and the
 // text-metrics cache the conversions read.
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -676,6 +677,18 @@ int dxLayoutDLUToPixels(int AAverageCharWidth, int AHeight, int ADLU);
 TdxLayoutTextMetrics* dxLayoutTextMetrics();
 TdxLayoutLookAndFeelDefs* dxLayoutLookAndFeelDefs();
 TdxCustomLayoutLookAndFeel* dxLayoutDefaultLookAndFeel();
+
+// What an item is tied to: its parents (with their look-and-feel
+// exceptions), its container and the container's root, and the
+// look-and-feels of all of these and the default one. Items keep answers
+// that follow from these (the look-and-feel they use, whether they are
+// out of the tree) with the number this gives; whatever changes a tie (an
+// item moved to another parent or container, a root set, a look-and-feel
+// assigned, made or freed) calls dxLayoutItemTiesChanged, and every item
+// finds its answers again at its next question.
+extern std::atomic<unsigned> gdxLayoutItemTiesStamp;
+inline unsigned dxLayoutItemTiesStamp() { return gdxLayoutItemTiesStamp.load(std::memory_order_relaxed); }
+void dxLayoutItemTiesChanged();
 
 void dxLayoutLookAndFeelsUnitStart();
 void dxLayoutLookAndFeelsUnitStop();

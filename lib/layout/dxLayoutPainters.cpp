@@ -3,6 +3,7 @@
 #include "lib/layout/dxLayoutTabbed.h"
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "lib/core/cxCanvasText.h"
@@ -490,25 +491,56 @@ void TdxLayoutGroupPainter::DrawDesignFeatures(core::TcxCanvas* ACanvas) {
     dxLayoutCreateItemPainter(group->GetItemViewInfo(i))->DrawDesignFeatures(ACanvas);
 }
 
-std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomLayoutItemViewInfo* AViewInfo) {
-  if (TdxCustomLayoutItemPainter* own = AViewInfo ? AViewInfo->NewPainter() : nullptr)
-    return std::unique_ptr<TdxCustomLayoutItemPainter>(own);
-  if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(AViewInfo)) return dxLayoutCreateGroupPainterOfKind(group);
-  if (dynamic_cast<TdxLayoutItemViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutItemPainter>(AViewInfo);
-  if (dynamic_cast<TdxLayoutControlItemViewInfo*>(AViewInfo))
-    return std::make_unique<TdxLayoutControlItemPainter>(AViewInfo);
-  if (dynamic_cast<TdxLayoutImageItemViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutImageItemPainter>(AViewInfo);
-  if (dynamic_cast<TdxLayoutSeparatorItemViewInfo*>(AViewInfo))
-    return std::make_unique<TdxLayoutSeparatorItemPainter>(AViewInfo);
-  if (dynamic_cast<TdxLayoutLabeledItemViewInfo*>(AViewInfo))
-    return std::make_unique<TdxLayoutLabeledItemPainter>(AViewInfo);
-  if (dynamic_cast<TdxLayoutSplitterItemViewInfo*>(AViewInfo))
-    return std::make_unique<TdxLayoutSplitterItemPainter>(AViewInfo);
+namespace {
+
+using PaintersMaker = std::unique_ptr<TdxCustomLayoutItemPainter> (*)(TdxCustomLayoutItemViewInfo*);
+
+template <class Painter>
+std::unique_ptr<TdxCustomLayoutItemPainter> paintersMake(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  return std::make_unique<Painter>(AViewInfo);
+}
+
+std::unique_ptr<TdxCustomLayoutItemPainter> paintersMakeGroup(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  return dxLayoutCreateGroupPainterOfKind(static_cast<TdxLayoutGroupViewInfo*>(AViewInfo));
+}
+
+// The painter class of a view info class: most derived kinds first.
+PaintersMaker paintersMakerOf(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  if (dynamic_cast<TdxLayoutGroupViewInfo*>(AViewInfo)) return &paintersMakeGroup;
+  if (dynamic_cast<TdxLayoutItemViewInfo*>(AViewInfo)) return &paintersMake<TdxLayoutItemPainter>;
+  if (dynamic_cast<TdxLayoutControlItemViewInfo*>(AViewInfo)) return &paintersMake<TdxLayoutControlItemPainter>;
+  if (dynamic_cast<TdxLayoutImageItemViewInfo*>(AViewInfo)) return &paintersMake<TdxLayoutImageItemPainter>;
+  if (dynamic_cast<TdxLayoutSeparatorItemViewInfo*>(AViewInfo)) return &paintersMake<TdxLayoutSeparatorItemPainter>;
+  if (dynamic_cast<TdxLayoutLabeledItemViewInfo*>(AViewInfo)) return &paintersMake<TdxLayoutLabeledItemPainter>;
+  if (dynamic_cast<TdxLayoutSplitterItemViewInfo*>(AViewInfo)) return &paintersMake<TdxLayoutSplitterItemPainter>;
   if (dynamic_cast<TdxLayoutDirectionalItemViewInfo*>(AViewInfo))
-    return std::make_unique<TdxLayoutDirectionalItemPainter>(AViewInfo);
-  if (dynamic_cast<TdxLayoutEmptySpaceItemViewInfo*>(AViewInfo))
-    return std::make_unique<TdxLayoutEmptySpaceItemPainter>(AViewInfo);
-  return std::make_unique<TdxLayoutBasicItemPainter>(AViewInfo);
+    return &paintersMake<TdxLayoutDirectionalItemPainter>;
+  if (dynamic_cast<TdxLayoutEmptySpaceItemViewInfo*>(AViewInfo)) return &paintersMake<TdxLayoutEmptySpaceItemPainter>;
+  return &paintersMake<TdxLayoutBasicItemPainter>;
+}
+
+// The class found for each view info class met (a few kinds in a form), so
+// that a paint does not test each item against the chain of kinds again.
+PaintersMaker paintersKnownMakerOf(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  struct Known {
+    const std::type_info* type;
+    PaintersMaker maker;
+  };
+  thread_local std::vector<Known> known;
+  const std::type_info* type = &typeid(*AViewInfo);
+  for (const Known& k : known)
+    if (k.type == type) return k.maker;
+  const PaintersMaker maker = paintersMakerOf(AViewInfo);
+  known.push_back(Known{type, maker});
+  return maker;
+}
+
+}  // namespace
+
+std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  if (!AViewInfo) return paintersMake<TdxLayoutBasicItemPainter>(AViewInfo);
+  if (TdxCustomLayoutItemPainter* own = AViewInfo->NewPainter()) return std::unique_ptr<TdxCustomLayoutItemPainter>(own);
+  return paintersKnownMakerOf(AViewInfo)(AViewInfo);
 }
 
 // ---- an item alone: drag images and floating items ---------------------------------------

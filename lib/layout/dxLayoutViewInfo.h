@@ -158,7 +158,17 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
     unsigned pass = 0;
   };
   TextSizeMemo FTextSizeMemo;
-  TSize takeTextSize();
+  // Whether the caption shows, and whether its image does, as found in the
+  // measuring pass (0: none yet) with the item ties stamp then: a pass asks
+  // for them again for every size and bound it takes.
+  mutable unsigned FShowsPass = 0;
+  mutable unsigned FShowsTies = 0;
+  mutable bool FShowsVisible = false;
+  mutable bool FShowsImage = false;
+  bool showsKnown() const;
+  void takeShows() const;
+  // AVisibleText: GetVisibleText's answer when the caller has it already.
+  TSize takeTextSize(const String* AVisibleText = nullptr);
   TSize FLastTextSize{};
   bool FLastTextSizeSet = false;
 };
@@ -330,6 +340,7 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   ~TdxLayoutGroupViewInfo() override;
 
   TdxCustomLayoutGroup* Group() const;
+  TdxLayoutGroupViewInfo* AsGroupViewInfo() final { return this; }
   int GetItemViewInfoCount() const { return static_cast<int>(FItemViewInfos.size()); }
   TdxCustomLayoutItemViewInfo* GetItemViewInfo(int AIndex) const;
   TdxLayoutGroupViewInfoSpecific* Specific() const { return FSpecific.get(); }

@@ -583,7 +583,7 @@ int TdxLayoutGroupViewInfo::GetLevelingItemCaptionWidth(TdxCustomLayoutItemViewI
 
 void TdxLayoutGroupViewInfo::PopulateAutoAlignControlList(std::vector<TdxCustomLayoutItemViewInfo*>& AList) {
   for (auto& child : FItemViewInfos) {
-    if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(child.get())) {
+    if (auto* group = child->AsGroupViewInfo()) {
       if (group->GetRealItemControlAreaAlignment() == catAuto) group->PopulateAutoAlignControlList(AList);
     } else {
       child->PopulateAutoAlignControlList(AList);
@@ -629,7 +629,7 @@ bool TdxLayoutGroupViewInfo::AutoAlignControls() {
 bool TdxLayoutGroupViewInfo::LevelControlAreas() {
   bool result = false;
   for (auto& child : FItemViewInfos) {
-    if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(child.get()))
+    if (auto* group = child->AsGroupViewInfo())
       result = group->LevelControlAreas() || result;
     else
       result = child->AutoAlignControls() || result;

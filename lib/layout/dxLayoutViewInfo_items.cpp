@@ -142,9 +142,13 @@ bool TdxCustomLayoutItemElementViewInfo::WantsMouse(int X, int Y) const {
 // ---- caption ---------------------------------------------------------------------------
 
 bool TdxCustomLayoutItemCaptionViewInfo::isTextVisible() const { return GetItem() && GetItem()->IsTextVisible(); }
-bool TdxCustomLayoutItemCaptionViewInfo::isImageVisible() const { return GetItem() && GetItem()->IsImageVisible(); }
+bool TdxCustomLayoutItemCaptionViewInfo::isImageVisible() const {
+  if (showsKnown()) return FShowsImage;
+  return GetItem() && GetItem()->IsImageVisible();
+}
 
 bool TdxCustomLayoutItemCaptionViewInfo::GetVisible() const {
+  if (showsKnown()) return FShowsVisible;
   return ItemViewInfo()->HasCaption() || (ItemViewInfo()->IsDragImagePainting() && !ItemViewInfo()->GetActuallyVisible());
 }
 
@@ -261,8 +265,9 @@ bool TdxCustomLayoutItemCaptionViewInfo::IsTextUnderlined() const {
   auto* options = GetOptions();
   if (!options) return false;
   const TdxLayoutHotTrackStyles styles = options->HotTrackStyles();
-  return (IsHotTrackable() && !FHotTracked && styles.contains(htsUnderlineCold)) ||
-         (FHotTracked && styles.contains(htsUnderlineHot));
+  // The styles first: whether the caption tracks the mouse asks the parents.
+  if (FHotTracked) return styles.contains(htsUnderlineHot);
+  return styles.contains(htsUnderlineCold) && IsHotTrackable();
 }
 
 bool TdxCustomLayoutItemCaptionViewInfo::IsPointInHotTrackBounds(const TPoint& P) {
@@ -383,9 +388,28 @@ TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::MeasuringPass() {
 
 unsigned TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::Current() { return viewInfoItemsPass; }
 
+unsigned dxLayoutMeasuringPass() { return viewInfoItemsPass; }
+
 TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::~MeasuringPass() {
   // A pass that ends inside another leaves a new number to the outer one.
   viewInfoItemsPass = --viewInfoItemsPassDepth > 0 ? ++viewInfoItemsLastPass : 0;
+}
+
+// Within a measuring pass nothing the answers stand on changes but the
+// tree (wrapping groups made or undone), which changes the ties stamp.
+bool TdxCustomLayoutItemCaptionViewInfo::showsKnown() const {
+  if (viewInfoItemsPass == 0) return false;
+  if (FShowsPass != viewInfoItemsPass || FShowsTies != dxLayoutItemTiesStamp()) takeShows();
+  return true;
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::takeShows() const {
+  FShowsPass = 0;  // the questions below are answered afresh
+  FShowsVisible = ItemViewInfo()->HasCaption() ||
+                  (ItemViewInfo()->IsDragImagePainting() && !ItemViewInfo()->GetActuallyVisible());
+  FShowsImage = GetItem() && GetItem()->IsImageVisible();
+  FShowsPass = viewInfoItemsPass;
+  FShowsTies = dxLayoutItemTiesStamp();
 }
 
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
@@ -394,11 +418,12 @@ TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   return FLastTextSize;
 }
 
-TSize TdxCustomLayoutItemCaptionViewInfo::takeTextSize() {
+TSize TdxCustomLayoutItemCaptionViewInfo::takeTextSize(const String* AVisibleText) {
   if (viewInfoItemsPass != 0 && FTextSizeMemo.valid && FTextSizeMemo.pass == viewInfoItemsPass)
     return FTextSizeMemo.size;
   if (!isTextVisible()) return TSize{0, 0};
-  const String text = GetVisibleText();
+  String own;
+  const String& text = AVisibleText ? *AVisibleText : (own = GetVisibleText());
   ui::TFont* font = GetFont();
   // One line in a known font measures the same until text or font change.
   const bool memo = font && !IsMultiLine() && text.find(u'\r') == String::npos;
@@ -441,7 +466,7 @@ bool TdxCustomLayoutItem::showCaptionTextInPlace() {
   if (!caption || caption->IsMultiLine() || !caption->LastTextSize(was) || caption->GetTextSize() != was) return false;
   std::vector<TRect> strips;
   if (FParent && FParent->HasValidViewInfo())
-    if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(FParent->ViewInfo()))
+    if (auto* group = FParent->ViewInfo()->AsGroupViewInfo())
       if (auto* tabbed = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(group->Specific());
           tabbed && tabbed->HasTabControl()) {
         // As inside a calculation: what the tabs report waits, and is not needed.
@@ -468,9 +493,10 @@ bool TdxCustomLayoutItemCaptionViewInfo::GetOneLineTextExtent(const String& ATex
     return false;
   for (char16_t c : AText)
     if (c == u'\r' || c == u'\n' || c == u'&' || c == u'\t') return false;
-  if (AText != GetVisibleText()) return false;
+  const String visible = GetVisibleText();
+  if (AText != visible) return false;
   // Not an answer the layout stands on: LastTextSize stays the calculation's.
-  const TSize size = takeTextSize();
+  const TSize size = takeTextSize(&visible);
   if (size.cx <= 0 || size.cy <= 0) return false;
   AExtent = TSize{size.cx - 1, size.cy - 1};
   return true;

@@ -978,6 +978,65 @@ TEST_F(LayoutControlPictureTest, TheRenameEditorLiesOverTheCaption) {
   control->SetCustomization(false);
 }
 
+// What painting keeps between paints (each view info kind's painter class,
+// each look-and-feel found through the parents, whether a caption and its
+// image show) follows each change: the window changed step by step shows
+// what a window made at once in the last state shows.
+TEST_F(LayoutControlPictureTest, AWindowChangedStepByStepShowsWhatOneMadeAtOnceShows) {
+  auto* web = rtl::Create<TdxLayoutWebLookAndFeel>(form.get());
+  web->ItemOptions()->CaptionOptions()->SetUseDefaultFont(false);
+  web->ItemOptions()->CaptionOptions()->Font()->SetName(u"Tahoma");
+  web->ItemOptions()->CaptionOptions()->Font()->SetHeight(-14);
+  auto* office = rtl::Create<TdxLayoutOfficeLookAndFeel>(form.get());
+  struct Form {
+    TdxLayoutGroup* first;
+    TdxLayoutGroup* second;
+    TdxCustomLayoutItem* label;
+    TdxCustomLayoutItem* separator;
+  };
+  auto fill = [&](TdxCustomLayoutControl* AControl) {
+    TdxLayoutContainer* container = AControl->Container();
+    Form f{};
+    f.first = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, AControl->Items()));
+    f.first->SetCaption(u"Primeiro");
+    f.second = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, AControl->Items()));
+    f.second->SetCaption(u"Segundo");
+    f.label = container->CreateItem(TdxLayoutLabeledItem::classInfo(), f.first);
+    f.label->SetCaption(u"Etiqueta");
+    f.separator = container->CreateItem(TdxLayoutSeparatorItem::classInfo(), f.first);
+    f.separator->SetCaption(u"Linha");
+    addEdit(AControl, u"Campo", f.second);
+    return f;
+  };
+  const Form f = fill(control);
+  shot();
+  // Each step painted before the next.
+  const std::function<void(const Form&)> steps[] = {
+      [&](const Form& F) { F.first->SetLayoutLookAndFeel(web); },
+      [&](const Form& F) { F.second->SetLayoutLookAndFeel(office); },
+      [&](const Form& F) { F.label->SetParent(F.second); },
+      [&](const Form& F) { F.label->SetCaption(u"Outra etiqueta"); },
+      [&](const Form& F) { F.separator->SetShowCaption(false); },
+      [&](const Form& F) { F.second->SetLayoutLookAndFeelException(true); },
+  };
+  for (const auto& step : steps) {
+    step(f);
+    shot();
+  }
+  const gdi::ImageBGRA changed = shot();
+  control->SetVisible(false);
+  TestLayoutControl* fresh = makeControl(u"Layout3");
+  const Form g = fill(fresh);
+  for (const auto& step : steps) step(g);
+  win::headless::ProcessMessages();
+  fresh->Repaint();
+  win::headless::ProcessMessages();
+  const gdi::ImageBGRA made = win::headless::Screenshot(fresh->Handle());
+  ASSERT_EQ(changed.width, made.width);
+  ASSERT_EQ(changed.height, made.height);
+  EXPECT_TRUE(changed.pixels == made.pixels);
+}
+
 }  // namespace
 }  // namespace layout_test
 

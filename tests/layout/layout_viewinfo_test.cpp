@@ -1109,5 +1109,84 @@ TEST_F(LayoutViewInfoTest, ACalculationKeepsTheTreeAndLaysOutAsATreeMadeAnew) {
   }
 }
 
+
+// Items keep the look-and-feel they found through their parents, and
+// whether they are out of the tree, until one of their ties changes: each
+// change below shows in the item's answer and in a layout as a tree made
+// anew lays it out.
+TEST_F(LayoutViewInfoTest, KeptLookAndFeelsAndPlacesFollowEveryChangeOfWhatTheyStandOn) {
+  auto* outer = static_cast<TdxLayoutGroup*>(vc->CreateItem(TdxLayoutGroup::classInfo(), vc->Root()));
+  outer->SetCaption(u"Outer");
+  auto* inner = static_cast<TdxLayoutGroup*>(vc->CreateItem(TdxLayoutGroup::classInfo(), outer));
+  inner->SetCaption(u"Inner");
+  auto* other = static_cast<TdxLayoutGroup*>(vc->CreateItem(TdxLayoutGroup::classInfo(), vc->Root()));
+  other->SetCaption(u"Other");
+  TdxCustomLayoutItem* label = vc->CreateItem(TdxLayoutLabeledItem::classInfo(), inner);
+  label->SetCaption(u"Deep label");
+  vc->CreateItem(TdxLayoutLabeledItem::classInfo(), other)->SetCaption(u"Beside");
+  auto* web = rtl::Create<TdxLayoutWebLookAndFeel>(form.get());
+  // Items measure otherwise under each look-and-feel.
+  web->ItemOptions()->CaptionOptions()->SetUseDefaultFont(false);
+  web->ItemOptions()->CaptionOptions()->Font()->SetName(u"Tahoma");
+  web->ItemOptions()->CaptionOptions()->Font()->SetHeight(-20);
+  auto* office = rtl::Create<TdxLayoutOfficeLookAndFeel>(form.get());
+  auto* freed = rtl::Create<TdxLayoutWebLookAndFeel>(form.get());
+  TdxCustomLayoutLookAndFeel* standard = vc->GetLayoutLookAndFeel();
+  calculate();
+  auto laidOut = [&] {
+    LaidOut result;
+    std::vector<TdxCustomLayoutItem*> items{vc->Root()};
+    for (int i = 0; i < vc->AbsoluteItemCount(); ++i) items.push_back(vc->AbsoluteItems(i));
+    for (TdxCustomLayoutItem* item : items) {
+      TdxCustomLayoutItemViewInfo* v = vi(item);
+      if (!v) continue;
+      auto* caption = v->CaptionViewInfo();
+      result.emplace_back(item, v->Bounds(), v->OriginalBounds(), caption ? caption->BoundsRect() : TRect{},
+                          v->ActuallyVisible());
+    }
+    return result;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    TdxCustomLayoutLookAndFeel* labels;  // the label's look-and-feel after the change
+    bool available;                      // the label out of the tree
+  } cases[] = {
+      {"a look-and-feel on the outer group", [&] { outer->SetLayoutLookAndFeel(web); }, web, false},
+      {"another on the inner group", [&] { inner->SetLayoutLookAndFeel(office); }, office, false},
+      {"the inner group taking its parent's",
+       [&] { inner->SetLayoutLookAndFeelException(true); }, web, false},
+      {"and its own again", [&] { inner->SetLayoutLookAndFeelException(false); }, office, false},
+      {"the label moved to the other group", [&] { label->SetParent(other); }, standard, false},
+      {"the container's look-and-feel", [&] { vc->SetLayoutLookAndFeel(office); }, office, false},
+      {"the label taken out of the tree", [&] { label->SetParent(nullptr); }, office, true},
+      {"and put under the inner group", [&] { label->SetParent(inner); }, office, false},
+      {"the inner group's look-and-feel gone", [&] { inner->SetLayoutLookAndFeel(nullptr); }, web, false},
+      {"one assigned and freed",
+       [&] {
+         outer->SetLayoutLookAndFeel(freed);
+         calculate();
+         freed->Free();
+       },
+       office, false},
+      {"the inner group moved out of the outer one", [&] { inner->SetParent(other); }, office, false},
+      {"the label's own", [&] { label->SetLayoutLookAndFeel(web); }, web, false},
+  };
+  for (const auto& c : cases) {
+    const LaidOut before = laidOut();
+    c.change();
+    EXPECT_EQ(label->GetLayoutLookAndFeel(), c.labels) << c.what;
+    EXPECT_EQ(label->IsAvailable(), c.available) << c.what;
+    EXPECT_FALSE(inner->IsAvailable()) << c.what;
+    calculate();
+    const LaidOut kept = laidOut();
+    EXPECT_TRUE(vc->viewInfo()->IsValid()) << c.what;
+    vc->viewInfo()->DestroyViewInfos();
+    calculate();
+    EXPECT_EQ(kept, laidOut()) << c.what;
+    EXPECT_NE(before, kept) << c.what << ": the change moves nothing, so it tells nothing";
+  }
+}
+
 }  // namespace
 }  // namespace layout_test
