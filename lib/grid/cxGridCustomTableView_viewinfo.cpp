@@ -1782,6 +1782,8 @@ void TcxCustomGridTablePainter::Offset(int) {
     return;
   }
   const win::RECT r{area.left, area.top, area.right, area.bottom};
+  // The pixels move: a locked picture the window still shows is taken first.
+  if (TcxCustomGrid* grid = GridView()->Control()) grid->LockedStatePaintHelper()->KeepImage();
   win::ScrollWindowEx(site->Handle(), 0, offset, &r, &r, nullptr, nullptr, win::SW_INVALIDATE);
   // The focus may have left a surviving row: both rows are painted again.
   const TRect previous = records->PrevFocusedItemBounds();
@@ -1797,6 +1799,8 @@ void TcxCustomGridTablePainter::Offset(int DX, int DY) {
   TcxGridSite* site = Site();
   const TRect area = TableViewInfo()->ClientBounds();
   const win::RECT r{area.left, area.top, area.right, area.bottom};
+  // The pixels move: a locked picture the window still shows is taken first.
+  if (TcxCustomGrid* grid = GridView()->Control()) grid->LockedStatePaintHelper()->KeepImage();
   win::ScrollWindowEx(site->Handle(), DX, DY, &r, &r, nullptr, nullptr, win::SW_INVALIDATE);
 }
 

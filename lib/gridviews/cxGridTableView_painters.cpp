@@ -549,6 +549,8 @@ void TcxGridTablePainter::Offset(int) {
   // The pixels that stay move within the rectangle they come from and go to.
   const win::RECT scroll{offsetBounds.left, std::min(offsetBounds.top, offsetBounds.top + delta), offsetBounds.right,
                          std::max(offsetBounds.bottom, offsetBounds.bottom + delta)};
+  // The pixels move: a locked picture the window still shows is taken first.
+  if (grid::TcxCustomGrid* grid = GridView()->Control()) grid->LockedStatePaintHelper()->KeepImage();
   win::ScrollWindowEx(site->Handle(), 0, delta, &scroll, &scroll, nullptr, nullptr, 0);
   const win::RECT update{updateBounds.left, updateBounds.top, updateBounds.right, updateBounds.bottom};
   win::InvalidateRect(site->Handle(), &update, true);
@@ -578,6 +580,8 @@ void TcxGridTablePainter::Offset(int DX, int DY) {
   if (!painterRectEmpty(offsetBounds)) {
     const win::RECT scroll{std::min(offsetBounds.left, offsetBounds.left + DX), offsetBounds.top,
                            std::max(offsetBounds.right, offsetBounds.right + DX), offsetBounds.bottom};
+    // The pixels move: a locked picture the window still shows is taken first.
+    if (grid::TcxCustomGrid* grid = GridView()->Control()) grid->LockedStatePaintHelper()->KeepImage();
     win::ScrollWindowEx(site->Handle(), DX, 0, &scroll, &scroll, nullptr, nullptr, 0);
   }
   if (!painterRectEmpty(updateBounds)) {

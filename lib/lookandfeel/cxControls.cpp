@@ -566,8 +566,14 @@ void TcxControl::AfterProcessing(ui::TMessage& Message, win::UINT AMsg) {
 void TcxControl::Dispatch(void* message) {
   auto& m = *static_cast<ui::TMessage*>(message);
   switch (m.Msg) {
-    case win::WM_PAINT: WMPaint(m); return;
-    case win::WM_ERASEBKGND: WMEraseBkgnd(m); return;
+    case win::WM_PAINT:
+      cxKeepLockedStateImage(this);
+      WMPaint(m);
+      return;
+    case win::WM_ERASEBKGND:
+      cxKeepLockedStateImage(this);
+      WMEraseBkgnd(m);
+      return;
     case win::WM_NCCALCSIZE:
       ui::TCustomControl::Dispatch(message);
       if (HandleAllocated()) win::PostMessageW(Handle(), CM_NCSIZECHANGED, 0, 0);

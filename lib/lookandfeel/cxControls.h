@@ -249,6 +249,10 @@ bool dxGetUpdateRgn(ui::TWinControl* AControl, gdi::HRGN ARegion);
 void dxBufferedPaintControl(ui::TWinControl* AControl);
 bool cxIsDrawToMemory(const ui::TMessage& AMessage);
 void dxForceProcessBufferedPaintMessages(ui::TWinControl* AControl);
+// Before AControl draws (erases or paints): the locked picture of the
+// control it lies on, when one is still shown by the window only, is taken
+// while its pixels are those the lock began with.
+void cxKeepLockedStateImage(ui::TControl* AControl);
 
 // ---- locked-state image ---------------------------------------------------------------------
 enum class TcxLockedStateImageShowingMode { lsimNever, lsimPending, lsimImmediate };
@@ -318,6 +322,9 @@ class TcxLockedStatePaintHelper : public rtl::TObject {
   // text) the first time it is asked for.
   core::TcxBitmap* GetImage();
   bool IsActive() const { return FBitmap && !FCreatingImage; }
+  // Copies the picture the window still shows, before something draws over
+  // it or moves its pixels; nothing when it is taken already.
+  void KeepImage();
   core::TcxCanvas* GetActiveCanvas();
   int Count() const { return FCount; }
 
@@ -335,10 +342,17 @@ class TcxLockedStatePaintHelper : public rtl::TObject {
   core::TcxBitmap32* Bitmap() const { return FBitmap.get(); }
 
  private:
+  // The window's pixels at the start of the lock are the picture: they are
+  // copied only when something is about to draw over them, so a lock during
+  // which nothing paints neither allocates nor copies one.
+  void OweImage();
+
   rtl::OwnedPtr<core::TcxBitmap32> FBitmap;
   int FCount = 0;
   bool FCreatingImage = false;
   bool FIsImageReady = false;
+  bool FImageOwed = false;
+  gdi::RECT FOwedBounds{};  // the window in its top-level window's client area
   rtl::TComponent* FOwner;
 };
 

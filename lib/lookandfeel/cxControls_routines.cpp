@@ -748,7 +748,7 @@ void TcxLockedStatePaintHelper::BeginLockedPaint(TcxLockedStateImageShowingMode 
   ++FCount;
   if (FCount != 1 || AMode == TcxLockedStateImageShowingMode::lsimNever) return;
   if (!CanControlPaint() || !CanCreateLockedImage()) return;
-  CreateImage();
+  OweImage();
   if (AMode == TcxLockedStateImageShowingMode::lsimImmediate)
     win::RedrawWindow(GetControl()->Handle(), nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
@@ -757,6 +757,7 @@ void TcxLockedStatePaintHelper::BeginLockedPaint(TcxLockedStateImageShowingMode 
 void TcxLockedStatePaintHelper::EndLockedPaint() {
   if (FCount == 0) return;
   if (--FCount != 0) return;
+  FImageOwed = false;
   FBitmap.reset();
   if (FIsImageReady) {
     FIsImageReady = false;
@@ -765,6 +766,25 @@ void TcxLockedStatePaintHelper::EndLockedPaint() {
 }
 
 namespace {
+// Where the window's client area lies in its top-level window's, with its
+// size: the place its shown pixels are read from.
+gdi::RECT lockedStateShownBounds(win::HWND AWnd) {
+  win::RECT client{};
+  win::GetClientRect(AWnd, &client);
+  win::POINT origin{0, 0};
+  win::MapWindowPoints(AWnd, win::GetAncestor(AWnd, win::GA_ROOT), &origin, 1);
+  return gdi::RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+}
+
+bool lockedStateCopyPixels(win::HWND AWnd, core::TcxBitmap32* ABitmap, const TRect& AClient) {
+  win::HDC dc = win::GetDC(AWnd);
+  if (!dc) return false;
+  const bool copied = gdi::BitBlt(ABitmap->Canvas()->Handle(), 0, 0, AClient.right, AClient.bottom, dc, 0, 0,
+                                  gdi::SRCCOPY) != 0;
+  win::ReleaseDC(AWnd, dc);
+  return copied;
+}
+
 // The control's pixels as its window shows them once its pending paints are
 // done (children included): the same picture a paint into the bitmap would
 // make, copied instead of drawn again. False when it shows none.
@@ -772,12 +792,7 @@ bool lockedStateCopyShown(TcxControl* AControl, core::TcxBitmap32* ABitmap, cons
   const win::HWND wnd = AControl->Handle();
   if (!win::IsWindowVisible(wnd)) return false;
   win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
-  win::HDC dc = win::GetDC(wnd);
-  if (!dc) return false;
-  const bool copied = gdi::BitBlt(ABitmap->Canvas()->Handle(), 0, 0, AClient.right, AClient.bottom, dc, 0, 0,
-                                  gdi::SRCCOPY) != 0;
-  win::ReleaseDC(wnd, dc);
-  return copied;
+  return lockedStateCopyPixels(wnd, ABitmap, AClient);
 }
 }  // namespace
 
@@ -794,7 +809,45 @@ void TcxLockedStatePaintHelper::CreateImage() {
   control->Update();
 }
 
+void cxKeepLockedStateImage(ui::TControl* AControl) {
+  for (ui::TControl* c = AControl; c != nullptr; c = c->Parent())
+    if (auto* locked = dynamic_cast<IcxLockedStatePaint*>(c)) {
+      locked->GetImage();
+      return;
+    }
+}
+
+void TcxLockedStatePaintHelper::OweImage() {
+  TcxControl* control = GetControl();
+  const win::HWND wnd = control->Handle();
+  if (!win::IsWindowVisible(wnd)) {
+    CreateImage();
+    return;
+  }
+  // The window shows the picture once its pending paints are done, as the
+  // capture would leave it.
+  win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+  FOwedBounds = lockedStateShownBounds(wnd);
+  FImageOwed = true;
+}
+
+void TcxLockedStatePaintHelper::KeepImage() {
+  if (!FImageOwed) return;
+  FImageOwed = false;
+  TcxControl* control = GetControl();
+  const TRect client = control->ClientRect();
+  FBitmap = std::make_unique<core::TcxBitmap32>(client.right, client.bottom);
+  FCreatingImage = true;
+  rtl::ScopeExit done([this] { FCreatingImage = false; });
+  // Moved or hidden since, the window no longer shows the picture where it
+  // was: the control paints it.
+  const win::HWND wnd = control->Handle();
+  const bool shown = win::IsWindowVisible(wnd) && lockedStateShownBounds(wnd) == FOwedBounds;
+  if (!shown || !lockedStateCopyPixels(wnd, FBitmap.get(), client)) core::cxPaintToBitmap(control, FBitmap.get());
+}
+
 core::TcxBitmap* TcxLockedStatePaintHelper::GetImage() {
+  KeepImage();
   if (!IsActive()) return nullptr;
   if (!FIsImageReady) {
     // Ready even when preparing failed: it is not retried on every paint.

@@ -74,6 +74,7 @@ void TcxControlScrollBar::Dispatch(void* message) {
     m.Result = 1;
     return;
   }
+  if (m.Msg == win::WM_PAINT || m.Msg == win::WM_ERASEBKGND) cxKeepLockedStateImage(this);
   TcxScrollBar::Dispatch(message);
 }
 
@@ -152,6 +153,7 @@ TcxSizeGrip::~TcxSizeGrip() = default;
 
 void TcxSizeGrip::Dispatch(void* message) {
   auto& m = *static_cast<ui::TMessage*>(message);
+  if (m.Msg == win::WM_PAINT) cxKeepLockedStateImage(this);
   if (m.Msg == win::WM_ERASEBKGND) {
     m.Result = 1;
     return;

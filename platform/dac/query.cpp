@@ -453,7 +453,7 @@ void TQuery::ExecSQL() {
   rowsAffected_ = run().RowsAffected;
 }
 
-TQuery::OpenedRows TQuery::openRows() {
+TQuery::OpenedRows TQuery::openRows(int firstRows) {
   OpenedRows opened;
   if (!fetchOnDemand_) {
     ResultSet result = run(true);
@@ -476,7 +476,8 @@ TQuery::OpenedRows TQuery::openRows() {
     opened.CountSql = ToUtf8(CountSQL(statement));
   }
   opened.Cursor = connection_->OpenCursor(opened.Sql, opened.Binds, opened.CountSql);
-  connection_->Fetch(*opened.Cursor, static_cast<std::size_t>(std::max(rowsetSize_, 1)), opened.Rows);
+  connection_->Fetch(*opened.Cursor, static_cast<std::size_t>(std::max(firstRows > 0 ? firstRows : rowsetSize_, 1)),
+                     opened.Rows);
   opened.Columns = opened.Cursor->Columns();
   if (opened.Cursor->Ended()) opened.Cursor.reset();
   return opened;

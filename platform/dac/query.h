@@ -95,7 +95,9 @@ class TQuery : public db::TCustomMemDataSet {
   // --- order and filter at the source: the statement runs inside
   // "select * from (statement) where <filter> order by <fields>, <its own
   // order>", every filter value a parameter. They stay through Close and
-  // Open (and a change of SQL) until set again. The statement's own ORDER BY
+  // Open (and a change of SQL) until set again. With FetchOnDemand a change
+  // reads again only the rows the linked controls show and the next one; the
+  // rest a page at a time as they are reached. The statement's own ORDER BY
   // must name result columns (by name or position) for the order to keep
   // it; otherwise CanSourceOrder is false.
   bool CanSourceOrder() const override;
@@ -142,8 +144,9 @@ class TQuery : public db::TCustomMemDataSet {
   std::vector<BindValue> bindParams() const;
   // With `sourceView`, the statement wrapped for the source order and filter.
   ResultSet run(bool sourceView = false);
-  // The statement with its source order and filter: its first page and a
-  // cursor over the rest with FetchOnDemand, every row otherwise.
+  // The statement with its source order and filter: its first page (of
+  // `firstRows` rows when given, else RowsetSize) and a cursor over the rest
+  // with FetchOnDemand, every row otherwise.
   struct OpenedRows {
     std::vector<ColumnDesc> Columns;
     std::vector<std::vector<rtl::Variant>> Rows;
@@ -152,7 +155,7 @@ class TQuery : public db::TCustomMemDataSet {
     std::string CountSql;
     std::vector<BindValue> Binds;
   };
-  OpenedRows openRows();
+  OpenedRows openRows(int firstRows = 0);
   // Loads what openRows read into the records.
   void takeRows(OpenedRows& opened);
   // The cursor again after its connection went and came back, past the

@@ -2,6 +2,7 @@
 // "select * from (statement) src where ... order by ...", every value a
 // parameter, so that a view reading a window of rows sees them ordered and
 // filtered by the database.
+#include <algorithm>
 #include <utility>
 
 #include "platform/dac/errors.h"
@@ -328,7 +329,10 @@ std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& bi
 void TQuery::readAgain() {
   CheckBrowseMode();
   if (UpdatesPending()) db::DatabaseError(u"The query has changes not yet applied", this);
-  OpenedRows rows = openRows();
+  // The rows read again are those the linked controls show and the one
+  // after them that tells whether more follow; the rest a page at a time as
+  // they reach them (a new order or selection is looked at from its top).
+  OpenedRows rows = openRows(std::min(std::max(rowsetSize_, 1), BufferCount() + 1));
   if (static_cast<int>(rows.Columns.size()) != FieldDefs()->Count())
     db::DatabaseError(u"The statement's columns changed", this);
   rereadRows_ = &rows;

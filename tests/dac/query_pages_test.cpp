@@ -119,14 +119,27 @@ TEST_P(QueryPagesTest, SmallAndEmptyResultsEndOnTheirFirstPage) {
   }
 }
 
+// A new order or selection reads again what the linked controls show and
+// the row after it (is there more?), then pages as the cursor moves on.
 TEST_P(QueryPagesTest, SourceOrderAndFilterReadTheirRowsPageByPage) {
   auto q = Paged();
+  db::TDataSource source(nullptr);
+  source.SetDataSet(q.get());
+  db::TDataLink shown;
+  shown.SetDataSource(&source);
+  shown.SetBufferCount(12);
   q->Open();
+  EXPECT_EQ(q->RowsRead(), kPage);  // an open reads its first page
   q->SetSourceOrder({{u"grupo", true}});
-  EXPECT_EQ(q->RowsRead(), kPage);
+  EXPECT_EQ(q->RowsRead(), 13);
   // Group 9 first, ties in the statement's own order.
   EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 9);
   EXPECT_EQ(q->RecordCount(), kPagedRows);
+  EXPECT_EQ(shown.RecordCount(), 12);
+  // Past the rows read: a page more.
+  q->MoveBy(13);
+  EXPECT_EQ(q->RowsRead(), 13 + kPage);
+  EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 139);
   q->Last();
   EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);  // group 0's last
   q->SetSourceFilter(u"grupo = 0", {});
@@ -137,6 +150,12 @@ TEST_P(QueryPagesTest, SourceOrderAndFilterReadTheirRowsPageByPage) {
   q->SetSourceOrder({});
   EXPECT_EQ(q->RecordCount(), kPagedRows);
   EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 1);
+  // A selection that the linked window holds whole is read to its end.
+  q->SetSourceFilter(u"id <= 12", {});
+  EXPECT_EQ(q->RowsRead(), 12);
+  EXPECT_EQ(q->RecordCount(), 12);
+  EXPECT_EQ(IdsToEnd(*q), Range(1, 12));
+  shown.SetDataSource(nullptr);
 }
 
 // The count at the source counts what the statement returns: an order that

@@ -766,6 +766,60 @@ TEST_F(BaseControlTest, LockedPictureHoldsPendingChangesAndChildren) {
   }
 }
 
+// A control that shows its locked picture while its helper holds one.
+class LockedProbe : public ProbeControl, public IcxLockedStatePaint {
+ public:
+  using ProbeControl::ProbeControl;
+  core::TcxBitmap* GetImage() override { return helper ? helper->GetImage() : nullptr; }
+  ui::TWinControl* GetTopmostControl() override { return this; }
+  TcxLockedStatePaintHelper* helper = nullptr;
+};
+
+// The picture is what the window showed when the lock began; it is copied
+// only once something paints during the lock, so a lock during which nothing
+// paints costs no copy and no repaint at its end.
+TEST_F(BaseControlTest, LockedPictureIsTakenWhenSomethingPaintsDuringTheLock) {
+  auto* c = Place<LockedProbe>(20, 20, 200, 100);
+  testing::Owned<LockedOptions> options(rtl::Create<LockedOptions>(c, c->Font()));
+  LockedHelper helper(c, options.get());
+  c->helper = &helper;
+  Process();
+  // Nothing paints: no picture, nothing painted again.
+  c->paints.clear();
+  helper.BeginLockedPaint(TcxLockedStateImageShowingMode::lsimPending);
+  EXPECT_FALSE(helper.IsActive());
+  helper.EndLockedPaint();
+  Process();
+  EXPECT_TRUE(c->paints.empty());
+  // A change painted during the lock: the window keeps showing the red the
+  // lock began with, and the change once the lock ends.
+  helper.BeginLockedPaint(TcxLockedStateImageShowingMode::lsimPending);
+  c->fill = ui::clLime;
+  c->Invalidate();
+  Process();
+  EXPECT_TRUE(helper.IsActive());
+  EXPECT_EQ(Pixel(win::headless::Screenshot(form()->Handle()), 120, 70), 0xFF0000u);
+  helper.EndLockedPaint();
+  Process();
+  EXPECT_EQ(Pixel(win::headless::Screenshot(form()->Handle()), 120, 70), 0x00FF00u);
+  c->helper = nullptr;
+}
+
+// Moved before anything painted, the window no longer shows the picture
+// where it was: the control paints it instead of the pixels now there.
+TEST_F(BaseControlTest, LockedPictureOfAMovedWindowIsPainted) {
+  auto* c = Place<LockedProbe>(20, 20, 200, 100);
+  testing::Owned<LockedOptions> options(rtl::Create<LockedOptions>(c, c->Font()));
+  LockedHelper helper(c, options.get());
+  Process();
+  helper.BeginLockedPaint(TcxLockedStateImageShowingMode::lsimPending);
+  c->SetBounds(80, 20, 200, 100);
+  core::TcxBitmap* image = helper.GetImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Canvas()->Pixels(190, 50), ui::clRed);  // not the form beside the old place
+  helper.EndLockedPaint();
+}
+
 TEST_F(BaseControlTest, LockedOptionsFontFollowsTheControlUntilAssigned) {
   ProbeControl* c = MakeProbe();
   testing::Owned<LockedOptions> options(rtl::Create<LockedOptions>(c, c->Font()));

@@ -481,6 +481,137 @@ TEST_P(PrincipalSortFilter, ColumnFiltersSelectAtTheQueryWithTypedValuesKeptAsTy
   EXPECT_GOLDEN(win::headless::Screenshot(window_->Handle()), "app", "principal_filtered", options);
 }
 
+
+// What one click costs the window: the grid's layouts, the paints of each
+// window with the area each paints, the data controller's change
+// notifications and whether the locked-state picture existed while the
+// data changed.
+class ClickCost : public rtl::TObject {
+ public:
+  struct Paint {
+    win::HWND wnd;
+    ui::TRect rect;
+  };
+  ClickCost(grid::TcxCustomGrid* AGrid, data::TcxCustomDataController* AData) : grid_(AGrid), data_(AData) {
+    current = this;
+    hook_ = win::SetWindowsHookExW(win::WH_CALLWNDPROC, &hook, nullptr, 0);
+    queuedHook_ = win::SetWindowsHookExW(win::WH_GETMESSAGE, &queued, nullptr, 0);
+    grid_->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::bind<&ClickCost::layoutChanged>(this));
+    data_->AddDataChangedListener(this, rtl::TNotifyEvent::bind<&ClickCost::dataChanged>(this));
+  }
+  ~ClickCost() override {
+    data_->RemoveDataChangedListener(this, rtl::TNotifyEvent::bind<&ClickCost::dataChanged>(this));
+    grid_->SetOnLayoutChanged({});
+    if (win::IsHookInstalled(hook_)) win::UnhookWindowsHookEx(hook_);
+    if (win::IsHookInstalled(queuedHook_)) win::UnhookWindowsHookEx(queuedHook_);
+    current = nullptr;
+  }
+  void Reset() {
+    layouts = dataChanges = lockedWhileChanging = 0;
+    paints.clear();
+  }
+  int layouts = 0, dataChanges = 0, lockedWhileChanging = 0;
+  std::vector<Paint> paints;
+
+ private:
+  void layoutChanged(grid::TcxCustomGrid*, grid::TcxCustomGridView*) { ++layouts; }
+  void dataChanged(rtl::TObject*) {
+    ++dataChanges;
+    if (grid_->LockedStatePaintHelper()->IsActive()) ++lockedWhileChanging;
+  }
+  static win::LRESULT hook(int code, win::WPARAM wParam, win::LPARAM lParam) {
+    const auto* c = reinterpret_cast<const win::CWPSTRUCT*>(lParam);
+    if (current && code == win::HC_ACTION && c->message == win::WM_PAINT) {
+      win::RECT r{};
+      win::GetUpdateRect(c->hwnd, &r, win::FALSE);
+      current->paints.push_back({c->hwnd, ui::TRect{r.left, r.top, r.right, r.bottom}});
+    }
+    return win::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  // A paint the message loop hands out (sent ones come through `hook`).
+  static win::LRESULT queued(int code, win::WPARAM wParam, win::LPARAM lParam) {
+    const auto* m = reinterpret_cast<const win::MSG*>(lParam);
+    if (current && code == win::HC_ACTION && wParam == win::PM_REMOVE && m->message == win::WM_PAINT) {
+      win::RECT r{};
+      win::GetUpdateRect(m->hwnd, &r, win::FALSE);
+      current->paints.push_back({m->hwnd, ui::TRect{r.left, r.top, r.right, r.bottom}});
+    }
+    return win::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline ClickCost* current = nullptr;
+  grid::TcxCustomGrid* grid_;
+  data::TcxCustomDataController* data_;
+  win::HHOOK hook_ = nullptr;
+  win::HHOOK queuedHook_ = nullptr;
+};
+
+// A header click and a column filter cost the grid one layout and one paint
+// of itself: nothing outside the grid is painted, the grid's site once in
+// full, and the locked-state picture, which nothing paints during the sort,
+// is never copied; what shows is what a full repaint shows.
+TEST_P(PrincipalSortFilter, SortsAndFiltersLayOutOnceAndPaintOnlyTheGridOnce) {
+  StageRows();
+  ShowWide();
+  // The grid has the focus, as after a person's first click in it.
+  window_->grdConsulta->SetFocus();
+  // A person's pause: what the first show left to its timers is done.
+  clock().Advance(1000);
+  Paint();
+  ClickCost cost(window_->grdConsulta, View()->DataController());
+  data::TcxDataFilterCriteria* criteria = View()->DataController()->Filter();
+  static std::string plate;
+  plate = rows_[4].placa;
+  const auto filterPlate = [&] {
+    criteria->BeginUpdate();
+    criteria->Root()->Clear();
+    criteria->AddItem(nullptr, window_->viewConsultaPLACA, data::TcxFilterOperatorKind::foEqual,
+                      rtl::Variant(U16(plate)), U16(plate));
+    criteria->SetActive(true);
+    criteria->EndUpdate();
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<int> ids;
+  };
+  const Step steps[] = {
+      {"KM ascending", [&] { ClickHeader(window_->viewConsultaKM); }, Expected(SortFilterByKm)},
+      {"KM descending", [&] { ClickHeader(window_->viewConsultaKM); }, Expected(SortFilterByKmDesc)},
+      {"the query's order", [&] { ClickHeader(window_->viewConsultaKM, true); }, Expected(SortFilterNewest)},
+      {"a plate", filterPlate,
+       Expected(SortFilterNewest, [](const SortFilterRow& r) { return r.placa == plate; })},
+      {"every plate", [&] { criteria->Clear(); }, Expected(SortFilterNewest)},
+  };
+  const win::HWND gridWnd = window_->grdConsulta->Handle();
+  const win::HWND siteWnd = Site()->Handle();
+  win::RECT site{};
+  win::GetClientRect(siteWnd, &site);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    Paint();
+    cost.Reset();
+    s.act();
+    Process();
+    EXPECT_EQ(cost.layouts, 1);
+    EXPECT_EQ(cost.dataChanges, 1);
+    EXPECT_EQ(cost.lockedWhileChanging, 0);
+    int wholeSite = 0;
+    for (const ClickCost::Paint& p : cost.paints) {
+      EXPECT_TRUE(p.wnd == gridWnd || win::IsChild(gridWnd, p.wnd)) << U8(ui::TWinControl::FindControl(p.wnd)->Name());
+      if (p.wnd == siteWnd && p.rect == ui::TRect{site.left, site.top, site.right, site.bottom}) ++wholeSite;
+    }
+    EXPECT_EQ(wholeSite, 1);
+    // What shows is what painting everything again shows.
+    const gdi::ImageBGRA shown = win::headless::Screenshot(window_->Handle());
+    win::RedrawWindow(window_->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+    EXPECT_TRUE(shown == win::headless::Screenshot(window_->Handle()));
+    const int page = std::min<int>(12, static_cast<int>(s.ids.size()));
+    EXPECT_EQ(ShownIds(page), Head(s.ids, page));
+    EXPECT_EQ(InfoPanelText(), "1 de " + std::to_string(s.ids.size()));
+  }
+}
+
 INSTANTIATE_FOR_DRIVERS(PrincipalSortFilter);
 
 // Every statement the embedded engine runs on any connection opened while
@@ -513,8 +644,9 @@ class StatementLog {
 using PrincipalSourceStatements = PrincipalSortFilter;
 
 // A header click or a column filter picked reads the query once at its
-// source: the rows in their new order or selection and, since more rows
-// remain than the first page holds, one count of them for the navigator,
+// source: the rows the grid's window shows (and the next, which tells
+// whether more follow) in their new order or selection and, since more rows
+// remain than the window holds, one count of them for the navigator,
 // unsorted; the engine's readers are kept, so no connection opens again
 // however often the view changes between the two.
 TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndOneUnsortedCountOnAReaderKept) {
@@ -562,15 +694,17 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndOneUnsortedCountO
     const char* name;
     std::function<void()> act;
     std::string info;
-    int counts;  // none when the first page holds every row
+    int counts;  // none when the grid's window holds every row
   };
   const Step steps[] = {
       {"KM ascending", [&] { ClickHeader(window_->viewConsultaKM); }, all, 1},
-      {"one plate", [&] { pick("X-1"); }, "1 de 80", 0},
+      {"one plate", [&] { pick("X-1"); }, "1 de 80", 1},
       {"every plate", [&] { pick("(All)"); }, all, 1},
       {"KM descending", [&] { ClickHeader(window_->viewConsultaKM); }, all, 1},
       {"non-blank plates", [&] { pick("(NonBlanks)"); }, "1 de " + std::to_string(total - kSortFilterRows / 17), 1},
       {"every plate again", [&] { pick("(All)"); }, all, 1},
+      {"a plate of one row", [&] { pick("PA-7"); }, "1 de 1", 0},
+      {"every plate once more", [&] { pick("(All)"); }, all, 1},
       {"the query's order", [&] { ClickHeader(window_->viewConsultaKM, true); }, all, 1},
   };
   // The first change opens a second reader beside the first one's: the new
@@ -590,6 +724,10 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndOneUnsortedCountO
       opened += r.opens;
       EXPECT_LE(opened, 1) << r.all;
       EXPECT_EQ(InfoPanelText(), s.info);
+      // The rows read: the grid's window and the next, or every row when fewer.
+      const int window = View()->DataController()->DataSet()->BufferCount();
+      const int listed = std::stoi(s.info.substr(s.info.rfind(' ') + 1));
+      EXPECT_EQ(static_cast<dac::TQuery*>(View()->DataController()->DataSet())->RowsRead(), std::min(window + 1, listed));
     }
   }
 }
