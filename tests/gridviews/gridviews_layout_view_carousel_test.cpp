@@ -545,12 +545,13 @@ TEST_F(LayoutViewCarouselTest, CardsBehindShowNewValuesAndKeepImagesOnlyOnTheRin
         ++differing;
     }
   EXPECT_GT(differing, 0) << "the card behind still shows its old value";
-  // Turned through the records: images of records off the ring go.
+  // Turned through the records: images of records off the ring go, but for
+  // the one next to each of its ends.
   for (int t = 8; t < 20; t += 3) {
     cards->Controller()->SetTopRecordIndex(t);
     runToRest();
     shot();
-    EXPECT_LE(helper()->CardImageCount(), options()->RecordCount()) << t;
+    EXPECT_LE(helper()->CardImageCount(), options()->RecordCount() + 2) << t;
   }
 }
 
