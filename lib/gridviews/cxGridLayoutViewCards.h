@@ -166,6 +166,8 @@ class TcxGridLayoutViewCardPictures {
   // field by field as the card is read, stopping at the first difference.
   TcxGridLayoutViewCardLook LookOf(TcxGridLayoutViewRecordViewInfo* ACard);
   bool ShowsLook(TcxGridLayoutViewRecordViewInfo* ACard, const TcxGridLayoutViewCardLook& ALook);
+  // Records off view lose their pictures.
+  void DropOffView();
   void Clear() {
     FPictures.clear();
     FBlanks.clear();
@@ -216,8 +218,6 @@ class TcxGridLayoutViewCardPictures {
   static bool ShowsFilterButtons(const TcxGridLayoutViewCardLook& ALook) {
     return ALook.FocusedRecord || ALook.FilterOpen;
   }
-  // Records off view lose their pictures.
-  void DropOffView();
   TcxGridLayoutView* FView;
   std::map<int, Picture> FPictures;
   int FPaintCount = 0;

@@ -515,6 +515,10 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
         last = std::max(last, card->GridRecord()->Index());
       }
     helper->KeepRingCardImages(first, last);
+    // The cards behind do not draw from the view's card pictures: those of
+    // records gone from view (the last mode's cards) go once the ring paints.
+    TcxGridLayoutViewCardPictures* pictures = static_cast<TcxGridLayoutView*>(LayoutView())->CardPictures();
+    if (pictures->Count() > static_cast<int>(cards.size())) pictures->DropOffView();
   }
   // Cards drawn faded show the ground beneath them, so it goes under them
   // first, in one rectangle around them all, which then is no background for
