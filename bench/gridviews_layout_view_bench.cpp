@@ -467,8 +467,9 @@ class CarouselScope {
     const int top = FWorld.view->Controller()->TopRecordIndex();
     FWorld.view->Controller()->SetTopRecordIndex(top == kTop ? kTop + 1 : kTop);
   }
-  // One frame of an endless run of one-record turns.
-  void turnFrame() {
+  // One frame of an endless run of one-record turns; out of line, so that a
+  // profiler can count a frame's instructions (callgrind --toggle-collect).
+  [[gnu::noinline]] void turnFrame() {
     if (!helper()->IsAnimating()) startTurn();
     frame();
   }
@@ -528,7 +529,7 @@ std::map<int, std::unique_ptr<core::TdxGPImage>> carouselPictures(CarouselScope&
 }
 
 // The floor's frame: the view's background, then each picture scaled and faded into its place.
-void carouselFloorFrame(LayoutViewWorld& AWorld, const std::vector<CarouselShot>& AShots,
+[[gnu::noinline]] void carouselFloorFrame(LayoutViewWorld& AWorld, const std::vector<CarouselShot>& AShots,
                         std::map<int, std::unique_ptr<core::TdxGPImage>>& APictures, ui::TColor ABackground) {
   const win::HWND site = AWorld.site();
   gdi::HDC dc = win::GetDC(site);

@@ -448,7 +448,10 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
  protected:
   void Paint() override {
     auto* card = static_cast<TcxGridLayoutViewRecordViewInfo*>(RecordViewInfo());
-    if (!card->GridLayoutView()->CardPictures()->Draw(card, Canvas(), &PaintCard)) PaintCard(card, Canvas());
+    if (!card->DrawsFromKeptPictures())
+      PaintCardParts(card, Canvas(), true, true);
+    else if (!card->GridLayoutView()->CardPictures()->Draw(card, Canvas(), &PaintCard))
+      PaintCard(card, Canvas());
   }
 
  public:

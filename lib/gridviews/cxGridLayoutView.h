@@ -384,6 +384,9 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   virtual bool CanEditValues() { return true; }
   // Whether a press on an item's value opens its editor, as a table's cell does.
   virtual bool EditsOnPress() { return true; }
+  // Whether the card is drawn from the view's kept card pictures; a card
+  // painted into a picture its owner keeps itself paints all it shows.
+  virtual bool DrawsFromKeptPictures() { return true; }
   // The item goes: its cell goes first.
   void DropCellOf(grid::TcxCustomGridTableItem* AItem);
 

@@ -810,35 +810,82 @@ bool TcxGridLayoutViewCardPictures::CanKeep(TcxGridLayoutViewRecordViewInfo* ACa
   return b.right > b.left && b.bottom > b.top;
 }
 
-TcxGridLayoutViewCardPictures::Key TcxGridLayoutViewCardPictures::KeyOf(TcxGridLayoutViewRecordViewInfo* ACard) {
-  Key key;
+namespace {
+// The view's item under the mouse when it is in this record, else none.
+const void* layoutCardsHotItem(TcxGridLayoutView* AView, grid::TcxCustomGridRecord* ARecord) {
+  if (AView->HotRecordIndex() != ARecord->Index()) return nullptr;
+  const void* result = nullptr;
+  for (int i = 0; i < AView->ItemCount(); ++i)
+    if (AView->IsHotItem(ARecord, AView->Items(i))) result = AView->Items(i);
+  return result;
+}
+
+rtl::TMemoryStream* layoutCardsCloneData(grid::TcxCustomGridRecord* ARecord) {
+  auto* layoutRecord = dynamic_cast<TcxGridLayoutViewRecord*>(ARecord);
+  return layoutRecord && layoutRecord->HasCloneData() ? layoutRecord->CloneDataStream() : nullptr;
+}
+}  // namespace
+
+TcxGridLayoutViewCardLook TcxGridLayoutViewCardPictures::LookOf(TcxGridLayoutViewRecordViewInfo* ACard) {
+  TcxGridLayoutViewCardLook look;
   grid::TcxCustomGridRecord* record = ACard->GridRecord();
   grid::TcxCustomGridTableController* controller = FView->Controller();
-  key.Generation = FView->CardPictureGeneration();
-  key.Width = ACard->Bounds.right - ACard->Bounds.left;
-  key.Height = ACard->Bounds.bottom - ACard->Bounds.top;
-  key.State = static_cast<int>(ACard->RecordState());
-  key.Expanded = record->GetExpanded();
-  key.FocusedRecord = controller->FocusedRecord() == record;
-  key.ControlFocused = FView->IsControlFocused();
-  for (int i = 0; i < FView->ItemCount(); ++i)
-    if (FView->IsHotItem(record, FView->Items(i))) key.HotItem = FView->Items(i);
-  if (key.FocusedRecord) key.FocusedItem = controller->FocusedItem();
+  look.Generation = FView->CardPictureGeneration();
+  look.Width = ACard->Bounds.right - ACard->Bounds.left;
+  look.Height = ACard->Bounds.bottom - ACard->Bounds.top;
+  look.State = static_cast<int>(ACard->RecordState());
+  look.Expanded = record->GetExpanded();
+  look.FocusedRecord = controller->FocusedRecord() == record;
+  look.ControlFocused = FView->IsControlFocused();
+  look.HotItem = layoutCardsHotItem(FView, record);
+  if (look.FocusedRecord) look.FocusedItem = controller->FocusedItem();
   if (controller->HasFilterPopup() && controller->FilterPopup()->IsVisible())
-    key.FilterOpen = FView->FilterButtonOwner()->Item();
-  key.Caption = ACard->CaptionText();
-  key.Texts.reserve(static_cast<size_t>(FView->ItemCount()));
-  key.Filtered.reserve(static_cast<size_t>(FView->ItemCount()));
-  for (int i = 0; i < FView->ItemCount(); ++i) {
-    key.Texts.push_back(record->GetDisplayText(i));
-    key.Filtered.push_back(FView->Items(i)->DataBinding()->Filtered());
+    look.FilterOpen = FView->FilterButtonOwner()->Item();
+  if (ShowsFilterButtons(look)) {
+    look.Filtered.reserve(static_cast<size_t>(FView->ItemCount()));
+    for (int i = 0; i < FView->ItemCount(); ++i) look.Filtered.push_back(FView->Items(i)->DataBinding()->Filtered());
   }
-  if (auto* layoutRecord = dynamic_cast<TcxGridLayoutViewRecord*>(record); layoutRecord && layoutRecord->HasCloneData()) {
-    rtl::TMemoryStream* stream = layoutRecord->CloneDataStream();
+  look.Caption = ACard->CaptionText();
+  look.Texts.reserve(static_cast<size_t>(FView->ItemCount()));
+  for (int i = 0; i < FView->ItemCount(); ++i) look.Texts.push_back(record->GetDisplayText(i));
+  if (rtl::TMemoryStream* stream = layoutCardsCloneData(record)) {
     const auto* bytes = static_cast<const std::uint8_t*>(stream->Memory());
-    key.CloneData.assign(bytes, bytes + stream->Size());
+    look.CloneData.assign(bytes, bytes + stream->Size());
   }
-  return key;
+  return look;
+}
+
+bool TcxGridLayoutViewCardPictures::ShowsLook(TcxGridLayoutViewRecordViewInfo* ACard,
+                                              const TcxGridLayoutViewCardLook& ALook) {
+  grid::TcxCustomGridRecord* record = ACard->GridRecord();
+  grid::TcxCustomGridTableController* controller = FView->Controller();
+  // What LookOf reads, in the same terms, the cheapest first.
+  if (ALook.Generation != FView->CardPictureGeneration() ||
+      ALook.Width != ACard->Bounds.right - ACard->Bounds.left ||
+      ALook.Height != ACard->Bounds.bottom - ACard->Bounds.top || ALook.Expanded != record->GetExpanded())
+    return false;
+  const bool focused = controller->FocusedRecord() == record;
+  if (ALook.FocusedRecord != focused || ALook.FocusedItem != (focused ? controller->FocusedItem() : nullptr))
+    return false;
+  const void* filterOpen = controller->HasFilterPopup() && controller->FilterPopup()->IsVisible()
+                               ? static_cast<const void*>(FView->FilterButtonOwner()->Item())
+                               : nullptr;
+  if (ALook.FilterOpen != filterOpen || ALook.HotItem != layoutCardsHotItem(FView, record)) return false;
+  if (ALook.ControlFocused != FView->IsControlFocused() || ALook.State != static_cast<int>(ACard->RecordState()))
+    return false;
+  const int items = FView->ItemCount();
+  if (ALook.Filtered.size() != (ShowsFilterButtons(ALook) ? static_cast<size_t>(items) : 0)) return false;
+  for (size_t i = 0; i < ALook.Filtered.size(); ++i)
+    if (ALook.Filtered[i] != FView->Items(static_cast<int>(i))->DataBinding()->Filtered()) return false;
+  rtl::TMemoryStream* stream = layoutCardsCloneData(record);
+  const size_t size = stream ? static_cast<size_t>(stream->Size()) : 0;
+  if (ALook.CloneData.size() != size ||
+      (size > 0 && std::memcmp(ALook.CloneData.data(), stream->Memory(), size) != 0))
+    return false;
+  if (ALook.Texts.size() != static_cast<size_t>(items)) return false;
+  for (int i = 0; i < items; ++i)
+    if (ALook.Texts[static_cast<size_t>(i)] != record->GetDisplayText(i)) return false;
+  return ALook.Caption == ACard->CaptionText();
 }
 
 void TcxGridLayoutViewCardPictures::DropOffView() {
@@ -861,7 +908,6 @@ bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard,
                                          TPaintCard APaint) {
   if (!CanKeep(ACard)) return false;
   const int index = ACard->GridRecord()->Index();
-  Key key = KeyOf(ACard);
   auto found = FPictures.find(index);
   if (found == FPictures.end()) {
     // Records gone from view lose their pictures before the pictures would
@@ -872,11 +918,11 @@ bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard,
     found = FPictures.emplace(index, Picture{}).first;
   }
   Picture& picture = found->second;
-  if (!(picture.Shows == key)) {
+  if (!ShowsLook(ACard, picture.Shows)) {
     // Shown for the first time, or changed: painted straight onto the view.
     // A picture pays only for a card that is painted again as it was
     // (a page scrolled past once costs no more than before).
-    picture.Shows = std::move(key);
+    picture.Shows = LookOf(ACard);
     picture.Valid = false;
     return false;
   }
@@ -895,21 +941,10 @@ bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard,
     APaint(ACard, canvas);
     canvas->SetWindowOrg(origin);
     picture.Valid = true;
-    picture.Stamp = ++FLastStamp;
     ++FPaintCount;
   }
   ACanvas->Draw(b.left, b.top, picture.Bitmap.get());
   return true;
-}
-
-std::uint64_t TcxGridLayoutViewCardPictures::PictureStamp(TcxGridLayoutViewRecordViewInfo* ACard) {
-  if (!CanKeep(ACard)) return 0;
-  auto found = FPictures.find(ACard->GridRecord()->Index());
-  if (found == FPictures.end() || !found->second.Valid) return 0;
-  const TRect b = ACard->Bounds;
-  const core::TcxBitmap* bitmap = found->second.Bitmap.get();
-  if (!bitmap || bitmap->Width() != b.right - b.left || bitmap->Height() != b.bottom - b.top) return 0;
-  return found->second.Shows == KeyOf(ACard) ? found->second.Stamp : 0;
 }
 
 // ---- the picture cards showing only their texts share ------------------------------------------------

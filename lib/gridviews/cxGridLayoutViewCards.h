@@ -121,6 +121,27 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
   std::int64_t FDefaultBoundsEpoch = -1;
 };
 
+// What a card shows, as a picture of it was painted: its size, its record's
+// caption and values, its own layout state, its selection, focus, hot and
+// focused item, its filter buttons' state (only while it can show them) and
+// the view's generation (any change of the view, its styles or look).
+struct TcxGridLayoutViewCardLook {
+  int Generation = -1;
+  int Width = 0;
+  int Height = 0;
+  int State = 0;
+  bool Expanded = false;
+  bool FocusedRecord = false;
+  bool ControlFocused = false;
+  const void* HotItem = nullptr;
+  const void* FocusedItem = nullptr;
+  const void* FilterOpen = nullptr;
+  std::vector<bool> Filtered;
+  String Caption;
+  std::vector<String> Texts;
+  std::vector<std::uint8_t> CloneData;
+};
+
 // The pictures of the cards on view. A card is painted once into its picture
 // and drawn from it while everything it shows stays as it was: its size, its
 // record's caption and values, its own layout state, its selection, focus,
@@ -138,10 +159,15 @@ class TcxGridLayoutViewCardPictures {
   // Records whose pictures are held, and how many pictures were painted (tests and benches).
   int Count() const { return static_cast<int>(FPictures.size()); }
   int PaintCount() const { return FPaintCount; }
-  // A number that stays the same while the card's kept picture shows what
-  // the card shows now and changes whenever the picture is painted again;
-  // 0 while no picture of the card as it is now is kept.
-  std::uint64_t PictureStamp(TcxGridLayoutViewRecordViewInfo* ACard);
+  // Whether a picture of the card may be kept at all: not while styles
+  // answer per record (they may answer otherwise at any paint) or designing.
+  bool CanKeep(TcxGridLayoutViewRecordViewInfo* ACard);
+  // What the card shows now, and whether it still shows ALook: compared
+  // field by field as the card is read, stopping at the first difference.
+  TcxGridLayoutViewCardLook LookOf(TcxGridLayoutViewRecordViewInfo* ACard);
+  bool ShowsLook(TcxGridLayoutViewRecordViewInfo* ACard, const TcxGridLayoutViewCardLook& ALook);
+  // Records off view lose their pictures.
+  void DropOffView();
   void Clear() {
     FPictures.clear();
     FBlanks.clear();
@@ -159,29 +185,11 @@ class TcxGridLayoutViewCardPictures {
   int BlankPaintCount() const { return FBlankPaintCount; }
 
  private:
-  struct Key {
-    int Generation = -1;
-    int Width = 0;
-    int Height = 0;
-    int State = 0;
-    bool Expanded = false;
-    bool FocusedRecord = false;
-    bool ControlFocused = false;
-    const void* HotItem = nullptr;
-    const void* FocusedItem = nullptr;
-    const void* FilterOpen = nullptr;
-    std::vector<bool> Filtered;
-    String Caption;
-    std::vector<String> Texts;
-    std::vector<std::uint8_t> CloneData;
-    bool operator==(const Key&) const = default;
-  };
   struct Picture {
-    Key Shows;
+    TcxGridLayoutViewCardLook Shows;
     rtl::OwnedPtr<core::TcxBitmap> Bitmap;
     // The bitmap holds what Shows says.
     bool Valid = false;
-    std::uint64_t Stamp = 0;
   };
   // What a shared picture shows: the card's size and fold, the view as it
   // was, and the looks its chrome and item captions were drawn in.
@@ -205,14 +213,14 @@ class TcxGridLayoutViewCardPictures {
   BlankKey BlankKeyOf(TcxGridLayoutViewRecordViewInfo* ACard);
   std::vector<Blank> FBlanks;
   int FBlankPaintCount = 0;
-  bool CanKeep(TcxGridLayoutViewRecordViewInfo* ACard);
-  Key KeyOf(TcxGridLayoutViewRecordViewInfo* ACard);
-  // Records off view lose their pictures.
-  void DropOffView();
+  // The filter buttons' state counts only while the card can show a button:
+  // on the focused card, or on any while an item's filter popup is open.
+  static bool ShowsFilterButtons(const TcxGridLayoutViewCardLook& ALook) {
+    return ALook.FocusedRecord || ALook.FilterOpen;
+  }
   TcxGridLayoutView* FView;
   std::map<int, Picture> FPictures;
   int FPaintCount = 0;
-  std::uint64_t FLastStamp = 0;
 };
 
 }  // namespace gridviews

@@ -312,12 +312,16 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
     TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(card->TableView());
     TcxGridLayoutViewCarouselCardImage& kept = helper->CardImage(card->GridRecord()->Index());
     TcxGridLayoutViewCardPictures* pictures = card->GridLayoutView()->CardPictures();
-    // The card's kept picture unchanged since the image was made from it:
-    // the image stands, and the card is not painted again.
-    const std::uint64_t stamp = pictures->PictureStamp(card);
-    if (stamp == 0 || !kept.Image || kept.Stamp != stamp) {
+    // The card shows what it showed when its picture was painted: the image
+    // stands, and the card is not painted again.
+    const bool keepable = pictures->CanKeep(card);
+    if (!keepable || !kept.Image || !kept.Look || !pictures->ShowsLook(card, *kept.Look)) {
+      // Read before the card paints, kept once the picture and image are made.
+      rtl::OwnedPtr<TcxGridLayoutViewCardLook> look;
+      if (keepable) look.reset(new TcxGridLayoutViewCardLook(pictures->LookOf(card)));
+      kept.Look.reset();
       PaintPicture(card, kept);
-      kept.Stamp = pictures->PictureStamp(card);
+      kept.Look = std::move(look);
     } else if (!helper->FrameCanvas()) {
       // As the card's own painting does: its place is no background (on the
       // ring's frame, the ground around all cards already is none).
@@ -348,18 +352,26 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
       kept.Picture->Clear();
     core::TcxBitmap32& picture = *kept.Picture;
     core::TcxCanvas* canvas = picture.cxCanvas();
-    const TPoint origin = canvas->WindowOrg();
-    canvas->SetWindowOrg(TPoint{bounds.left, bounds.top});
+    // The card paints as if it stood at the view's origin, its picture's
+    // corner: painters round places of the view (halves to even), so a card
+    // painted where it stands would make a picture that depends on where it
+    // stood when painted, and a kept one on the turns before.
+    TcxGridLayoutContainerCloneViewInfo* layout = card->LayoutViewInfo();
+    const TPoint layoutOffset = layout->Offset();
+    card->Offset(-bounds.left, -bounds.top);
+    layout->SetOffset(TPoint{layoutOffset.x - bounds.left, layoutOffset.y - bounds.top});
     card->SetIsInternalPainting(true);
     struct Reset {
       TcxGridLayoutViewCarouselModeRecordViewInfo* Card;
-      core::TcxCanvas* Canvas;
-      TPoint Origin;
+      TcxGridLayoutContainerCloneViewInfo* Layout;
+      TPoint LayoutOffset;
+      TPoint Place;
       ~Reset() {
         Card->SetIsInternalPainting(false);
-        Canvas->SetWindowOrg(Origin);
+        Card->Offset(Place.x, Place.y);
+        Layout->SetOffset(LayoutOffset);
       }
-    } reset{card, canvas, origin};
+    } reset{card, layout, layoutOffset, TPoint{bounds.left, bounds.top}};
     card->Paint(canvas);
     // The image scaled onto the view is made again only when the card's pixels changed.
     const gdi::Surface pixels = gdi::GetDCSurface(canvas->Handle());
@@ -502,7 +514,11 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
         first = std::min(first, card->GridRecord()->Index());
         last = std::max(last, card->GridRecord()->Index());
       }
-    helper->KeepCardImages(first, last);
+    helper->KeepRingCardImages(first, last);
+    // The cards behind do not draw from the view's card pictures: those of
+    // records gone from view (the last mode's cards) go once the ring paints.
+    TcxGridLayoutViewCardPictures* pictures = static_cast<TcxGridLayoutView*>(LayoutView())->CardPictures();
+    if (pictures->Count() > static_cast<int>(cards.size())) pictures->DropOffView();
   }
   // Cards drawn faded show the ground beneath them, so it goes under them
   // first, in one rectangle around them all, which then is no background for
@@ -751,6 +767,14 @@ TcxGridLayoutViewCarouselCardImage::~TcxGridLayoutViewCarouselCardImage() = defa
 void TcxGridLayoutViewControllerCarouselHelper::KeepCardImages(int AFirst, int ALast) {
   for (auto it = FCardImages.begin(); it != FCardImages.end();)
     it = it->first < AFirst || it->first > ALast ? FCardImages.erase(it) : std::next(it);
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::KeepRingCardImages(int AFirst, int ALast) {
+  // No record on the ring: no image stays.
+  if (AFirst > ALast)
+    KeepCardImages(1, 0);
+  else
+    KeepCardImages(AFirst - 1, ALast + 1);
 }
 
 void TcxGridLayoutViewControllerCarouselHelper::HideEditor() {

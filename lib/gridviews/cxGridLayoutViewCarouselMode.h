@@ -15,6 +15,7 @@
 namespace gridviews {
 
 class TcxGridCarouselModeAnimationTransition;
+struct TcxGridLayoutViewCardLook;
 
 class TcxGridLayoutViewCarouselMode : public grid::TcxCustomGridOptions {
   RTL_CLASS(TcxGridLayoutViewCarouselMode, grid::TcxCustomGridOptions)
@@ -178,6 +179,9 @@ class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewReco
   bool HasFocusRect() override;
   // Only a press on the focused item of the front card opens its editor.
   bool EditsOnPress() override { return false; }
+  // Painted into the ring's picture of it, the card paints all it shows:
+  // the ring keeps that picture itself.
+  bool DrawsFromKeptPictures() override { return !FIsInternalPainting; }
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   ~TcxGridLayoutViewCarouselModeRecordViewInfo() override;
 
@@ -232,8 +236,9 @@ int cxGridLayoutViewCarouselFirstRecordIndex(TcxGridLayoutView* AView);
 // ---- the helper ----------------------------------------------------------------------------------------
 // A card on the ring as last drawn scaled: its picture, the pixels the image
 // was made from, and that image, made again only when the pixels differ.
-// Stamp: the kept card picture (`TcxGridLayoutViewCardPictures::PictureStamp`)
-// the image was made from; while it stays, the card is not painted again.
+// Look: what the card showed when its picture was painted; while the card
+// shows the same, it is not painted again. None when the card's look may
+// change at any paint (styles answered per record).
 struct TcxGridLayoutViewCarouselCardImage {
   TcxGridLayoutViewCarouselCardImage();
   TcxGridLayoutViewCarouselCardImage(TcxGridLayoutViewCarouselCardImage&&) noexcept;
@@ -242,7 +247,7 @@ struct TcxGridLayoutViewCarouselCardImage {
   rtl::OwnedPtr<core::TcxBitmap32> Picture;
   std::vector<std::uint32_t> Shown;
   rtl::OwnedPtr<core::TdxGPImage> Image;
-  std::uint64_t Stamp = 0;
+  rtl::OwnedPtr<TcxGridLayoutViewCardLook> Look;
 };
 
 class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewControllerHorizontalHelper {
@@ -273,10 +278,14 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
   void UpdatePrevStartRecordIndex();
   // A card is in the foreground while it is the top one or the ring turns away from it.
   bool IsForegroundRecord(int ARecordIndex) const;
-  // The scaled drawing's image of a record's card, kept while the record is on the ring.
+  // The scaled drawing's image of a record's card, kept while the record is
+  // on the ring or next to either of its ends: the card that just went off
+  // one end comes back as the ring turns back.
   TcxGridLayoutViewCarouselCardImage& CardImage(int ARecordIndex) { return FCardImages[ARecordIndex]; }
   // Drops the images of records outside AFirst..ALast.
   void KeepCardImages(int AFirst, int ALast);
+  // Drops the images of records farther than one from the ring's records AFirst..ALast.
+  void KeepRingCardImages(int AFirst, int ALast);
   int CardImageCount() const { return static_cast<int>(FCardImages.size()); }
   // The GDI+ canvas a frame of the ring draws its scaled cards through, one
   // for the whole frame; none outside the ring's painting.

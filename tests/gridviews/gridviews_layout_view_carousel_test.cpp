@@ -545,12 +545,13 @@ TEST_F(LayoutViewCarouselTest, CardsBehindShowNewValuesAndKeepImagesOnlyOnTheRin
         ++differing;
     }
   EXPECT_GT(differing, 0) << "the card behind still shows its old value";
-  // Turned through the records: images of records off the ring go.
+  // Turned through the records: images of records off the ring go, but for
+  // the one next to each of its ends.
   for (int t = 8; t < 20; t += 3) {
     cards->Controller()->SetTopRecordIndex(t);
     runToRest();
     shot();
-    EXPECT_LE(helper()->CardImageCount(), options()->RecordCount()) << t;
+    EXPECT_LE(helper()->CardImageCount(), options()->RecordCount() + 2) << t;
   }
 }
 
@@ -656,6 +657,129 @@ TEST_F(LayoutViewCarouselTest, KeptRingImagesNeverShowAnOldCard) {
   runToRest();
   EXPECT_EQ(differing(shot(), fresh()), 0);
   cards->Styles()->SetItem(nullptr);
+}
+
+// A card that goes off one end of the ring keeps its image and comes back
+// with it as the ring turns back; a card changed while off the ring or
+// while the ring turns shows the change: each frame is what the view shows
+// with no image kept, at the same angle. The cards behind are opaque and as
+// large as the front one, so that a stale image would show.
+TEST_F(LayoutViewCarouselTest, CardsComingBackOnTheRingShowWhatTheyShowNow) {
+  options()->SetRecordCount(7);
+  options()->SetPitchAngle(40);
+  options()->SetBackgroundRecordAlphaLevel(255);
+  options()->SetBackgroundRecordStartScale(100);
+  options()->SetBackgroundRecordEndScale(80);
+  cards->Controller()->SetFocusedRecordIndex(8);
+  cards->Controller()->SetTopRecordIndex(8);
+  runToRest();
+  auto fresh = [&] {
+    cards->CardPictures()->Clear();
+    helper()->KeepCardImages(1, 0);
+    return shot();
+  };
+  auto differing = [](const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
+    if (A.width != B.width || A.height != B.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < A.pixels.size(); ++i) n += (A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF);
+    return n;
+  };
+  auto screen = [&] { return win::headless::Screenshot(grid->Handle()); };
+  rtl::TComponent owner(nullptr);
+  auto* red = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  red->SetTextColor(ui::clRed);
+  struct Case {
+    const char* name;
+    std::function<void(int)> change;  // of the record given
+  };
+  const Case cases[] = {
+      {"a value", [&](int ARecord) { cards->DataController()->SetValue(ARecord, 1, rtl::Variant(u"7777777")); }},
+      {"the focus", [&](int ARecord) { cards->Controller()->SetFocusedRecordIndex(ARecord); }},
+      {"the look", [&](int) { cards->Styles()->SetItem(red); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cards->Controller()->SetTopRecordIndex(8);
+    runToRest();
+    // Record 5 stands at the ring's end (the ring holds 5..11).
+    const gdi::ImageBGRA before = shot();
+    EXPECT_EQ(differing(before, fresh()), 0);
+    // A turn on: record 5 goes off the ring and keeps its image.
+    cards->Controller()->SetTopRecordIndex(9);
+    runToRest();
+    shot();
+    EXPECT_LE(helper()->CardImageCount(), options()->RecordCount() + 2);
+    const core::TdxGPImage* kept = helper()->CardImage(5).Image.get();
+    ASSERT_NE(kept, nullptr) << "the record next to the ring's end lost its image";
+    // Back, unchanged: the same image comes back.
+    cards->Controller()->SetTopRecordIndex(8);
+    runToRest();
+    EXPECT_EQ(differing(shot(), before), 0);
+    EXPECT_EQ(helper()->CardImage(5).Image.get(), kept) << "the card coming back was painted again";
+    // Off the ring again, changed there, and back: every frame shows the change.
+    cards->Controller()->SetTopRecordIndex(9);
+    runToRest();
+    shot();
+    c.change(5);
+    Process();
+    cards->Controller()->SetTopRecordIndex(8);
+    for (int frame = 1; helper()->IsAnimating() && frame < 200; ++frame) {
+      Advance(17);
+      if (frame % 6 == 3) {
+        const gdi::ImageBGRA stepped = screen();
+        EXPECT_EQ(differing(stepped, fresh()), 0) << "frame " << frame;
+      }
+    }
+    runToRest();
+    const gdi::ImageBGRA after = shot();
+    EXPECT_GT(differing(before, after), 0) << "the change shows nowhere";
+    EXPECT_EQ(differing(after, fresh()), 0);
+    // Changed while the ring turns, on the card at its other end.
+    cards->Controller()->SetTopRecordIndex(9);
+    Advance(120);
+    ASSERT_TRUE(helper()->IsAnimating());
+    c.change(11);
+    Process();
+    for (int frame = 1; helper()->IsAnimating() && frame < 200; ++frame) {
+      Advance(17);
+      if (frame % 6 == 2) {
+        const gdi::ImageBGRA stepped = screen();
+        EXPECT_EQ(differing(stepped, fresh()), 0) << "frame " << frame;
+      }
+    }
+    runToRest();
+    EXPECT_EQ(differing(shot(), fresh()), 0);
+    cards->Styles()->SetItem(nullptr);
+  }
+}
+
+// The ring keeps images for its records and the one next to each end only,
+// however it turns: to and fro, on by many records, and by a drag.
+TEST_F(LayoutViewCarouselTest, RingImagesStayWithinTheRingAndOneRecordBeyond) {
+  setRecords(200);
+  Process();
+  const int ring = options()->RecordCount();
+  int most = 0;
+  auto check = [&](const char* AMoment) {
+    most = std::max(most, helper()->CardImageCount());
+    EXPECT_LE(helper()->CardImageCount(), ring + 2) << AMoment << " at " << top();
+  };
+  std::mt19937 random(11);
+  for (int i = 0; i < 60; ++i) {
+    const int to = i % 3 == 2 ? static_cast<int>(random() % 200) : std::clamp(top() + (i % 2 ? 1 : -1) * 3, 0, 199);
+    cards->Controller()->SetTopRecordIndex(to);
+    for (int frame = 0; helper()->IsAnimating() && frame < 400; ++frame) {
+      Advance(17);
+      check("turning");
+    }
+    check("at rest");
+  }
+  EXPECT_GE(most, ring);
+  // At the first record the ring holds its first half: fewer images.
+  cards->Controller()->SetTopRecordIndex(0);
+  runToRest();
+  shot();
+  EXPECT_LE(helper()->CardImageCount(), ring / 2 + 3);
 }
 
 // The layout view paints every pixel of its window itself, in every mode and
