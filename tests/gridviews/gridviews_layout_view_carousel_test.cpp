@@ -112,6 +112,18 @@ class LayoutViewCarouselTest : public GridViewsTest {
     return ring ? ring->SortedCards() : std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*>{};
   }
   String value(int ARecord, int AItem) { return cards->DataController()->GetDisplayText(ARecord, AItem); }
+  // The ring as a view that kept no card picture or image paints it.
+  gdi::ImageBGRA fresh() {
+    cards->CardPictures()->Clear();
+    helper()->KeepCardImages(1, 0);
+    return shot();
+  }
+  static int differing(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
+    if (A.width != B.width || A.height != B.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < A.pixels.size(); ++i) n += (A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF);
+    return n;
+  }
 
   TcxGridLayoutView* cards = nullptr;
 };
@@ -569,17 +581,6 @@ TEST_F(LayoutViewCarouselTest, KeptRingImagesNeverShowAnOldCard) {
   cards->LayoutItems(1)->LayoutItem()->SetParent(supply);
   cards->Controller()->SetTopRecordIndex(6);
   runToRest();
-  auto fresh = [&] {
-    cards->CardPictures()->Clear();
-    helper()->KeepCardImages(1, 0);
-    return shot();
-  };
-  auto differing = [](const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
-    if (A.width != B.width || A.height != B.height) return -1;
-    int n = 0;
-    for (size_t i = 0; i < A.pixels.size(); ++i) n += (A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF);
-    return n;
-  };
   // The front card at rest is live: its group's button folds the group in that card only.
   auto foldFront = [&] {
     gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* front = ringCards().back();
@@ -673,17 +674,6 @@ TEST_F(LayoutViewCarouselTest, CardsComingBackOnTheRingShowWhatTheyShowNow) {
   cards->Controller()->SetFocusedRecordIndex(8);
   cards->Controller()->SetTopRecordIndex(8);
   runToRest();
-  auto fresh = [&] {
-    cards->CardPictures()->Clear();
-    helper()->KeepCardImages(1, 0);
-    return shot();
-  };
-  auto differing = [](const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
-    if (A.width != B.width || A.height != B.height) return -1;
-    int n = 0;
-    for (size_t i = 0; i < A.pixels.size(); ++i) n += (A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF);
-    return n;
-  };
   auto screen = [&] { return win::headless::Screenshot(grid->Handle()); };
   rtl::TComponent owner(nullptr);
   auto* red = rtl::Create<lookandfeel::TcxStyle>(&owner);

@@ -1009,6 +1009,21 @@ namespace {
 // What the calculated tree says of every item: its bounds, its caption's,
 // whether it shows; an item without a view info says nothing.
 using LaidOut = std::vector<std::tuple<TdxCustomLayoutItem*, TRect, TRect, TRect, bool>>;
+// Each laid-out item of AContainer, the root first: its bounds, original
+// bounds, caption bounds and whether it shows.
+LaidOut laidOutItems(ViewInfoContainer* AContainer) {
+  LaidOut result;
+  std::vector<TdxCustomLayoutItem*> items{AContainer->Root()};
+  for (int i = 0; i < AContainer->AbsoluteItemCount(); ++i) items.push_back(AContainer->AbsoluteItems(i));
+  for (TdxCustomLayoutItem* item : items) {
+    TdxCustomLayoutItemViewInfo* v = AContainer->viewInfo()->GetItemViewInfo(item);
+    if (!v) continue;
+    auto* caption = v->CaptionViewInfo();
+    result.emplace_back(item, v->Bounds(), v->OriginalBounds(), caption ? caption->BoundsRect() : TRect{},
+                        v->ActuallyVisible());
+  }
+  return result;
+}
 
 // A calculation keeps the view infos of the items it laid out before and
 // makes them only for items new to a group; whatever changed in between,
@@ -1028,19 +1043,7 @@ TEST_F(LayoutViewInfoTest, ACalculationKeepsTheTreeAndLaysOutAsATreeMadeAnew) {
     page->SetCaption(caption);
   }
   calculate();
-  auto laidOut = [&] {
-    LaidOut result;
-    std::vector<TdxCustomLayoutItem*> items{vc->Root()};
-    for (int i = 0; i < vc->AbsoluteItemCount(); ++i) items.push_back(vc->AbsoluteItems(i));
-    for (TdxCustomLayoutItem* item : items) {
-      TdxCustomLayoutItemViewInfo* v = vi(item);
-      if (!v) continue;
-      auto* caption = v->CaptionViewInfo();
-      result.emplace_back(item, v->Bounds(), v->OriginalBounds(), caption ? caption->BoundsRect() : TRect{},
-                          v->ActuallyVisible());
-    }
-    return result;
-  };
+  auto laidOut = [&] { return laidOutItems(vc); };
   auto* keptRoot = vi(vc->Root());
   auto* keptFirst = vi(labels[0]);
   calculate();
@@ -1133,19 +1136,7 @@ TEST_F(LayoutViewInfoTest, KeptLookAndFeelsAndPlacesFollowEveryChangeOfWhatTheyS
   auto* freed = rtl::Create<TdxLayoutWebLookAndFeel>(form.get());
   TdxCustomLayoutLookAndFeel* standard = vc->GetLayoutLookAndFeel();
   calculate();
-  auto laidOut = [&] {
-    LaidOut result;
-    std::vector<TdxCustomLayoutItem*> items{vc->Root()};
-    for (int i = 0; i < vc->AbsoluteItemCount(); ++i) items.push_back(vc->AbsoluteItems(i));
-    for (TdxCustomLayoutItem* item : items) {
-      TdxCustomLayoutItemViewInfo* v = vi(item);
-      if (!v) continue;
-      auto* caption = v->CaptionViewInfo();
-      result.emplace_back(item, v->Bounds(), v->OriginalBounds(), caption ? caption->BoundsRect() : TRect{},
-                          v->ActuallyVisible());
-    }
-    return result;
-  };
+  auto laidOut = [&] { return laidOutItems(vc); };
   const struct {
     const char* what;
     std::function<void()> change;
