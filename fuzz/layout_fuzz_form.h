@@ -9,10 +9,10 @@
 // must hold: no update lock, not restoring, a tree without cycles whose
 // children know their parent, the available list equal to the parentless
 // items, every enumeration in range, and store, restore, store stable.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -210,74 +210,110 @@ inline std::string storeBytes(TdxLayoutContainer* AContainer) {
 }
 
 // What a store holds of the layout, read from the live items: every stored
-// item's class, name and stored values, in the store's order. A store first
-// squeezes the rows and columns a wrapping group made for itself back into
-// the group (and lays the layout out again after it): here they are looked
-// through instead, their items standing in the wrapping group in order. So
-// two layouts that store the same bytes describe the same, at a fraction of
-// a store's cost.
-inline std::string describeLayout(TdxLayoutContainer* AContainer) {
-  auto wrapMade = [](const TdxCustomLayoutItem* AItem) { return AItem->IsAutoCreatedForWrap(); };
-  // Each item's parent and index as a squeezed store sees them.
-  std::map<TdxCustomLayoutItem*, std::pair<TdxCustomLayoutGroup*, int>> place;
-  std::vector<TdxCustomLayoutGroup*> groups;
-  for (int i = 0; i < AContainer->ManagedItemCount(); ++i)
-    if (auto* group = dynamic_cast<TdxCustomLayoutGroup*>(AContainer->ManagedItems(i)))
-      if (!wrapMade(group)) groups.push_back(group);
-  if (AContainer->Root()) groups.push_back(AContainer->Root());
-  for (TdxCustomLayoutGroup* group : groups) {
-    int index = 0;
-    std::vector<TdxCustomLayoutItem*> stack;
-    for (int i = group->Count() - 1; i >= 0; --i) stack.push_back(group->Items(i));
-    while (!stack.empty()) {
-      TdxCustomLayoutItem* item = stack.back();
-      stack.pop_back();
-      if (!wrapMade(item)) {
-        place[item] = {group, index++};
-        continue;
+// item's class and name, then its stored values, in the store's order. A
+// store first squeezes the rows and columns a wrapping group made for itself
+// back into the group (and lays the layout out again after it): here they
+// are looked through instead, their items standing in the wrapping group in
+// order. So two layouts that store the same bytes describe the same, at a
+// fraction of a store's cost. The walk tells each item to AOnItem(item) and
+// each value to AOnValue(name, value); either returning false ends it, and
+// the walk then answers false. The lists it fills are kept between walks
+// (emptied first), so a walk allocates little.
+class LayoutWalker {
+ public:
+  template <class OnItem, class OnValue>
+  bool Walk(TdxLayoutContainer* AContainer, OnItem AOnItem, OnValue AOnValue) {
+    auto wrapMade = [](const TdxCustomLayoutItem* AItem) { return AItem->IsAutoCreatedForWrap(); };
+    // Each item's parent and index as a squeezed store sees them, for the
+    // items of groups that hold rows of their own wrapping; the rest stand
+    // where they are.
+    place_.clear();
+    groups_.clear();
+    for (int i = 0; i < AContainer->ManagedItemCount(); ++i)
+      if (auto* group = dynamic_cast<TdxCustomLayoutGroup*>(AContainer->ManagedItems(i)))
+        if (!wrapMade(group)) groups_.push_back(group);
+    if (AContainer->Root()) groups_.push_back(AContainer->Root());
+    for (TdxCustomLayoutGroup* group : groups_) {
+      bool wraps = false;
+      for (int i = 0; i < group->Count() && !wraps; ++i) wraps = wrapMade(group->Items(i));
+      if (!wraps) continue;
+      int index = 0;
+      stack_.clear();
+      for (int i = group->Count() - 1; i >= 0; --i) stack_.push_back(group->Items(i));
+      while (!stack_.empty()) {
+        TdxCustomLayoutItem* item = stack_.back();
+        stack_.pop_back();
+        if (!wrapMade(item)) {
+          place_.push_back({item, group, index++});
+          continue;
+        }
+        auto* row = static_cast<TdxCustomLayoutGroup*>(item);
+        for (int i = row->Count() - 1; i >= 0; --i) stack_.push_back(row->Items(i));
       }
-      auto* row = static_cast<TdxCustomLayoutGroup*>(item);
-      for (int i = row->Count() - 1; i >= 0; --i) stack.push_back(row->Items(i));
     }
-  }
-  // A store squeezes only in a layout that wraps, and there it stores the
-  // groups that wrap as one column.
-  std::set<TdxCustomLayoutGroup*> oneColumn;
-  if (AContainer->AllowWrapItems() && AContainer->Root()) {
-    std::vector<TdxCustomLayoutGroup*> stack{AContainer->Root()};
-    while (!stack.empty()) {
-      TdxCustomLayoutGroup* group = stack.back();
-      stack.pop_back();
-      if (group->CanWrapItems()) oneColumn.insert(group);
-      for (int i = 0; i < group->Count(); ++i)
-        if (auto* child = dynamic_cast<TdxCustomLayoutGroup*>(group->Items(i))) stack.push_back(child);
+    // A store squeezes only in a layout that wraps, and there it stores the
+    // groups that wrap as one column.
+    oneColumn_.clear();
+    if (AContainer->AllowWrapItems() && AContainer->Root()) {
+      groups_.assign(1, AContainer->Root());
+      while (!groups_.empty()) {
+        TdxCustomLayoutGroup* group = groups_.back();
+        groups_.pop_back();
+        if (group->CanWrapItems()) oneColumn_.push_back(group);
+        for (int i = 0; i < group->Count(); ++i)
+          if (auto* child = dynamic_cast<TdxCustomLayoutGroup*>(group->Items(i))) groups_.push_back(child);
+      }
     }
-  }
-  rtl::TStringList children, names;
-  AContainer->GetChildren(&children);
-  std::string out;
-  for (int i = 0; i < children.Count(); ++i) {
-    auto* item = static_cast<TdxCustomLayoutItem*>(children.Objects(i));
-    if (wrapMade(item)) continue;
-    out += rtl::StringToUtf8(item->ClassName()) + " " + rtl::StringToUtf8(item->Name()) + "\n";
-    names.Clear();
-    item->GetProperties(&names);
-    const auto placed = place.find(item);
-    for (int k = 0; k < names.Count(); ++k) {
-      rtl::Variant value;
-      if (placed != place.end() && names[k] == u"ParentName")
-        value = placed->second.first->Name();
-      else if (placed != place.end() && names[k] == u"Index")
-        value = placed->second.second;
-      else if (names[k] == u"LayoutDirection" && oneColumn.count(static_cast<TdxCustomLayoutGroup*>(item)))
-        value = static_cast<rtl::Byte>(ldVertical);
-      else
-        item->GetPropertyValue(names[k], value);
-      out += " " + rtl::StringToUtf8(names[k]) + "=" + std::to_string(value.Type()) + ":" +
-             rtl::StringToUtf8(rtl::VarToStr(value)) + "\n";
+    children_.Clear();
+    AContainer->GetChildren(&children_);
+    for (int i = 0; i < children_.Count(); ++i) {
+      auto* item = static_cast<TdxCustomLayoutItem*>(children_.Objects(i));
+      if (wrapMade(item)) continue;
+      if (!AOnItem(item)) return false;
+      names_.Clear();
+      item->GetProperties(&names_);
+      const Placed* placed = nullptr;
+      for (const Placed& p : place_)
+        if (p.item == item) placed = &p;
+      const bool column = std::find(oneColumn_.begin(), oneColumn_.end(), item) != oneColumn_.end();
+      for (int k = 0; k < names_.Count(); ++k) {
+        const String name = names_[k];
+        value_ = rtl::Variant();
+        if (placed && name == u"ParentName")
+          value_ = placed->group->Name();
+        else if (placed && name == u"Index")
+          value_ = placed->index;
+        else if (column && name == u"LayoutDirection")
+          value_ = static_cast<rtl::Byte>(ldVertical);
+        else
+          item->GetPropertyValue(name, value_);
+        if (!AOnValue(name, value_)) return false;
+      }
     }
+    return true;
   }
-  return out;
+
+ private:
+  struct Placed {
+    TdxCustomLayoutItem* item;
+    TdxCustomLayoutGroup* group;
+    int index;
+  };
+  std::vector<Placed> place_;
+  std::vector<TdxCustomLayoutGroup*> groups_;
+  std::vector<TdxCustomLayoutItem*> stack_;
+  std::vector<TdxCustomLayoutItem*> oneColumn_;
+  rtl::TStringList children_, names_;
+  rtl::Variant value_;
+};
+
+// Two stored values are the same when their types and texts are.
+inline bool sameStoredValue(const rtl::Variant& A, const rtl::Variant& B) {
+  if (A.Type() != B.Type()) return false;
+  const String* a = A.StringPtr();
+  const String* b = B.StringPtr();
+  if (a && b) return *a == *b;
+  return rtl::VarToStr(A) == rtl::VarToStr(B);
 }
 
 inline void restoreBytes(TdxLayoutContainer* AContainer, const std::string& ABytes) {
@@ -288,13 +324,26 @@ inline void restoreBytes(TdxLayoutContainer* AContainer, const std::string& AByt
 }
 
 // The fresh form's layout, against which an input's is told changed or
-// not: by the description, and on a sample of the inputs chosen by their
-// own bytes by the store's bytes too, which must then agree.
+// not: by its description, compared item by item and value by value while
+// the live layout is walked (the first difference ends the walk), and on a
+// sample of the inputs chosen by their own bytes by the store's bytes too,
+// which must then agree.
 class FreshLayout {
  public:
-  explicit FreshLayout(TdxLayoutContainer* AFresh) : description_(describeLayout(AFresh)), bytes_(storeBytes(AFresh)) {}
+  explicit FreshLayout(TdxLayoutContainer* AFresh) : bytes_(storeBytes(AFresh)) {
+    walker_.Walk(
+        AFresh,
+        [&](TdxCustomLayoutItem* AItem) {
+          entries_.push_back({AItem->ClassName(), AItem->Name(), {}});
+          return true;
+        },
+        [&](const String& AName, const rtl::Variant& AValue) {
+          entries_.push_back({String(), AName, AValue});
+          return true;
+        });
+  }
   bool Differs(TdxLayoutContainer* AContainer, const std::uint8_t* AData, std::size_t ASize) const {
-    if (describeLayout(AContainer) != description_) return true;
+    if (!Describes(AContainer)) return true;
     if (fuzzsample::Sampled(AData, ASize, 16) && storeBytes(AContainer) != bytes_) {
       std::fputs("layout_fuzz: the layout describes as the fresh form's but stores other bytes\n", stderr);
       std::abort();
@@ -303,8 +352,33 @@ class FreshLayout {
   }
 
  private:
-  std::string description_;
+  // An item's entry holds its class and name; a value's, no class, the
+  // value's name and the value.
+  struct Entry {
+    String className;
+    String name;
+    rtl::Variant value;
+  };
+  bool Describes(TdxLayoutContainer* AContainer) const {
+    std::size_t next = 0;
+    const bool walked = walker_.Walk(
+        AContainer,
+        [&](TdxCustomLayoutItem* AItem) {
+          if (next == entries_.size()) return false;
+          const Entry& e = entries_[next++];
+          return !e.className.empty() && e.className == AItem->ClassName() && e.name == AItem->Name();
+        },
+        [&](const String& AName, const rtl::Variant& AValue) {
+          if (next == entries_.size()) return false;
+          const Entry& e = entries_[next++];
+          return e.className.empty() && e.name == AName && sameStoredValue(e.value, AValue);
+        });
+    return walked && next == entries_.size();
+  }
+
   std::string bytes_;
+  std::vector<Entry> entries_;
+  mutable LayoutWalker walker_;
 };
 
 inline void checkItem(TdxCustomLayoutItem* AItem) {
