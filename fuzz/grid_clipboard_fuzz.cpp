@@ -3,7 +3,9 @@
 // must hold exactly the text built here by the plain rule, and its UTF-8
 // form must keep every line. The first byte picks the item count (1-4), the
 // caption line and all rows or the even ones; the rest are UTF-16 units,
-// fields split by U+001F, filling the rows item by item.
+// fields split by U+001F, filling the rows item by item. The view is made
+// once for the run; each input brings its items and records and takes them
+// away, so the next meets the view empty, as a fresh one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +51,36 @@ size_t countBreaks(const rtl::String& AText) {
   return n;
 }
 
+// The view the inputs copy from, made once: making a view (its site and
+// the site's scroll bars) took more of an input than the copy. Freed at the
+// end of the run before the library's objects go.
+grid_test::TableView* clipboardView() {
+  static grid_test::TableView* view = [] {
+    auto* v = rtl::Create<grid_test::TableView>(nullptr);
+    v->OptionsSelection()->SetMultiSelect(true);
+    return v;
+  }();
+  return view;
+}
+
+// What an input leaves goes with it: the records, their selection and the
+// items; the view then has what a fresh one has, which is checked.
+struct EmptyViewAtEnd {
+  grid_test::TableView* view;
+  ~EmptyViewAtEnd() {
+    grid::TcxGridDataController* dc = view->GridData();
+    dc->ClearSelection();
+    dc->SetRecordCount(0);
+    while (view->ItemCount() > 0) view->Items(view->ItemCount() - 1)->Free();
+    view->changeKinds.clear();
+    if (dc->GetRecordCount() != 0 || dc->GetRowCount() != 0 || dc->GetSelectedCount() != 0 ||
+        dc->GetFocusedRowIndex() != -1 || dc->GetItemCount() != 0)
+      std::abort();
+    static const bool registered = std::atexit([] { clipboardView()->Free(); }) == 0;
+    (void)registered;
+  }
+};
+
 }  // namespace
 
 FUZZ_PREFER_PLAIN_SCHEDULE
@@ -71,16 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const int recordCount = static_cast<int>((fields.size() + itemCount - 1) / itemCount);
   fields.resize(static_cast<size_t>(recordCount * itemCount));
 
-  rtl::TComponent owner(nullptr);
-  auto* view = rtl::Create<grid_test::TableView>(&owner);
-  view->OptionsSelection()->SetMultiSelect(true);
+  grid_test::TableView* view = clipboardView();
+  EmptyViewAtEnd empty{view};
   view->OptionsBehavior()->SetCopyCaptionsToClipboard(captions);
-  for (int i = 0; i < itemCount; ++i) view->CreateItem()->SetCaption(fields[static_cast<size_t>(i)]);
+  // Items and records in one bracket of the data controller: it refreshes
+  // once, not for every item and value.
   grid::TcxGridDataController* dc = view->GridData();
+  dc->BeginUpdate();
+  for (int i = 0; i < itemCount; ++i) view->CreateItem()->SetCaption(fields[static_cast<size_t>(i)]);
   dc->SetRecordCount(recordCount);
   for (int r = 0; r < recordCount; ++r)
     for (int i = 0; i < itemCount; ++i)
       dc->SetValue(r, i, rtl::Variant(fields[static_cast<size_t>(r * itemCount + i)]));
+  dc->EndUpdate();
   if (!all)
     for (int r = 0; r < dc->GetRowCount(); r += 2) dc->ChangeRowSelection(r, true);
 

@@ -5,7 +5,9 @@
 // as they were, or it succeeds and the view shows what it read: every
 // record's display texts, records made on demand, a store and a reload
 // that give the same bytes. A view's stream may carry the old filtering
-// properties (an unknown identifier is a read error).
+// properties (an unknown identifier is a read error). The view the records
+// are reloaded into is kept between inputs while its columns fit, emptied
+// after each.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +80,28 @@ void use(grid_test::StreamedTableView* AView) {
     if (viewData->GetRecord(r)->Index() != r) std::abort();
 }
 
+// The view a read's records are reloaded into, with the columns of a view
+// made by setUp, made once: making and freeing a view took more of an
+// input than the reading. It ends each input without records, as it was
+// made; a view whose columns differ (a component stream brings its own)
+// gets a copy of its own.
+grid_test::StreamedTableView* keptCopy() {
+  static grid_test::StreamedTableView* copy = [] {
+    auto* view = rtl::Create<grid_test::StreamedTableView>(nullptr);
+    setUp(view);
+    view->GridData()->SetRecordCount(0);
+    return view;
+  }();
+  return copy;
+}
+
+bool sameColumns(grid_test::StreamedTableView* A, grid_test::StreamedTableView* B) {
+  if (A->ItemCount() != B->ItemCount()) return false;
+  for (int i = 0; i < A->ItemCount(); ++i)
+    if (A->Items(i)->DataBinding()->ValueTypeClass() != B->Items(i)->DataBinding()->ValueTypeClass()) return false;
+  return true;
+}
+
 }  // namespace
 
 FUZZ_PREFER_PLAIN_SCHEDULE
@@ -118,12 +142,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   view->GridData()->WriteData(&framed);
   framed.SetPosition(0);
   // A view with the same columns.
-  auto* copy = rtl::Create<grid_test::StreamedTableView>(nullptr);
-  for (int i = 0; i < view->ItemCount(); ++i)
-    copy->CreateItem()->DataBinding()->SetValueTypeClass(view->Items(i)->DataBinding()->ValueTypeClass());
+  grid_test::StreamedTableView* copy = keptCopy();
+  const bool kept = sameColumns(view, copy);
+  if (!kept) {
+    copy = rtl::Create<grid_test::StreamedTableView>(nullptr);
+    for (int i = 0; i < view->ItemCount(); ++i)
+      copy->CreateItem()->DataBinding()->SetValueTypeClass(view->Items(i)->DataBinding()->ValueTypeClass());
+  }
   copy->GridData()->ReadData(&framed);
   if (records(copy->GridData()) != once) std::abort();
-  copy->Free();
+  if (kept) {
+    copy->GridData()->SetRecordCount(0);
+    copy->changeKinds.clear();
+    static const bool registered = std::atexit([] { keptCopy()->Free(); }) == 0;
+    (void)registered;
+  } else {
+    copy->Free();
+  }
   view->Free();
   return 0;
 }

@@ -138,8 +138,12 @@ void check(grid_test::TableView* AView, grid::TcxGridStorageOptions AOptions) {
 grid_test::TableView* makeView(rtl::TComponent* AOwner) {
   auto* view = rtl::Create<grid_test::TableView>(AOwner);
   view->SetName(u"View");
+  // Items and records in one bracket of the data controller: it refreshes
+  // once, not for every item.
+  view->GridData()->BeginUpdate();
   for (const char* name : {"Product", "Quantity", "Price"}) view->CreateItem()->SetName(rtl::S(name));
   view->GridData()->SetRecordCount(3);
+  view->GridData()->EndUpdate();
   return view;
 }
 
@@ -176,7 +180,10 @@ class KeptView {
   // first, so that it runs before the objects that input brought into being
   // are gone.
   void EndInput(bool AChanged) {
-    if (AChanged) Drop();
+    if (AChanged)
+      Drop();
+    else
+      view_->changeKinds.clear();
     static const bool registered = std::atexit([] { KeptView::Instance().Drop(); }) == 0;
     (void)registered;
   }
