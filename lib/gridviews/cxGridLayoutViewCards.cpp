@@ -12,6 +12,7 @@
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/gdi/dc.h"
 #include "platform/rtl/streams.h"
 
 namespace gridviews {
@@ -929,22 +930,36 @@ bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard,
   const TRect b = ACard->Bounds;
   const int width = b.right - b.left;
   const int height = b.bottom - b.top;
-  if (!picture.Valid) {
-    if (!picture.Bitmap || picture.Bitmap->Width() != width || picture.Bitmap->Height() != height) {
+  const int phase = DotPhase(ACard, ACanvas);
+  if (!picture.Valid || picture.Phase != phase) {
+    if (!picture.Bitmap || picture.Bitmap->Width() != width + phase || picture.Bitmap->Height() != height) {
       // 32 bits a pixel: the picture is drawn without converting its rows.
-      picture.Bitmap = std::make_unique<core::TcxBitmap>(width, height, ui::pf32bit);
+      picture.Bitmap = std::make_unique<core::TcxBitmap>(width + phase, height, ui::pf32bit);
     }
     core::TcxCanvas* canvas = picture.Bitmap->cxCanvas();
     // The card paints at its place on the view: the picture's origin is the card's corner.
     const TPoint origin = canvas->WindowOrg();
-    canvas->SetWindowOrg(TPoint{b.left, b.top});
+    canvas->SetWindowOrg(TPoint{b.left - phase, b.top});
     APaint(ACard, canvas);
     canvas->SetWindowOrg(origin);
     picture.Valid = true;
+    picture.Phase = phase;
     ++FPaintCount;
   }
-  ACanvas->Draw(b.left, b.top, picture.Bitmap.get());
+  if (phase == 0)
+    ACanvas->Draw(b.left, b.top, picture.Bitmap.get());
+  else
+    ACanvas->Canvas()->CopyRect(b, picture.Bitmap->Canvas(), TRect{phase, 0, phase + width, height});
   return true;
+}
+
+int TcxGridLayoutViewCardPictures::DotPhase(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas) {
+  // Only the focused item's value of the focused card is framed with dots.
+  grid::TcxCustomGridTableItem* item = FView->Controller()->FocusedItem();
+  if (!item || !FView->IsItemCellSelected(ACard->GridRecord(), item)) return 0;
+  gdi::POINT corner{ACard->Bounds.left, ACard->Bounds.top};
+  gdi::LPtoDP(ACanvas->Handle(), &corner, 1);
+  return (corner.x + corner.y) & 1;
 }
 
 // ---- the picture cards showing only their texts share ------------------------------------------------

@@ -190,7 +190,14 @@ class TcxGridLayoutViewCardPictures {
     rtl::OwnedPtr<core::TcxBitmap> Bitmap;
     // The bitmap holds what Shows says.
     bool Valid = false;
+    // Columns left of the card in the bitmap: 1 when the card's corner lies
+    // on an odd place of the dotted focus frame's pattern (see DotPhase).
+    int Phase = 0;
   };
+  // The dotted focus frame's dots keep their place in device coordinates:
+  // a card showing one is painted into its picture as far from the picture's
+  // edge as its corner is from an even place on the view, else 0.
+  int DotPhase(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas);
   // What a shared picture shows: the card's size and fold, the view as it
   // was, and the looks its chrome and item captions were drawn in.
   struct BlankKey {

@@ -288,6 +288,70 @@ TEST_F(LayoutCardsTest, FocusedCardFocusedItemAndHotItemShowByMouse) {
   cards->Styles()->SetItemHottrack(nullptr);
 }
 
+// The focused value's dotted frame has its dots where a direct paint puts
+// them when the card is drawn from its picture, wherever the card stands:
+// the pattern follows the view's pixels, not the picture's. The first card of
+// the first column and the second, and the first of the second column, focused
+// with the view's indent from 4 to 7 pixels: corners at even and odd places.
+TEST_F(LayoutCardsTest, AFocusedCardsPictureShowsItsDottedFrameAsADirectPaint) {
+  cards->OptionsSelection()->SetCellSelect(true);
+  cards->OptionsBehavior()->SetImmediateEditor(false);
+  cards->Site()->SetFocus();
+  Process();
+  ASSERT_TRUE(cards->IsControlFocused());
+  gridviews::TcxGridLayoutViewCardPictures* pictures = cards->CardPictures();
+  auto paint = [&] {
+    cards->Site()->Invalidate();
+    Process();
+    return win::headless::Screenshot(cards->Site()->Handle());
+  };
+  auto differing = [](const gdi::ImageBGRA& A, const gdi::ImageBGRA& B, const ui::TRect& R) {
+    int n = 0;
+    for (int y = std::max(0, R.top); y < std::min(R.bottom, A.height); ++y)
+      for (int x = std::max(0, R.left); x < std::min(R.right, A.width); ++x)
+        n += (A.at(x, y) & 0xFFFFFF) != (B.at(x, y) & 0xFFFFFF);
+    return n;
+  };
+  bool oddSum = false, evenSum = false, oddX = false, oddY = false;
+  for (int indent = 4; indent <= 7; ++indent) {
+    cards->OptionsView()->SetRecordIndent(indent);
+    relayout();
+    // The first card of the second column.
+    int second = -1;
+    for (int i = 1; i < records()->Count() && second < 0; ++i)
+      if (card(i)->Bounds.left > card(0)->Bounds.left) second = i;
+    ASSERT_GT(second, 1);
+    for (int focused : {0, 1, second}) {
+      cards->Controller()->SetFocusedRecordIndex(focused);
+      cards->Controller()->SetFocusedItem(litres);
+      Process();
+      const ui::TRect b = card(focused)->Bounds;
+      SCOPED_TRACE(testing::Message() << "indent " << indent << ", card " << focused << " at " << b.left << ","
+                                      << b.top);
+      ASSERT_TRUE(cards->IsItemCellSelected(record(focused), litres));
+      ((b.left + b.top) % 2 ? oddSum : evenSum) = true;
+      oddX |= b.left % 2 != 0;
+      oddY |= b.top % 2 != 0;
+      // Painted straight onto the view, then into its picture, then from it.
+      pictures->Clear();
+      const gdi::ImageBGRA direct = paint();
+      const int painted = pictures->PaintCount();
+      const gdi::ImageBGRA intoPicture = paint();
+      EXPECT_GT(pictures->PaintCount(), painted);
+      const gdi::ImageBGRA fromPicture = paint();
+      EXPECT_EQ(differing(direct, intoPicture, b), 0);
+      EXPECT_EQ(differing(direct, fromPicture, b), 0);
+      // The frame is there: the value's edge is not all one colour.
+      ui::TRect value{};
+      for (const gridviews::TcxGridLayoutViewCardText& t : card(focused)->CardTexts())
+        if (t.Item == litres) value = t.ValueBounds;
+      ASSERT_GT(value.right, value.left);
+      EXPECT_NE(direct.at(value.left + 2, value.top) & 0xFFFFFF, direct.at(value.left + 3, value.top) & 0xFFFFFF);
+    }
+  }
+  EXPECT_TRUE(oddSum && evenSum && oddX && oddY);
+}
+
 TEST_F(LayoutCardsTest, GroupStylesPerRecordGiveEachCardItsOwnLook) {
   rtl::TComponent owner(nullptr);
   auto* aqua = rtl::Create<lookandfeel::TcxStyle>(&owner);
