@@ -22,8 +22,9 @@ class RegionSet {
     if (this != &o) pixman_region32_copy(&r_, const_cast<pixman_region32_t*>(&o.r_));
     return *this;
   }
-  // A moved-from set is empty. The pixman record holds no pointer into
-  // itself, so two records may change places.
+  // Moves change the records' places (the pixman record holds no pointer
+  // into itself): a set moved from is empty after a construction and holds
+  // the target's old set after an assignment.
   RegionSet(RegionSet&& o) noexcept {
     pixman_region32_init(&r_);
     std::swap(r_, o.r_);
