@@ -1482,3 +1482,33 @@ int main(int argc, char** argv) {
 //   context for each, on a clip of one hole per hosted edit), the edit
 //   borders (eight fills each on the same clip) and per caption the canvas
 //   font saved and put back.
+//
+// Later, paint (dev build; instruction counts by callgrind of layoutFormStep
+// and layoutFormFloorStep over the four BM_LayoutForm kinds, 20 iterations
+// each, in one run per side and build; measured over floor):
+// - The 1,000-item form: full layout and paint 1.75, now 1.65 (36.2 -> 33.8
+//   M instructions per iteration); 10-px resize 1.21, now 1.15 (39.7 ->
+//   37.3 M); a caption of the same width 0.100, now 0.094; paint alone
+//   1.31, now 1.16 (20.8 -> 18.3 M against the floor's 15.8 M). Passes and
+//   LayoutChanged calls 1 and 1 for full and resize, 0.05 for the caption,
+//   none for paint. Wall time of paint alone on one core at a quieter
+//   moment: 6.5 ms, then 4.3 ms, against the floor's 3.3 and 2.8 ms (1.97,
+//   then 1.55); under a load that kept all six shared cores busy the floor
+//   itself swung from 7 to 17 ms and the wall ratios mean little.
+//   What went: the theme's group box frame saved the device context (its
+//   clip of a rectangle per hosted edit), clipped it to the frame and
+//   restored it, and made and freed a brush for each of its four sides;
+//   parts that keep to their rectangle are now drawn without the clip, one
+//   brush for the four sides. Each hosted edit's border was eight fills
+//   through the canvas (a brush coloured, selected and looked up per side);
+//   an edge of a rectangle at least a pixel each way is now the device
+//   context's own edge, one call. A clip put back (a saved clip or state
+//   restored) intersected the window's visible region anew; the device
+//   context keeps the effective clip made before the current one and takes
+//   it again. Edge lines and narrow columns are filled box by box and pixel
+//   by pixel instead of a clip lookup and a fill call per row. Left: the
+//   paint's share of missed instruction cache (a simulated 32 KB cache
+//   misses 4.6 M times over the 20 paints against the floor's 0.6 M): the
+//   floor draws its texts in one loop, the layout walks painters, view
+//   infos and canvas state between every two; each group frame still takes
+//   its caption out of a clip of a rectangle per hosted edit.

@@ -7,6 +7,7 @@
 #include "lib/core/dxDIBHelpers.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/edge.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
 #include "platform/rtl/mathutil.h"
@@ -353,6 +354,38 @@ void TcxCanvas::DrawComplexFrame(const TRect& r, TColor leftTopColor, TColor rig
 }
 
 void TcxCanvas::DrawEdge(const TRect& r, bool sunken, bool outer, TcxBorders borders) {
+  // On a plain brush an edge of a rectangle at least a pixel each way is
+  // the device context's own edge: the same colours, and the same pixels
+  // (the far corners are the bottom and right lines' in both), in one call
+  // instead of a brush made, selected and filled per side. A narrower or
+  // turned rectangle keeps the strips below, which the fills put right.
+  ui::TBrush* brush = Brush();
+  if (r.right - r.left >= 1 && r.bottom - r.top >= 1 && !borders.empty() && brush->Bitmap() == nullptr &&
+      (brush->Style() == ui::bsSolid || brush->Style() == ui::bsClear)) {
+    ui::TCanvas* canvas = FCanvas;
+    if (canvas->OnChanging()) canvas->OnChanging()(canvas);
+    const gdi::HDC dc = Handle();
+    const gdi::UINT edge = outer ? (sunken ? gdi::BDR_SUNKENOUTER : gdi::BDR_RAISEDOUTER)
+                                 : (sunken ? gdi::BDR_SUNKENINNER : gdi::BDR_RAISEDINNER);
+    gdi::UINT flags = 0;
+    if (borders.contains(bLeft)) flags |= gdi::BF_LEFT;
+    if (borders.contains(bTop)) flags |= gdi::BF_TOP;
+    if (borders.contains(bRight)) flags |= gdi::BF_RIGHT;
+    if (borders.contains(bBottom)) flags |= gdi::BF_BOTTOM;
+    gdi::RECT rc = r;
+    gdi::DrawEdge(dc, &rc, edge, flags);
+    // The canvas's brush as the sides one by one leave it: the last side's colour, selected.
+    const bool lastRightBottom = borders.contains(bRight) || borders.contains(bBottom);
+    TColor last;
+    if (sunken)
+      last = lastRightBottom ? (outer ? ui::clBtnHighlight : ui::cl3DLight) : (outer ? ui::clBtnShadow : ui::cl3DDkShadow);
+    else
+      last = lastRightBottom ? (outer ? ui::cl3DDkShadow : ui::clBtnShadow) : (outer ? ui::cl3DLight : ui::clBtnHighlight);
+    SetBrushColor(last);
+    Handle();
+    if (canvas->OnChange()) canvas->OnChange()(canvas);
+    return;
+  }
   TColor leftTop, rightBottom;
   if (sunken) {
     leftTop = outer ? ui::clBtnShadow : ui::cl3DDkShadow;

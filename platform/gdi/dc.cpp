@@ -91,6 +91,24 @@ void DC::written() {
 const RegionSet& DC::effectiveClip() {
   if (!clipStale) return clipCache;
   const SIZE sz = size();
+  const auto madeFromNow = [&](const ClipSource& ASource) {
+    if (!ASource.made || ASource.size.cx != sz.cx || ASource.size.cy != sz.cy) return false;
+    if (ASource.clip.has_value() != st.clip.has_value()) return false;
+    return !st.clip || ASource.clip->equals(*st.clip);
+  };
+  if (madeFromNow(clipCacheSource)) {
+    clipStale = false;
+    return clipCache;
+  }
+  std::swap(priorClipSource, clipCacheSource);
+  swap(priorClipCache, clipCache);
+  if (madeFromNow(clipCacheSource)) {
+    clipStale = false;
+    return clipCache;
+  }
+  clipCacheSource.made = true;
+  clipCacheSource.clip = st.clip;
+  clipCacheSource.size = sz;
   clipCache.setRect(RECT{0, 0, sz.cx, sz.cy});
   // The regions are copied only to be moved: a window's visible region
   // holds a rectangle per child it leaves out.

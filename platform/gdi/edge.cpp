@@ -17,19 +17,13 @@ RECT edgeToSurface(const DC& dc, const RECT& rc) {
   return RECT{dc.sx(rc.left), dc.sy(rc.top), dc.sx(rc.right), dc.sy(rc.bottom)};
 }
 
-void fill(Painter& p, const RECT& r, COLORREF c) {
-  const PaintSource src = solidSource(p.dc(), c);
-  for (int y = r.top; y < r.bottom; ++y) p.span(y, r.left, r.right, src, R2_COPYPEN);
-}
+// Solid copies as rectangles: the clip's boxes are found once for a line,
+// not looked up again for each of its rows.
+void fill(Painter& p, const RECT& r, COLORREF c) { p.rect(r, solidSource(p.dc(), c), R2_COPYPEN); }
 
-void hline(Painter& p, int y, int x0, int x1, COLORREF c) {
-  p.span(y, x0, x1, solidSource(p.dc(), c), R2_COPYPEN);
-}
+void hline(Painter& p, int y, int x0, int x1, COLORREF c) { fill(p, RECT{x0, y, x1, y + 1}, c); }
 
-void vline(Painter& p, int x, int y0, int y1, COLORREF c) {
-  const PaintSource src = solidSource(p.dc(), c);
-  for (int y = y0; y < y1; ++y) p.span(y, x, x + 1, src, R2_COPYPEN);
-}
+void vline(Painter& p, int x, int y0, int y1, COLORREF c) { fill(p, RECT{x, y0, x + 1, y1}, c); }
 
 struct BorderColors {
   COLORREF topLeft, bottomRight;

@@ -140,6 +140,14 @@ void Painter::rect(const RECT& r, const PaintSource& src, int rop2) {
     const int x0 = std::max<int>(r.left, b->x1), x1 = std::min<int>(r.right, b->x2);
     if (x0 >= x1) continue;
     const int y0 = std::max<int>(r.top, b->y1), y1 = std::min<int>(r.bottom, b->y2);
+    if (x1 - x0 <= 4) {
+      // A line's column (a frame's side, an edge): a few stores per row.
+      for (int y = y0; y < y1; ++y) {
+        std::uint32_t* d = surface_.row(y) + x0;
+        for (int x = x0; x < x1; ++x) *d++ = src.color;
+      }
+      continue;
+    }
     for (int y = y0; y < y1; ++y) Fill32(surface_.row(y) + x0, std::size_t(x1 - x0), src.color);
   }
 }

@@ -51,10 +51,14 @@ void softFrame(HDC dc, const RECT& r, COLORREF c) {
     frame(dc, r, c);
     return;
   }
-  fill(dc, r.left + 1, r.top, r.right - 1, r.top + 1, c);
-  fill(dc, r.left + 1, r.bottom - 1, r.right - 1, r.bottom, c);
-  fill(dc, r.left, r.top + 1, r.left + 1, r.bottom - 1, c);
-  fill(dc, r.right - 1, r.top + 1, r.right, r.bottom - 1, c);
+  // One brush for the four sides (none of them is empty here).
+  gdi::HBRUSH b = gdi::CreateSolidBrush(c);
+  const RECT sides[] = {{r.left + 1, r.top, r.right - 1, r.top + 1},
+                        {r.left + 1, r.bottom - 1, r.right - 1, r.bottom},
+                        {r.left, r.top + 1, r.left + 1, r.bottom - 1},
+                        {r.right - 1, r.top + 1, r.right, r.bottom - 1}};
+  for (const RECT& side : sides) gdi::FillRect(dc, &side, b);
+  gdi::DeleteObject(b);
 }
 
 RECT inflated(const RECT& r, int d) { return RECT{r.left - d, r.top - d, r.right + d, r.bottom + d}; }
@@ -278,6 +282,24 @@ void drawTrackThumb(HDC dc, const RECT& r, const PartDef& part, const Look& look
 }
 
 }  // namespace
+
+bool drawsWithinRect(const PartDef& part) {
+  switch (part.kind) {
+    // A frame (plain or with its corners left out) and fills inside it.
+    case Kind::GroupBox:
+    case Kind::EditField:
+    case Kind::Frame:
+    case Kind::TabPane:
+    case Kind::ProgressBar:
+    case Kind::TipFill:
+    case Kind::Fill:
+    case Kind::Track:
+    case Kind::ProgressChunk:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void drawPart(HDC dc, const PartDef& part, const Look& look, const RECT& r) {
   const COLORREF face = prop(part, look, TMT_FILLCOLOR);

@@ -56,6 +56,10 @@ COLORREF colorOf(const PartDef& part, const Look& look, int propId, bool* found)
 // indices it leaves to the classic table.
 std::optional<COLORREF> themeSysColor(int colorId);
 
+// Whether drawPart keeps to the rectangle it is given (nothing for a clip
+// to the rectangle to cut) and leaves the device context as it was.
+bool drawsWithinRect(const PartDef& part);
+
 // Draws the part over `rect` (clipping is the caller's).
 void drawPart(HDC dc, const PartDef& part, const Look& look, const RECT& rect);
 

@@ -184,6 +184,13 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const REC
   const Resolved r = resolve(theme, part, state);
   if (r.error != S_OK) return r.error;
   if (!dc || !validRect(rect)) return E_INVALIDARG;
+  // A part that draws only inside its rectangle needs no clip to it: a
+  // group box's frame is four fills, and saving and clipping the context
+  // for them costs more than they do where its clip has many rectangles.
+  if (!clip && detail::drawsWithinRect(*r.part)) {
+    detail::drawPart(dc, *r.part, r.look, *rect);
+    return S_OK;
+  }
   const int saved = gdi::SaveDC(dc);
   if (clip) gdi::IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
   // Parts never paint outside their rectangle.

@@ -504,3 +504,63 @@ TEST(Canvas, RotatingALibraryBitmapTurnsItsShape) {
     EXPECT_EQ(sum, 21u) << int(angle);
   }
 }
+
+// An edge drawn at once equals its sides filled one by one, as a frame of
+// two colours (the way the canvas drew edges before): at every size down to
+// none and turned rectangles, each side set, over a clip with holes, and
+// the canvas's brush left in the last side's colour.
+TEST(Edges, EqualTheirSidesFilledOneByOne) {
+  constexpr int W = 24, H = 18;
+  TcxRegion holes(TRect{0, 0, W, H});
+  for (int y = 1; y + 2 <= H; y += 4)
+    for (int x = (y / 4) % 3; x + 2 <= W; x += 5) holes.Combine(TRect{x, y, x + 2, y + 2}, roSubtract);
+  const auto clipTo = [&holes](Paper& APaper) { APaper.c().SetClipRegion(&holes, roSet, false); };
+  struct Edge {
+    bool sunken, outer;
+    ui::TColor leftTop, rightBottom;
+  } const edges[] = {{true, true, ui::clBtnShadow, ui::clBtnHighlight},
+                     {true, false, ui::cl3DDkShadow, ui::cl3DLight},
+                     {false, true, ui::cl3DLight, ui::cl3DDkShadow},
+                     {false, false, ui::clBtnHighlight, ui::clBtnShadow}};
+  const TRect rects[] = {{3, 2, 3, 2},  {3, 2, 4, 3},   {3, 2, 5, 4},  {3, 2, 6, 5},   {3, 2, 7, 6},
+                         {3, 2, 4, 12}, {3, 2, 20, 3},  {3, 2, 21, 15}, {9, 8, 3, 2},  {3, 8, 9, 2},
+                         {9, 2, 3, 8},  {5, 5, 5, 12},  {2, 4, 14, 4}};
+  for (const Edge& e : edges)
+    for (const TRect& r : rects)
+      for (int set = 1; set < 16; ++set) {
+        TcxBorders borders;
+        if (set & 1) borders += bLeft;
+        if (set & 2) borders += bTop;
+        if (set & 4) borders += bRight;
+        if (set & 8) borders += bBottom;
+        SCOPED_TRACE(testing::Message() << "sunken " << e.sunken << " outer " << e.outer << " rect " << r.left << ","
+                                        << r.top << "," << r.right << "," << r.bottom << " sides " << set);
+        Paper once(W, H), sides(W, H);
+        clipTo(once);
+        clipTo(sides);
+        once.c().DrawEdge(r, e.sunken, e.outer, borders);
+        sides.c().DrawComplexFrame(r, e.leftTop, e.rightBottom, borders, 1);
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) wrong += once.At(x, y) != sides.At(x, y);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(once.c().Brush()->Color(), sides.c().Brush()->Color());
+      }
+}
+
+TEST(Edges, OnAPatternBrushFillWithTheSidesColours) {
+  // A brush with a pattern takes the colour but keeps the pattern: the
+  // sides are filled one by one with it, as before.
+  Paper once(12, 12), sides(12, 12);
+  TBitmap pattern;
+  pattern.SetPixelFormat(ui::pf32bit);
+  pattern.SetSize(2, 2);
+  pattern.Canvas()->Brush()->SetColor(ui::clRed);
+  pattern.Canvas()->FillRect(TRect{0, 0, 2, 2});
+  once.c().Brush()->SetBitmap(&pattern);
+  sides.c().Brush()->SetBitmap(&pattern);
+  once.c().DrawEdge(TRect{1, 1, 11, 11}, true, true);
+  sides.c().DrawComplexFrame(TRect{1, 1, 11, 11}, ui::clBtnShadow, ui::clBtnHighlight, cxBordersAll, 1);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) ASSERT_EQ(once.At(x, y), sides.At(x, y)) << x << "," << y;
+}

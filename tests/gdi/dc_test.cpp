@@ -266,3 +266,132 @@ TEST(Objects, StockBrushesAreNotTakenForSystemColourIndexes) {
   FillRect(canvas.dc(), &r, HBRUSH(std::uintptr_t(COLOR_BTNFACE + 1)));
   EXPECT_EQ(canvas.Color(2, 2), GetSysColor(COLOR_BTNFACE));
 }
+
+namespace {
+
+// A window's visible region: its client with a hole per child, as a
+// parent with many hosted controls has.
+HRGN visibleWithHoles(int width, int height) {
+  HRGN visible = CreateRectRgn(0, 0, width, height);
+  for (int y = 1; y + 3 <= height; y += 5)
+    for (int x = 1 + (y / 5) % 2; x + 4 <= width; x += 7) {
+      HRGN hole = CreateRectRgn(x, y, x + 4, y + 3);
+      CombineRgn(visible, visible, hole, RGN_DIFF);
+      DeleteObject(hole);
+    }
+  return visible;
+}
+
+}  // namespace
+
+TEST(DC, ClipPutBackPaintsAsTheSameClipMadeAnew) {
+  // Each step changes the clip (or puts an earlier one back); a fill of the
+  // whole surface must then paint exactly the visible region within the
+  // clip the step leaves, which a model of region operations keeps.
+  constexpr int W = 40, H = 24;
+  const POINT origin{3, 2};
+  gdi::ImageBGRA window(W + 6, H + 4, 0x00FFFFFF);
+  HRGN visible = visibleWithHoles(W, H);
+  HDC dc = CreateSurfaceDC(window.view(), origin, visible);
+  HRGN model = nullptr;  // none: no clip region
+  auto setModel = [&](HRGN AFrom) {
+    if (model) DeleteObject(model);
+    model = nullptr;
+    if (!AFrom) return;
+    model = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(model, AFrom, nullptr, RGN_COPY);
+  };
+  auto combineModel = [&](const RECT& r, int mode) {  // RGN_AND or RGN_DIFF
+    if (!model) model = CreateRectRgn(-100, -100, 200, 200);
+    HRGN rect = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    CombineRgn(model, model, rect, mode);
+    DeleteObject(rect);
+  };
+  std::uint32_t paint = 0x000000;
+  auto check = [&](const char* AStep) {
+    SCOPED_TRACE(AStep);
+    paint += 0x010203;
+    HBRUSH brush = CreateSolidBrush(RGB(paint >> 16, (paint >> 8) & 0xFF, paint & 0xFF));
+    RECT all{-10, -10, 100, 100};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    int wrong = 0;
+    for (int y = 0; y < H + 4; ++y)
+      for (int x = 0; x < W + 6; ++x) {
+        const int dx = x - origin.x, dy = y - origin.y;
+        const bool shown = dx >= 0 && dy >= 0 && dx < W && dy < H && PtInRegion(visible, dx, dy) &&
+                           (!model || PtInRegion(model, dx, dy));
+        const bool painted = (window.at(x, y) & 0x00FFFFFF) == paint;
+        if (shown != painted && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << " shown " << shown;
+      }
+    EXPECT_EQ(wrong, 0);
+  };
+  check("no clip");
+  IntersectClipRect(dc, 2, 1, 30, 20);
+  combineModel(RECT{2, 1, 30, 20}, RGN_AND);
+  check("intersected");
+  HRGN before = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetClipRgn(dc, before), 1);
+  const int saved = SaveDC(dc);
+  ExcludeClipRect(dc, 5, 5, 12, 9);
+  combineModel(RECT{5, 5, 12, 9}, RGN_DIFF);
+  check("a rectangle left out");
+  RestoreDC(dc, saved);
+  setModel(before);
+  check("the saved state restored");
+  ExcludeClipRect(dc, 0, 0, 40, 3);
+  combineModel(RECT{0, 0, 40, 3}, RGN_DIFF);
+  check("the top left out");
+  SelectClipRgn(dc, before);
+  setModel(before);
+  check("the clip selected back");
+  ExcludeClipRect(dc, 20, 0, 40, 24);
+  combineModel(RECT{20, 0, 40, 24}, RGN_DIFF);
+  check("the right left out");
+  SelectClipRgn(dc, nullptr);
+  setModel(nullptr);
+  check("no clip again");
+  IntersectClipRect(dc, 2, 1, 30, 20);
+  setModel(before);
+  check("the same clip made anew");
+  HRGN other = CreateRectRgn(8, 4, 33, 18);
+  SelectClipRgn(dc, other);
+  setModel(other);
+  check("another clip");
+  RestoreDC(dc, saved);  // nothing saved any more: fails, the clip stays
+  check("a failed restore");
+  DeleteObject(other);
+  DeleteObject(before);
+  setModel(nullptr);
+  DeleteDC(dc);
+  DeleteObject(visible);
+}
+
+TEST(DC, ClipOfAReselectedBitmapFollowsItsSize) {
+  // The same clip (none) over bitmaps of two sizes: each fill covers the
+  // bitmap selected then, whichever was filled before.
+  Canvas c(10, 6, RGB(255, 255, 255));
+  HBITMAP big = CreateBitmap(16, 12, 1, 32, nullptr);
+  RECT all{0, 0, 100, 100};
+  FillRect(c.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HGDIOBJ small = SelectObject(c.dc(), big);
+  FillRect(c.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  gdi::Surface s = gdi::GetBitmapSurface(big);
+  EXPECT_EQ(s.at(15, 11) & 0x00FFFFFF, 0u);
+  EXPECT_EQ(s.at(12, 3) & 0x00FFFFFF, 0u);
+  SelectObject(c.dc(), small);
+  IntersectClipRect(c.dc(), 0, 0, 4, 4);
+  SelectObject(c.dc(), big);
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(c.dc(), &all, white);
+  EXPECT_EQ(s.at(3, 3) & 0x00FFFFFF, 0x00FFFFFFu);
+  EXPECT_EQ(s.at(4, 3) & 0x00FFFFFF, 0u);
+  SelectObject(c.dc(), small);
+  SelectClipRgn(c.dc(), nullptr);
+  SelectObject(c.dc(), big);
+  FillRect(c.dc(), &all, white);
+  EXPECT_EQ(s.at(15, 11) & 0x00FFFFFF, 0x00FFFFFFu);
+  SelectObject(c.dc(), small);
+  DeleteObject(white);
+  DeleteObject(big);
+}

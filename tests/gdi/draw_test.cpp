@@ -436,3 +436,39 @@ TEST(Draw, ThinLinesUnderXorPaintEachPixelOnce) {
   SelectObject(c.dc(), old);
   DeleteObject(pen);
 }
+
+TEST(Draw, EdgesOnAClipWithHolesPaintTheUnclippedEdgesPixelsInsideIt) {
+  // Edges of small and larger rectangles, across a clip with many holes:
+  // each pixel is the unclipped edge's inside the clip and untouched
+  // outside it.
+  constexpr int W = 24, H = 18;
+  HRGN clip = CreateRectRgn(0, 0, W, H);
+  for (int y = 1; y + 2 <= H; y += 4)
+    for (int x = (y / 4) % 3; x + 2 <= W; x += 5) {
+      HRGN hole = CreateRectRgn(x, y, x + 2, y + 2);
+      CombineRgn(clip, clip, hole, RGN_DIFF);
+      DeleteObject(hole);
+    }
+  const UINT edges[] = {EDGE_SUNKEN, EDGE_RAISED, EDGE_ETCHED, BDR_SUNKENINNER, BDR_RAISEDOUTER};
+  const UINT flags[] = {BF_RECT, BF_TOPLEFT, BF_BOTTOMRIGHT, BF_TOP | BF_RIGHT, BF_RECT | BF_MIDDLE, BF_RECT | BF_FLAT};
+  const COLORREF back = RGB(10, 200, 30);
+  for (int w : {0, 1, 2, 3, 4, 5, 9, 17})
+    for (int h : {0, 1, 2, 3, 4, 6, 13})
+      for (UINT edge : edges)
+        for (UINT flag : flags) {
+          SCOPED_TRACE(testing::Message() << w << "x" << h << " edge " << edge << " flags " << flag);
+          Canvas plain(W, H, back), clipped(W, H, back);
+          SelectClipRgn(clipped.dc(), clip);
+          RECT a{3, 2, 3 + w, 2 + h}, b = a;
+          DrawEdge(plain.dc(), &a, edge, flag);
+          DrawEdge(clipped.dc(), &b, edge, flag);
+          int wrong = 0;
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+              const COLORREF want = PtInRegion(clip, x, y) ? plain.Color(x, y) : back;
+              if (clipped.Color(x, y) != want) ++wrong;
+            }
+          EXPECT_EQ(wrong, 0);
+        }
+  DeleteObject(clip);
+}

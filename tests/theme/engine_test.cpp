@@ -466,3 +466,62 @@ TEST(DrawnTabEdges, FirstAndLastItemsSquareTheirOuterCorner) {
   EXPECT_FALSE(IsThemePartDefined(t.get(), 4, 1));
 }
 }  // namespace
+
+namespace {
+
+// --- parts that keep to their rectangle -----------------------------------------------------------
+
+// A clip with many holes, as a window hosting many controls paints with.
+gdi::HRGN clipWithHoles(int width, int height) {
+  gdi::HRGN clip = gdi::CreateRectRgn(0, 0, width, height);
+  for (int y = 1; y + 2 <= height; y += 4)
+    for (int x = (y / 4) % 3; x + 2 <= width; x += 5) {
+      gdi::HRGN hole = gdi::CreateRectRgn(x, y, x + 2, y + 2);
+      gdi::CombineRgn(clip, clip, hole, gdi::RGN_DIFF);
+      gdi::DeleteObject(hole);
+    }
+  return clip;
+}
+
+}  // namespace
+
+// Frames and fills draw inside their rectangle without a clip to it: the
+// pixels are those of the same part drawn clipped to its rectangle, at
+// every size down to none, on a clip with holes, and the DC keeps its clip
+// and brush.
+TEST(DrawnWithinRect, FramesAndFillsEqualTheirDrawingClippedToTheRectangle) {
+  const struct {
+    const char16_t* cls;
+    int part, state;
+  } parts[] = {{u"Button", 4, 1}, {u"Button", 4, 2}, {u"Edit", 1, 1},     {u"ListBox", 3, 1},
+               {u"Menu", 13, 1},  {u"Progress", 1, 1}, {u"Progress", 3, 1}, {u"ScrollBar", 4, 2},
+               {u"Tab", 9, 1},    {u"ToolTip", 1, 1}};
+  constexpr int W = 40, H = 30;
+  gdi::HRGN clip = clipWithHoles(W, H);
+  for (const auto& p : parts) {
+    ScopedTheme t(p.cls);
+    ASSERT_TRUE(t) << Utf8(p.cls);
+    for (int w : {0, 1, 2, 3, 4, 5, 9, 31})
+      for (int h : {0, 1, 2, 3, 4, 7, 22}) {
+        SCOPED_TRACE(testing::Message() << Utf8(p.cls) << " " << p.part << "/" << p.state << " " << w << "x" << h);
+        testing_support::DibDC plain(W, H, 0x00102030), clipped(W, H, 0x00102030);
+        gdi::SelectClipRgn(plain.dc, clip);
+        gdi::SelectClipRgn(clipped.dc, clip);
+        gdi::SelectObject(plain.dc, gdi::GetStockObject(gdi::GRAY_BRUSH));
+        const gdi::HGDIOBJ brush = gdi::GetCurrentObject(plain.dc, gdi::OBJ_BRUSH);
+        const RECT r{3, 2, 3 + w, 2 + h};
+        ASSERT_EQ(DrawThemeBackground(t.get(), plain.dc, p.part, p.state, &r, nullptr), S_OK);
+        ASSERT_EQ(DrawThemeBackground(t.get(), clipped.dc, p.part, p.state, &r, &r), S_OK);
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) wrong += plain.rgb(x, y) != clipped.rgb(x, y);
+        EXPECT_EQ(wrong, 0);
+        gdi::HRGN after = gdi::CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(gdi::GetClipRgn(plain.dc, after), 1);
+        EXPECT_TRUE(gdi::EqualRgn(after, clip));
+        gdi::DeleteObject(after);
+        EXPECT_EQ(gdi::GetCurrentObject(plain.dc, gdi::OBJ_BRUSH), brush);
+      }
+  }
+  gdi::DeleteObject(clip);
+}

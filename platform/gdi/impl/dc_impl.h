@@ -62,6 +62,19 @@ struct DC {
   // Effective clip in surface coordinates, rebuilt when stale.
   bool clipStale = true;
   RegionSet clipCache;
+  // What an effective clip was made from: the clip region and the surface's
+  // size (the visible region and the origin stay as the context was made).
+  struct ClipSource {
+    bool made = false;
+    std::optional<RegionSet> clip;
+    SIZE size{};
+  };
+  ClipSource clipCacheSource;
+  // The effective clip before the current one, kept with its source: a clip
+  // put back as it was (a saved clip or state restored) takes it again
+  // instead of intersecting a visible region of many rectangles once more.
+  ClipSource priorClipSource;
+  RegionSet priorClipCache;
 
   Surface surface();
   SIZE size() const;

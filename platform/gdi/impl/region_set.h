@@ -3,6 +3,7 @@
 // Private to the GDI library.
 #include <pixman.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/types.h"
@@ -21,6 +22,18 @@ class RegionSet {
     if (this != &o) pixman_region32_copy(&r_, const_cast<pixman_region32_t*>(&o.r_));
     return *this;
   }
+  // Moves change the records' places (the pixman record holds no pointer
+  // into itself): a set moved from is empty after a construction and holds
+  // the target's old set after an assignment.
+  RegionSet(RegionSet&& o) noexcept {
+    pixman_region32_init(&r_);
+    std::swap(r_, o.r_);
+  }
+  RegionSet& operator=(RegionSet&& o) noexcept {
+    std::swap(r_, o.r_);
+    return *this;
+  }
+  friend void swap(RegionSet& a, RegionSet& b) noexcept { std::swap(a.r_, b.r_); }
   ~RegionSet() { pixman_region32_fini(&r_); }
 
   static RegionSet FromRects(const std::vector<RECT>& rects);
