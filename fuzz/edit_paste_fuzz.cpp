@@ -32,7 +32,6 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
-#include "fuzz/input_sample.h"
 #include "fuzz/paste_fuzz_support.h"
 #include "fuzz/plain_schedule.h"
 
@@ -191,8 +190,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the editor held, by a hash of its text: copies of a long text
   // for every key made an input quadratic.
   std::unordered_set<std::size_t> held{heldKey(edit->Text())};
-  // One input in four has each step painted; the rest, its last state.
-  const bool paintEachStep = fuzzsample::Sampled(data, size, 4);
   for (int step = 0; r.more() && step < 64; ++step) {
     const String before = edit->Text();
     bool userAction = true, undo = false;
@@ -251,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
       }
-      pastefuzz::SettleStep(paintEachStep);
+      win::headless::ProcessMessages();
     } catch (...) {
       std::abort();
     }
@@ -267,7 +264,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The editor gives up the focus and its list within the input that used
   // them, so what leaving does is this input's own.
   try {
-    win::headless::ProcessMessages();  // the last state painted, focused
     if (isCombo) host.combo->SetDroppedDown(false);
     win::SetFocus(host.focus);
     win::headless::ProcessMessages();

@@ -24,7 +24,6 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
-#include "fuzz/input_sample.h"
 #include "fuzz/paste_fuzz_support.h"
 #include "fuzz/plain_schedule.h"
 
@@ -131,8 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int count = -1;
   if (kind == editors::TcxEditMaskKind::emkStandard && !p->EditMask().empty())
     if (auto* mode = dynamic_cast<editors::TcxMaskEditStandardMode*>(edit->Mode())) count = mode->Mask()->Count();
-  // One input in four has each step painted; the rest, its last state.
-  const bool paintEachStep = fuzzsample::Sampled(data, size, 4);
   for (int step = 0; r.more() && step < 64; ++step) {
     try {
       switch (r.byte() % 10) {
@@ -174,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 8: win::SendMessageW(inner, win::WM_CHAR, 24, 0); break;  // Ctrl+X
         default: edit->SetText(r.utf8(r.byte())); break;
       }
-      pastefuzz::SettleStep(paintEachStep);
+      win::headless::ProcessMessages();
     } catch (...) {
       std::abort();
     }
@@ -187,7 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The editor gives up the focus within the input that gave it, so what
   // leaving does is this input's own.
   try {
-    win::headless::ProcessMessages();  // the last state painted, focused
     win::SetFocus(host.focus);
     win::headless::ProcessMessages();
   } catch (...) {

@@ -29,7 +29,6 @@
 #include "platform/win/edit.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
-#include "fuzz/input_sample.h"
 #include "fuzz/paste_fuzz_support.h"
 #include "fuzz/plain_schedule.h"
 
@@ -128,8 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   win::headless::ProcessMessages();
   win::HWND inner = memo->InnerEdit()->Handle();
   pastefuzz::Reader r{data + 1, data + size};
-  // One input in four has each step painted; the rest, its last state.
-  const bool paintEachStep = fuzzsample::Sampled(data, size, 4);
   for (int step = 0; r.more() && step < 48; ++step) {
     editors::IcxInnerTextEdit* edit = memo->InnerTextEdit();
     const String before = rtl::VarToStr(edit->GetEditValue());
@@ -169,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         default: memo->ClearSelection(); break;
       }
-      pastefuzz::SettleStep(paintEachStep);
+      win::headless::ProcessMessages();
     } catch (...) {
       std::abort();
     }
@@ -179,7 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The memo gives up the focus within the input that gave it, so what
   // leaving does is this input's own.
   try {
-    win::headless::ProcessMessages();  // the last state painted
     win::SetFocus(host.focus);
     win::headless::ProcessMessages();
   } catch (...) {

@@ -20,7 +20,6 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/clipboard.h"
-#include "platform/win/headless.h"
 #include "platform/win/win.h"
 
 namespace pastefuzz {
@@ -60,36 +59,6 @@ inline void PutOnClipboard(const rtl::String& AText) {
     win::SetClipboardData(win::CF_UNICODETEXT, mem);
   }
   win::CloseClipboard();
-}
-
-// What a step queued, dispatched as ProcessMessages does, but the paints:
-// an editor repainted after every one of up to 64 steps took a fifth of an
-// input. What the steps left invalid is painted by the next full
-// ProcessMessages (the one before the editor leaves, at the latest).
-inline void DispatchButPaint() {
-  win::MSG msg;
-  for (int i = 0; i < 100000; ++i) {
-    if (!win::PeekMessageW(&msg, nullptr, win::WM_PAINT + 1, ~win::UINT(0), win::PM_REMOVE) &&
-        !win::PeekMessageW(&msg, nullptr, 0, win::WM_PAINT - 1, win::PM_REMOVE))
-      break;
-    if (msg.message == win::WM_QUIT) {
-      // Left for the loop that owns it.
-      win::PostQuitMessage(int(msg.wParam));
-      break;
-    }
-    win::TranslateMessage(&msg);
-    win::DispatchMessageW(&msg);
-  }
-}
-
-// After a step: every message when the input is one of the sample whose
-// steps are each painted (chosen by its bytes, fuzz/input_sample.h); else all
-// but the paints.
-inline void SettleStep(bool APaintEachStep) {
-  if (APaintEachStep)
-    win::headless::ProcessMessages();
-  else
-    DispatchButPaint();
 }
 
 // The action bytes; past the end every byte reads 0.
