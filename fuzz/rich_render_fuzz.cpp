@@ -7,6 +7,7 @@
 // else text. The work stays bounded: every measuring piece moves on by at
 // least one row. Heights and widths are never negative; a value the reader
 // refuses falls back to text; no exception but the load failure escapes.
+// The cell is painted for a sample of the inputs (fuzz/input_sample.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/graphics.h"
 #include "platform/win/headless.h"
+#include "fuzz/input_sample.h"
 #include "fuzz/plain_schedule.h"
 
 namespace {
@@ -99,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     viewData->EditValueToDrawValue(rtl::Variant(value), viewInfo.get());
     viewData->Calculate(&canvas, ui::TRect{0, 0, std::max(width, 0), height}, lookandfeel::cxInvisiblePoint,
                         lookandfeel::TcxMouseButton::cxmbNone, {}, viewInfo.get(), false);
-    viewInfo->Paint(&canvas);
+    // The paint loads and formats the value once more and draws it, about a
+    // third of an input: one input in four, chosen by its bytes, is painted.
+    if (fuzzsample::Sampled(data, size, 4)) viewInfo->Paint(&canvas);
   } catch (const rtl::EOutOfResources&) {
     // A value no stream reading takes: the load failure, and nothing drawn.
   } catch (...) {
