@@ -1625,6 +1625,31 @@ void TcxCustomGridTableViewInfo::DoOffset(int ARecordCountDelta, int APixelScrol
   controller->AfterOffset();
 }
 
+TRect TcxCustomGridTableViewInfo::GetOpaqueBounds() {
+  // The rows paint their grounds and cells, the view's ground fills what
+  // they leave; only a picture or a handler may leave a pixel as it was.
+  TcxCustomGridTableView* view = TableView();
+  if (IsInternalUse() || GetBackgroundBitmap() || FRecordsViewInfo->GetBackgroundBitmap() ||
+      view->HasCustomDrawCell() || view->HasCustomDrawPartBackground())
+    return TRect{};
+  return GetScrollableAreaBoundsVert();
+}
+
+void TcxCustomGridTableViewInfo::RecalculateRecords() {
+  TcxCustomGridTableController* controller = TableController();
+  controller->BeforeOffset();
+  BeforeOffset();
+  {
+    // The rows that go hand their cells to the rows the layout makes.
+    DataCellPool::Pass pass(FCellPool);
+    ++FLayoutGeneration;
+    FRecordsViewInfo->MainCalculate();
+  }
+  if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();
+  AfterOffset();
+  controller->AfterOffset();
+}
+
 void TcxCustomGridTableViewInfo::Offset(int DX, int DY) { FRecordsViewInfo->Offset(DX, DY); }
 
 void TcxCustomGridTableViewInfo::OffsetRecords(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
@@ -1770,6 +1795,8 @@ void TcxCustomGridTablePainter::DoOffset(int AItemCountDelta, int DX, int DY) {
       },
       [controller] { controller->AfterPaint(); });
 }
+
+void TcxCustomGridTablePainter::InvalidateRecords() { GridView()->ViewChanged(); }
 
 void TcxCustomGridTablePainter::Offset(int) {
   TcxCustomGridTableViewInfo* info = static_cast<TcxCustomGridTableView*>(GridView())->TableViewInfo();

@@ -1310,6 +1310,9 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   // The text height of AFont on the site's canvas.
   int GetFontHeight(ui::TFont* AFont);
   virtual TColor GetBackgroundColor();
+  // The part of the bounds the view paints over whole and opaque on every
+  // paint, which the site need not fill first; empty when not sure.
+  virtual TRect GetOpaqueBounds() { return TRect{}; }
   // The view's background picture, when it has one.
   virtual ui::TBitmap* GetBackgroundBitmap();
   void DoVisibilityChanged(bool AVisible);
