@@ -1343,6 +1343,7 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   bool FAllowAppendRecord = true;
   bool FCheckingCoordinate = false;
   bool scrollingGridModeWindow_ = false;
+  bool canFocusRowNow(int AIndex);
   bool FFocusOnRecordFocusing = true;
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   bool FGridModeBufferCountUpdateNeeded = false;

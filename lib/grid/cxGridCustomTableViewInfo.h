@@ -1302,8 +1302,7 @@ class TcxCustomGridTablePainter : public TcxCustomGridPainter {
   TcxCustomGridTableViewInfo* TableViewInfo() const;
   virtual bool CanOffset(int AItemCountDelta, int DX, int DY);
   void DoOffset(int AItemCountDelta, int DX, int DY);
-  // The rows' area and what tells of the records (the navigator) are
-  // painted again; the rest of the view stays as painted.
+  // The rows' area is painted again; the rest of the view stays as painted.
   virtual void InvalidateRecords();
   void DrawFocusRect(const TRect& R, bool AHideFocusRect) override;
 

@@ -658,6 +658,14 @@ void TcxCustomGridTableController::GoToPrev(bool AGoIntoDetail, bool ASyncSelect
   FocusNextRecordWithSelection(FocusedRecordIndex(), false, false, AGoIntoDetail, ASyncSelection);
 }
 
+// The navigator asks for the first and last records while a change of the
+// data is still on its way to the view (a level letting its view go, say):
+// rows the data controller no longer has cannot be focused.
+bool TcxCustomGridTableController::canFocusRowNow(int AIndex) {
+  if (AIndex < 0 || AIndex >= DataController()->GetRowCount()) return false;
+  return ViewData()->GetRecord(AIndex)->CanFocus();
+}
+
 bool TcxCustomGridTableController::IsStart() const {
   data::TcxCustomDataController* dc = DataController();
   if (dc->IsGridMode()) return dc->IsBOF();
@@ -666,9 +674,7 @@ bool TcxCustomGridTableController::IsStart() const {
   int found = -1;
   FindNextCustomItem(
       FocusedRecordIndex(), ViewData()->RecordCount(), false, false,
-      [](TcxCustomGridTableController* AController, int AIndex) {
-        return AController->ViewData()->GetRecord(AIndex)->CanFocus();
-      },
+      [](TcxCustomGridTableController* AController, int AIndex) { return AController->canFocusRowNow(AIndex); },
       self, found, cycleChanged);
   return found == -1;
 }
@@ -681,9 +687,7 @@ bool TcxCustomGridTableController::IsFinish() const {
   int found = -1;
   FindNextCustomItem(
       FocusedRecordIndex(), ViewData()->RecordCount(), true, false,
-      [](TcxCustomGridTableController* AController, int AIndex) {
-        return AController->ViewData()->GetRecord(AIndex)->CanFocus();
-      },
+      [](TcxCustomGridTableController* AController, int AIndex) { return AController->canFocusRowNow(AIndex); },
       self, found, cycleChanged);
   return found == -1;
 }

@@ -1549,6 +1549,7 @@ void TcxCustomGridTableViewInfo::AfterCalculating() {
 }
 
 void TcxCustomGridTableViewInfo::Calculate() {
+  TcxCustomGridView::ControlFocusPass focusPass(GridView());
   DataCellPool::Pass pass(FCellPool);
   // Cells laid out before a change other than of widths show what was.
   if (IsInternalUse() || !TableView()->TakeOnlyWidthsChanged()) ++FLayoutGeneration;
@@ -1641,11 +1642,14 @@ void TcxCustomGridTableViewInfo::RecalculateRecords() {
   BeforeOffset();
   {
     // The rows that go hand their cells to the rows the layout makes.
+    TcxCustomGridView::ControlFocusPass focusPass(GridView());
     DataCellPool::Pass pass(FCellPool);
     ++FLayoutGeneration;
     FRecordsViewInfo->MainCalculate();
   }
-  if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();
+  // The navigator tells of other records: its text and buttons are updated,
+  // each repainted only when it changed.
+  if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) NavigatorStateChanged();
   AfterOffset();
   controller->AfterOffset();
 }
@@ -1654,6 +1658,7 @@ void TcxCustomGridTableViewInfo::Offset(int DX, int DY) { FRecordsViewInfo->Offs
 
 void TcxCustomGridTableViewInfo::OffsetRecords(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
   // The rows scrolled out hand their cells to the rows scrolled in.
+  TcxCustomGridView::ControlFocusPass focusPass(GridView());
   DataCellPool::Pass pass(FCellPool);
   BeforeCalculating();
   FRecordsViewInfo->BeforeCalculate();

@@ -581,8 +581,6 @@ void TcxGridTablePainter::InvalidateRecords() {
   if (TcxGridIndicatorViewInfo* indicator = info->IndicatorViewInfo())
     if (indicator->GetVisible()) rows.left = std::min(rows.left, indicator->Bounds.left);
   Invalidate(rows);
-  grid::TcxNavigatorSiteViewInfo* navigator = info->NavigatorSiteViewInfo();
-  if (navigator && navigator->GetVisible()) Invalidate(navigator->Bounds);
   auto* controller = static_cast<TcxGridTableView*>(GridView())->Controller();
   if (grid::TcxGridEditingController* editing = controller->EditingController())
     if (editing->GetIsEditing() && editing->Edit() && editing->Edit()->HandleAllocated())
