@@ -1086,12 +1086,22 @@ void TcxCustomGridTableView::DataChanged() {
 
 void TcxCustomGridTableView::DataLayoutChanged() {
   const int count = DataController()->GetRowCount();
-  if (ViewData()->RecordCount() != count)
+  if (ViewData()->RecordCount() != count) {
     PostDataChange();
-  else
+  } else {
     ViewData()->RefreshRecords();
+    // A scroll moved the grid-mode window: as many records, other ones in
+    // the rows' places. Only the rows are laid out and painted again.
+    if (Controller()->IsScrollingGridModeWindow() && CanShowOtherRecordsInPlace()) {
+      TableViewInfo()->RecalculateRecords();
+      if (auto* painter = dynamic_cast<TcxCustomGridTablePainter*>(Painter())) painter->InvalidateRecords();
+      return;
+    }
+  }
   SizeChanged();
 }
+
+bool TcxCustomGridTableView::CanShowOtherRecordsInPlace() { return false; }
 
 void TcxCustomGridTableView::SelectionChanged(data::TcxSelectionChangedInfo* AInfo) {
   LayoutChanged();

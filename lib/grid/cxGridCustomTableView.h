@@ -1244,6 +1244,9 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   int PixelScrollRecordOffset() const { return FPixelScrollRecordOffset; }
   void SetTopRecordIndexWithOffset(int ATopRecordIndex, int ATopRecordOffset);
   virtual void CheckTopRecordIndexAndOffset(int& AIndex, int& AOffset);
+  // True while the top's check moves the grid-mode window: the rows then
+  // show other records in the same places, and nothing else changes.
+  bool IsScrollingGridModeWindow() const { return scrollingGridModeWindow_; }
   int CheckTopRecordIndex(int AValue);
   int LastVisibleRecordIndex();
   bool IsDataFullyVisible(bool AIsCallFromMaster = false) override;
@@ -1339,6 +1342,8 @@ class TcxCustomGridTableController : public TcxCustomGridController {
 
   bool FAllowAppendRecord = true;
   bool FCheckingCoordinate = false;
+  bool scrollingGridModeWindow_ = false;
+  bool canFocusRowNow(int AIndex);
   bool FFocusOnRecordFocusing = true;
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   bool FGridModeBufferCountUpdateNeeded = false;
@@ -1803,6 +1808,10 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   void UpdateControl(data::TcxUpdateControlInfo* AInfo) override;
   virtual void DataChanged();
   virtual void DataLayoutChanged();
+  // Whether the rows alone can show other records of equal count in their
+  // places, the rest of the view staying as laid out: nothing else on
+  // screen may follow the records' data (heights, merged cells, summaries).
+  virtual bool CanShowOtherRecordsInPlace();
   virtual void SelectionChanged(data::TcxSelectionChangedInfo* AInfo);
   virtual void RecordChanged(int ARecordIndex);
   virtual void GroupingChanging();

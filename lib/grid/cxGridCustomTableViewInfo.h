@@ -1232,12 +1232,16 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   }
   virtual TRect GetScrollableAreaBoundsHorz() { return GetScrollableAreaBounds(); }
   virtual TRect GetScrollableAreaBoundsVert() { return GetScrollableAreaBounds(); }
+  TRect GetOpaqueBounds() override;
   void GetHScrollBarBounds(TRect& R) override;
 
   // Offsetting after a change of the top position.
   virtual bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) { return true; }
   virtual bool CanOffsetView(int ARecordCountDelta);
   void DoOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta, int DX, int DY);
+  // The rows laid out again where they are, for the records now in their
+  // places; the other parts keep their layout.
+  void RecalculateRecords();
   virtual void ControlFocusChanged() override;
 
   // The navigator's owner.
@@ -1298,6 +1302,8 @@ class TcxCustomGridTablePainter : public TcxCustomGridPainter {
   TcxCustomGridTableViewInfo* TableViewInfo() const;
   virtual bool CanOffset(int AItemCountDelta, int DX, int DY);
   void DoOffset(int AItemCountDelta, int DX, int DY);
+  // The rows' area is painted again; the rest of the view stays as painted.
+  virtual void InvalidateRecords();
   void DrawFocusRect(const TRect& R, bool AHideFocusRect) override;
 
  protected:

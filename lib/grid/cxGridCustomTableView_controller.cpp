@@ -658,6 +658,14 @@ void TcxCustomGridTableController::GoToPrev(bool AGoIntoDetail, bool ASyncSelect
   FocusNextRecordWithSelection(FocusedRecordIndex(), false, false, AGoIntoDetail, ASyncSelection);
 }
 
+// The navigator asks for the first and last records while a change of the
+// data is still on its way to the view (a level letting its view go, say):
+// rows the data controller no longer has cannot be focused.
+bool TcxCustomGridTableController::canFocusRowNow(int AIndex) {
+  if (AIndex < 0 || AIndex >= DataController()->GetRowCount()) return false;
+  return ViewData()->GetRecord(AIndex)->CanFocus();
+}
+
 bool TcxCustomGridTableController::IsStart() const {
   data::TcxCustomDataController* dc = DataController();
   if (dc->IsGridMode()) return dc->IsBOF();
@@ -666,9 +674,7 @@ bool TcxCustomGridTableController::IsStart() const {
   int found = -1;
   FindNextCustomItem(
       FocusedRecordIndex(), ViewData()->RecordCount(), false, false,
-      [](TcxCustomGridTableController* AController, int AIndex) {
-        return AController->ViewData()->GetRecord(AIndex)->CanFocus();
-      },
+      [](TcxCustomGridTableController* AController, int AIndex) { return AController->canFocusRowNow(AIndex); },
       self, found, cycleChanged);
   return found == -1;
 }
@@ -681,9 +687,7 @@ bool TcxCustomGridTableController::IsFinish() const {
   int found = -1;
   FindNextCustomItem(
       FocusedRecordIndex(), ViewData()->RecordCount(), true, false,
-      [](TcxCustomGridTableController* AController, int AIndex) {
-        return AController->ViewData()->GetRecord(AIndex)->CanFocus();
-      },
+      [](TcxCustomGridTableController* AController, int AIndex) { return AController->canFocusRowNow(AIndex); },
       self, found, cycleChanged);
   return found == -1;
 }
@@ -786,8 +790,14 @@ void TcxCustomGridTableController::CheckTopRecordIndexAndOffset(int& AIndex, int
   auto canScrollGridMode = [&] {
     return gridMode && !dc->GetEditState().contains(data::dceInsert) && !IsCheckingCoordinates();
   };
+  // The window's move comes back as a layout change of the data; the view
+  // takes it for the scroll it is.
+  auto scrollWindow = [&](int ADistance) {
+    TableControllerFlagGuard scrolling(scrollingGridModeWindow_, true);
+    dc->Scroll(ADistance);
+  };
   if (AIndex < 0) {
-    if (canScrollGridMode() && !dc->IsBOF()) dc->Scroll(AIndex);
+    if (canScrollGridMode() && !dc->IsBOF()) scrollWindow(AIndex);
     AIndex = 0;
   }
   const bool pixel = IsRecordPixelScrolling() && recordCount > 0;
@@ -797,10 +807,10 @@ void TcxCustomGridTableController::CheckTopRecordIndexAndOffset(int& AIndex, int
       // not once to bring AIndex in and again for the page below it: each
       // move reads the window anew and lays the view out.
       const int target = std::min(std::max(GetMaxTopRecordIndexValue(), 0), recordCount - 1);
-      dc->Scroll(AIndex - target);
+      scrollWindow(AIndex - target);
       AIndex = std::min(target, ViewData()->RecordCount() - 1);
     } else {
-      if (gridMode && !dc->IsEOF()) dc->Scroll(AIndex - (recordCount - 1));
+      if (gridMode && !dc->IsEOF()) scrollWindow(AIndex - (recordCount - 1));
       AIndex = ViewData()->RecordCount() - 1;
     }
   }
@@ -821,7 +831,7 @@ void TcxCustomGridTableController::CheckTopRecordIndexAndOffset(int& AIndex, int
   int maxIndex = GetMaxTopRecordIndexValue();
   if (AIndex != 0 && AIndex > maxIndex) {
     if (canScrollGridMode() && !dc->IsEOF()) {
-      dc->Scroll(AIndex - maxIndex);
+      scrollWindow(AIndex - maxIndex);
       maxIndex = GetMaxTopRecordIndexValue();
     }
     AIndex = std::max(maxIndex, 0);

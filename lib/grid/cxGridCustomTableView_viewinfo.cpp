@@ -1549,6 +1549,7 @@ void TcxCustomGridTableViewInfo::AfterCalculating() {
 }
 
 void TcxCustomGridTableViewInfo::Calculate() {
+  TcxCustomGridView::ControlFocusPass focusPass(GridView());
   DataCellPool::Pass pass(FCellPool);
   // Cells laid out before a change other than of widths show what was.
   if (IsInternalUse() || !TableView()->TakeOnlyWidthsChanged()) ++FLayoutGeneration;
@@ -1625,10 +1626,39 @@ void TcxCustomGridTableViewInfo::DoOffset(int ARecordCountDelta, int APixelScrol
   controller->AfterOffset();
 }
 
+TRect TcxCustomGridTableViewInfo::GetOpaqueBounds() {
+  // The rows paint their grounds and cells, the view's ground fills what
+  // they leave; only a picture or a handler may leave a pixel as it was.
+  TcxCustomGridTableView* view = TableView();
+  if (IsInternalUse() || GetBackgroundBitmap() || FRecordsViewInfo->GetBackgroundBitmap() ||
+      view->HasCustomDrawCell() || view->HasCustomDrawPartBackground())
+    return TRect{};
+  return GetScrollableAreaBoundsVert();
+}
+
+void TcxCustomGridTableViewInfo::RecalculateRecords() {
+  TcxCustomGridTableController* controller = TableController();
+  controller->BeforeOffset();
+  BeforeOffset();
+  {
+    // The rows that go hand their cells to the rows the layout makes.
+    TcxCustomGridView::ControlFocusPass focusPass(GridView());
+    DataCellPool::Pass pass(FCellPool);
+    ++FLayoutGeneration;
+    FRecordsViewInfo->MainCalculate();
+  }
+  // The navigator tells of other records: its text and buttons are updated,
+  // each repainted only when it changed.
+  if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) NavigatorStateChanged();
+  AfterOffset();
+  controller->AfterOffset();
+}
+
 void TcxCustomGridTableViewInfo::Offset(int DX, int DY) { FRecordsViewInfo->Offset(DX, DY); }
 
 void TcxCustomGridTableViewInfo::OffsetRecords(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
   // The rows scrolled out hand their cells to the rows scrolled in.
+  TcxCustomGridView::ControlFocusPass focusPass(GridView());
   DataCellPool::Pass pass(FCellPool);
   BeforeCalculating();
   FRecordsViewInfo->BeforeCalculate();
@@ -1770,6 +1800,8 @@ void TcxCustomGridTablePainter::DoOffset(int AItemCountDelta, int DX, int DY) {
       },
       [controller] { controller->AfterPaint(); });
 }
+
+void TcxCustomGridTablePainter::InvalidateRecords() { GridView()->ViewChanged(); }
 
 void TcxCustomGridTablePainter::Offset(int) {
   TcxCustomGridTableViewInfo* info = static_cast<TcxCustomGridTableView*>(GridView())->TableViewInfo();

@@ -88,6 +88,7 @@ core::TcxCanvas* TcxCustomGridPainter::Canvas() const {
 TcxCustomGridViewInfo* TcxCustomGridPainter::PaintViewInfo() const { return FViewInfo ? FViewInfo : ViewInfo(); }
 
 void TcxCustomGridPainter::Paint(core::TcxCanvas* ACanvas, TcxCustomGridViewInfo* AViewInfo) {
+  TcxCustomGridView::ControlFocusPass focusPass(GridView());
   FCanvas = ACanvas;
   FViewInfo = AViewInfo;
   TryFinally(
@@ -480,6 +481,7 @@ bool TcxCustomGridView::CanTabStop() { return Control() && Control()->TabStop();
 bool TcxCustomGridView::GetIsControlFocused() { return Control() && Control()->IsFocused(); }
 
 bool TcxCustomGridView::IsControlFocused() {
+  if (controlFocusPasses_ > 0) return controlFocusKept_;
   if (!Control() || Control()->IsDesigning()) return false;
   return GetIsControlFocused();
 }

@@ -879,6 +879,21 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   bool Visible() { return GetVisible(); }
   bool Changeable() { return GetChangeable(); }
   bool IsControlFocused();
+  // A pass of layout or painting asks IsControlFocused for every cell;
+  // nothing in it moves the focus, so the answer is taken once per pass.
+  class ControlFocusPass {
+   public:
+    explicit ControlFocusPass(TcxCustomGridView* AView) : view_(AView) {
+      if (view_->controlFocusPasses_ == 0) view_->controlFocusKept_ = view_->IsControlFocused();
+      ++view_->controlFocusPasses_;
+    }
+    ~ControlFocusPass() { --view_->controlFocusPasses_; }
+    ControlFocusPass(const ControlFocusPass&) = delete;
+    ControlFocusPass& operator=(const ControlFocusPass&) = delete;
+
+   private:
+    TcxCustomGridView* view_;
+  };
   bool IsControlLocked() { return GetIsControlLocked(); }
   bool HasAsMaster(TcxCustomGridView* AView) const;
   bool HasAsClone(TcxCustomGridView* AView) const;
@@ -1101,6 +1116,8 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
 
  private:
+  int controlFocusPasses_ = 0;
+  bool controlFocusKept_ = false;
   friend class TcxGridLevel;
   // Keeps the level link with a free notification, so that a level that goes first leaves none.
   void SetLevelLink(TcxGridLevel* ALevel);
@@ -1310,6 +1327,9 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   // The text height of AFont on the site's canvas.
   int GetFontHeight(ui::TFont* AFont);
   virtual TColor GetBackgroundColor();
+  // The part of the bounds the view paints over whole and opaque on every
+  // paint, which the site need not fill first; empty when not sure.
+  virtual TRect GetOpaqueBounds() { return TRect{}; }
   // The view's background picture, when it has one.
   virtual ui::TBitmap* GetBackgroundBitmap();
   void DoVisibilityChanged(bool AVisible);

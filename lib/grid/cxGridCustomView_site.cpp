@@ -367,10 +367,23 @@ bool TcxGridSite::IsPanArea(const TPoint& APoint) {
 }
 
 void TcxGridSite::DoPaint() {
+  const bool paints = !(IsParked() || GetLocked() || FViewInfo->IsCalculating());
   // Painted straight into the window: the ground first, as into a buffer,
-  // so that nothing of the last frame shows where the view draws nothing.
-  if (!IsDoubleBufferedNeeded()) EraseBackground(cxCanvas(), ClientRect());
-  if (IsParked() || GetLocked() || FViewInfo->IsCalculating()) return;
+  // so that nothing of the last frame shows where the view draws nothing;
+  // not under what the view paints over whole anyway.
+  if (!IsDoubleBufferedNeeded()) {
+    const TRect opaque = paints ? FViewInfo->GetOpaqueBounds() : TRect{};
+    core::TcxCanvas* canvas = cxCanvas();
+    if (opaque.right <= opaque.left || opaque.bottom <= opaque.top) {
+      EraseBackground(canvas, ClientRect());
+    } else {
+      canvas->SaveClipRegion();
+      rtl::ScopeExit restore([canvas] { canvas->RestoreClipRegion(); });
+      canvas->ExcludeClipRect(opaque);
+      EraseBackground(canvas, ClientRect());
+    }
+  }
+  if (!paints) return;
   TcxControl::DoPaint();
   GridView()->Painter()->Paint();
 }

@@ -368,6 +368,7 @@ class TcxGridTablePainter : public grid::TcxCustomGridTablePainter {
   // Collected while the records are drawn; false outside (the caller draws the line).
   bool AddGridLine(const TRect& ABounds);
   bool CanOffset(int AItemsOffset, int DX, int DY) override;
+  void InvalidateRecords() override;
   // The lines drawn by the last records pass, counted for tests and benches.
   int LastGridLineCount() const { return FLastGridLineCount; }
 

@@ -196,6 +196,14 @@ bool TcxGridTableView::CanOffset(int ARecordCountDelta, int APixelScrollRecordOf
          !IsMasterView() && !IsFixedGroupsMode();
 }
 
+bool TcxGridTableView::CanShowOtherRecordsInPlace() {
+  // Rows of one height, no cell merged across rows, no summary over the
+  // records on screen, no detail whose height follows its records.
+  return CanOffset(1, 0) && IsEqualHeightRecords() && !IsRecordHeightDependsOnData() &&
+         !OptionsView()->CellAutoHeight() && !HasCellMerging() && !OptionsView()->Footer() &&
+         OptionsView()->GroupFooters() == TcxGridGroupFootersMode::gfInvisible && !IsDetail();
+}
+
 bool TcxGridTableView::CanOffsetHorz() { return !IsUpdateLocked() && !(IsMasterView() && GroupedColumnCount() > 0); }
 
 bool TcxGridTableView::IsFixedGroupsMode() {

@@ -979,6 +979,7 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   virtual bool CanCellMerging();
   bool HasCellMerging();
   bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) override;
+  bool CanShowOtherRecordsInPlace() override;
   virtual bool CanOffsetHorz();
   virtual bool IsFixedGroupsMode();
   // The column whose width is being set by force (sized by the user or best

@@ -572,6 +572,21 @@ void TcxGridTablePainter::Offset(int) {
                         win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN | win::RDW_ERASE);
 }
 
+void TcxGridTablePainter::InvalidateRecords() {
+  TcxGridTableViewInfo* info = GridViewInfo();
+  grid::TcxGridSite* site = Site();
+  if (!site || !site->HandleAllocated()) return;
+  // The rows' area with the indicator beside it, whose marks belong to the rows.
+  TRect rows = info->GetScrollableAreaBoundsVert();
+  if (TcxGridIndicatorViewInfo* indicator = info->IndicatorViewInfo())
+    if (indicator->GetVisible()) rows.left = std::min(rows.left, indicator->Bounds.left);
+  Invalidate(rows);
+  auto* controller = static_cast<TcxGridTableView*>(GridView())->Controller();
+  if (grid::TcxGridEditingController* editing = controller->EditingController())
+    if (editing->GetIsEditing() && editing->Edit() && editing->Edit()->HandleAllocated())
+      win::InvalidateRect(editing->Edit()->Handle(), nullptr, true);
+}
+
 void TcxGridTablePainter::Offset(int DX, int DY) {
   TcxGridTableViewInfo* info = GridViewInfo();
   grid::TcxGridSite* site = Site();

@@ -18,8 +18,10 @@ namespace gdi {
 namespace impl {
 
 FontInstance& dcFont(DC& dc) {
-  if (dc.st.font.obj) return fontFor(dc.st.font.obj->lf);
-  return fontFor(findFont(GetStockObject(SYSTEM_FONT))->lf);
+  // The stock font lives as long as the process: its instance is kept too.
+  Font* font = dc.st.font.obj ? dc.st.font.obj.get() : findFont(GetStockObject(SYSTEM_FONT)).get();
+  if (!font->instance) font->instance = &fontFor(font->lf);
+  return *font->instance;
 }
 
 double dcEscapement(const DC& dc) { return dc.st.font.obj ? dc.st.font.obj->lf.lfEscapement / 10.0 : 0.0; }

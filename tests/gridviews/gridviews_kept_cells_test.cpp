@@ -20,6 +20,10 @@
 namespace gridviews_test {
 namespace {
 
+using gridviews::TcxGridBand;
+using gridviews::TcxGridBandedColumn;
+using gridviews::TcxGridBandedTableView;
+
 constexpr int kRecords = 60;
 
 // The view's columns and the style a change may give its content.

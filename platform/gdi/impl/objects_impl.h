@@ -15,6 +15,7 @@ namespace gdi::impl {
 enum class Kind : std::uint8_t { Pen = 1, Brush, Bitmap, Region, Font, Palette };
 
 struct DC;
+struct FontInstance;
 
 struct Object {
   explicit Object(Kind k) : kind(k) {}
@@ -47,6 +48,9 @@ struct Brush : Object {
 struct Font : Object {
   Font() : Object(Kind::Font) {}
   LOGFONTW lf;
+  // The engine's instance for lf, found at the first text drawn with the
+  // font: the description never changes and the engine keeps its instances.
+  FontInstance* instance = nullptr;
 };
 
 struct Palette : Object {

@@ -1,0 +1,206 @@
+// A dataset-bound table view in grid mode over SQLite: scrolling moves the
+// dataset's window of records, and the view then lays out and repaints its
+// rows alone. After each step of a table (pages down and up, a scroll past
+// the window's rows, a value changed in a row that came in, another locale
+// for the date cells, a style and a font changed) the grid as its own
+// repaints left it must show what the same grid shows laid out and painted
+// anew.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridDBBandedTableView.h"
+#include "lib/gridviews/cxGridDBTableView.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "lib/lookandfeel/cxStyles.h"
+#include "platform/dac/dac.h"
+#include "platform/db/db.h"
+#include "platform/gdi/png.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/forms.h"
+#include "platform/win/constants.h"
+#include "platform/win/headless.h"
+#include "platform/win/paint.h"
+#include "tests/data/db_controller_support.h"
+#include "tests/gridviews/gridviews_fixture.h"
+#include "tests/support/locale_scope.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using gridviews::TcxGridDBTableView;
+
+class GridModePictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    units_ = std::make_unique<gridviews_test::GridViewUnitsScope>(&gridviews::cxGridDBBandedTableViewUnitStart,
+                                                                  &gridviews::cxGridDBBandedTableViewUnitStop);
+    ui::Application->Initialize();
+    form_.reset(rtl::Create<ui::TForm>(nullptr));
+    form_->SetBounds(0, 0, 640, 480);
+    form_->Show();
+    grid = rtl::Create<grid::TcxGrid>(form_.get());
+    grid->SetParent(form_.get());
+    grid->SetBounds(0, 0, 600, 300);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+    grid->HandleNeeded();
+    view = grid->CreateView<TcxGridDBTableView>();
+    grid->Levels()->Add()->SetGridView(view);
+    view->OptionsView()->SetIndicator(true);
+    view->OptionsView()->SetGroupByBox(false);
+    view->Navigator()->SetVisible(true);
+    view->DataController()->DataModeController()->SetGridMode(true);
+
+    connection = data_test::openSqliteConnection(folder.path());
+    connection->ExecSQL(u"CREATE TABLE itens (id INTEGER PRIMARY KEY, nome VARCHAR(20), litros FLOAT, dia TIMESTAMP)");
+    connection->ExecSQL(
+        u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) "
+        u"INSERT INTO itens (id, nome, litros, dia) SELECT x, 'Posto ' || x, x * 1.5, "
+        u"datetime('2026-06-15 08:00:00', '+' || (x * 37) || ' minutes') FROM n");
+    query = data_test::openItensQuery(connection.get(), u"select id, cast(id as text) as codigo, nome, cast(litros as text) as litros, dia from itens order by id");
+    source = std::make_unique<db::TDataSource>(nullptr);
+    source->SetDataSet(query.get());
+    view->DataController()->SetDataSource(source.get());
+    view->DataController()->CreateAllItems();
+    // The key is not shown: the columns shown share one alignment.
+    view->GetColumnByFieldName(u"id")->SetVisible(false);
+    view->Site()->SetFocus();
+    Process();
+    win::UpdateWindow(grid->Handle());
+  }
+  void TearDown() override {
+    Process();
+    form_.reset();
+    source.reset();
+    query.reset();
+    connection.reset();
+    units_.reset();
+  }
+  int Process() { return win::headless::ProcessMessages(); }
+  void key(rtl::Word AKey, ui::TShiftState AShift = {}) {
+    rtl::Word k = AKey;
+    view->Controller()->KeyDown(k, AShift);
+  }
+  // As the grid's own repaints left it.
+  gdi::ImageBGRA shown() {
+    Process();
+    win::UpdateWindow(grid->Handle());
+    return win::headless::Screenshot(grid->Handle());
+  }
+  // The same grid, its view infos made anew and all of it painted again.
+  gdi::ImageBGRA afresh() {
+    view->ViewInfo()->RecreateViewInfos();
+    view->ViewInfo()->Recalculate();
+    grid->InvalidateWithChildren();
+    Process();
+    win::UpdateWindow(grid->Handle());
+    return win::headless::Screenshot(grid->Handle());
+  }
+  // The first data value shown on top.
+  std::string topId() {
+    const int top = view->Controller()->TopRecordIndex();
+    return rtl::StringToUtf8(view->DataController()->GetDisplayText(top, 0));
+  }
+
+  grid::TcxGrid* grid = nullptr;
+  TcxGridDBTableView* view = nullptr;
+  testing_support::TempDir folder;
+  std::unique_ptr<dac::TConnection> connection;
+  std::unique_ptr<dac::TQuery> query;
+  std::unique_ptr<db::TDataSource> source;
+  rtl::TComponent styles{nullptr};
+
+ private:
+  std::unique_ptr<gridviews_test::GridViewUnitsScope> units_;
+  std::unique_ptr<ui::TForm> form_;
+};
+
+int differingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
+  if (A.width != B.width || A.height != B.height) return -1;
+  int count = 0;
+  for (size_t i = 0; i < A.pixels.size(); ++i)
+    if ((A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF)) ++count;
+  return count;
+}
+
+TEST_F(GridModePictures, EveryScrollShowsWhatTheGridLaidOutAnewShows) {
+  std::unique_ptr<testing_support::LocaleScope> locale;
+  lookandfeel::TcxStyle* content = rtl::Create<lookandfeel::TcxStyle>(&styles);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool moves;  // whether the top record must have changed
+  };
+  const Step steps[] = {
+      {"the focus to the page's bottom", [&] { key(win::VK_NEXT); }, false},
+      {"a page down moving the window", [&] { key(win::VK_NEXT); }, true},
+      {"another page down", [&] { key(win::VK_NEXT); }, true},
+      {"a page up", [&] { key(win::VK_PRIOR); key(win::VK_PRIOR); }, true},
+      {"rows down past the window's last one",
+       [&] {
+         for (int i = 0; i < 25; ++i) key(win::VK_DOWN);
+       },
+       true},
+      {"the top set past the window's rows",
+       [&] { view->Controller()->SetTopRecordIndex(view->ViewData()->RecordCount() + 4); }, true},
+      {"a value changed in a row that came in",
+       [&] {
+         const int top = view->Controller()->TopRecordIndex();
+         view->Controller()->SetFocusedRecordIndex(top + 2);
+         Process();
+         query->Edit();
+         query->FieldByName(u"nome")->SetAsString(u"Posto alterado");
+         query->Post();
+       },
+       false},
+      {"a page down after the change", [&] { key(win::VK_NEXT); key(win::VK_NEXT); }, true},
+      {"the date cells in another locale",
+       [&] {
+         locale = std::make_unique<testing_support::LocaleScope>(rtl::LOCALE_EN_US);
+         view->LayoutChanged();
+       },
+       false},
+      {"a page down in that locale", [&] { key(win::VK_NEXT); }, true},
+      {"a content style given",
+       [&] {
+         content->SetColor(ui::clYellow);
+         content->SetTextColor(ui::clNavy);
+         view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, content);
+       },
+       false},
+      {"a page down with the style", [&] { key(win::VK_NEXT); }, true},
+      {"the style's font made bold",
+       [&] {
+         content->Font()->SetStyle(ui::TFontStyles{ui::fsBold});
+       },
+       false},
+      {"a page up with the bold font", [&] { key(win::VK_PRIOR); key(win::VK_PRIOR); }, true},
+      {"the style's colour changed", [&] { content->SetColor(ui::clAqua); }, false},
+      {"a page down after the colour", [&] { key(win::VK_NEXT); key(win::VK_NEXT); }, true},
+  };
+  int index = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ++index;
+    const std::string before = topId();
+    step.act();
+    const gdi::ImageBGRA kept = shown();
+    if (step.moves) EXPECT_NE(topId(), before);
+    const gdi::ImageBGRA made = afresh();
+    const int differing = differingPixels(kept, made);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+      const std::string stem = testing::TempDir() + "grid-mode-" + std::to_string(index);
+      gdi::WritePngFile(kept, stem + "-kept.png");
+      gdi::WritePngFile(made, stem + "-fresh.png");
+      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
+    }
+  }
+}
+
+}  // namespace
