@@ -54,10 +54,17 @@ class TdxLayoutStorageEngine : public core::TcxStorage {
 };
 
 // A layout item class that a store may name.
-bool layoutStorageIsItemClass(const String& AClassName) {
+// The class a stored child names: a registered item class, or the base group
+// the old format makes of an item kind it does not know. A layout holding such
+// a group stores it by that name, and must read back what it stored.
+const rtl::ClassInfo* layoutStorageItemClass(const String& AClassName) {
   const rtl::ClassInfo* cls = rtl::GetClass(AClassName);
-  return cls && cls->InheritsFrom(TdxCustomLayoutItem::classInfo());
+  if (!cls && rtl::SameText(AClassName, TdxCustomLayoutGroup::classInfo().ClassName()))
+    cls = &TdxCustomLayoutGroup::classInfo();
+  return cls && cls->InheritsFrom(TdxCustomLayoutItem::classInfo()) ? cls : nullptr;
 }
+
+bool layoutStorageIsItemClass(const String& AClassName) { return layoutStorageItemClass(AClassName) != nullptr; }
 
 // Keys are asked for one by one, each against the whole list: the length
 // rules most of them out before the letters are compared.
@@ -522,12 +529,13 @@ void TdxLayoutContainer::GetChildren(rtl::TStringList* AChildren) {
 TObject* TdxLayoutContainer::CreateChild(const String& AObjectName, const String& AClassName) {
   // The classes were checked before the restore began; the name may still
   // be unusable or taken by another component: such a child is skipped.
-  if (!layoutStorageIsItemClass(AClassName)) throw rtl::EClassNotFound(rtl::Format(u"Class %s not found", {AClassName}));
+  const rtl::ClassInfo* cls = layoutStorageItemClass(AClassName);
+  if (!cls) throw rtl::EClassNotFound(rtl::Format(u"Class %s not found", {AClassName}));
   if (!rtl::IsValidIdent(AObjectName)) return nullptr;
   TComponent* owner = GetItemsOwner();
   if (owner && owner->FindComponent(AObjectName)) return nullptr;
   if (FindItem(AObjectName)) return nullptr;
-  TdxCustomLayoutItem* item = CreateItem(TdxCustomLayoutItemClass(rtl::FindClass(AClassName)), nullptr);
+  TdxCustomLayoutItem* item = CreateItem(TdxCustomLayoutItemClass(*cls), nullptr);
   item->SetName(AObjectName);
   item->SetSuperfluous(true);
   return item;

@@ -521,6 +521,33 @@ TEST_F(LayoutOldIniTest, VersionOneRestoresTreeCaptionsHiddenAndDirectionAndVers
   }
 }
 
+// An item kind the old format does not know makes a base group; the layout
+// holding it stores it under that class and must read back what it stored.
+TEST_F(LayoutOldIniTest, AGroupOfAnUnknownKindIsStoredAndReadBackInTheCurrentFormat) {
+  buildForm(container);
+  for (const char* kind : {"8", "-1", "2147483647"}) {
+    SCOPED_TRACE(kind);
+    container->Clear();
+    buildForm(container);
+    ASSERT_TRUE(load(std::string("[Layout1]\nVersion=2\nItemCount=2\n"
+                                 "[Layout1\\Item0]\nName=Layout1_Root\nParentName=\nIndex=-1\n"
+                                 "[Layout1\\Item1]\nName=Odd\nItemClassKind=") +
+                     kind + "\nIsUserDefined=1\nParentName=Layout1_Root\nIndex=0\nCaption=Odd one\n"));
+    TdxCustomLayoutItem* odd = container->FindItem(u"Odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->ClassType(), &TdxCustomLayoutGroup::classInfo());
+    const std::string stored = storeStream();
+    const std::string shown = describe(container);
+    container->Clear();
+    buildForm(container);
+    EXPECT_NO_THROW(restoreStream(stored));
+    ASSERT_NE(container->FindItem(u"Odd"), nullptr);
+    EXPECT_EQ(container->FindItem(u"Odd")->ClassType(), &TdxCustomLayoutGroup::classInfo());
+    EXPECT_EQ(describe(container), shown);
+    EXPECT_EQ(storeStream(), stored);
+  }
+}
+
 TEST_F(LayoutOldIniTest, FilesWithoutAnOldLayoutAreLeftToTheCurrentFormatAndHugeCountsReadOnlyWhatExists) {
   buildForm(container);
   const std::string live = describe(container);
