@@ -1255,8 +1255,17 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   void RefreshNavigator() override;
   data::TcxCustomNavigatorInfoPanel* GetNavigatorInfoPanel() override;
   virtual TcxGridNavigatorViewInfoClass GetNavigatorViewInfoClass();
+  // A layout that left the strips where they were repaints, after a layout
+  // of widths only, what the view says moved; after any other, the site's
+  // own window (rows, strips, navigator), not its scroll bars, which
+  // repaint themselves as their ranges change.
+  void NoteLayout() override;
+  bool InvalidateLayoutChanges() override;
 
  protected:
+  // After a layout that only changed widths: invalidates what the new widths
+  // moved or sized; false: the view cannot tell.
+  virtual bool InvalidateWidthChanges() { return false; }
   void CreateViewInfos() override;
   void DestroyViewInfos() override;
   void BeforeCalculating() override;
@@ -1282,6 +1291,10 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   // Before the records, whose rows hand it their cells as they go.
   DataCellPool FCellPool;
   int FLayoutGeneration = 0;
+  // What NoteLayout saw: the layout generation and each part's visibility,
+  // top and bottom.
+  int FNotedLayoutGeneration = 0;
+  std::vector<TRect> FNotedPartStrips;
   rtl::OwnedPtr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
   // Last, so that they leave the part list while it still exists.
   rtl::OwnedPtr<TcxGridFilterViewInfo> FFilterViewInfo;

@@ -1557,6 +1557,33 @@ void TcxCustomGridTableViewInfo::Calculate() {
   if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();
 }
 
+namespace {
+// A part's place in the stack: its top and bottom, or nothing when hidden.
+// Its width follows the client's or, for the header and footer, the
+// columns'; a change of widths is the view's to repaint.
+std::vector<TRect> partStrips(TcxCustomGridTableViewInfo* AViewInfo) {
+  std::vector<TRect> strips;
+  for (int i = 0; i < AViewInfo->PartCount(); ++i) {
+    TcxCustomGridPartViewInfo* part = AViewInfo->Parts(i);
+    strips.push_back(part->Visible() ? TRect{0, part->Bounds.top, 0, part->Bounds.bottom} : TRect{-1, 0, -1, 0});
+  }
+  return strips;
+}
+}  // namespace
+
+void TcxCustomGridTableViewInfo::NoteLayout() {
+  TcxCustomGridViewInfo::NoteLayout();
+  FNotedLayoutGeneration = FLayoutGeneration;
+  FNotedPartStrips = partStrips(this);
+}
+
+bool TcxCustomGridTableViewInfo::InvalidateLayoutChanges() {
+  if (!TakeLayoutKeptSite() || partStrips(this) != FNotedPartStrips) return false;
+  if (FLayoutGeneration == FNotedLayoutGeneration && InvalidateWidthChanges()) return true;
+  GetSite()->Invalidate();
+  return true;
+}
+
 int TcxCustomGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) {
   int height = TcxCustomGridViewInfo::CalculateHeight(AMaxSize, AFullyVisible);
   TcxGridSite* site = GetSite();

@@ -1177,6 +1177,9 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   bool IsParked() const { return Left() == 30000; }
   void CheckClipping();
   bool IsWindowRegionAssigned() const { return FIsWindowRegionAssigned; }
+  // No window stands on the site but its own scroll bars and size grip
+  // (no editor, detail site or panel edit).
+  bool HoldsOnlyScrollBars();
   bool BoundsChangedPending() const { return FBoundsChangedTimer != nullptr; }
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(ui::TWinControl* AValue) override;
@@ -1329,8 +1332,18 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   ui::TWinControl* GetSiteParent();
   bool AllowHideSite() const { return FAllowHideSite; }
   void SetAllowHideSite(bool AValue) { FAllowHideSite = AValue; }
+  // A layout of the whole grid repaints only what it changed of a view it
+  // leaves in place: the view notes what it shows before the layout and
+  // invalidates what changed after it. False: the view cannot tell, and the
+  // caller repaints its whole site with the windows on it.
+  virtual void NoteLayout();
+  virtual bool InvalidateLayoutChanges();
 
  protected:
+  // Whether the noted layout left the site in place with the same client
+  // area (its scroll bars shown as they were) and nothing but its scroll
+  // bars on it; the note is used up.
+  bool TakeLayoutKeptSite();
   virtual void CreateViewInfos();
   virtual void DestroyViewInfos();
   virtual TcxGridSiteClass GetSiteClass();
@@ -1360,6 +1373,9 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   bool FVisibilityChanging = false;
   bool FIsInternalUse = false;
   TPoint FMousePos{};
+  bool FLayoutNoted = false;
+  TRect FNotedSiteBounds{};
+  TRect FNotedClientBounds{};
 };
 
 class TcxCustomGridViewInfoCacheItem : public TObject {
