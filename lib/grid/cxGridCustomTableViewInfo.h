@@ -75,6 +75,7 @@ class TcxGridRecordChange : public TcxCustomGridViewChange {
   RTL_CLASS(TcxGridRecordChange, TcxCustomGridViewChange)
 
  public:
+  bool RepaintsItself() override { return true; }
   TcxGridRecordChange(TcxCustomGridView* AGridView, TcxCustomGridRecord* ARecord, int ARecordIndex,
                       TcxCustomGridTableItem* AItem = nullptr)
       : TcxCustomGridViewChange(AGridView), FItem(AItem), FRecord(ARecord), FRecordIndex(ARecordIndex) {}
@@ -99,6 +100,7 @@ class TcxGridFocusedRecordChange : public TcxCustomGridViewChange {
   RTL_CLASS(TcxGridFocusedRecordChange, TcxCustomGridViewChange)
 
  public:
+  bool RepaintsItself() override { return true; }
   TcxGridFocusedRecordChange(TcxCustomGridView* AGridView, int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                              int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
                              bool ANewItemRecordFocusingChanged)
@@ -1291,9 +1293,12 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   // Before the records, whose rows hand it their cells as they go.
   DataCellPool FCellPool;
   int FLayoutGeneration = 0;
-  // What NoteLayout saw: the layout generation and each part's visibility,
-  // top and bottom.
-  int FNotedLayoutGeneration = 0;
+  // Counts the layouts asked for by more than changes of widths, which
+  // repaint the view's whole window.
+  int FWholeRepaintGeneration = 0;
+  // What NoteLayout saw: that count and each part's visibility, top and
+  // bottom.
+  int FNotedRepaintGeneration = 0;
   std::vector<TRect> FNotedPartStrips;
   rtl::OwnedPtr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
   // Last, so that they leave the part list while it still exists.

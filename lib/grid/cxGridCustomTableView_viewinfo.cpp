@@ -1552,6 +1552,7 @@ void TcxCustomGridTableViewInfo::Calculate() {
   DataCellPool::Pass pass(FCellPool);
   // Cells laid out before a change other than of widths show what was.
   if (IsInternalUse() || !TableView()->TakeOnlyWidthsChanged()) ++FLayoutGeneration;
+  if (!IsInternalUse() && !TableView()->LaidOutForWidthsAlone()) ++FWholeRepaintGeneration;
   FRecordsViewInfo->MainCalculate();
   TcxCustomGridViewInfo::Calculate();
   if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();
@@ -1573,13 +1574,13 @@ std::vector<TRect> partStrips(TcxCustomGridTableViewInfo* AViewInfo) {
 
 void TcxCustomGridTableViewInfo::NoteLayout() {
   TcxCustomGridViewInfo::NoteLayout();
-  FNotedLayoutGeneration = FLayoutGeneration;
+  FNotedRepaintGeneration = FWholeRepaintGeneration;
   FNotedPartStrips = partStrips(this);
 }
 
 bool TcxCustomGridTableViewInfo::InvalidateLayoutChanges() {
   if (!TakeLayoutKeptSite() || partStrips(this) != FNotedPartStrips) return false;
-  if (FLayoutGeneration == FNotedLayoutGeneration && InvalidateWidthChanges()) return true;
+  if (FWholeRepaintGeneration == FNotedRepaintGeneration && InvalidateWidthChanges()) return true;
   GetSite()->Invalidate();
   return true;
 }

@@ -507,6 +507,7 @@ void TcxCustomGridView::SetTabStop(bool AValue) {
 
 void TcxCustomGridView::LookAndFeelChanged() {
   FContentChangePending = true;
+  FOtherLayoutPending = true;
   for (TcxCustomGridView* clone : FClones) clone->LookAndFeelChanged();
 }
 
@@ -523,8 +524,10 @@ void TcxCustomGridView::Invalidate(bool AHardUpdate) {
 
 bool TcxCustomGridView::TakeOnlyWidthsChanged() {
   const bool onlyWidths = FWidthChangePending && !FContentChangePending;
+  FLaidOutForWidthsAlone = FWidthChangePending && !FOtherLayoutPending;
   FWidthChangePending = false;
   FContentChangePending = false;
+  FOtherLayoutPending = false;
   return onlyWidths;
 }
 
@@ -534,8 +537,10 @@ bool TcxCustomGridView::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {
   if (FWidthChangeDepth > 0 &&
       (dynamic_cast<TcxGridLayoutChange*>(AChange.get()) || dynamic_cast<TcxGridSizeChange*>(AChange.get())))
     FWidthChangePending = true;
-  else if (!dynamic_cast<TcxGridViewChange*>(AChange.get()))
-    FContentChangePending = true;
+  else {
+    if (!dynamic_cast<TcxGridViewChange*>(AChange.get())) FContentChangePending = true;
+    if (!AChange->RepaintsItself()) FOtherLayoutPending = true;
+  }
   if (IsLoading() || GetIsDestroying() || !FViewInfo || FViewInfo->IsCalculating()) return false;
   if (TcxCustomGrid* grid = Control()) {
     grid->Changed(std::move(AChange));
@@ -572,7 +577,10 @@ void TcxCustomGridView::BoundsChanged(bool AUpdateGridViewOnly, bool AKeepMaster
 }
 
 void TcxCustomGridView::Changed(TcxGridViewChangeKind AChangeKind) {
-  if (FWidthChangeDepth == 0 || AChangeKind != TcxGridViewChangeKind::vcSize) FContentChangePending = true;
+  if (FWidthChangeDepth == 0 || AChangeKind != TcxGridViewChangeKind::vcSize) {
+    FContentChangePending = true;
+    FOtherLayoutPending = true;
+  }
   if (FDataController && FDataController->IsDataLoading()) return;
   BeginUpdate();
   TryFinally(

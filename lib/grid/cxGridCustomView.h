@@ -174,6 +174,9 @@ class TcxCustomGridChange : public TObject {
   virtual bool IsCumulative() { return true; }
   virtual bool IsEqual(TcxCustomGridChange* AChange) { return AChange->ClassType() == ClassType(); }
   virtual bool IsLockable() { return true; }
+  // Whether the change repaints what it changes itself, without a layout of
+  // the view (a repaint, a record's or the focus's change).
+  virtual bool RepaintsItself() { return false; }
 
   TcxCustomGrid* Control = nullptr;
 };
@@ -218,6 +221,7 @@ class TcxGridViewChange : public TcxCustomGridViewChange {
   RTL_CLASS(TcxGridViewChange, TcxCustomGridViewChange)
 
  public:
+  bool RepaintsItself() override { return true; }
   explicit TcxGridViewChange(TcxCustomGridView* AGridView) : TcxCustomGridViewChange(AGridView) {}
   TcxGridViewChange(TcxCustomGridView* AGridView, const TRect& AUpdateBounds);
   // Keeps its own copy of the region.
@@ -238,6 +242,7 @@ class TcxGridControlFocusChange : public TcxCustomGridViewChange {
   RTL_CLASS(TcxGridControlFocusChange, TcxCustomGridViewChange)
 
  public:
+  bool RepaintsItself() override { return true; }
   using TcxCustomGridViewChange::TcxCustomGridViewChange;
   void Execute() override;
 };
@@ -908,6 +913,10 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // Whether only widths changed since the last layout; the answer starts the
   // account of the next one.
   bool TakeOnlyWidthsChanged();
+  // Whether the layout that took that answer was asked for by changes of
+  // widths alone: every other change since the one before repainted what it
+  // changed itself, so the picture changed only where the widths did.
+  bool LaidOutForWidthsAlone() const { return FLaidOutForWidthsAlone; }
   // Something other than a width changed: the next layout is a whole one.
   void NoteContentChange() { FContentChangePending = true; }
 
@@ -1139,6 +1148,9 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   int FWidthChangeDepth = 0;
   bool FWidthChangePending = false;
   bool FContentChangePending = false;
+  // A layout asked for by a change other than of widths.
+  bool FOtherLayoutPending = false;
+  bool FLaidOutForWidthsAlone = false;
   rtl::OwnedPtr<TcxCustomGridViewData> FViewData;
   rtl::OwnedPtr<TcxCustomGridViewInfo> FViewInfo;
   rtl::OwnedPtr<TcxCustomGridViewInfoCache> FViewInfoCache;
