@@ -120,6 +120,50 @@ void TcxGridPainter::Invalidate(bool AInvalidateDetails) {
 
 void TcxGridPainter::Invalidate(const TRect& R) { Control()->InvalidateRect(R, false); }
 
+TcxGridPainter::DetailsSiteNote TcxGridPainter::detailsSiteNow() {
+  DetailsSiteNote note;
+  TcxGridTopDetailsSiteViewInfo* site = ViewInfo()->DetailsSiteViewInfo();
+  if (!site) return note;
+  note.bounds = site->Bounds;
+  note.clientBounds = site->ClientBounds();
+  note.frameWidth = site->GetFrameWidth();
+  note.frameColor = site->GetFrameColor();
+  note.bkColor = site->GetBkColor();
+  note.tabs = site->HasTabs();
+  if (site->ActiveGridViewExists()) {
+    note.activeView = site->ActiveGridView();
+    if (TcxGridSite* viewSite = note.activeView->Site()) note.activeSiteBounds = viewSite->BoundsRect();
+  }
+  return note;
+}
+
+void TcxGridPainter::NoteLayout() {
+  notedSites_.clear();
+  detailsSiteNoted_ = Control()->HandleAllocated() && ViewInfo()->DetailsSiteViewInfo();
+  if (detailsSiteNoted_) notedDetailsSite_ = detailsSiteNow();
+  for (int i = 0; i < Control()->ControlCount(); ++i)
+    if (auto* site = dynamic_cast<TcxGridSite*>(Control()->Controls(i))) {
+      site->ViewInfo()->NoteLayout();
+      notedSites_.push_back(site);
+    }
+}
+
+void TcxGridPainter::InvalidateLayout() {
+  const std::vector<TcxGridSite*> noted = std::move(notedSites_);
+  notedSites_.clear();
+  // The grid's own window shows the details site's frame, strip and ground
+  // around the view's window; the view's window covers the rest.
+  const bool detailsSiteKept = detailsSiteNoted_ && !notedDetailsSite_.tabs && detailsSiteNow() == notedDetailsSite_;
+  detailsSiteNoted_ = false;
+  if (!detailsSiteKept) static_cast<TcxControl*>(Control())->Invalidate();
+  for (int i = 0; i < Control()->ControlCount(); ++i)
+    if (auto* site = dynamic_cast<TcxGridSite*>(Control()->Controls(i))) {
+      if (!site->HandleAllocated()) continue;
+      const bool wasNoted = std::find(noted.begin(), noted.end(), site) != noted.end();
+      if (!wasNoted || !site->ViewInfo()->InvalidateLayoutChanges()) site->InvalidateWithChildren();
+    }
+}
+
 void TcxGridPainter::Paint() {
   TcxGridTopDetailsSiteViewInfo* site = ViewInfo()->DetailsSiteViewInfo();
   if (site && site->GetVisible()) DrawDetailsSite();
@@ -175,12 +219,26 @@ void TcxGridViewInfo::DestroyViewInfos() { FDetailsSiteViewInfo.reset(); }
 void TcxGridViewInfo::Calculate() {
   // The strip's scroll position survives the rebuild.
   TcxCustomGridDetailsSiteViewInfoCachedInfo* cached = nullptr;
-  if (FDetailsSiteViewInfo) FDetailsSiteViewInfo->GetCachedInfo(cached);
+  // The view that stays active keeps its window where it is while the site
+  // is rebuilt over it: the new site places it again (and repaints what
+  // changed), the old one does not hide it first.
+  TcxCustomGridView* shown = nullptr;
+  if (FDetailsSiteViewInfo) {
+    FDetailsSiteViewInfo->GetCachedInfo(cached);
+    if (FDetailsSiteViewInfo->ActiveGridViewExists() &&
+        FDetailsSiteViewInfo->ActiveGridView() == Control()->ActiveView())
+      shown = FDetailsSiteViewInfo->ReleaseActiveGridView();
+  }
   DestroyViewInfos();
   CreateViewInfos();
   FDetailsSiteViewInfo->SetCachedInfo(cached);
   const TRect r = ClientBounds();
-  if (FDetailsSiteViewInfo->GetVisible()) FDetailsSiteViewInfo->Calculate(r.left, r.top);
+  const bool visible = FDetailsSiteViewInfo->GetVisible();
+  if (visible) FDetailsSiteViewInfo->Calculate(r.left, r.top);
+  // Not placed again: hidden as the old site would have hidden it.
+  if (shown && !(visible && FDetailsSiteViewInfo->ActiveGridViewExists() &&
+                 FDetailsSiteViewInfo->ActiveGridView() == shown) && !shown->IsDestroyingView())
+    shown->ViewInfo()->DoVisibilityChanged(false);
 }
 
 void TcxGridViewInfo::MainCalculate() {

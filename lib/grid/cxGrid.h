@@ -126,6 +126,32 @@ class TcxGridPainter : public TcxCustomGridHandler {
   virtual void Invalidate(bool AInvalidateDetails);
   virtual void Invalidate(const TRect& R);
   virtual void Paint();
+  // A layout of the whole grid repaints what it changed: the grid notes
+  // what it shows before the layout, and after it invalidates its own
+  // window only when the top details site changed, and of each site only
+  // what the view says changed (all of a site its view cannot tell of).
+  void NoteLayout();
+  void InvalidateLayout();
+
+ private:
+  // The top details site as it stood: its bounds, frame, colours, strip
+  // and the active view's window.
+  struct DetailsSiteNote {
+    TRect bounds{};
+    TRect clientBounds{};
+    int frameWidth = 0;
+    TColor frameColor = 0;
+    TColor bkColor = 0;
+    bool tabs = false;
+    TcxCustomGridView* activeView = nullptr;
+    TRect activeSiteBounds{};
+    friend bool operator==(const DetailsSiteNote&, const DetailsSiteNote&) = default;
+  };
+  DetailsSiteNote detailsSiteNow();
+  DetailsSiteNote notedDetailsSite_{};
+  bool detailsSiteNoted_ = false;
+  // The sites whose views noted their layout; compared by address only.
+  std::vector<TcxGridSite*> notedSites_;
 };
 
 // The details site at the top of the grid: it always fills the grid and

@@ -75,6 +75,7 @@ class TcxGridRecordChange : public TcxCustomGridViewChange {
   RTL_CLASS(TcxGridRecordChange, TcxCustomGridViewChange)
 
  public:
+  bool RepaintsItself() override { return true; }
   TcxGridRecordChange(TcxCustomGridView* AGridView, TcxCustomGridRecord* ARecord, int ARecordIndex,
                       TcxCustomGridTableItem* AItem = nullptr)
       : TcxCustomGridViewChange(AGridView), FItem(AItem), FRecord(ARecord), FRecordIndex(ARecordIndex) {}
@@ -99,6 +100,7 @@ class TcxGridFocusedRecordChange : public TcxCustomGridViewChange {
   RTL_CLASS(TcxGridFocusedRecordChange, TcxCustomGridViewChange)
 
  public:
+  bool RepaintsItself() override { return true; }
   TcxGridFocusedRecordChange(TcxCustomGridView* AGridView, int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                              int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
                              bool ANewItemRecordFocusingChanged)
@@ -1259,8 +1261,17 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   void RefreshNavigator() override;
   data::TcxCustomNavigatorInfoPanel* GetNavigatorInfoPanel() override;
   virtual TcxGridNavigatorViewInfoClass GetNavigatorViewInfoClass();
+  // A layout that left the strips where they were repaints, after a layout
+  // of widths only, what the view says moved; after any other, the site's
+  // own window (rows, strips, navigator), not its scroll bars, which
+  // repaint themselves as their ranges change.
+  void NoteLayout() override;
+  bool InvalidateLayoutChanges() override;
 
  protected:
+  // After a layout that only changed widths: invalidates what the new widths
+  // moved or sized; false: the view cannot tell.
+  virtual bool InvalidateWidthChanges() { return false; }
   void CreateViewInfos() override;
   void DestroyViewInfos() override;
   void BeforeCalculating() override;
@@ -1286,6 +1297,13 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   // Before the records, whose rows hand it their cells as they go.
   DataCellPool FCellPool;
   int FLayoutGeneration = 0;
+  // Counts the layouts asked for by more than changes of widths, which
+  // repaint the view's whole window.
+  int FWholeRepaintGeneration = 0;
+  // What NoteLayout saw: that count and each part's visibility, top and
+  // bottom.
+  int FNotedRepaintGeneration = 0;
+  std::vector<TRect> FNotedPartStrips;
   rtl::OwnedPtr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
   // Last, so that they leave the part list while it still exists.
   rtl::OwnedPtr<TcxGridFilterViewInfo> FFilterViewInfo;

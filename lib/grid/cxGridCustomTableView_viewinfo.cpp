@@ -1553,9 +1553,37 @@ void TcxCustomGridTableViewInfo::Calculate() {
   DataCellPool::Pass pass(FCellPool);
   // Cells laid out before a change other than of widths show what was.
   if (IsInternalUse() || !TableView()->TakeOnlyWidthsChanged()) ++FLayoutGeneration;
+  if (!IsInternalUse() && !TableView()->LaidOutForWidthsAlone()) ++FWholeRepaintGeneration;
   FRecordsViewInfo->MainCalculate();
   TcxCustomGridViewInfo::Calculate();
   if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();
+}
+
+namespace {
+// A part's place in the stack: its top and bottom, or nothing when hidden.
+// Its width follows the client's or, for the header and footer, the
+// columns'; a change of widths is the view's to repaint.
+std::vector<TRect> partStrips(TcxCustomGridTableViewInfo* AViewInfo) {
+  std::vector<TRect> strips;
+  for (int i = 0; i < AViewInfo->PartCount(); ++i) {
+    TcxCustomGridPartViewInfo* part = AViewInfo->Parts(i);
+    strips.push_back(part->Visible() ? TRect{0, part->Bounds.top, 0, part->Bounds.bottom} : TRect{-1, 0, -1, 0});
+  }
+  return strips;
+}
+}  // namespace
+
+void TcxCustomGridTableViewInfo::NoteLayout() {
+  TcxCustomGridViewInfo::NoteLayout();
+  FNotedRepaintGeneration = FWholeRepaintGeneration;
+  FNotedPartStrips = partStrips(this);
+}
+
+bool TcxCustomGridTableViewInfo::InvalidateLayoutChanges() {
+  if (!TakeLayoutKeptSite() || partStrips(this) != FNotedPartStrips) return false;
+  if (FWholeRepaintGeneration == FNotedRepaintGeneration && InvalidateWidthChanges()) return true;
+  GetSite()->Invalidate();
+  return true;
 }
 
 int TcxCustomGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) {

@@ -509,6 +509,7 @@ void TcxCustomGridView::SetTabStop(bool AValue) {
 
 void TcxCustomGridView::LookAndFeelChanged() {
   FContentChangePending = true;
+  FOtherLayoutPending = true;
   for (TcxCustomGridView* clone : FClones) clone->LookAndFeelChanged();
 }
 
@@ -525,8 +526,10 @@ void TcxCustomGridView::Invalidate(bool AHardUpdate) {
 
 bool TcxCustomGridView::TakeOnlyWidthsChanged() {
   const bool onlyWidths = FWidthChangePending && !FContentChangePending;
+  FLaidOutForWidthsAlone = FWidthChangePending && !FOtherLayoutPending;
   FWidthChangePending = false;
   FContentChangePending = false;
+  FOtherLayoutPending = false;
   return onlyWidths;
 }
 
@@ -536,8 +539,10 @@ bool TcxCustomGridView::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {
   if (FWidthChangeDepth > 0 &&
       (dynamic_cast<TcxGridLayoutChange*>(AChange.get()) || dynamic_cast<TcxGridSizeChange*>(AChange.get())))
     FWidthChangePending = true;
-  else if (!dynamic_cast<TcxGridViewChange*>(AChange.get()))
-    FContentChangePending = true;
+  else {
+    if (!dynamic_cast<TcxGridViewChange*>(AChange.get())) FContentChangePending = true;
+    if (!AChange->RepaintsItself()) FOtherLayoutPending = true;
+  }
   if (IsLoading() || GetIsDestroying() || !FViewInfo || FViewInfo->IsCalculating()) return false;
   if (TcxCustomGrid* grid = Control()) {
     grid->Changed(std::move(AChange));
@@ -574,7 +579,10 @@ void TcxCustomGridView::BoundsChanged(bool AUpdateGridViewOnly, bool AKeepMaster
 }
 
 void TcxCustomGridView::Changed(TcxGridViewChangeKind AChangeKind) {
-  if (FWidthChangeDepth == 0 || AChangeKind != TcxGridViewChangeKind::vcSize) FContentChangePending = true;
+  if (FWidthChangeDepth == 0 || AChangeKind != TcxGridViewChangeKind::vcSize) {
+    FContentChangePending = true;
+    FOtherLayoutPending = true;
+  }
   if (FDataController && FDataController->IsDataLoading()) return;
   BeginUpdate();
   TryFinally(

@@ -174,6 +174,9 @@ class TcxCustomGridChange : public TObject {
   virtual bool IsCumulative() { return true; }
   virtual bool IsEqual(TcxCustomGridChange* AChange) { return AChange->ClassType() == ClassType(); }
   virtual bool IsLockable() { return true; }
+  // Whether the change repaints what it changes itself, without a layout of
+  // the view (a repaint, a record's or the focus's change).
+  virtual bool RepaintsItself() { return false; }
 
   TcxCustomGrid* Control = nullptr;
 };
@@ -218,6 +221,7 @@ class TcxGridViewChange : public TcxCustomGridViewChange {
   RTL_CLASS(TcxGridViewChange, TcxCustomGridViewChange)
 
  public:
+  bool RepaintsItself() override { return true; }
   explicit TcxGridViewChange(TcxCustomGridView* AGridView) : TcxCustomGridViewChange(AGridView) {}
   TcxGridViewChange(TcxCustomGridView* AGridView, const TRect& AUpdateBounds);
   // Keeps its own copy of the region.
@@ -238,6 +242,7 @@ class TcxGridControlFocusChange : public TcxCustomGridViewChange {
   RTL_CLASS(TcxGridControlFocusChange, TcxCustomGridViewChange)
 
  public:
+  bool RepaintsItself() override { return true; }
   using TcxCustomGridViewChange::TcxCustomGridViewChange;
   void Execute() override;
 };
@@ -923,6 +928,10 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // Whether only widths changed since the last layout; the answer starts the
   // account of the next one.
   bool TakeOnlyWidthsChanged();
+  // Whether the layout that took that answer was asked for by changes of
+  // widths alone: every other change since the one before repainted what it
+  // changed itself, so the picture changed only where the widths did.
+  bool LaidOutForWidthsAlone() const { return FLaidOutForWidthsAlone; }
   // Something other than a width changed: the next layout is a whole one.
   void NoteContentChange() { FContentChangePending = true; }
 
@@ -1156,6 +1165,9 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   int FWidthChangeDepth = 0;
   bool FWidthChangePending = false;
   bool FContentChangePending = false;
+  // A layout asked for by a change other than of widths.
+  bool FOtherLayoutPending = false;
+  bool FLaidOutForWidthsAlone = false;
   rtl::OwnedPtr<TcxCustomGridViewData> FViewData;
   rtl::OwnedPtr<TcxCustomGridViewInfo> FViewInfo;
   rtl::OwnedPtr<TcxCustomGridViewInfoCache> FViewInfoCache;
@@ -1194,6 +1206,9 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   bool IsParked() const { return Left() == 30000; }
   void CheckClipping();
   bool IsWindowRegionAssigned() const { return FIsWindowRegionAssigned; }
+  // No window stands on the site but its own scroll bars and size grip
+  // (no editor, detail site or panel edit).
+  bool HoldsOnlyScrollBars();
   bool BoundsChangedPending() const { return FBoundsChangedTimer != nullptr; }
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(ui::TWinControl* AValue) override;
@@ -1349,8 +1364,18 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   ui::TWinControl* GetSiteParent();
   bool AllowHideSite() const { return FAllowHideSite; }
   void SetAllowHideSite(bool AValue) { FAllowHideSite = AValue; }
+  // A layout of the whole grid repaints only what it changed of a view it
+  // leaves in place: the view notes what it shows before the layout and
+  // invalidates what changed after it. False: the view cannot tell, and the
+  // caller repaints its whole site with the windows on it.
+  virtual void NoteLayout();
+  virtual bool InvalidateLayoutChanges();
 
  protected:
+  // Whether the noted layout left the site in place with the same client
+  // area (its scroll bars shown as they were) and nothing but its scroll
+  // bars on it; the note is used up.
+  bool TakeLayoutKeptSite();
   virtual void CreateViewInfos();
   virtual void DestroyViewInfos();
   virtual TcxGridSiteClass GetSiteClass();
@@ -1380,6 +1405,9 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   bool FVisibilityChanging = false;
   bool FIsInternalUse = false;
   TPoint FMousePos{};
+  bool FLayoutNoted = false;
+  TRect FNotedSiteBounds{};
+  TRect FNotedClientBounds{};
 };
 
 class TcxCustomGridViewInfoCacheItem : public TObject {

@@ -21,8 +21,9 @@ void TcxGridLayoutChange::Execute() {
       }
     }
   } else if (Control) {
+    Control->Painter()->NoteLayout();
     Control->ViewInfo()->MainCalculate();
-    Control->Painter()->Invalidate(true);
+    Control->Painter()->InvalidateLayout();
   }
   if (Control) Control->DoLayoutChanged(GridView);
 }

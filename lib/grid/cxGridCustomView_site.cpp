@@ -475,6 +475,12 @@ void TcxGridSite::MoveWindow(const TRect& R) {
   if (HandleAllocated() && R.left != 30000) Invalidate();
 }
 
+bool TcxGridSite::HoldsOnlyScrollBars() {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (!IsInternalControl(Controls(i))) return false;
+  return true;
+}
+
 void TcxGridSite::CheckClipping() {
   TcxCustomGridView* master = GridView()->MasterGridView();
   if (!master) return;

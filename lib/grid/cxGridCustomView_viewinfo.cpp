@@ -191,6 +191,25 @@ void TcxCustomGridViewInfo::VisibilityChanged(bool AVisible) {
   }
 }
 
+void TcxCustomGridViewInfo::NoteLayout() {
+  FLayoutNoted = FSite && FSite->HandleAllocated() && !FSite->IsParked();
+  if (!FLayoutNoted) return;
+  FNotedSiteBounds = FSite->BoundsRect();
+  FNotedClientBounds = FSite->ClientBounds();
+}
+
+bool TcxCustomGridViewInfo::InvalidateLayoutChanges() {
+  FLayoutNoted = false;
+  return false;
+}
+
+bool TcxCustomGridViewInfo::TakeLayoutKeptSite() {
+  const bool noted = FLayoutNoted;
+  FLayoutNoted = false;
+  return noted && FSite->HandleAllocated() && !FSite->IsParked() && FSite->BoundsRect() == FNotedSiteBounds &&
+         FSite->ClientBounds() == FNotedClientBounds && FSite->HoldsOnlyScrollBars();
+}
+
 void TcxCustomGridViewInfo::UpdateMousePos() {
   if (FSite->IsParked()) return;
   if (FSite->HandleAllocated() && !FSite->IsDesigning()) {

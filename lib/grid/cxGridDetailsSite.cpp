@@ -138,6 +138,14 @@ void TcxCustomGridDetailsSiteViewInfo::VisibilityChanged(bool AVisible) {
   if (ActiveGridViewExists()) FActiveGridView->ViewInfo()->DoVisibilityChanged(AVisible);
 }
 
+TcxCustomGridView* TcxCustomGridDetailsSiteViewInfo::ReleaseActiveGridView() {
+  if (!ActiveGridViewExists()) return nullptr;
+  TcxCustomGridView* view = FActiveGridView;
+  view->RemoveFreeNotification(this);
+  FActiveGridView = nullptr;
+  return view;
+}
+
 void TcxCustomGridDetailsSiteViewInfo::Paint(core::TcxCanvas* ACanvas) {
   TcxGridDetailsSitePainter painter(ACanvas, this);
   painter.Paint();

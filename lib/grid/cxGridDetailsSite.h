@@ -113,6 +113,11 @@ class TcxCustomGridDetailsSiteViewInfo : public core::TcxComponent {
   virtual void Calculate(int ALeftBound, int ATopBound);
   virtual TcxCustomGridHitTest* GetHitTest(const TPoint& P);
   virtual void VisibilityChanged(bool AVisible);
+  // The active view, let go of while it stays shown: a site rebuilt over the
+  // same view places it again, so this one, going, does not hide it (which
+  // moves its window away and back and repaints all of it). Null when the
+  // site has no live active view.
+  TcxCustomGridView* ReleaseActiveGridView();
   void Paint(core::TcxCanvas* ACanvas);
 
   // ---- level tabs

@@ -607,6 +607,8 @@ class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
   TcxGridFooterViewInfo* CreateFooterViewInfo() override;
   TcxGridIndicatorViewInfo* CreateIndicatorViewInfo() override;
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
+  // The column headers and the bands over them.
+  void GetWidthEdges(std::vector<TRect>& AEdges) override;
 };
 
 // ---- painters -----------------------------------------------------------------------------------------

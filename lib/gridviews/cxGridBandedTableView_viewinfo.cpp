@@ -1363,4 +1363,10 @@ grid::TcxGridPainterClass TcxGridBandedTableView::GetPainterClass() {
   return &grid::MakeGridPainter<TcxGridBandedTablePainter>;
 }
 
+void TcxGridBandedTableViewInfo::GetWidthEdges(std::vector<TRect>& AEdges) {
+  TcxGridTableViewInfo::GetWidthEdges(AEdges);
+  if (TcxGridBandsViewInfo* bands = BandsViewInfo())
+    for (int i = 0; i < bands->Count(); ++i) AEdges.push_back(bands->Items(i)->Bounds);
+}
+
 }  // namespace gridviews

@@ -1647,8 +1647,17 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   int MeasureHeight(const TPoint& AMaxSize, bool& AFullyVisible) { return CalculateHeight(AMaxSize, AFullyVisible); }
   int MeasureWidth(const TPoint& AMaxSize) { return CalculateWidth(AMaxSize); }
   void OffsetBy(int DX, int DY) { Offset(DX, DY); }
+  void NoteLayout() override;
 
  protected:
+  // The header cells a change of widths moves or sizes, left to right; the
+  // banded view adds its bands'.
+  virtual void GetWidthEdges(std::vector<TRect>& AEdges);
+  // From the leftmost header cell the new widths moved or sized rightwards,
+  // across the header, rows and footer, when the rows stand as they stood
+  // (the same records at the same heights, none but data rows) and the view
+  // did not scroll sideways.
+  bool InvalidateWidthChanges() override;
   virtual int CalculateBorderOverlapSize();
   virtual int CalculateDataWidth();
   virtual void CalculateExpandButtonParams();
@@ -1681,6 +1690,19 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   rtl::OwnedPtr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   int FLevelIndent = 0;
   int FPrevDataRowHeight = 0;
+  // What NoteLayout saw for a layout of widths only.
+  struct RowNote {
+    int recordIndex = -1;
+    int top = 0;
+    int bottom = 0;
+    friend bool operator==(const RowNote&, const RowNote&) = default;
+  };
+  // The rows on screen; false when one is other than a plain data row.
+  bool NoteRows(std::vector<RowNote>& ARows);
+  std::vector<TRect> FNotedWidthEdges;
+  std::vector<RowNote> FNotedRows;
+  bool FNotedRowsPlain = false;
+  int FNotedLeftPos = 0;
 };
 
 }  // namespace gridviews

@@ -2,6 +2,7 @@
 // the rows, their cells (with merging) and previews, the special rows, and
 // the view's per-record cache.
 #include <algorithm>
+#include <climits>
 
 #include "lib/core/cxClasses.h"
 #include "lib/gridviews/cxGridEditFormContainer.h"
@@ -1688,6 +1689,56 @@ int TcxGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, bool& AFullyVi
   height = grid::TcxCustomGridTableViewInfo::CalculateHeight(TPoint{AMaxSize.x, height}, baseFullyVisible);
   AFullyVisible = fullyVisible && baseFullyVisible;
   return height;
+}
+
+void TcxGridTableViewInfo::GetWidthEdges(std::vector<TRect>& AEdges) {
+  if (!FHeaderViewInfo) return;
+  for (int i = 0; i < FHeaderViewInfo->Count(); ++i)
+    if (TcxGridColumnHeaderViewInfo* item = FHeaderViewInfo->InternalItems(i)) AEdges.push_back(item->Bounds);
+    else AEdges.push_back(TRect{});
+}
+
+bool TcxGridTableViewInfo::NoteRows(std::vector<RowNote>& ARows) {
+  ARows.clear();
+  TcxGridRowsViewInfo* rows = RecordsViewInfo();
+  if (!rows) return false;
+  bool plain = true;
+  for (int i = 0; i < rows->Count(); ++i) {
+    grid::TcxCustomGridRecordViewInfo* item = rows->Items(i);
+    if (!item) continue;
+    auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(item);
+    // A group row's caption, a preview's text or an edit form spans the
+    // columns: new widths may change them left of any sized column.
+    if (!row || row->HasPreview() || row->HasInplaceEditFormArea()) plain = false;
+    ARows.push_back(RowNote{item->GridRecord()->Index(), item->Bounds.top, item->Bounds.bottom});
+  }
+  return plain;
+}
+
+void TcxGridTableViewInfo::NoteLayout() {
+  grid::TcxCustomGridTableViewInfo::NoteLayout();
+  FNotedWidthEdges.clear();
+  GetWidthEdges(FNotedWidthEdges);
+  FNotedRowsPlain = NoteRows(FNotedRows);
+  FNotedLeftPos = LeftPos();
+}
+
+bool TcxGridTableViewInfo::InvalidateWidthChanges() {
+  if (!FNotedRowsPlain || LeftPos() != FNotedLeftPos) return false;
+  std::vector<RowNote> rows;
+  if (!NoteRows(rows) || rows != FNotedRows) return false;
+  std::vector<TRect> edges;
+  GetWidthEdges(edges);
+  if (edges.size() != FNotedWidthEdges.size()) return false;
+  int left = INT_MAX;
+  for (size_t i = 0; i < edges.size(); ++i)
+    if (!(edges[i] == FNotedWidthEdges[i])) left = std::min({left, edges[i].left, FNotedWidthEdges[i].left});
+  if (left == INT_MAX) return true;
+  // The header, the rows and the footer: what scrolls sideways.
+  TRect r = GetScrollableAreaBoundsHorz();
+  r.left = std::max(r.left, left);
+  if (r.right > r.left && r.bottom > r.top) GetSite()->InvalidateRect(r, false);
+  return true;
 }
 
 TRect TcxGridTableViewInfo::CalculateClientBounds() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxStyles.h"
 #include "platform/gdi/png.h"
@@ -142,6 +143,13 @@ class KeptDataCells : public GridViewsTest {
     if (from->FocusedItem()) to->SetFocusedItem(freshView->Items(from->FocusedItem()->Index()));
     to->SetTopRecordIndex(from->TopRecordIndex());
     Process();
+    // Scrolled as far sideways.
+    auto* fromTable = dynamic_cast<gridviews::TcxGridTableController*>(from);
+    auto* toTable = dynamic_cast<gridviews::TcxGridTableController*>(to);
+    if (fromTable && toTable && fromTable->LeftPos() != toTable->LeftPos()) {
+      toTable->SetLeftPos(fromTable->LeftPos());
+      Process();
+    }
     // Whatever those steps laid out goes: the picture is of new view infos.
     freshView->ViewInfo()->RecreateViewInfos();
     freshView->ViewInfo()->Recalculate();
@@ -295,6 +303,28 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
       {"a column left of the editor forced wider", same([](Scene& s) { s.fuel->ForceWidth(80); })},
       {"the editor's column forced narrower", same([](Scene& s) { s.litres->ForceWidth(50); })},
       {"the editor closed", moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); })},
+      // The scroll bars come and go with the widths and the rows: the view
+      // keeps its window in place and repaints only what changed.
+      {"a column forced wide, the horizontal bar shown", same([](Scene& s) { s.station->ForceWidth(260); })},
+      {"scrolled sideways", moves([](Scene& s) {
+         static_cast<gridviews::TcxGridTableController*>(s.view->Controller())->SetLeftPos(60);
+       })},
+      {"a column right of the scrolled edge forced narrower", same([](Scene& s) { s.litres->ForceWidth(40); })},
+      {"a column left of the scrolled edge forced wider", same([](Scene& s) { s.station->ForceWidth(270); })},
+      {"the first column forced narrow while scrolled, the horizontal bar gone",
+       same([](Scene& s) { s.station->ForceWidth(60); })},
+      {"filtered to one station, the vertical bar gone", same([](Scene& s) {
+         data::TcxDataFilterCriteria* filter = s.dc()->Filter();
+         filter->BeginUpdate();
+         filter->Root()->AddItem(s.station, data::TcxFilterOperatorKind::foEqual,
+                                 rtl::Variant(rtl::S("Station 1")), rtl::S("Station 1"));
+         filter->SetActive(true);
+         filter->EndUpdate();
+       })},
+      {"sorted by fuel among the few rows", same([](Scene& s) { s.fuel->SetSortOrder(data::soAscending); })},
+      {"a column forced wider among the few rows", same([](Scene& s) { s.fuel->ForceWidth(120); })},
+      {"the filter taken off, the vertical bar back", same([](Scene& s) { s.dc()->Filter()->Clear(); })},
+      {"a column forced wider, both bars shown", same([](Scene& s) { s.litres->ForceWidth(150); })},
   };
   std::vector<Step> steps;
   for (const Change& c : changes) {

@@ -509,9 +509,12 @@ class ClickCost : public rtl::TObject {
   void Reset() {
     layouts = dataChanges = lockedWhileChanging = 0;
     paints.clear();
+    moved.clear();
   }
   int layouts = 0, dataChanges = 0, lockedWhileChanging = 0;
   std::vector<Paint> paints;
+  // The windows moved or sized.
+  std::vector<win::HWND> moved;
 
  private:
   void layoutChanged(grid::TcxCustomGrid*, grid::TcxCustomGridView*) { ++layouts; }
@@ -526,6 +529,7 @@ class ClickCost : public rtl::TObject {
       win::GetUpdateRect(c->hwnd, &r, win::FALSE);
       current->paints.push_back({c->hwnd, ui::TRect{r.left, r.top, r.right, r.bottom}});
     }
+    if (current && code == win::HC_ACTION && c->message == win::WM_WINDOWPOSCHANGED) current->moved.push_back(c->hwnd);
     return win::CallNextHookEx(nullptr, code, wParam, lParam);
   }
   // A paint the message loop hands out (sent ones come through `hook`).
@@ -546,9 +550,11 @@ class ClickCost : public rtl::TObject {
 };
 
 // A header click and a column filter cost the grid one layout and one paint
-// of itself: nothing outside the grid is painted, the grid's site once in
-// full, and the locked-state picture, which nothing paints during the sort,
-// is never copied; what shows is what a full repaint shows.
+// of itself: nothing outside the grid is painted, nor the grid's own window
+// around its site, the grid's site once in full and never moved, and the
+// locked-state picture, which nothing paints during the sort, is never
+// copied; what shows is what a full repaint shows. A column made wider
+// paints the site once and moves nothing either.
 TEST_P(PrincipalSortFilter, SortsAndFiltersLayOutOnceAndPaintOnlyTheGridOnce) {
   StageRows();
   ShowWide();
@@ -597,10 +603,11 @@ TEST_P(PrincipalSortFilter, SortsAndFiltersLayOutOnceAndPaintOnlyTheGridOnce) {
     EXPECT_EQ(cost.lockedWhileChanging, 0);
     int wholeSite = 0;
     for (const ClickCost::Paint& p : cost.paints) {
-      EXPECT_TRUE(p.wnd == gridWnd || win::IsChild(gridWnd, p.wnd)) << U8(ui::TWinControl::FindControl(p.wnd)->Name());
+      EXPECT_TRUE(win::IsChild(gridWnd, p.wnd)) << U8(ui::TWinControl::FindControl(p.wnd)->Name());
       if (p.wnd == siteWnd && p.rect == ui::TRect{site.left, site.top, site.right, site.bottom}) ++wholeSite;
     }
     EXPECT_EQ(wholeSite, 1);
+    EXPECT_EQ(std::count(cost.moved.begin(), cost.moved.end(), siteWnd), 0);
     // What shows is what painting everything again shows.
     const gdi::ImageBGRA shown = win::headless::Screenshot(window_->Handle());
     win::RedrawWindow(window_->Handle(), nullptr, nullptr,
@@ -610,6 +617,24 @@ TEST_P(PrincipalSortFilter, SortsAndFiltersLayOutOnceAndPaintOnlyTheGridOnce) {
     EXPECT_EQ(ShownIds(page), Head(s.ids, page));
     EXPECT_EQ(InfoPanelText(), "1 de " + std::to_string(s.ids.size()));
   }
+  // KM 8 pixels wider, as its header's edge dragged.
+  TcxGridDBBandedColumn* km = window_->viewConsultaKM;
+  Paint();
+  cost.Reset();
+  km->ForceWidth(km->Width() + 8);
+  Process();
+  EXPECT_EQ(cost.layouts, 1);
+  EXPECT_EQ(std::count(cost.moved.begin(), cost.moved.end(), siteWnd), 0);
+  int sitePaints = 0;
+  for (const ClickCost::Paint& p : cost.paints) {
+    EXPECT_TRUE(win::IsChild(gridWnd, p.wnd)) << U8(ui::TWinControl::FindControl(p.wnd)->Name());
+    if (p.wnd == siteWnd) ++sitePaints;
+  }
+  EXPECT_EQ(sitePaints, 1);
+  const gdi::ImageBGRA shown = win::headless::Screenshot(window_->Handle());
+  win::RedrawWindow(window_->Handle(), nullptr, nullptr,
+                    win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+  EXPECT_TRUE(shown == win::headless::Screenshot(window_->Handle()));
 }
 
 INSTANTIATE_FOR_DRIVERS(PrincipalSortFilter);
