@@ -348,6 +348,11 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   editors::TcxCustomEditProperties* GetProperties();
   editors::TcxCustomEditProperties* GetProperties(TcxCustomGridRecord* ARecord);
   editors::TcxCustomEditProperties* GetProperties(int ARecordIndex);
+  // Points AProperties at this item's default values (alignment, display
+  // format, max length, precision). Properties shared by several items (a
+  // field type's default editor, the fallback text editor) answer through
+  // the item that asked last: every read for this item's cells follows this.
+  void UseOwnDefaultValues(editors::TcxCustomEditProperties* AProperties);
   // Recomputes which properties show the item's values.
   void PropertiesValueChanged();
   void RepositoryItemChanged();
@@ -456,7 +461,9 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
 
   // What the cells of a calculation share: one edit view data for the
   // item's own properties, made before and freed after each calculation of
-  // the records; cells of records with other properties get a copy.
+  // the records; cells of records with other properties get a copy. The
+  // data keeps defaults read when it is made (the alignment among them), so
+  // it is made, and handed out, with the properties on this item's defaults.
   void CreateEditViewData();
   void DestroyEditViewData();
   editors::TcxCustomEditViewData* EditViewData() const { return FEditViewData.get(); }

@@ -704,15 +704,17 @@ void TcxCustomGridTableItem::PropertiesChanged() {
 }
 
 editors::TcxCustomEditProperties* TcxCustomGridTableItem::GetProperties() {
-  if (FPropertiesValue && FDataBinding) {
-    editors::IcxEditDefaultValuesProvider* provider = FDataBinding->GetDefaultValuesProvider();
-    if (FPropertiesValue->IDefaultValuesProvider() != provider) {
-      FPropertiesValue->LockUpdate(true);
-      FPropertiesValue->SetIDefaultValuesProvider(provider);
-      FPropertiesValue->LockUpdate(false);
-    }
-  }
+  UseOwnDefaultValues(FPropertiesValue);
   return FPropertiesValue;
+}
+
+void TcxCustomGridTableItem::UseOwnDefaultValues(editors::TcxCustomEditProperties* AProperties) {
+  if (!AProperties || !FDataBinding) return;
+  editors::IcxEditDefaultValuesProvider* provider = FDataBinding->GetDefaultValuesProvider();
+  if (AProperties->IDefaultValuesProvider() == provider) return;
+  AProperties->LockUpdate(true);
+  AProperties->SetIDefaultValuesProvider(provider);
+  AProperties->LockUpdate(false);
 }
 
 editors::TcxCustomEditProperties* TcxCustomGridTableItem::GetProperties(TcxCustomGridRecord* ARecord) {

@@ -58,6 +58,7 @@ void TcxCustomGridTableItem::InitStyle(editors::TcxCustomEditStyle* AStyle, cons
 void TcxCustomGridTableItem::CreateEditViewData() {
   editors::TcxCustomEditProperties* properties = GetProperties();
   if (!properties) properties = cxGridFallbackEditProperties();
+  UseOwnDefaultValues(properties);
   FEditViewData.reset(properties->CreateViewData(CellStyle(), true));
 }
 
@@ -69,6 +70,8 @@ void TcxCustomGridTableItem::DestroyEditViewData() {
 editors::TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(editors::TcxCustomEditProperties* AProperties,
                                                                        bool& AIsLocalCopy) {
   AIsLocalCopy = false;
+  // What the data is given next (display texts, sizes) reads this item's defaults.
+  UseOwnDefaultValues(AProperties);
   if (FEditViewData && FEditViewData->Properties() == AProperties) return FEditViewData.get();
   AIsLocalCopy = true;
   return AProperties->CreateViewData(CellStyle(), true);

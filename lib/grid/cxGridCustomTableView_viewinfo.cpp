@@ -696,6 +696,8 @@ rtl::Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
   if (!record) return rtl::Variant();
   // Without properties of its own the item shows the data controller's text.
   const bool ownProperties = FProperties != cxGridFallbackEditProperties();
+  // Whether a display format applies is the item's field's answer.
+  if (ownProperties) FItem->UseOwnDefaultValues(FProperties);
   if (!ownProperties || FProperties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue)
     return rtl::Variant(record->GetDisplayText(FItem->Index()));
   return record->GetValue(FItem->Index());
@@ -784,21 +786,10 @@ TRect TcxGridTableDataCellViewInfo::GetEditBounds() {
 }
 
 editors::TcxCustomEditViewData* TcxGridTableDataCellViewInfo::AcquireEditViewData(bool& AIsLocalCopy) {
-  // Properties shared by several items (a field type's default editor)
-  // answer their defaults, the alignment among them, through the provider
-  // of the item that asked last: this cell's item asks before its data is
-  // made.
-  if (TcxGridItemDataBinding* binding = FItem->DataBinding()) {
-    editors::IcxEditDefaultValuesProvider* provider = binding->GetDefaultValuesProvider();
-    if (FProperties->IDefaultValuesProvider() != provider) {
-      FProperties->LockUpdate(true);
-      FProperties->SetIDefaultValuesProvider(provider);
-      FProperties->LockUpdate(false);
-    }
-  }
   editors::TcxCustomEditViewData* data = FItem->GetEditViewData(FProperties, AIsLocalCopy);
   if (!data) {
     // The fallback text editor's data is made for this calculation.
+    FItem->UseOwnDefaultValues(FProperties);
     data = FProperties->CreateViewData(FStyle, true);
     AIsLocalCopy = true;
   }

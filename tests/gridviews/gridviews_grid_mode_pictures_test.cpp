@@ -67,8 +67,6 @@ class GridModePictures : public ::testing::Test {
     source->SetDataSet(query.get());
     view->DataController()->SetDataSource(source.get());
     view->DataController()->CreateAllItems();
-    // The key is not shown: the columns shown share one alignment.
-    view->GetColumnByFieldName(u"id")->SetVisible(false);
     view->Site()->SetFocus();
     Process();
     win::UpdateWindow(grid->Handle());
