@@ -170,4 +170,14 @@ class GridViewsTest : public ::testing::Test {
   std::unique_ptr<ui::TForm> form_;
 };
 
+// How many pixels two pictures of one size show in other colours; -1 when
+// their sizes differ.
+inline int differingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
+  if (A.width != B.width || A.height != B.height) return -1;
+  int count = 0;
+  for (size_t i = 0; i < A.pixels.size(); ++i)
+    if ((A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF)) ++count;
+  return count;
+}
+
 }  // namespace gridviews_test

@@ -33,6 +33,7 @@
 namespace {
 
 using gridviews::TcxGridDBTableView;
+using gridviews_test::differingPixels;
 
 class GridModePictures : public ::testing::Test {
  protected:
@@ -117,14 +118,6 @@ class GridModePictures : public ::testing::Test {
   std::unique_ptr<gridviews_test::GridViewUnitsScope> units_;
   std::unique_ptr<ui::TForm> form_;
 };
-
-int differingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
-  if (A.width != B.width || A.height != B.height) return -1;
-  int count = 0;
-  for (size_t i = 0; i < A.pixels.size(); ++i)
-    if ((A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF)) ++count;
-  return count;
-}
 
 TEST_F(GridModePictures, EveryScrollShowsWhatTheGridLaidOutAnewShows) {
   std::unique_ptr<testing_support::LocaleScope> locale;

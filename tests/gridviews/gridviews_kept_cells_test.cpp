@@ -165,14 +165,6 @@ class KeptDataCells : public GridViewsTest {
   Scene scene;
 };
 
-int differingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
-  if (A.width != B.width || A.height != B.height) return -1;
-  int count = 0;
-  for (size_t i = 0; i < A.pixels.size(); ++i)
-    if ((A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF)) ++count;
-  return count;
-}
-
 TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
   // The data controller's index of the record shown AOffset rows below the top.
   auto shownRecord = [](Scene& s, int AOffset) {
