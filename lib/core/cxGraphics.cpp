@@ -354,6 +354,14 @@ void TcxCanvas::DrawComplexFrame(const TRect& r, TColor leftTopColor, TColor rig
 }
 
 void TcxCanvas::DrawEdge(const TRect& r, bool sunken, bool outer, TcxBorders borders) {
+  TColor leftTop, rightBottom;
+  if (sunken) {
+    leftTop = outer ? ui::clBtnShadow : ui::cl3DDkShadow;
+    rightBottom = outer ? ui::clBtnHighlight : ui::cl3DLight;
+  } else {
+    leftTop = outer ? ui::cl3DLight : ui::clBtnHighlight;
+    rightBottom = outer ? ui::cl3DDkShadow : ui::clBtnShadow;
+  }
   // On a plain brush an edge of a rectangle at least a pixel each way is
   // the device context's own edge: the same colours, and the same pixels
   // (the far corners are the bottom and right lines' in both), in one call
@@ -375,24 +383,10 @@ void TcxCanvas::DrawEdge(const TRect& r, bool sunken, bool outer, TcxBorders bor
     gdi::RECT rc = r;
     gdi::DrawEdge(dc, &rc, edge, flags);
     // The canvas's brush as the sides one by one leave it: the last side's colour, selected.
-    const bool lastRightBottom = borders.contains(bRight) || borders.contains(bBottom);
-    TColor last;
-    if (sunken)
-      last = lastRightBottom ? (outer ? ui::clBtnHighlight : ui::cl3DLight) : (outer ? ui::clBtnShadow : ui::cl3DDkShadow);
-    else
-      last = lastRightBottom ? (outer ? ui::cl3DDkShadow : ui::clBtnShadow) : (outer ? ui::cl3DLight : ui::clBtnHighlight);
-    SetBrushColor(last);
+    SetBrushColor(borders.contains(bRight) || borders.contains(bBottom) ? rightBottom : leftTop);
     Handle();
     if (canvas->OnChange()) canvas->OnChange()(canvas);
     return;
-  }
-  TColor leftTop, rightBottom;
-  if (sunken) {
-    leftTop = outer ? ui::clBtnShadow : ui::cl3DDkShadow;
-    rightBottom = outer ? ui::clBtnHighlight : ui::cl3DLight;
-  } else {
-    leftTop = outer ? ui::cl3DLight : ui::clBtnHighlight;
-    rightBottom = outer ? ui::cl3DDkShadow : ui::clBtnShadow;
   }
   DrawComplexFrame(r, leftTop, rightBottom, borders, 1);
 }

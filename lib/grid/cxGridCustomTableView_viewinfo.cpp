@@ -788,8 +788,8 @@ TRect TcxGridTableDataCellViewInfo::GetEditBounds() {
 editors::TcxCustomEditViewData* TcxGridTableDataCellViewInfo::AcquireEditViewData(bool& AIsLocalCopy) {
   editors::TcxCustomEditViewData* data = FItem->GetEditViewData(FProperties, AIsLocalCopy);
   if (!data) {
-    // The fallback text editor's data is made for this calculation.
-    FItem->UseOwnDefaultValues(FProperties);
+    // The fallback text editor's data is made for this calculation (the
+    // item's defaults were given to the properties on the way in).
     data = FProperties->CreateViewData(FStyle, true);
     AIsLocalCopy = true;
   }
