@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "lib/editors/cxTextEdit.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
@@ -200,6 +201,56 @@ TEST_P(SharedEditorDefaults, EachColumnShowsItsOwnFieldsAlignmentAndFormat) {
     SCOPED_TRACE(step.name);
     step.act();
     expectOwnDefaults();
+  }
+}
+
+// A column that goes takes its defaults with it: the shared editor it last
+// pointed at its defaults, and a copy of that editor, answer none of its
+// values, and the columns left still show their own.
+TEST_P(SharedEditorDefaults, AColumnThatGoesLeavesNoDefaultsBehindInTheSharedEditor) {
+  grid::TcxCustomGridTableItem* going = view->GetColumnByFieldName(u"litros");
+  editors::TcxCustomEditProperties* shared = going->GetProperties();
+  if (!shared) shared = grid::cxGridFallbackEditProperties();
+  going->UseOwnDefaultValues(shared);
+  ASSERT_EQ(shared->IDefaultValuesProvider(), going->DataBinding()->GetDefaultValuesProvider());
+  editors::TcxTextEditProperties copy(nullptr);
+  copy.Assign(shared);
+  ASSERT_EQ(copy.IDefaultValuesProvider(), shared->IDefaultValuesProvider());
+
+  going->Free();
+  // Either no column's defaults or a remaining column's (the view laid out
+  // again as the column went).
+  editors::IcxEditDefaultValuesProvider* left = shared->IDefaultValuesProvider();
+  bool leftIsLive = left == nullptr;
+  for (int i = 0; i < view->ItemCount(); ++i)
+    leftIsLive |= left == view->Items(i)->DataBinding()->GetDefaultValuesProvider();
+  EXPECT_TRUE(leftIsLive);
+  EXPECT_EQ(copy.IDefaultValuesProvider(), nullptr);
+  // Read through both as a cell would (a sanitizer build sees any read of the gone column).
+  copy.GetDefaultHorzAlignment();
+  shared->GetDefaultHorzAlignment();
+
+  view->ViewInfo()->RecreateViewInfos();
+  view->ViewInfo()->Recalculate();
+  grid->InvalidateWithChildren();
+  Process();
+  win::UpdateWindow(grid->Handle());
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  gridviews::TcxGridDataRowViewInfo* row = nullptr;
+  for (int i = 0; i < info->RecordsViewInfo()->Count() && !row; ++i)
+    row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info->RecordsViewInfo()->Items(i));
+  ASSERT_NE(row, nullptr);
+  for (const Kind& kind : kKinds) {
+    if (std::u16string_view(kind.field) == u"litros") continue;
+    SCOPED_TRACE(rtl::StringToUtf8(kind.field));
+    grid::TcxGridTableDataCellViewInfo* cell = row->GetCellViewInfoByItem(view->GetColumnByFieldName(kind.field));
+    ASSERT_NE(cell, nullptr);
+    auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(cell->EditViewInfo());
+    ASSERT_NE(text, nullptr);
+    db::TAlignment shown = db::taLeftJustify;
+    if (text->DrawTextFlags & core::CXTO_RIGHT) shown = db::taRightJustify;
+    if (text->DrawTextFlags & core::CXTO_CENTER_HORIZONTALLY) shown = db::taCenter;
+    EXPECT_EQ(int(shown), int(kind.alignment));
   }
 }
 
