@@ -600,8 +600,15 @@ void TdxCustomLayoutControl::ContainerChangedHandler(rtl::TObject*) {
     FContainer->LayoutChanged(false);
     return;
   }
+  const TPoint scroll{LeftPos(), TopPos()};
   CheckPositions();
-  Invalidate();
+  // One item's change paints again only where the picture changed, unless
+  // the scroll moved everything.
+  const std::vector<TRect>* areas = FContainer ? FContainer->ChangedAreas() : nullptr;
+  if (areas && !AutoSize() && scroll == TPoint{LeftPos(), TopPos()})
+    for (const TRect& r : *areas) InvalidateRect(r, false);
+  else
+    Invalidate();
   PostBuildSelectionLayer();
 }
 
