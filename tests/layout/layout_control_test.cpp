@@ -6,6 +6,7 @@
 // loading in every format with the old stream header read safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/win/headless.h"
 #include "platform/win/message_loop.h"
+#include "platform/win/paint.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_support.h"
@@ -1035,6 +1037,43 @@ TEST_F(LayoutControlPictureTest, AWindowChangedStepByStepShowsWhatOneMadeAtOnceS
   ASSERT_EQ(changed.width, made.width);
   ASSERT_EQ(changed.height, made.height);
   EXPECT_TRUE(changed.pixels == made.pixels);
+}
+
+// A caption made wider moves what stands beside it in its group, and
+// nothing of the other column: only its group is to be painted again. A
+// change of the whole (the font) paints the whole window.
+TEST_F(LayoutControlPictureTest, OneItemsChangeInvalidatesOnlyThePlacesItsCalculationChanged) {
+  control->SetBounds(20, 20, 560, 300);
+  TdxLayoutContainer* container = control->Container();
+  container->BeginUpdate();
+  control->Items()->SetLayoutDirection(ldHorizontal);
+  auto* left = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, control->Items()));
+  left->SetCaption(u"Esquerda");
+  auto* right = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, control->Items()));
+  right->SetCaption(u"Direita");
+  addEdit(control, u"Nome", left);
+  addEdit(control, u"Morada", left);
+  ui::TEdit* phone = addEdit(control, u"Telefone", right);
+  addEdit(control, u"Email", right);
+  container->EndUpdate();
+  shot();
+  const TRect leftBounds = left->ViewInfo()->Bounds();
+  const TRect rightBefore = right->ViewInfo()->Bounds();
+  gdi::RECT pending{};
+  ASSERT_FALSE(win::GetUpdateRect(control->Handle(), &pending, false)) << "nothing left to paint";
+  control->FindItem(phone)->SetCaption(u"Telefone de casa");
+  ASSERT_EQ(left->ViewInfo()->Bounds(), leftBounds) << "the left column stands";
+  gdi::RECT update{};
+  ASSERT_TRUE(win::GetUpdateRect(control->Handle(), &update, false));
+  const TRect rightAfter = right->ViewInfo()->Bounds();
+  EXPECT_LE(update.left, std::min(rightBefore.left, rightAfter.left));
+  EXPECT_GE(update.right, std::max(rightBefore.right, rightAfter.right));
+  EXPECT_GE(update.left, leftBounds.right) << "the left column is not painted again";
+  shot();
+  control->Font()->SetHeight(-13);
+  ASSERT_TRUE(win::GetUpdateRect(control->Handle(), &update, false));
+  const TRect client = control->ClientRect();
+  EXPECT_EQ((TRect{update.left, update.top, update.right, update.bottom}), client);
 }
 
 // One item's change paints the window again only where the picture
