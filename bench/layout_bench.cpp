@@ -1545,8 +1545,11 @@ int main(int argc, char** argv) {
 //   caption's font is assigned to the canvas only when the canvas does not
 //   already draw with it. Wall 2.40 and 1.55 before, 1.98 and 2.17 after:
 //   the swings of the load are larger than the change. 10-px resize 1.17,
-//   paint alone 1.16 and a caption of the same width 0.10 in instructions,
-//   as before (wall 1.5 to 1.9 both builds). Left in paint (16 M against
+//   now 1.16; paint alone 1.16 as before; a caption of the same width
+//   0.097, now 0.072 (its first, wider text is one item's change); wall
+//   1.5 to 1.9 for resize and paint in both builds. Passes and
+//   LayoutChanged calls per step unchanged: 1 and 1 for full, resize and
+//   the wider caption, 0.05 for the caption, none for paint. Left in paint (16 M against
 //   the floor's 12.5 M): per caption the canvas font saved and put back
 //   around its colour, the text's size checked against the kept one, the
 //   group frames' clips.
