@@ -1512,3 +1512,44 @@ int main(int argc, char** argv) {
 //   floor draws its texts in one loop, the layout walks painters, view
 //   infos and canvas state between every two; each group frame still takes
 //   its caption out of a clip of a rectangle per hosted edit.
+//
+// Later, a caption of another width (dev build; instruction counts by
+// callgrind of layoutFormStep and layoutFormFloorStep, 20 iterations per
+// kind, the build before and after in the same session; wall and CPU time
+// the median of 5 runs of each build in turns, each pinned to one core,
+// under a load average of 13 to 17; measured over floor):
+// - One caption made wider or narrower (it stands on a hidden page of a
+//   tabbed group in the sixth column: the content grows past the window's
+//   width by 59 pixels, and the sixth to tenth columns move): 37.7 M
+//   instructions per change, 1.93 times the floor's 19.6 M, now 28.0 M,
+//   1.43; wall 2.17 and 2.74 in two sets of runs, now 1.66 and 1.78 (the
+//   runs of the later build 1.14 to 1.82, the earlier 1.24 to 3.36). One
+//   calculation and one LayoutChanged per change, as before; the hosted
+//   edits moved were already only those whose rectangles changed (157 per
+//   change, in one deferred batch). What went: every change of one item
+//   painted the whole window again (16 M instructions per change). The
+//   container now takes the places of the calculated layout before and
+//   after such a calculation (each view info's bounds, its elements' and
+//   whether it paints) and the window paints again only where they differ:
+//   an item moved or changed where it was and where it is, its children
+//   inside it; a group that draws nothing but a plain fill (the root here)
+//   only where it newly or no longer stands; the changed item and its
+//   group whole. A change of anything else (fonts, look-and-feel, room,
+//   scroll, customization) paints the whole window as before; so does the
+//   next change after items changed while the layout could not be
+//   calculated. The paint fell to 5.6 M per change; left: the calculation
+//   of the whole tree (15.4 M, against the floor's sums of 4 M), the 157
+//   edits moved and each painting itself (4.3 M).
+// - Full layout and paint 1.72, now 1.69 (33.7 -> 33.1 M): tab orders
+//   asked whether each child shows up through all its parents; and a
+//   caption's font is assigned to the canvas only when the canvas does not
+//   already draw with it. Wall 2.40 and 1.55 before, 1.98 and 2.17 after:
+//   the swings of the load are larger than the change. 10-px resize 1.17,
+//   now 1.16; paint alone 1.16 as before; a caption of the same width
+//   0.097, now 0.072 (its first, wider text is one item's change); wall
+//   1.5 to 1.9 for resize and paint in both builds. Passes and
+//   LayoutChanged calls per step unchanged: 1 and 1 for full, resize and
+//   the wider caption, 0.05 for the caption, none for paint. Left in paint (16 M against
+//   the floor's 12.5 M): per caption the canvas font saved and put back
+//   around its colour, the text's size checked against the kept one, the
+//   group frames' clips.

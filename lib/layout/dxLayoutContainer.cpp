@@ -3,16 +3,21 @@
 #include "lib/layout/dxLayoutContainer.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "lib/core/cxImageList.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/layout/dxLayoutPainters.h"
+#include "lib/layout/dxLayoutTabbed.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/layout/dxLayoutStrs.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutUndo.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/image_list.h"
 #include "platform/win/paint.h"
@@ -461,8 +466,177 @@ bool TdxLayoutContainer::IsContainerReady() const {
   return FInitialized && FRoot && !IsUpdateLocked() && CanUpdate();
 }
 
+namespace {
+
+// Where the calculated layout shows each item: for every view info in the
+// tree, whether it paints, its bounds and its elements' bounds. Taken
+// before and after a calculation, the two tell the places whose picture
+// changed. Before, the tree has the places the window shows, but whether
+// an item paints is asked of items already changed: the places left are
+// painted again whether they showed or not.
+class LayoutPaintedPlaces {
+ public:
+  struct Place {
+    TdxCustomLayoutItem* item;
+    bool painted;
+    // A group that draws nothing of its own but a plain fill (no border,
+    // caption, tabs or buttons): where it moved, only what it no longer or
+    // newly covers is its own to paint again; its children tell the rest.
+    bool plain;
+    TRect bounds;
+    std::size_t firstElement, elementCount;
+    std::size_t parent;  // index of the parent's place, or npos for the root
+  };
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  explicit LayoutPaintedPlaces(TdxLayoutGroupViewInfo* ARoot) {
+    if (ARoot) add(ARoot, true, npos);
+  }
+  const std::vector<Place>& places() const { return FPlaces; }
+  const TRect* elements(const Place& P) const { return FElements.data() + P.firstElement; }
+  // The place of AItem; AHint, the index where it stands when the tree
+  // kept its shape, is tried first (and without one, the places are
+  // looked through instead of indexed).
+  const Place* find(TdxCustomLayoutItem* AItem, std::size_t AHint = npos) const {
+    if (!AItem) return nullptr;
+    if (AHint < FPlaces.size() && FPlaces[AHint].item == AItem) return &FPlaces[AHint];
+    if (AHint == npos) {
+      for (const Place& place : FPlaces)
+        if (place.item == AItem) return &place;
+      return nullptr;
+    }
+    if (FIndex.empty())
+      for (std::size_t i = 0; i < FPlaces.size(); ++i)
+        if (FPlaces[i].item) FIndex.emplace(FPlaces[i].item, i);
+    const auto it = FIndex.find(AItem);
+    return it == FIndex.end() ? nullptr : &FPlaces[it->second];
+  }
+  const Place* parentOf(const Place& P) const { return P.parent == npos ? nullptr : &FPlaces[P.parent]; }
+
+ private:
+  // Whether a view info paints, asked from the root down (what
+  // GetActuallyVisible asks of each item's parents again).
+  void add(TdxCustomLayoutItemViewInfo* AViewInfo, bool APainted, std::size_t AParent) {
+    TdxCustomLayoutItem* item = AViewInfo->Item();
+    const bool painted = APainted && item && item->GetVisible();
+    TdxLayoutGroupViewInfo* group = AViewInfo->AsGroupViewInfo();
+    const bool plain = group && painted && !group->HasBorder() && !group->HasButtons() &&
+                       !dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(group->Specific());
+    const std::size_t index = FPlaces.size();
+    FPlaces.push_back(Place{AViewInfo->BoundItem(), painted, plain, AViewInfo->Bounds(), FElements.size(),
+                            static_cast<std::size_t>(AViewInfo->GetElementCount()), AParent});
+    for (int i = 0; i < AViewInfo->GetElementCount(); ++i)
+      FElements.push_back(AViewInfo->GetElement(i)->BoundsRect());
+    if (group)
+      for (int i = 0; i < group->GetItemViewInfoCount(); ++i) {
+        TdxCustomLayoutItemViewInfo* child = group->GetItemViewInfo(i);
+        add(child, painted && group->AllowDrawChild(child), index);
+      }
+  }
+
+  std::vector<Place> FPlaces;
+  std::vector<TRect> FElements;
+  mutable std::unordered_map<TdxCustomLayoutItem*, std::size_t> FIndex;
+};
+
+bool layoutSameElements(const LayoutPaintedPlaces& ABefore, const LayoutPaintedPlaces::Place& AWas,
+                        const LayoutPaintedPlaces& AAfter, const LayoutPaintedPlaces::Place& AIs) {
+  return AWas.elementCount == AIs.elementCount &&
+         std::equal(ABefore.elements(AWas), ABefore.elements(AWas) + AWas.elementCount, AAfter.elements(AIs));
+}
+
+// The parts of A outside B: at most four bands.
+void layoutAddOutside(const TRect& A, const TRect& B, std::vector<TRect>& AAreas) {
+  auto add = [&](const TRect& R) {
+    if (R.right > R.left && R.bottom > R.top) AAreas.push_back(R);
+  };
+  const TRect inner{std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
+                    std::min(A.bottom, B.bottom)};
+  if (inner.right <= inner.left || inner.bottom <= inner.top) {
+    add(A);
+    return;
+  }
+  add(TRect{A.left, A.top, A.right, inner.top});
+  add(TRect{A.left, inner.bottom, A.right, A.bottom});
+  add(TRect{A.left, inner.top, inner.left, inner.bottom});
+  add(TRect{inner.right, inner.top, A.right, inner.bottom});
+}
+
+// The places to paint again: an item that now paints elsewhere or
+// otherwise, where it was and where it is (its children inside); one
+// that left the tree, where it was; the changed item itself and the group
+// around it (a tab strip shows the item's caption), both where they were
+// and where they are.
+void layoutChangedAreas(const LayoutPaintedPlaces& ABefore, const LayoutPaintedPlaces& AAfter,
+                        TdxCustomLayoutItem* AChanged, std::vector<TRect>& AAreas) {
+  auto add = [&](const TRect& R) {
+    if (R.right > R.left && R.bottom > R.top) AAreas.push_back(R);
+  };
+  auto left = [&](const LayoutPaintedPlaces::Place* P) {
+    if (P) add(P->bounds);
+  };
+  auto now = [&](const LayoutPaintedPlaces::Place* P) {
+    if (P && P->painted) add(P->bounds);
+  };
+  if (const LayoutPaintedPlaces::Place* was = ABefore.find(AChanged)) {
+    left(was);
+    left(ABefore.parentOf(*was));
+  }
+  if (const LayoutPaintedPlaces::Place* is = AAfter.find(AChanged)) {
+    now(is);
+    now(AAfter.parentOf(*is));
+  }
+  // An item painted again whole covers its children: they are not visited.
+  const std::vector<LayoutPaintedPlaces::Place>& after = AAfter.places();
+  std::vector<bool> covered(after.size(), false);
+  bool sameShape = after.size() == ABefore.places().size();
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const LayoutPaintedPlaces::Place& is = after[i];
+    if (is.parent != LayoutPaintedPlaces::npos && covered[is.parent]) {
+      covered[i] = true;
+      continue;
+    }
+    const LayoutPaintedPlaces::Place* was = ABefore.find(is.item, i);
+    if (was != &ABefore.places()[std::min(i, ABefore.places().size() - 1)]) sameShape = false;
+    if (was && was->painted == is.painted && (!is.painted || (was->bounds == is.bounds &&
+                                                              layoutSameElements(ABefore, *was, AAfter, is))))
+      continue;
+    if (was && was->painted && is.painted && was->plain && is.plain && layoutSameElements(ABefore, *was, AAfter, is)) {
+      // Its fill where it newly or no longer stands; the children compare themselves.
+      layoutAddOutside(was->bounds, is.bounds, AAreas);
+      layoutAddOutside(is.bounds, was->bounds, AAreas);
+      continue;
+    }
+    left(was);
+    now(&is);
+    covered[i] = true;
+  }
+  if (!sameShape)
+    for (const LayoutPaintedPlaces::Place& was : ABefore.places())
+      if (!was.item || !AAfter.find(was.item, static_cast<std::size_t>(&was - ABefore.places().data())))
+        left(&was);
+}
+
+}  // namespace
+
+void TdxLayoutContainer::ItemLayoutChanged(TdxCustomLayoutItem* AItem) {
+  FChangingItem = AItem;
+  rtl::ScopeExit done([this] { FChangingItem = nullptr; });
+  LayoutChanged(false);
+}
+
 void TdxLayoutContainer::LayoutChanged(bool APack) {
+  // Only the change of one item, not a calculation that one starts inside.
+  TdxCustomLayoutItem* changing = std::exchange(FChangingItem, nullptr);
   if (!IsContainerReady() && !FCalculationDireNeeded) return;
+  // Whatever else changed paints the whole window (the look-and-feel, the
+  // fonts, the room, the customization's selection): only a calculated
+  // layout compared with the one before tells the places an item moved.
+  std::optional<LayoutPaintedPlaces> before;
+  if (changing && !APack && !FChangedUncalculated && !IsCustomization() && FViewInfo && FViewInfo->ItemsViewInfo())
+    before.emplace(FViewInfo->ItemsViewInfo());
+  FHasChangedAreas = false;
+  FChangedAreas.clear();
   BeginPlaceControls();
   {
     struct Close {
@@ -470,8 +644,18 @@ void TdxLayoutContainer::LayoutChanged(bool APack) {
       ~Close() { self->EndPlaceControls(); }
     } close{this};
     DoCalculateRoot(APack);
+    // What the calculation itself changed in items is in the layout it made.
+    FChangedUncalculated = false;
     SizeAdjustment();
   }
+  if (before && FViewInfo && FViewInfo->IsValid() && FViewInfo->ItemsViewInfo()) {
+    layoutChangedAreas(*before, LayoutPaintedPlaces(FViewInfo->ItemsViewInfo()), changing, FChangedAreas);
+    FHasChangedAreas = true;
+  }
+  rtl::ScopeExit told([this] {
+    FHasChangedAreas = false;
+    FChangedAreas.clear();
+  });
   DoChanged();
 }
 

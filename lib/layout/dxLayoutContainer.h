@@ -231,6 +231,8 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   ~TdxCustomLayoutItemViewInfo() override;
 
   TdxCustomLayoutItem* Item() const { return FItem; }
+  // The item this view info was made for, also while a hard change has let it go.
+  TdxCustomLayoutItem* BoundItem() const { return FBoundItem; }
   TdxLayoutContainerViewInfo* ContainerViewInfo() const { return FContainerViewInfo; }
   TdxLayoutGroupViewInfo* ParentViewInfo() const { return FParentViewInfo; }
   TdxCustomLayoutItemCaptionViewInfo* CaptionViewInfo() const { return FCaptionViewInfo; }
@@ -1637,6 +1639,7 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
                            public core::IcxStoredParent {
   RTL_CLASS(TdxLayoutContainer, core::TcxCustomComponent)
   friend class TdxCustomLayoutGroup;  // a streamed group takes the root's place
+  friend class TdxCustomLayoutItem;   // its changes while no calculation runs
 
  public:
   explicit TdxLayoutContainer(TComponent* AOwner);
@@ -1697,6 +1700,13 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   void EndUpdate(bool APack = true);
   bool IsUpdateLocked() const;
   virtual void LayoutChanged(bool APack = true);
+  // A whole calculation after AItem alone changed: besides laying out, it
+  // gathers where the window shows something else than before (ChangedAreas).
+  void ItemLayoutChanged(TdxCustomLayoutItem* AItem);
+  // While the calculation's change is told (OnChanged): the places to paint
+  // again when only one item's change was calculated and the picture
+  // elsewhere stays as it is; nullptr when the whole window is to be painted.
+  const std::vector<TRect>* ChangedAreas() const { return FHasChangedAreas ? &FChangedAreas : nullptr; }
   virtual bool IsContainerReady() const;
   virtual bool CanUpdate() const { return true; }
   void BeginPlaceControls() { ++FPlaceControlsLockCount; }
@@ -2008,6 +2018,12 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   TRect FRenameBounds{};
   rtl::TNotifyEvent FOnChanged;
   TdxLayoutItemEvent FOnItemChanged;
+  TdxCustomLayoutItem* FChangingItem = nullptr;
+  // An item changed while the layout could not be calculated: what it shows
+  // is known to no calculation, and the next one paints the whole window.
+  bool FChangedUncalculated = false;
+  std::vector<TRect> FChangedAreas;
+  bool FHasChangedAreas = false;
   bool FCalculationDireNeeded = false;
   bool FInitialized = false;
   // Storing and restoring.

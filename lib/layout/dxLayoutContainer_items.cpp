@@ -539,7 +539,11 @@ void TdxCustomLayoutItem::DoCaptionClick() {
 }
 
 void TdxCustomLayoutItem::Changed(TdxLayoutItemChangeType AChangeType) {
-  if (FIsDestroying || !FContainer || !FContainer->IsContainerReady()) return;
+  if (FIsDestroying || !FContainer) return;
+  if (!FContainer->IsContainerReady()) {
+    FContainer->FChangedUncalculated = FContainer->GetRealContainer()->FChangedUncalculated = true;
+    return;
+  }
   if (FViewInfo) FViewInfo->ItemChanged(AChangeType);
   DoChanged(AChangeType);
   DoItemChanged();
@@ -549,7 +553,7 @@ void TdxCustomLayoutItem::DoChanged(TdxLayoutItemChangeType AChangeType) {
   TdxLayoutContainer* container = FContainer;
   switch (AChangeType) {
     case ictHard:
-      container->LayoutChanged(false);
+      container->ItemLayoutChanged(this);
       break;
     case ictMedium: {
       if (!HasValidViewInfo()) break;

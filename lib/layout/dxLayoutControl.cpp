@@ -587,6 +587,7 @@ void TdxCustomLayoutControl::ContainerChangedHandler(rtl::TObject*) {
   if (FDestroyingLayout || !HandleAllocated()) return;
   // The layout was just laid out at the present scroll.
   FLayoutScroll = TPoint{LeftPos(), TopPos()};
+  const TPoint laidOutAt = FLayoutScroll;
   if (AutoSize()) AdjustSize();
   const TRect laidOutIn = ClientBounds();
   UpdateScrollBars();
@@ -601,7 +602,13 @@ void TdxCustomLayoutControl::ContainerChangedHandler(rtl::TObject*) {
     return;
   }
   CheckPositions();
-  Invalidate();
+  // One item's change paints again only where the picture changed, unless
+  // the scroll moved everything or the window took another size.
+  const std::vector<TRect>* areas = FContainer ? FContainer->ChangedAreas() : nullptr;
+  if (areas && !AutoSize() && laidOutAt == TPoint{LeftPos(), TopPos()} && ClientBounds() == laidOutIn)
+    for (const TRect& r : *areas) InvalidateRect(r, false);
+  else
+    Invalidate();
   PostBuildSelectionLayer();
 }
 

@@ -122,7 +122,7 @@ struct PaintersSavedText {
   }
   ~PaintersSavedText() {
     --depth;
-    canvas->Font()->Assign(font);
+    if (!dxLayoutCanvasHasFont(canvas, font)) canvas->Font()->Assign(font);
     ui::TBrush* now = canvas->Brush();
     if (now->Style() != brush.Style() || now->Color() != brush.Color() || now->Bitmap() != brush.Bitmap())
       now->Assign(&brush);

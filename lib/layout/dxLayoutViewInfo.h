@@ -63,6 +63,12 @@ class TdxCustomLayoutItemElementViewInfo : public TdxCustomLayoutElementViewInfo
 };
 
 
+// Whether the canvas's font already draws as AFont would once assigned: the
+// same description, resolution and colour over a handle made from that
+// description. Assigning it then would change nothing but make the device
+// context select the font again, as captions drawn in turn would each time.
+bool dxLayoutCanvasHasFont(core::TcxCanvas* ACanvas, ui::TFont* AFont);
+
 class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementViewInfo {
   RTL_CLASS(TdxCustomLayoutItemCaptionViewInfo, TdxCustomLayoutItemElementViewInfo)
 

@@ -705,8 +705,18 @@ TdxCustomLayoutItem* TdxLayoutGroupViewInfo::GetItemWithMouse(const TPoint& P) {
 
 void TdxLayoutGroupViewInfo::CalculateInternalTabOrders(int& AOrder) {
   if (FSpecific) FSpecific->CalculateInternalTabOrders(AOrder);
-  for (auto& child : FItemViewInfos)
-    if (child->GetActuallyVisible()) child->CalculateInternalTabOrders(AOrder);
+  // A group below the root is asked only while it shows (by the loop
+  // below): a child of it shows when its item does and the group draws it,
+  // which is what asking the child would find again up through all parents.
+  if (ParentViewInfo() == nullptr && !GetActuallyVisible()) {
+    for (auto& child : FItemViewInfos)
+      if (child->GetActuallyVisible()) child->CalculateInternalTabOrders(AOrder);
+    return;
+  }
+  for (auto& child : FItemViewInfos) {
+    TdxCustomLayoutItem* item = child->Item();
+    if (item && item->GetVisible() && AllowDrawChild(child.get())) child->CalculateInternalTabOrders(AOrder);
+  }
 }
 
 void TdxLayoutGroupViewInfo::CalculateTabOrders(int& AOrder) {

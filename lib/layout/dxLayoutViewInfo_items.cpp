@@ -247,8 +247,22 @@ ui::TColor TdxCustomLayoutItemCaptionViewInfo::GetTextColor() const {
   return options ? options->GetTextColor() : ui::clDefault;
 }
 
+bool dxLayoutCanvasHasFont(core::TcxCanvas* ACanvas, ui::TFont* AFont) {
+  ui::TFont* font = ACanvas->Font();
+  if (font == AFont) return true;
+  if (!font->HandleAllocated() || font->PixelsPerInch() != AFont->PixelsPerInch() ||
+      font->Height() != AFont->Height() || font->Color() != AFont->Color() || font->Style() != AFont->Style() ||
+      font->Charset() != AFont->Charset() || font->Pitch() != AFont->Pitch() ||
+      font->Orientation() != AFont->Orientation() || font->Quality() != AFont->Quality() ||
+      font->Name() != AFont->Name())
+    return false;
+  // A handle handed over with more than the description (a precision of its own) is not the description's.
+  gdi::LOGFONTW held;
+  return gdi::GetObjectW(font->Handle(), sizeof held, &held) == sizeof held && gdi::SameLogFont(held, font->LogFont());
+}
+
 void TdxCustomLayoutItemCaptionViewInfo::PrepareCanvas(core::TcxCanvas* ACanvas) {
-  if (ui::TFont* font = GetFont()) ACanvas->SetFont(font);
+  if (ui::TFont* font = GetFont(); font && !dxLayoutCanvasHasFont(ACanvas, font)) ACanvas->SetFont(font);
   if (IsTextUnderlined()) {
     auto style = ACanvas->Font()->Style();
     style += ui::fsUnderline;

@@ -6,6 +6,7 @@
 // loading in every format with the old stream header read safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/win/headless.h"
 #include "platform/win/message_loop.h"
+#include "platform/win/paint.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_support.h"
@@ -1035,6 +1037,128 @@ TEST_F(LayoutControlPictureTest, AWindowChangedStepByStepShowsWhatOneMadeAtOnceS
   ASSERT_EQ(changed.width, made.width);
   ASSERT_EQ(changed.height, made.height);
   EXPECT_TRUE(changed.pixels == made.pixels);
+}
+
+// A caption made wider moves what stands beside it in its group, and
+// nothing of the other column: only its group is to be painted again. A
+// change of the whole (the font) paints the whole window.
+TEST_F(LayoutControlPictureTest, OneItemsChangeInvalidatesOnlyThePlacesItsCalculationChanged) {
+  control->SetBounds(20, 20, 560, 300);
+  TdxLayoutContainer* container = control->Container();
+  container->BeginUpdate();
+  control->Items()->SetLayoutDirection(ldHorizontal);
+  auto* left = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, control->Items()));
+  left->SetCaption(u"Esquerda");
+  auto* right = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, control->Items()));
+  right->SetCaption(u"Direita");
+  addEdit(control, u"Nome", left);
+  addEdit(control, u"Morada", left);
+  ui::TEdit* phone = addEdit(control, u"Telefone", right);
+  addEdit(control, u"Email", right);
+  container->EndUpdate();
+  shot();
+  const TRect leftBounds = left->ViewInfo()->Bounds();
+  const TRect rightBefore = right->ViewInfo()->Bounds();
+  gdi::RECT pending{};
+  ASSERT_FALSE(win::GetUpdateRect(control->Handle(), &pending, false)) << "nothing left to paint";
+  control->FindItem(phone)->SetCaption(u"Telefone de casa");
+  ASSERT_EQ(left->ViewInfo()->Bounds(), leftBounds) << "the left column stands";
+  gdi::RECT update{};
+  ASSERT_TRUE(win::GetUpdateRect(control->Handle(), &update, false));
+  const TRect rightAfter = right->ViewInfo()->Bounds();
+  EXPECT_LE(update.left, std::min(rightBefore.left, rightAfter.left));
+  EXPECT_GE(update.right, std::max(rightBefore.right, rightAfter.right));
+  EXPECT_GE(update.left, leftBounds.right) << "the left column is not painted again";
+  shot();
+  control->Font()->SetHeight(-13);
+  ASSERT_TRUE(win::GetUpdateRect(control->Handle(), &update, false));
+  const TRect client = control->ClientRect();
+  EXPECT_EQ((TRect{update.left, update.top, update.right, update.bottom}), client);
+}
+
+// One item's change paints the window again only where the picture
+// changed: the window changed step by step, each step painted by what the
+// change invalidated alone (never repainted whole), shows after each step
+// what a window made at once in that state shows, its edits at the same
+// places. The steps move what follows a caption of another width (in a
+// bordered group, in a borderless one, on a tab page), change what does
+// not show, and change the font after the captions' sizes were kept.
+TEST_F(LayoutControlPictureTest, AWindowPaintedOnlyWhereEachChangeShowsWhatOneMadeAtOnceShows) {
+  struct Form {
+    TdxCustomLayoutItem *name, *hidden, *city, *secondTab, *label;
+    TdxLayoutGroup *right, *tabs;
+    std::vector<ui::TEdit*> edits;
+  };
+  auto fill = [&](TestLayoutControl* AControl) {
+    AControl->SetBounds(20, 20, 560, 300);
+    TdxLayoutContainer* container = AControl->Container();
+    Form f{};
+    container->BeginUpdate();
+    AControl->Items()->SetLayoutDirection(ldHorizontal);
+    auto* left = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, AControl->Items()));
+    left->SetCaption(u"Esquerda");
+    f.right = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, AControl->Items()));
+    f.right->SetCaption(u"Direita");
+    auto edit = [&](const String& ACaption, TdxCustomLayoutGroup* AGroup) {
+      f.edits.push_back(addEdit(AControl, ACaption, AGroup));
+      return AControl->FindItem(f.edits.back());
+    };
+    f.name = edit(u"Nome", left);
+    edit(u"Morada", left);
+    f.hidden = edit(u"Oculto", left);
+    f.hidden->SetVisible(false);
+    auto* plain = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, left));
+    plain->SetShowBorder(false);
+    f.city = edit(u"Cidade", plain);
+    edit(u"Pais", plain);
+    f.label = container->CreateItem(TdxLayoutLabeledItem::classInfo(), left);
+    f.label->SetCaption(u"Etiqueta");
+    f.tabs = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, f.right));
+    f.tabs->SetCaption(u"Abas");
+    f.tabs->SetLayoutDirection(ldTabbed);
+    edit(u"Primeira", f.tabs);
+    f.secondTab = edit(u"Segunda", f.tabs);
+    edit(u"Telefone", f.right);
+    container->EndUpdate();
+    return f;
+  };
+  const std::function<void(TestLayoutControl*, const Form&)> steps[] = {
+      [](TestLayoutControl*, const Form& F) { F.name->SetCaption(u"Nome completo do cliente"); },
+      [](TestLayoutControl*, const Form& F) { F.name->SetCaption(u"Nome"); },
+      [](TestLayoutControl*, const Form& F) { F.hidden->SetCaption(u"Oculto e mais largo que todos"); },
+      [](TestLayoutControl*, const Form& F) { F.secondTab->SetCaption(u"Segunda aba, mais larga"); },
+      [](TestLayoutControl* C, const Form&) { C->Font()->SetHeight(-14); },
+      [](TestLayoutControl*, const Form& F) { F.name->SetCaption(u"Nome do cliente"); },
+      [](TestLayoutControl*, const Form& F) { F.hidden->SetVisible(true); },
+      [](TestLayoutControl*, const Form& F) { F.city->SetCaption(u"Cidade e codigo postal"); },
+      [](TestLayoutControl*, const Form& F) { F.label->SetParent(F.right); },
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetItemIndex(1); },
+      [](TestLayoutControl*, const Form& F) { F.secondTab->SetCaption(u"2"); },
+      [](TestLayoutControl*, const Form& F) { F.hidden->SetVisible(false); },
+  };
+  const Form f = fill(control);
+  shot();
+  const std::size_t stepCount = sizeof(steps) / sizeof(steps[0]);
+  for (std::size_t k = 0; k < stepCount; ++k) {
+    steps[k](control, f);
+    win::headless::ProcessMessages();
+    const gdi::ImageBGRA changed = win::headless::Screenshot(control->Handle());
+    const String name = u"Layout3" + rtl::IntToStr(static_cast<int>(k));
+    TestLayoutControl* fresh = makeControl(name.c_str());
+    const Form g = fill(fresh);
+    for (std::size_t j = 0; j <= k; ++j) steps[j](fresh, g);
+    win::headless::ProcessMessages();
+    fresh->Repaint();
+    win::headless::ProcessMessages();
+    const gdi::ImageBGRA made = win::headless::Screenshot(fresh->Handle());
+    for (std::size_t e = 0; e < f.edits.size(); ++e)
+      EXPECT_EQ(f.edits[e]->BoundsRect(), g.edits[e]->BoundsRect()) << "step " << k << ", edit " << e;
+    ASSERT_EQ(changed.width, made.width);
+    ASSERT_EQ(changed.height, made.height);
+    EXPECT_TRUE(changed.pixels == made.pixels) << "step " << k;
+    delete fresh;
+    win::headless::ProcessMessages();
+  }
 }
 
 }  // namespace
