@@ -9,6 +9,32 @@
 
 namespace gdiplus {
 
+namespace {
+
+// Pixels whose colour an operation changed carry alpha 0, as GDI's own
+// drawing leaves them; the others get back the whole pixel they had. Four
+// pixels a step: a card drawn scaled passes every pixel of its box here.
+void markDrawnPixels(std::uint32_t* ARow, const std::uint32_t* AWas, int AWidth) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  constexpr Lanes rgb = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+  constexpr Lanes none = {0, 0, 0, 0};
+  int x = 0;
+  for (; x + 4 <= AWidth; x += 4) {
+    Lanes p, w;
+    std::memcpy(&p, ARow + x, sizeof p);
+    std::memcpy(&w, AWas + x, sizeof w);
+    const Lanes changed = reinterpret_cast<Lanes>(((p ^ w) & rgb) != none);
+    const Lanes result = (changed & (p & rgb)) | (~changed & w);
+    std::memcpy(ARow + x, &result, sizeof result);
+  }
+  for (; x < AWidth; ++x) {
+    const std::uint32_t p = ARow[x];
+    ARow[x] = ((p ^ AWas[x]) & 0xFFFFFF) ? (p & 0xFFFFFF) : AWas[x];
+  }
+}
+
+}  // namespace
+
 // ---- target binding -------------------------------------------------------------------------
 GpGraphics::~GpGraphics() {
   if (cr) cairo_destroy(cr);
@@ -40,8 +66,13 @@ void GpGraphics::beginOp(const DeviceBox& box) {
   if (dcTarget) {
     // The box's alpha bytes follow the GDI rule after.
     const std::size_t width = static_cast<std::size_t>(opBox.x1 - opBox.x0);
-    saved.resize(width * static_cast<std::size_t>(opBox.y1 - opBox.y0));
-    std::uint32_t* to = saved.data();
+    const std::size_t count = width * static_cast<std::size_t>(opBox.y1 - opBox.y0);
+    if (count > savedCapacity) {
+      // Every pixel of the box is copied in below: no zeroing first.
+      saved = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+      savedCapacity = count;
+    }
+    std::uint32_t* to = saved.get();
     for (int y = opBox.y0; y < opBox.y1; ++y, to += width) std::memcpy(to, pixelRow(y) + opBox.x0, width * 4);
   }
 }
@@ -51,14 +82,8 @@ void GpGraphics::endOp() {
   if (dcTarget) {
     // Pixels drawn on a DC carry alpha 0; untouched ones keep their byte.
     const int width = opBox.x1 - opBox.x0;
-    const std::uint32_t* was = saved.data();
-    for (int y = opBox.y0; y < opBox.y1; ++y, was += width) {
-      std::uint32_t* row = pixelRow(y) + opBox.x0;
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = row[x];
-        row[x] = ((p ^ was[x]) & 0xFFFFFF) ? (p & 0xFFFFFF) : was[x];
-      }
-    }
+    const std::uint32_t* was = saved.get();
+    for (int y = opBox.y0; y < opBox.y1; ++y, was += width) markDrawnPixels(pixelRow(y) + opBox.x0, was, width);
     cairo_surface_mark_dirty(surface);
   }
   if (shadowOf)

@@ -1,6 +1,7 @@
 #pragma once
 // The graphics object. Internal to platform/gdiplus.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/gdiplus/impl/objects.h"
@@ -66,7 +67,10 @@ class GpGraphics {
   void setMatrix(bool stroke);
   std::uint32_t* pixelRow(int y);
   DeviceBox opBox;
-  std::vector<std::uint32_t> saved;
+  // The box's pixels as they were before the operation; grown, never
+  // cleared: each operation writes what it reads back.
+  std::unique_ptr<std::uint32_t[]> saved;
+  std::size_t savedCapacity = 0;
 };
 
 }  // namespace gdiplus
