@@ -72,8 +72,12 @@ void GpGraphics::beginOp(const DeviceBox& box) {
       saved = std::make_unique_for_overwrite<std::uint32_t[]>(count);
       savedCapacity = count;
     }
-    std::uint32_t* to = saved.get();
-    for (int y = opBox.y0; y < opBox.y1; ++y, to += width) std::memcpy(to, pixelRow(y) + opBox.x0, width * 4);
+    if (count > 0) {
+      std::uint32_t* to = saved.get();
+      const std::uint32_t* row = pixelRow(opBox.y0) + opBox.x0;
+      const std::ptrdiff_t step = rowPixels();
+      for (int y = opBox.y0; y < opBox.y1; ++y, to += width, row += step) std::memcpy(to, row, width * 4);
+    }
   }
 }
 
@@ -82,8 +86,12 @@ void GpGraphics::endOp() {
   if (dcTarget) {
     // Pixels drawn on a DC carry alpha 0; untouched ones keep their byte.
     const int width = opBox.x1 - opBox.x0;
-    const std::uint32_t* was = saved.get();
-    for (int y = opBox.y0; y < opBox.y1; ++y, was += width) markDrawnPixels(pixelRow(y) + opBox.x0, was, width);
+    if (width > 0 && opBox.y1 > opBox.y0) {
+      const std::uint32_t* was = saved.get();
+      std::uint32_t* row = pixelRow(opBox.y0) + opBox.x0;
+      const std::ptrdiff_t step = rowPixels();
+      for (int y = opBox.y0; y < opBox.y1; ++y, was += width, row += step) markDrawnPixels(row, was, width);
+    }
     cairo_surface_mark_dirty(surface);
   }
   if (shadowOf)
@@ -92,6 +100,10 @@ void GpGraphics::endOp() {
         if (dcTarget) shadowOf->row(y)[x] = shadow.row(y)[x];
         else shadowOf->setArgb(x, y, codecs::unpremultiply(shadow.row(y)[x]));
       }
+}
+
+std::ptrdiff_t GpGraphics::rowPixels() {
+  return static_cast<std::ptrdiff_t>(cairo_image_surface_get_stride(surface)) / 4;
 }
 
 std::uint32_t* GpGraphics::pixelRow(int y) {

@@ -1,5 +1,6 @@
 #pragma once
 // The graphics object. Internal to platform/gdiplus.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,6 +67,8 @@ class GpGraphics {
  private:
   void setMatrix(bool stroke);
   std::uint32_t* pixelRow(int y);
+  // The distance from one row of the target to the next, in pixels.
+  std::ptrdiff_t rowPixels();
   DeviceBox opBox;
   // The box's pixels as they were before the operation; grown, never
   // cleared: each operation writes what it reads back.
