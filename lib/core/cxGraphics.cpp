@@ -277,6 +277,47 @@ void TcxCanvas::FillRect(const TRect& r, TColor color) {
   FCanvas->FillRect(r);
 }
 
+namespace {
+
+// The tiles of columns AFirstCol..ALastCol of a bitmap's w x h picture, one
+// row of them copied from the bitmap into a strip of its own kind (the
+// source's colours and background, so each pixel copies on as the
+// bitmap's own would), then each row of tiles within R copied from the
+// strip at once: a long narrow fill takes a few copies instead of one a
+// tile. False when no strip could be made (nothing is drawn then).
+bool fillRowsFromStrip(gdi::HDC ADst, gdi::HDC ASrc, const TRect& R, int w, int h, int AFirstCol, int ALastCol,
+                       int AFirstRow, int ALastRow) {
+  const long long stripWidth = static_cast<long long>(ALastCol - AFirstCol + 1) * w;
+  if (stripWidth <= 0 || stripWidth > 1 << 16) return false;
+  const int width = static_cast<int>(stripWidth);
+  gdi::HDC strip = gdi::CreateCompatibleDC(ASrc);
+  if (!strip) return false;
+  gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(ASrc, width, h);
+  if (!bitmap) {
+    gdi::DeleteDC(strip);
+    return false;
+  }
+  gdi::HGDIOBJ old = gdi::SelectObject(strip, bitmap);
+  gdi::SetBkColor(strip, gdi::GetBkColor(ASrc));
+  // One tile, then the strip doubled onto itself.
+  gdi::BitBlt(strip, 0, 0, w, h, ASrc, 0, 0, gdi::SRCCOPY);
+  for (int done = w; done < width; done *= 2)
+    gdi::BitBlt(strip, done, 0, std::min(done, width - done), h, strip, 0, 0, gdi::SRCCOPY);
+  for (int row = AFirstRow; row <= ALastRow; ++row) {
+    const TRect tiles{AFirstCol * w, row * h, AFirstCol * w + width, row * h + h};
+    TRect part;
+    if (!gdi::IntersectRect(&part, &tiles, &R)) continue;
+    gdi::BitBlt(ADst, part.left, part.top, part.right - part.left, part.bottom - part.top, strip,
+                part.left - tiles.left, part.top - tiles.top, gdi::SRCCOPY);
+  }
+  gdi::SelectObject(strip, old);
+  gdi::DeleteObject(bitmap);
+  gdi::DeleteDC(strip);
+  return true;
+}
+
+}  // namespace
+
 void TcxCanvas::FillRect(const TRect& r, ui::TBitmap* bitmap, bool excludeRect) {
   if (IsEmptyRect(r)) return;
   if (bitmap && !bitmap->Empty()) {
@@ -286,14 +327,18 @@ void TcxCanvas::FillRect(const TRect& r, ui::TBitmap* bitmap, bool excludeRect) 
     const int firstRow = r.top / h, lastRow = r.bottom / h - (r.bottom % h == 0 ? 1 : 0);
     gdi::HDC dst = Handle();
     gdi::HDC src = bitmap->SourceDC();
-    for (int c = firstCol; c <= lastCol; ++c)
-      for (int row = firstRow; row <= lastRow; ++row) {
-        const TRect tile{c * w, row * h, c * w + w, row * h + h};
-        TRect part;
-        if (!gdi::IntersectRect(&part, &tile, &r)) continue;
-        gdi::BitBlt(dst, part.left, part.top, part.right - part.left, part.bottom - part.top, src,
-                    part.left - tile.left, part.top - tile.top, gdi::SRCCOPY);
-      }
+    // Four tiles across or more: a row of tiles at a time.
+    const bool byRows = lastCol - firstCol >= 3 && fillRowsFromStrip(dst, src, r, w, h, firstCol, lastCol, firstRow, lastRow);
+    if (!byRows) {
+      for (int c = firstCol; c <= lastCol; ++c)
+        for (int row = firstRow; row <= lastRow; ++row) {
+          const TRect tile{c * w, row * h, c * w + w, row * h + h};
+          TRect part;
+          if (!gdi::IntersectRect(&part, &tile, &r)) continue;
+          gdi::BitBlt(dst, part.left, part.top, part.right - part.left, part.bottom - part.top, src,
+                      part.left - tile.left, part.top - tile.top, gdi::SRCCOPY);
+        }
+    }
   } else {
     FCanvas->FillRect(r);
   }
