@@ -290,29 +290,44 @@ bool fillRowsFromStrip(gdi::HDC ADst, gdi::HDC ASrc, const TRect& R, int w, int 
   const long long stripWidth = static_cast<long long>(ALastCol - AFirstCol + 1) * w;
   if (stripWidth <= 0 || stripWidth > 1 << 16) return false;
   const int width = static_cast<int>(stripWidth);
-  gdi::HDC strip = gdi::CreateCompatibleDC(ASrc);
-  if (!strip) return false;
-  gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(ASrc, width, h);
-  if (!bitmap) {
-    gdi::DeleteDC(strip);
-    return false;
+  // Two strips, each doubled from the other: a copy within one surface
+  // would go through a copy of the whole of it.
+  struct Strip {
+    gdi::HDC DC = nullptr;
+    gdi::HBITMAP Bitmap = nullptr;
+    gdi::HGDIOBJ Old = nullptr;
+    ~Strip() {
+      if (Old) gdi::SelectObject(DC, Old);
+      if (Bitmap) gdi::DeleteObject(Bitmap);
+      if (DC) gdi::DeleteDC(DC);
+    }
+  } strips[2];
+  for (Strip& strip : strips) {
+    strip.DC = gdi::CreateCompatibleDC(ASrc);
+    if (!strip.DC) return false;
+    strip.Bitmap = gdi::CreateCompatibleBitmap(ASrc, width, h);
+    if (!strip.Bitmap) return false;
+    strip.Old = gdi::SelectObject(strip.DC, strip.Bitmap);
+    gdi::SetBkColor(strip.DC, gdi::GetBkColor(ASrc));
   }
-  gdi::HGDIOBJ old = gdi::SelectObject(strip, bitmap);
-  gdi::SetBkColor(strip, gdi::GetBkColor(ASrc));
-  // One tile, then the strip doubled onto itself.
-  gdi::BitBlt(strip, 0, 0, w, h, ASrc, 0, 0, gdi::SRCCOPY);
-  for (int done = w; done < width; done *= 2)
-    gdi::BitBlt(strip, done, 0, std::min(done, width - done), h, strip, 0, 0, gdi::SRCCOPY);
+  gdi::BitBlt(strips[0].DC, 0, 0, w, h, ASrc, 0, 0, gdi::SRCCOPY);
+  int full = 0;  // the strip that holds `done` pixels of tiles
+  for (int done = w; done < width;) {
+    const int more = std::min(done, width - done);
+    Strip& from = strips[full];
+    Strip& to = strips[1 - full];
+    gdi::BitBlt(to.DC, 0, 0, done, h, from.DC, 0, 0, gdi::SRCCOPY);
+    gdi::BitBlt(to.DC, done, 0, more, h, from.DC, 0, 0, gdi::SRCCOPY);
+    done += more;
+    full = 1 - full;
+  }
   for (int row = AFirstRow; row <= ALastRow; ++row) {
     const TRect tiles{AFirstCol * w, row * h, AFirstCol * w + width, row * h + h};
     TRect part;
     if (!gdi::IntersectRect(&part, &tiles, &R)) continue;
-    gdi::BitBlt(ADst, part.left, part.top, part.right - part.left, part.bottom - part.top, strip,
+    gdi::BitBlt(ADst, part.left, part.top, part.right - part.left, part.bottom - part.top, strips[full].DC,
                 part.left - tiles.left, part.top - tiles.top, gdi::SRCCOPY);
   }
-  gdi::SelectObject(strip, old);
-  gdi::DeleteObject(bitmap);
-  gdi::DeleteDC(strip);
   return true;
 }
 
