@@ -33,6 +33,35 @@ void markDrawnPixels(std::uint32_t* ARow, const std::uint32_t* AWas, int AWidth)
   }
 }
 
+// Whether any pixel of the row has an alpha byte other than 0.
+bool anyAlpha(const std::uint32_t* ARow, int AWidth) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  Lanes seen = {0, 0, 0, 0};
+  int x = 0;
+  for (; x + 4 <= AWidth; x += 4) {
+    Lanes p;
+    std::memcpy(&p, ARow + x, sizeof p);
+    seen |= p;
+  }
+  std::uint32_t rest = seen[0] | seen[1] | seen[2] | seen[3];
+  for (; x < AWidth; ++x) rest |= ARow[x];
+  return (rest & 0xFF000000u) != 0;
+}
+
+// Alpha 0 for every pixel of the row.
+void clearAlpha(std::uint32_t* ARow, int AWidth) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  constexpr Lanes rgb = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+  int x = 0;
+  for (; x + 4 <= AWidth; x += 4) {
+    Lanes p;
+    std::memcpy(&p, ARow + x, sizeof p);
+    p &= rgb;
+    std::memcpy(ARow + x, &p, sizeof p);
+  }
+  for (; x < AWidth; ++x) ARow[x] &= 0xFFFFFFu;
+}
+
 }  // namespace
 
 // ---- target binding -------------------------------------------------------------------------
@@ -64,9 +93,19 @@ void GpGraphics::beginOp(const DeviceBox& box) {
     cairo_surface_mark_dirty(surface);
   }
   if (dcTarget) {
-    // The box's alpha bytes follow the GDI rule after.
+    // The box's alpha bytes follow the GDI rule after. Where every pixel of
+    // the box has alpha 0 already (GDI's own drawing leaves that), the rule
+    // comes to alpha 0 for the whole box: nothing needs keeping.
     const std::size_t width = static_cast<std::size_t>(opBox.x1 - opBox.x0);
     const std::size_t count = width * static_cast<std::size_t>(opBox.y1 - opBox.y0);
+    opAlphaZero = true;
+    if (count > 0) {
+      const std::uint32_t* row = pixelRow(opBox.y0) + opBox.x0;
+      const std::ptrdiff_t step = rowPixels();
+      for (int y = opBox.y0; y < opBox.y1 && opAlphaZero; ++y, row += step)
+        opAlphaZero = !anyAlpha(row, static_cast<int>(width));
+    }
+    if (opAlphaZero) return;
     if (count > savedCapacity) {
       // Every pixel of the box is copied in below: no zeroing first.
       saved = std::make_unique_for_overwrite<std::uint32_t[]>(count);
@@ -87,10 +126,14 @@ void GpGraphics::endOp() {
     // Pixels drawn on a DC carry alpha 0; untouched ones keep their byte.
     const int width = opBox.x1 - opBox.x0;
     if (width > 0 && opBox.y1 > opBox.y0) {
-      const std::uint32_t* was = saved.get();
       std::uint32_t* row = pixelRow(opBox.y0) + opBox.x0;
       const std::ptrdiff_t step = rowPixels();
-      for (int y = opBox.y0; y < opBox.y1; ++y, was += width, row += step) markDrawnPixels(row, was, width);
+      if (opAlphaZero) {
+        for (int y = opBox.y0; y < opBox.y1; ++y, row += step) clearAlpha(row, width);
+      } else {
+        const std::uint32_t* was = saved.get();
+        for (int y = opBox.y0; y < opBox.y1; ++y, was += width, row += step) markDrawnPixels(row, was, width);
+      }
     }
     cairo_surface_mark_dirty(surface);
   }

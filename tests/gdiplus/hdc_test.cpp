@@ -126,6 +126,38 @@ TEST_P(OnDC, EachFillOfOneGraphicsMarksOnlyThePixelsItChanged) {
   GdipDeleteGraphics(g);
 }
 
+// Where the pixels about a fill all have alpha 0 (GDI's own drawing leaves
+// that), and where some have not: either way each changed pixel takes alpha
+// 0 and each other keeps its whole pixel.
+TEST_P(OnDC, FillsOverAlphaZeroAndOverOtherAlphaFollowTheSameRule) {
+  DibDC d(20, 6, GetParam());
+  std::uint32_t want[6][20];
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 20; ++x) {
+      want[y][x] = x < 10 ? 0x00102030u : 0xAA102030u;
+      d.bits[(d.bottomUp ? 5 - y : y) * 20 + x] = want[y][x];
+    }
+  auto expectAll = [&](const char* AStep) {
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(d.at(x, y), want[y][x]) << AStep << " " << x << "," << y;
+  };
+  fill(d.dc, 0xFFFF0000, 2, 1, 5, 3);
+  for (int y = 1; y < 4; ++y)
+    for (int x = 2; x < 7; ++x) want[y][x] = 0x00FF0000;
+  expectAll("inside alpha 0");
+  fill(d.dc, 0xFF00FF00, 6, 2, 9, 3);
+  for (int y = 2; y < 5; ++y)
+    for (int x = 6; x < 15; ++x) want[y][x] = 0x0000FF00;
+  expectAll("across");
+  // A translucent fill over alpha 0 only: blended pixels, alpha 0.
+  fill(d.dc, 0x80FFFFFF, 0, 5, 4, 1);
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(d.at(x, 5) >> 24, 0u) << x;
+    EXPECT_NE(d.at(x, 5), 0x00102030u) << x;
+  }
+  EXPECT_EQ(d.at(4, 5), 0x00102030u);
+}
+
 INSTANTIATE_TEST_SUITE_P(RowOrders, OnDC, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "BottomUp" : "TopDown"; });
 

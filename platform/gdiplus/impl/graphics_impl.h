@@ -74,6 +74,8 @@ class GpGraphics {
   // cleared: each operation writes what it reads back.
   std::unique_ptr<std::uint32_t[]> saved;
   std::size_t savedCapacity = 0;
+  // Every pixel of the operation's box had alpha 0 before it: none was kept.
+  bool opAlphaZero = false;
 };
 
 }  // namespace gdiplus
