@@ -277,6 +277,62 @@ void TcxCanvas::FillRect(const TRect& r, TColor color) {
   FCanvas->FillRect(r);
 }
 
+namespace {
+
+// The tiles of columns AFirstCol..ALastCol of a bitmap's w x h picture, one
+// row of them copied from the bitmap into a strip of its own kind (the
+// source's colours and background, so each pixel copies on as the
+// bitmap's own would), then each row of tiles within R copied from the
+// strip at once: a long narrow fill takes a few copies instead of one a
+// tile. False when no strip could be made (nothing is drawn then).
+bool fillRowsFromStrip(gdi::HDC ADst, gdi::HDC ASrc, const TRect& R, int w, int h, int AFirstCol, int ALastCol,
+                       int AFirstRow, int ALastRow) {
+  const long long stripWidth = static_cast<long long>(ALastCol - AFirstCol + 1) * w;
+  if (stripWidth <= 0 || stripWidth > 1 << 16) return false;
+  const int width = static_cast<int>(stripWidth);
+  // Two strips, each doubled from the other: a copy within one surface
+  // would go through a copy of the whole of it.
+  struct Strip {
+    gdi::HDC DC = nullptr;
+    gdi::HBITMAP Bitmap = nullptr;
+    gdi::HGDIOBJ Old = nullptr;
+    ~Strip() {
+      if (Old) gdi::SelectObject(DC, Old);
+      if (Bitmap) gdi::DeleteObject(Bitmap);
+      if (DC) gdi::DeleteDC(DC);
+    }
+  } strips[2];
+  for (Strip& strip : strips) {
+    strip.DC = gdi::CreateCompatibleDC(ASrc);
+    if (!strip.DC) return false;
+    strip.Bitmap = gdi::CreateCompatibleBitmap(ASrc, width, h);
+    if (!strip.Bitmap) return false;
+    strip.Old = gdi::SelectObject(strip.DC, strip.Bitmap);
+    gdi::SetBkColor(strip.DC, gdi::GetBkColor(ASrc));
+  }
+  gdi::BitBlt(strips[0].DC, 0, 0, w, h, ASrc, 0, 0, gdi::SRCCOPY);
+  int full = 0;  // the strip that holds `done` pixels of tiles
+  for (int done = w; done < width;) {
+    const int more = std::min(done, width - done);
+    Strip& from = strips[full];
+    Strip& to = strips[1 - full];
+    gdi::BitBlt(to.DC, 0, 0, done, h, from.DC, 0, 0, gdi::SRCCOPY);
+    gdi::BitBlt(to.DC, done, 0, more, h, from.DC, 0, 0, gdi::SRCCOPY);
+    done += more;
+    full = 1 - full;
+  }
+  for (int row = AFirstRow; row <= ALastRow; ++row) {
+    const TRect tiles{AFirstCol * w, row * h, AFirstCol * w + width, row * h + h};
+    TRect part;
+    if (!gdi::IntersectRect(&part, &tiles, &R)) continue;
+    gdi::BitBlt(ADst, part.left, part.top, part.right - part.left, part.bottom - part.top, strips[full].DC,
+                part.left - tiles.left, part.top - tiles.top, gdi::SRCCOPY);
+  }
+  return true;
+}
+
+}  // namespace
+
 void TcxCanvas::FillRect(const TRect& r, ui::TBitmap* bitmap, bool excludeRect) {
   if (IsEmptyRect(r)) return;
   if (bitmap && !bitmap->Empty()) {
@@ -286,14 +342,18 @@ void TcxCanvas::FillRect(const TRect& r, ui::TBitmap* bitmap, bool excludeRect) 
     const int firstRow = r.top / h, lastRow = r.bottom / h - (r.bottom % h == 0 ? 1 : 0);
     gdi::HDC dst = Handle();
     gdi::HDC src = bitmap->SourceDC();
-    for (int c = firstCol; c <= lastCol; ++c)
-      for (int row = firstRow; row <= lastRow; ++row) {
-        const TRect tile{c * w, row * h, c * w + w, row * h + h};
-        TRect part;
-        if (!gdi::IntersectRect(&part, &tile, &r)) continue;
-        gdi::BitBlt(dst, part.left, part.top, part.right - part.left, part.bottom - part.top, src,
-                    part.left - tile.left, part.top - tile.top, gdi::SRCCOPY);
-      }
+    // Four tiles across or more: a row of tiles at a time.
+    const bool byRows = lastCol - firstCol >= 3 && fillRowsFromStrip(dst, src, r, w, h, firstCol, lastCol, firstRow, lastRow);
+    if (!byRows) {
+      for (int c = firstCol; c <= lastCol; ++c)
+        for (int row = firstRow; row <= lastRow; ++row) {
+          const TRect tile{c * w, row * h, c * w + w, row * h + h};
+          TRect part;
+          if (!gdi::IntersectRect(&part, &tile, &r)) continue;
+          gdi::BitBlt(dst, part.left, part.top, part.right - part.left, part.bottom - part.top, src,
+                      part.left - tile.left, part.top - tile.top, gdi::SRCCOPY);
+        }
+    }
   } else {
     FCanvas->FillRect(r);
   }

@@ -392,6 +392,17 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
 
 }  // namespace
 
+void TcxGridLayoutViewCarouselModeRecordViewInfo::MoveTo(const TPoint& APosition) {
+  const int dx = APosition.x - Bounds.left, dy = APosition.y - Bounds.top;
+  SetCalculationPosition(APosition);
+  if (dx == 0 && dy == 0) return;
+  // The card's own rectangles and its layout, which stands at an offset of its own.
+  Offset(dx, dy);
+  TcxGridLayoutContainerCloneViewInfo* layout = LayoutViewInfo();
+  const TPoint offset = layout->Offset();
+  layout->SetOffset(TPoint{offset.x + dx, offset.y + dy});
+}
+
 bool TcxGridLayoutViewCarouselModeRecordViewInfo::IsFrontAtRest() {
   TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(TableView());
   return helper && helper->OffsetAngle() == 0 && GridRecord() &&
@@ -614,6 +625,22 @@ int cxGridLayoutViewCarouselFirstRecordIndex(TcxGridLayoutView* AView) {
   return std::clamp(t - (options->RecordCount() - 1) / 2, 0, AView->ViewData()->RecordCount() - 1);
 }
 
+namespace {
+// Where a record's card stands on the ring as it is turned now.
+struct CarouselPlace {
+  double Angle;
+  int Alpha;
+  TRect Bounds;
+};
+
+CarouselPlace carouselPlaceOf(const TcxGridLayoutViewCarouselGeometry& ARing,
+                              TcxGridLayoutViewControllerCarouselHelper* AHelper, int ARecordIndex) {
+  const double angle = ARing.CalculateAngle(ARecordIndex);
+  const bool foreground = AHelper->IsForegroundRecord(ARecordIndex);
+  return CarouselPlace{angle, ARing.Alpha(angle, foreground), ARing.CalculateBounds(angle, ARing.Scale(angle, foreground))};
+}
+}  // namespace
+
 void TcxGridLayoutViewInfoCarouselModeCalculator::DoCalculate(const TRect&) {
   TcxGridCustomLayoutRecordsViewInfo* records = RecordsViewInfo();
   auto* view = static_cast<TcxGridLayoutView*>(records->LayoutView());
@@ -627,18 +654,61 @@ void TcxGridLayoutViewInfoCarouselModeCalculator::DoCalculate(const TRect&) {
   for (int record = std::max(first, firstIndex); record <= last; ++record) {
     const int index = record - firstIndex;
     if (index >= records->MaxCount()) break;
-    const double angle = ring.CalculateAngle(record);
-    const bool foreground = helper->IsForegroundRecord(record);
-    const double scale = ring.Scale(angle, foreground);
-    const TRect bounds = ring.CalculateBounds(angle, scale);
-    TcxGridCustomLayoutRecordViewInfo* item = PlaceRecord(index, 0, index, bounds.left, bounds.top);
+    const CarouselPlace place = carouselPlaceOf(ring, helper, record);
+    TcxGridCustomLayoutRecordViewInfo* item = PlaceRecord(index, 0, index, place.Bounds.left, place.Bounds.top);
     if (auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(item))
-      card->SetCarouselPlace(angle, ring.Alpha(angle, foreground), bounds);
+      card->SetCarouselPlace(place.Angle, place.Alpha, place.Bounds);
     placed = index + 1;
   }
   SetVisibleCounts(placed > 0 ? 1 : 0, placed);
-  if (auto* ring = dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(records))
+  if (auto* ring = dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(records)) {
     ring->SetRestingTopRecordIndex(helper->OffsetAngle() == 0 ? view->Controller()->TopRecordIndex() : -1);
+    ring->SetPlacedRecords(first, last, firstIndex);
+  }
+}
+
+void TcxGridLayoutViewCarouselModeRecordsViewInfo::MainCalculate() {
+  FCardsPlaced = false;
+  TcxGridLayoutViewRecordsViewInfo::MainCalculate();
+}
+
+void TcxGridLayoutViewCarouselModeRecordsViewInfo::SetPlacedRecords(int AFirst, int ALast, int AFirstIndex) {
+  FCardsPlaced = true;
+  FPlacedFirst = AFirst;
+  FPlacedLast = ALast;
+  FPlacedFirstIndex = AFirstIndex;
+}
+
+bool TcxGridLayoutViewCarouselModeRecordsViewInfo::MoveCards() {
+  TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(LayoutView());
+  // At rest the front card is painted live with its parts: it is laid out whole.
+  if (!FCardsPlaced || !helper || helper->OffsetAngle() == 0 || !GridViewInfo()->CalculateDown()) return false;
+  const TcxGridLayoutViewCarouselGeometry ring = helper->Geometry();
+  int first = 0, last = -1;
+  ring.CalculateVisibleRecordsBound(first, last);
+  const int firstIndex = GridViewInfo()->GetFirstRecordIndex();
+  if (first != FPlacedFirst || last != FPlacedLast || firstIndex != FPlacedFirstIndex) return false;
+  // Every card is looked at before any moves: one that cannot leaves all where they were.
+  std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> cards;
+  for (int record = std::max(first, firstIndex); record <= last; ++record) {
+    const int index = record - firstIndex;
+    if (index >= MaxCount()) break;
+    if (index >= Count()) return false;
+    auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(LayoutItems(index));
+    if (!card || !card->Calculated() || !card->GridRecord() || card->GridRecord()->Index() != record) return false;
+    // What a card keeps from its layout besides its place: its selection and expansion.
+    if (card->Selected() != card->TableView()->DrawRecordSelected(card->GridRecord()) ||
+        card->Expanded() != card->GridRecord()->GetExpanded())
+      return false;
+    cards.push_back(card);
+  }
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards) {
+    const CarouselPlace place = carouselPlaceOf(ring, helper, card->GridRecord()->Index());
+    card->MoveTo(TPoint{place.Bounds.left, place.Bounds.top});
+    card->SetCarouselPlace(place.Angle, place.Alpha, place.Bounds);
+  }
+  SetRestingTopRecordIndex(-1);
+  return true;
 }
 
 // ---- the helper -----------------------------------------------------------------------------------------
@@ -811,7 +881,7 @@ void TcxGridLayoutViewControllerCarouselHelper::Refresh(int ALiveRecordIndex) {
       ~Unlock() { Grid->EndUpdate(); }
     } unlock{grid};
     grid::DataCellPool::Pass pass(info->CellPool());
-    ring->MainCalculate();
+    if (!ring->MoveCards()) ring->MainCalculate();
   }
   // The records view info stays: a change run at the end of the bracket
   // lays the whole view out and repaints it anyway.

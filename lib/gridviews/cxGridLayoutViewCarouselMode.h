@@ -164,6 +164,8 @@ class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewReco
     FAlpha = AAlpha;
     FCalculatedBounds = ABounds;
   }
+  // Moves the card, laid out as it is, so that its top-left is APosition.
+  void MoveTo(const TPoint& APosition);
   bool IsInternalPainting() const { return FIsInternalPainting; }
   void SetIsInternalPainting(bool AValue) { FIsInternalPainting = AValue; }
   // The top record with the ring at rest: shown and hit live, with its parts.
@@ -208,6 +210,16 @@ class TcxGridLayoutViewCarouselModeRecordsViewInfo : public TcxGridLayoutViewRec
   TRect CardsArea(int ALiveRecordIndex);
   void SetRestingTopRecordIndex(int AValue) { FRestingTopRecordIndex = AValue; }
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  // A whole calculation: the cards are made and laid out anew.
+  void MainCalculate() override;
+  // A step of the turning ring that shows the same records: each card moves
+  // to its new place and takes its new scale and alpha, laid out as it was.
+  // False (nothing changed) when the ring is at rest or shows other records
+  // than the cards laid out, or a card is not laid out: the records are
+  // calculated as a whole then.
+  bool MoveCards();
+  // The records the cards were placed for, set by the calculator.
+  void SetPlacedRecords(int AFirst, int ALast, int AFirstIndex);
 
  protected:
   TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass GetCalculatorClass() override;
@@ -215,6 +227,12 @@ class TcxGridLayoutViewCarouselModeRecordsViewInfo : public TcxGridLayoutViewRec
 
  private:
   int FRestingTopRecordIndex = -1;
+  // The last calculation's records (first, last, the first one laid out),
+  // valid from its end to the start of the next.
+  bool FCardsPlaced = false;
+  int FPlacedFirst = 0;
+  int FPlacedLast = -1;
+  int FPlacedFirstIndex = 0;
 };
 
 class TcxGridLayoutViewInfoCarouselModeCalculator : public TcxGridLayoutViewInfoHorizontalCalculator {

@@ -9,6 +9,61 @@
 
 namespace gdiplus {
 
+namespace {
+
+// Pixels whose colour an operation changed carry alpha 0, as GDI's own
+// drawing leaves them; the others get back the whole pixel they had. Four
+// pixels a step: a card drawn scaled passes every pixel of its box here.
+void markDrawnPixels(std::uint32_t* ARow, const std::uint32_t* AWas, int AWidth) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  constexpr Lanes rgb = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+  constexpr Lanes none = {0, 0, 0, 0};
+  int x = 0;
+  for (; x + 4 <= AWidth; x += 4) {
+    Lanes p, w;
+    std::memcpy(&p, ARow + x, sizeof p);
+    std::memcpy(&w, AWas + x, sizeof w);
+    const Lanes changed = reinterpret_cast<Lanes>(((p ^ w) & rgb) != none);
+    const Lanes result = (changed & (p & rgb)) | (~changed & w);
+    std::memcpy(ARow + x, &result, sizeof result);
+  }
+  for (; x < AWidth; ++x) {
+    const std::uint32_t p = ARow[x];
+    ARow[x] = ((p ^ AWas[x]) & 0xFFFFFF) ? (p & 0xFFFFFF) : AWas[x];
+  }
+}
+
+// Whether any pixel of the row has an alpha byte other than 0.
+bool anyAlpha(const std::uint32_t* ARow, int AWidth) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  Lanes seen = {0, 0, 0, 0};
+  int x = 0;
+  for (; x + 4 <= AWidth; x += 4) {
+    Lanes p;
+    std::memcpy(&p, ARow + x, sizeof p);
+    seen |= p;
+  }
+  std::uint32_t rest = seen[0] | seen[1] | seen[2] | seen[3];
+  for (; x < AWidth; ++x) rest |= ARow[x];
+  return (rest & 0xFF000000u) != 0;
+}
+
+// Alpha 0 for every pixel of the row.
+void clearAlpha(std::uint32_t* ARow, int AWidth) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  constexpr Lanes rgb = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+  int x = 0;
+  for (; x + 4 <= AWidth; x += 4) {
+    Lanes p;
+    std::memcpy(&p, ARow + x, sizeof p);
+    p &= rgb;
+    std::memcpy(ARow + x, &p, sizeof p);
+  }
+  for (; x < AWidth; ++x) ARow[x] &= 0xFFFFFFu;
+}
+
+}  // namespace
+
 // ---- target binding -------------------------------------------------------------------------
 GpGraphics::~GpGraphics() {
   if (cr) cairo_destroy(cr);
@@ -38,11 +93,30 @@ void GpGraphics::beginOp(const DeviceBox& box) {
     cairo_surface_mark_dirty(surface);
   }
   if (dcTarget) {
-    // The box's alpha bytes follow the GDI rule after.
+    // The box's alpha bytes follow the GDI rule after. Where every pixel of
+    // the box has alpha 0 already (GDI's own drawing leaves that), the rule
+    // comes to alpha 0 for the whole box: nothing needs keeping.
     const std::size_t width = static_cast<std::size_t>(opBox.x1 - opBox.x0);
-    saved.resize(width * static_cast<std::size_t>(opBox.y1 - opBox.y0));
-    std::uint32_t* to = saved.data();
-    for (int y = opBox.y0; y < opBox.y1; ++y, to += width) std::memcpy(to, pixelRow(y) + opBox.x0, width * 4);
+    const std::size_t count = width * static_cast<std::size_t>(opBox.y1 - opBox.y0);
+    opAlphaZero = true;
+    if (count > 0) {
+      const std::uint32_t* row = pixelRow(opBox.y0) + opBox.x0;
+      const std::ptrdiff_t step = rowPixels();
+      for (int y = opBox.y0; y < opBox.y1 && opAlphaZero; ++y, row += step)
+        opAlphaZero = !anyAlpha(row, static_cast<int>(width));
+    }
+    if (opAlphaZero) return;
+    if (count > savedCapacity) {
+      // Every pixel of the box is copied in below: no zeroing first.
+      saved = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+      savedCapacity = count;
+    }
+    if (count > 0) {
+      std::uint32_t* to = saved.get();
+      const std::uint32_t* row = pixelRow(opBox.y0) + opBox.x0;
+      const std::ptrdiff_t step = rowPixels();
+      for (int y = opBox.y0; y < opBox.y1; ++y, to += width, row += step) std::memcpy(to, row, width * 4);
+    }
   }
 }
 
@@ -51,12 +125,14 @@ void GpGraphics::endOp() {
   if (dcTarget) {
     // Pixels drawn on a DC carry alpha 0; untouched ones keep their byte.
     const int width = opBox.x1 - opBox.x0;
-    const std::uint32_t* was = saved.data();
-    for (int y = opBox.y0; y < opBox.y1; ++y, was += width) {
-      std::uint32_t* row = pixelRow(y) + opBox.x0;
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = row[x];
-        row[x] = ((p ^ was[x]) & 0xFFFFFF) ? (p & 0xFFFFFF) : was[x];
+    if (width > 0 && opBox.y1 > opBox.y0) {
+      std::uint32_t* row = pixelRow(opBox.y0) + opBox.x0;
+      const std::ptrdiff_t step = rowPixels();
+      if (opAlphaZero) {
+        for (int y = opBox.y0; y < opBox.y1; ++y, row += step) clearAlpha(row, width);
+      } else {
+        const std::uint32_t* was = saved.get();
+        for (int y = opBox.y0; y < opBox.y1; ++y, was += width, row += step) markDrawnPixels(row, was, width);
       }
     }
     cairo_surface_mark_dirty(surface);
@@ -67,6 +143,10 @@ void GpGraphics::endOp() {
         if (dcTarget) shadowOf->row(y)[x] = shadow.row(y)[x];
         else shadowOf->setArgb(x, y, codecs::unpremultiply(shadow.row(y)[x]));
       }
+}
+
+std::ptrdiff_t GpGraphics::rowPixels() {
+  return static_cast<std::ptrdiff_t>(cairo_image_surface_get_stride(surface)) / 4;
 }
 
 std::uint32_t* GpGraphics::pixelRow(int y) {

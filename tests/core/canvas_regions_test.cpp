@@ -3,6 +3,7 @@
 // paint canvas; and region arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "lib/core/cxGraphics.h"
@@ -188,6 +189,51 @@ TEST(Canvas, TiledFillIsAlignedToTheLogicalOrigin) {
   q.c().FillRect(TRect{0, 0, 48, 48}, ui::clRed);
   EXPECT_EQ(q.At(10, 10), std::uint32_t(10 << 8 | 10));
   EXPECT_EQ(q.At(9, 9), kRed);
+}
+
+// A long fill, many tiles across (drawn a row of tiles at a time), lands
+// each tile where a tile-by-tile fill does: aligned to the logical origin
+// under a moved window origin, cut by the clip region, and a two-colour
+// tile takes the canvas's text and background colours.
+TEST(Canvas, LongTiledFillsMatchTileByTile) {
+  TBitmap coded(8, 4);
+  coded.SetPixelFormat(ui::pf32bit);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) static_cast<std::uint32_t*>(coded.ScanLine(y))[x] = std::uint32_t(x << 8 | y | 0x400000);
+  Paper p(240, 40);
+  p.c().SetWindowOrg(TPoint{-5, -3});  // logical (0, 0) at pixel (5, 3)
+  p.c().SaveClipRegion();
+  p.c().ExcludeClipRect(TRect{60, 0, 90, 40});
+  p.c().FillRect(TRect{1, 2, 221, 31}, &coded);
+  p.c().RestoreClipRegion();
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 240; ++x) {
+      const int lx = x - 5, ly = y - 3;
+      const bool inside = lx >= 1 && lx < 221 && ly >= 2 && ly < 31 && !(lx >= 60 && lx < 90);
+      ASSERT_EQ(p.At(x, y), inside ? std::uint32_t((lx % 8) << 8 | (ly % 4) | 0x400000) : kWhite) << x << "," << y;
+    }
+  // A two-colour checker on the canvas's own colours, as narrow fills of a
+  // few tiles each lay it.
+  TBitmap checker(2, 2);
+  checker.SetMonochrome(true);
+  checker.Canvas()->SetPixels(0, 0, ui::clWhite);
+  checker.Canvas()->SetPixels(1, 1, ui::clWhite);
+  checker.Canvas()->SetPixels(1, 0, ui::clBlack);
+  checker.Canvas()->SetPixels(0, 1, ui::clBlack);
+  Paper whole(100, 10), pieces(100, 10);
+  for (Paper* paper : {&whole, &pieces}) {
+    paper->c().Font()->SetColor(ui::clRed);
+    paper->c().Brush()->SetColor(ui::clBlue);
+  }
+  whole.c().FillRect(TRect{3, 1, 97, 9}, &checker);
+  for (int x = 3; x < 97; x += 4) pieces.c().FillRect(TRect{x, 1, std::min(x + 4, 97), 9}, &checker);
+  int twoColours = 0;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 100; ++x) {
+      ASSERT_EQ(whole.At(x, y), pieces.At(x, y)) << x << "," << y;
+      twoColours += x > 3 && whole.At(x, y) != whole.At(x - 1, y);
+    }
+  EXPECT_GT(twoColours, 100) << "the checker did not show";
 }
 
 TEST(Canvas, FillColoursAndSentinels) {

@@ -91,6 +91,73 @@ TEST_P(OnDC, HonoursTheWindowOriginAndTheClipRegion) {
   EXPECT_EQ(d.at(4, 5), 0xAA102030u);
 }
 
+// One graphics, several fills of widths that are no multiple of four: each
+// pixel a fill changed takes alpha 0, each it left as it was (the colour it
+// already had included) keeps its whole pixel, fill after fill.
+TEST_P(OnDC, EachFillOfOneGraphicsMarksOnlyThePixelsItChanged) {
+  DibDC d(20, 6, GetParam());
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(d.dc, &g), Ok) << lastErrorMessage();
+  auto fillRect = [&](ARGB AColor, INT x, INT y, INT w, INT h) {
+    GpSolidFill* brush = nullptr;
+    GdipCreateSolidFill(AColor, &brush);
+    EXPECT_EQ(GdipFillRectangleI(g, brush, x, y, w, h), Ok);
+    GdipDeleteBrush(brush);
+  };
+  std::uint32_t want[6][20];
+  for (auto& row : want)
+    for (std::uint32_t& p : row) p = 0xAA102030;
+  auto expectAll = [&](const char* AStep) {
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(d.at(x, y), want[y][x]) << AStep << " " << x << "," << y;
+  };
+  fillRect(0xFFFF0000, 1, 1, 13, 2);
+  for (int y = 1; y < 3; ++y)
+    for (int x = 1; x < 14; ++x) want[y][x] = 0x00FF0000;
+  expectAll("red");
+  // The background's own colour over a larger box: only the red pixels change.
+  fillRect(0xFF102030, 0, 0, 17, 5);
+  for (int y = 1; y < 3; ++y)
+    for (int x = 1; x < 14; ++x) want[y][x] = 0x00102030;
+  expectAll("background colour");
+  fillRect(0xFF00FF00, 2, 4, 7, 1);
+  for (int x = 2; x < 9; ++x) want[4][x] = 0x0000FF00;
+  expectAll("green");
+  GdipDeleteGraphics(g);
+}
+
+// Where the pixels about a fill all have alpha 0 (GDI's own drawing leaves
+// that), and where some have not: either way each changed pixel takes alpha
+// 0 and each other keeps its whole pixel.
+TEST_P(OnDC, FillsOverAlphaZeroAndOverOtherAlphaFollowTheSameRule) {
+  DibDC d(20, 6, GetParam());
+  std::uint32_t want[6][20];
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 20; ++x) {
+      want[y][x] = x < 10 ? 0x00102030u : 0xAA102030u;
+      d.bits[(d.bottomUp ? 5 - y : y) * 20 + x] = want[y][x];
+    }
+  auto expectAll = [&](const char* AStep) {
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(d.at(x, y), want[y][x]) << AStep << " " << x << "," << y;
+  };
+  fill(d.dc, 0xFFFF0000, 2, 1, 5, 3);
+  for (int y = 1; y < 4; ++y)
+    for (int x = 2; x < 7; ++x) want[y][x] = 0x00FF0000;
+  expectAll("inside alpha 0");
+  fill(d.dc, 0xFF00FF00, 6, 2, 9, 3);
+  for (int y = 2; y < 5; ++y)
+    for (int x = 6; x < 15; ++x) want[y][x] = 0x0000FF00;
+  expectAll("across");
+  // A translucent fill over alpha 0 only: blended pixels, alpha 0.
+  fill(d.dc, 0x80FFFFFF, 0, 5, 4, 1);
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(d.at(x, 5) >> 24, 0u) << x;
+    EXPECT_NE(d.at(x, 5), 0x00102030u) << x;
+  }
+  EXPECT_EQ(d.at(4, 5), 0x00102030u);
+}
+
 INSTANTIATE_TEST_SUITE_P(RowOrders, OnDC, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "BottomUp" : "TopDown"; });
 

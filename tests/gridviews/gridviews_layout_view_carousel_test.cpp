@@ -908,6 +908,89 @@ TEST_F(LayoutViewCarouselTest, EachStepPaintsWhatAWholeLayoutPaints) {
   }
 }
 
+// While the ring turns through the same records, its steps move the cards
+// laid out before instead of making them again. A change made in the middle
+// of such a turn shows at the next step as a whole layout shows it: a value
+// of a card on the ring, an item's style, the focus moving to a card behind,
+// the grid resized; and the cards moved paint into their pictures as cards
+// laid out where they stand do.
+TEST_F(LayoutViewCarouselTest, ChangesMidTurnShowAsAWholeLayoutShowsThem) {
+  rtl::TComponent owner(nullptr);
+  auto* red = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  red->SetTextColor(ui::clRed);
+  red->SetColor(ui::clYellow);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a value of a card behind", [&] { cards->DataController()->SetValue(top() - 2, 1, rtl::Variant(u"8888888888")); }},
+      {"a value of the card coming to the front",
+       [&] { cards->DataController()->SetValue(top(), 0, rtl::Variant(u"Gasolina aditivada")); }},
+      {"an item's style", [&] { cards->Styles()->SetItem(red); }},
+      {"the focus on a card behind", [&] {
+         cards->Site()->SetFocus();
+         cards->Controller()->SetFocusedRecordIndex(top() + 2);
+       }},
+      {"the grid resized", [&] { grid->SetBounds(0, 0, 520, 400); }},
+      // Every moved card painted into a picture again.
+      {"the ring's images let go", [&] {
+         cards->CardPictures()->Clear();
+         helper()->KeepCardImages(1, 0);
+       }},
+  };
+  const win::HWND site = cards->Site()->Handle();
+  auto ring = [&] {
+    return dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+        cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->SetBounds(0, 0, 600, 440);
+    cards->Styles()->SetItem(nullptr);
+    cards->Controller()->SetTopRecordIndex(8);
+    runToRest();
+    shot();
+    cards->Controller()->SetTopRecordIndex(9);
+    // A few steps: the cards behind have their pictures and images, and
+    // the steps keep the cards they move.
+    Advance(34);
+    ASSERT_TRUE(helper()->IsAnimating());
+    ASSERT_NE(ring(), nullptr);
+    const std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> before = ring()->SortedCards();
+    Advance(34);
+    ASSERT_TRUE(helper()->IsAnimating());
+    ASSERT_NE(ring(), nullptr);
+    std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> kept = ring()->SortedCards();
+    auto byRecord = [](auto* A, auto* B) { return A->GridRecord()->Index() < B->GridRecord()->Index(); };
+    std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> first = before;
+    std::sort(first.begin(), first.end(), byRecord);
+    std::sort(kept.begin(), kept.end(), byRecord);
+    EXPECT_EQ(first, kept) << "the steps made the cards again";
+    c.change();
+    Advance(17);
+    ASSERT_TRUE(helper()->IsAnimating());
+    const gdi::ImageBGRA stepped = win::headless::Screenshot(site);
+    cards->LayoutViewInfo()->Recalculate();
+    cards->Site()->Invalidate();
+    Process();
+    const gdi::ImageBGRA whole = win::headless::Screenshot(site);
+    EXPECT_EQ(differing(stepped, whole), 0);
+    // And the turn's later steps, on to its end.
+    Advance(51);
+    EXPECT_EQ(differing(win::headless::Screenshot(site), [&] {
+                cards->LayoutViewInfo()->Recalculate();
+                cards->Site()->Invalidate();
+                Process();
+                return win::headless::Screenshot(site);
+              }()), 0);
+    runToRest();
+    const gdi::ImageBGRA rest = shot();
+    EXPECT_EQ(differing(rest, fresh()), 0);
+  }
+  cards->Styles()->SetItem(nullptr);
+}
+
 // The X11 test's carousel on the headless screen, turned the same way: a
 // drag to the left brings later records to the front; with the first record
 // back in front and focused, two clicks on the scroll bar's right arrow turn

@@ -1,6 +1,8 @@
 #pragma once
 // The graphics object. Internal to platform/gdiplus.
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/gdiplus/impl/objects.h"
@@ -65,8 +67,15 @@ class GpGraphics {
  private:
   void setMatrix(bool stroke);
   std::uint32_t* pixelRow(int y);
+  // The distance from one row of the target to the next, in pixels.
+  std::ptrdiff_t rowPixels();
   DeviceBox opBox;
-  std::vector<std::uint32_t> saved;
+  // The box's pixels as they were before the operation; grown, never
+  // cleared: each operation writes what it reads back.
+  std::unique_ptr<std::uint32_t[]> saved;
+  std::size_t savedCapacity = 0;
+  // Every pixel of the operation's box had alpha 0 before it: none was kept.
+  bool opAlphaZero = false;
 };
 
 }  // namespace gdiplus
