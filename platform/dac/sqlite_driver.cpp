@@ -869,14 +869,20 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
   if (!stepping_) stepTo(delivered_);
   const int columns = sqlite3_column_count(stmt_);
   std::vector<RawValue> cell(static_cast<std::size_t>(columns));
+  std::vector<ColumnDesc> cols;
+  std::vector<int> open;
   if (columns_.empty() && columns > 0) {
-    // The first page tells the types the declarations leave open.
-    std::vector<ColumnDesc> cols(static_cast<std::size_t>(columns));
-    std::vector<int> open;
+    cols.resize(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) {
       cols[static_cast<std::size_t>(c)].Name = utf8(sqlite3_column_name(stmt_, c));
       if (!typeFromDecl(sqlite3_column_decltype(stmt_, c), cols[static_cast<std::size_t>(c)])) open.push_back(c);
     }
+    // Every type declared: the first page converts as it is stepped, with
+    // no copy of its values kept to look at first.
+    if (open.empty()) columns_ = std::move(cols);
+  }
+  if (!open.empty()) {
+    // The first page tells the types the declarations leave open.
     std::vector<std::vector<RawValue>> raw;
     while (raw.size() < count && rc_ == SQLITE_ROW) {
       std::vector<RawValue>& row = raw.emplace_back(static_cast<std::size_t>(columns));
