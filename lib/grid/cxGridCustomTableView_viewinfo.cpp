@@ -90,7 +90,9 @@ void TcxGridRecordChange::Execute() {
   if (FItem && !IsItemVisible()) return;
   TcxCustomGridTableView* view = TableView();
   if (!view->Changeable()) return;
-  viewInfo->Recalculate();
+  // The layout that ran since the focus moved already drew the row as it
+  // is now (a sort, say, lays out every row and then tells of the focus).
+  if (!(FFocusOnly && !FItem && viewInfo->ShowsCurrentState())) viewInfo->Recalculate();
   view->ViewChanged(viewInfo->GetBoundsForInvalidate(FItem));
 }
 
@@ -105,8 +107,20 @@ bool TcxGridRecordChange::IsCompatibleWith(TcxCustomGridChange* AChange) {
 bool TcxGridRecordChange::IsEqual(TcxCustomGridChange* AChange) {
   if (!TcxCustomGridViewChange::IsEqual(AChange)) return false;
   auto* other = static_cast<TcxGridRecordChange*>(AChange);
-  return other->FRecord == FRecord && other->FRecordIndex == FRecordIndex && other->FItem == FItem;
+  // A change of what the record holds is never taken for one of its focus.
+  return other->FRecord == FRecord && other->FRecordIndex == FRecordIndex && other->FItem == FItem &&
+         other->FFocusOnly == FFocusOnly;
 }
+
+namespace {
+// A record whose focus or selection changed is shown again; laid out again
+// only when the layout since did not see it as it is now.
+void invalidateFocus(TcxCustomGridTableView* AView, TcxCustomGridRecord* ARecord) {
+  TcxCustomGridTableViewInfo* info = AView->TableViewInfo();
+  if (!info || !info->RecordsViewInfo() || !info->RecordsViewInfo()->GetRealItem(ARecord)) return;
+  AView->Changed(std::make_unique<TcxGridRecordChange>(AView, ARecord, ARecord->Index(), nullptr, true));
+}
+}  // namespace
 
 void TcxGridFocusedRecordChange::Execute() {
   auto* view = static_cast<TcxCustomGridTableView*>(GridView);
@@ -121,8 +135,9 @@ void TcxGridFocusedRecordChange::Execute() {
   if (view->IsRecordHeightDependsOnFocus()) {
     view->SizeChanged();
   } else {
-    if (viewData->IsIndexValid(FPrevFocusedRecordIndex)) viewData->GetRecord(FPrevFocusedRecordIndex)->Invalidate();
-    if (viewData->IsIndexValid(FFocusedRecordIndex)) viewData->GetRecord(FFocusedRecordIndex)->Invalidate();
+    if (viewData->IsIndexValid(FPrevFocusedRecordIndex))
+      invalidateFocus(view, viewData->GetRecord(FPrevFocusedRecordIndex));
+    if (viewData->IsIndexValid(FFocusedRecordIndex)) invalidateFocus(view, viewData->GetRecord(FFocusedRecordIndex));
     if (FNewItemRecordFocusingChanged && viewData->NewItemRecord()) viewData->NewItemRecord()->Invalidate();
   }
   // An editor that stayed open takes the new record's value and moves to
@@ -831,6 +846,14 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
                         AEditViewInfo, true);
       },
       [&] { ReleaseEditViewData(data, isLocalCopy); });
+}
+
+bool TcxGridTableDataCellViewInfo::ShowsCurrentState() {
+  if (!Calculated() || FLayoutKept) return false;
+  const Shown now = CurrentShown();
+  return now.Generation == FShown.Generation && now.Record == FShown.Record && now.RecordIndex == FShown.RecordIndex &&
+         now.RecordFocused == FShown.RecordFocused && now.Selected == FShown.Selected &&
+         now.ItemFocused == FShown.ItemFocused && now.ControlFocused == FShown.ControlFocused;
 }
 
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
