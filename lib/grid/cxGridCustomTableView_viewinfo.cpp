@@ -1099,8 +1099,10 @@ std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::Take(TcxCustomGridTa
   for (Shelf& shelf : FShelves) {
     if (shelf.Item != AItem) continue;
     // The cell laid out for the row's record first: it may keep what it shows.
+    // (The record is compared before the class: after a sort or a filter no
+    // cell shows the row's record, and every cell of the shelf is looked at.)
     auto it = std::find_if(shelf.Cells.rbegin(), shelf.Cells.rend(), [&](const auto& ACell) {
-      return ACell->ClassType() == AClass && ACell->ShowsRecord(record);
+      return ACell->ShowsRecord(record) && ACell->ClassType() == AClass;
     });
     if (it != shelf.Cells.rend()) {
       std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*it);
