@@ -37,6 +37,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <time.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <cstdio>
@@ -536,10 +537,17 @@ class Floor {
 class Timer {
  public:
   explicit Timer(benchmark::State& AState) : state_(AState) {}
+  // Under callgrind started with --collect-atstart=no only the timed work
+  // is counted, each run of it in a profile of its own (the macros do
+  // nothing outside valgrind).
   template <class F>
   void operator()(F&& AWork) {
     const auto start = std::chrono::steady_clock::now();
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_TOGGLE_COLLECT;
     AWork();
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state_.SetIterationTime(seconds);
     total_ += seconds;

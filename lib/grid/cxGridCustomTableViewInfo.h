@@ -76,9 +76,12 @@ class TcxGridRecordChange : public TcxCustomGridViewChange {
 
  public:
   bool RepaintsItself() override { return true; }
+  // AFocusOnly: only the record's focus or selection changed, not what it
+  // holds; a row laid out since then seeing the present state is kept.
   TcxGridRecordChange(TcxCustomGridView* AGridView, TcxCustomGridRecord* ARecord, int ARecordIndex,
-                      TcxCustomGridTableItem* AItem = nullptr)
-      : TcxCustomGridViewChange(AGridView), FItem(AItem), FRecord(ARecord), FRecordIndex(ARecordIndex) {}
+                      TcxCustomGridTableItem* AItem = nullptr, bool AFocusOnly = false)
+      : TcxCustomGridViewChange(AGridView), FItem(AItem), FRecord(ARecord), FRecordIndex(ARecordIndex),
+        FFocusOnly(AFocusOnly) {}
   void Execute() override;
   bool IsCompatibleWith(TcxCustomGridChange* AChange) override;
   bool IsEqual(TcxCustomGridChange* AChange) override;
@@ -93,6 +96,7 @@ class TcxGridRecordChange : public TcxCustomGridViewChange {
   TcxCustomGridTableItem* FItem;
   TcxCustomGridRecord* FRecord;
   int FRecordIndex;
+  bool FFocusOnly;
 };
 
 // The focused record moved.
@@ -755,6 +759,11 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   virtual bool HasFocusRect();
   virtual bool IsClickHitTest(TcxCustomGridHitTest* AHitTest);
   virtual bool IsDetailVisible(TcxCustomGridView* ADetail) { return false; }
+  // Whether the record was laid out in the present layout seeing its
+  // present focus and selection in every part that shows them: then a
+  // change of focus alone need not lay it out again. Rows that cannot tell
+  // answer false.
+  virtual bool ShowsCurrentState() { return false; }
   virtual void VisibilityChanged(bool AVisible) {}
   using TcxCustomGridViewCellViewInfo::Click;
   virtual bool Click(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift);
@@ -890,6 +899,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // Laid out for ARecord in the current layout generation (the pool hands
   // such a cell back to the row of its record first).
   bool ShowsRecord(TcxCustomGridRecord* ARecord) const { return FShown.Record == ARecord && ARecord; }
+  // Laid out in the present layout generation seeing its record's present
+  // place, focus and selection, its item's focus and the control's.
+  bool ShowsCurrentState();
 
   virtual void CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
   virtual bool CanAutoHeight();

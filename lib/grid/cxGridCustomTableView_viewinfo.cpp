@@ -90,7 +90,9 @@ void TcxGridRecordChange::Execute() {
   if (FItem && !IsItemVisible()) return;
   TcxCustomGridTableView* view = TableView();
   if (!view->Changeable()) return;
-  viewInfo->Recalculate();
+  // The layout that ran since the focus moved already drew the row as it
+  // is now (a sort, say, lays out every row and then tells of the focus).
+  if (!(FFocusOnly && !FItem && viewInfo->ShowsCurrentState())) viewInfo->Recalculate();
   view->ViewChanged(viewInfo->GetBoundsForInvalidate(FItem));
 }
 
@@ -105,8 +107,20 @@ bool TcxGridRecordChange::IsCompatibleWith(TcxCustomGridChange* AChange) {
 bool TcxGridRecordChange::IsEqual(TcxCustomGridChange* AChange) {
   if (!TcxCustomGridViewChange::IsEqual(AChange)) return false;
   auto* other = static_cast<TcxGridRecordChange*>(AChange);
-  return other->FRecord == FRecord && other->FRecordIndex == FRecordIndex && other->FItem == FItem;
+  // A change of what the record holds is never taken for one of its focus.
+  return other->FRecord == FRecord && other->FRecordIndex == FRecordIndex && other->FItem == FItem &&
+         other->FFocusOnly == FFocusOnly;
 }
+
+namespace {
+// A record whose focus or selection changed is shown again; laid out again
+// only when the layout since did not see it as it is now.
+void invalidateFocus(TcxCustomGridTableView* AView, TcxCustomGridRecord* ARecord) {
+  TcxCustomGridTableViewInfo* info = AView->TableViewInfo();
+  if (!info || !info->RecordsViewInfo() || !info->RecordsViewInfo()->GetRealItem(ARecord)) return;
+  AView->Changed(std::make_unique<TcxGridRecordChange>(AView, ARecord, ARecord->Index(), nullptr, true));
+}
+}  // namespace
 
 void TcxGridFocusedRecordChange::Execute() {
   auto* view = static_cast<TcxCustomGridTableView*>(GridView);
@@ -121,8 +135,9 @@ void TcxGridFocusedRecordChange::Execute() {
   if (view->IsRecordHeightDependsOnFocus()) {
     view->SizeChanged();
   } else {
-    if (viewData->IsIndexValid(FPrevFocusedRecordIndex)) viewData->GetRecord(FPrevFocusedRecordIndex)->Invalidate();
-    if (viewData->IsIndexValid(FFocusedRecordIndex)) viewData->GetRecord(FFocusedRecordIndex)->Invalidate();
+    if (viewData->IsIndexValid(FPrevFocusedRecordIndex))
+      invalidateFocus(view, viewData->GetRecord(FPrevFocusedRecordIndex));
+    if (viewData->IsIndexValid(FFocusedRecordIndex)) invalidateFocus(view, viewData->GetRecord(FFocusedRecordIndex));
     if (FNewItemRecordFocusingChanged && viewData->NewItemRecord()) viewData->NewItemRecord()->Invalidate();
   }
   // An editor that stayed open takes the new record's value and moves to
@@ -833,6 +848,14 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
       [&] { ReleaseEditViewData(data, isLocalCopy); });
 }
 
+bool TcxGridTableDataCellViewInfo::ShowsCurrentState() {
+  if (!Calculated() || FLayoutKept) return false;
+  const Shown now = CurrentShown();
+  return now.Generation == FShown.Generation && now.Record == FShown.Record && now.RecordIndex == FShown.RecordIndex &&
+         now.RecordFocused == FShown.RecordFocused && now.Selected == FShown.Selected &&
+         now.ItemFocused == FShown.ItemFocused && now.ControlFocused == FShown.ControlFocused;
+}
+
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   if (FLayoutKept) {
     FLayoutKept = false;
@@ -1076,8 +1099,10 @@ std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::Take(TcxCustomGridTa
   for (Shelf& shelf : FShelves) {
     if (shelf.Item != AItem) continue;
     // The cell laid out for the row's record first: it may keep what it shows.
+    // (The record is compared before the class: after a sort or a filter no
+    // cell shows the row's record, and every cell of the shelf is looked at.)
     auto it = std::find_if(shelf.Cells.rbegin(), shelf.Cells.rend(), [&](const auto& ACell) {
-      return ACell->ClassType() == AClass && ACell->ShowsRecord(record);
+      return ACell->ShowsRecord(record) && ACell->ClassType() == AClass;
     });
     if (it != shelf.Cells.rend()) {
       std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*it);

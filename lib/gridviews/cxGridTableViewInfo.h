@@ -999,6 +999,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   void CancelInplaceEditFormEditing();
   void UpdateInplaceEditFormEditing();
   bool HasFocusRect() override;
+  // Every cell laid out in the present layout seeing the row as it is now;
+  // a row with a preview or an edit form tells nothing.
+  bool ShowsCurrentState() override;
   // With the form open the row reaches the view's right edge; its cells keep the rows' width.
   int GetWidth() override;
   int GetDataWidth() override;

@@ -659,6 +659,15 @@ bool TcxGridDataRowViewInfo::HasFocusRect() {
   return !FInplaceEditFormAreaViewInfo && TcxCustomGridRowViewInfo::HasFocusRect();
 }
 
+bool TcxGridDataRowViewInfo::ShowsCurrentState() {
+  if (!Calculated() || HasPreview() || FInplaceEditFormAreaViewInfo || FCellViewInfos.empty()) return false;
+  for (int i = 0; i < CellViewInfoCount(); ++i) {
+    TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i);
+    if (!cell || !cell->ShowsCurrentState()) return false;
+  }
+  return true;
+}
+
 bool TcxGridDataRowViewInfo::GetShowPreview() { return GridView()->Preview()->Active(); }
 
 TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::CellViewInfos(int AIndex) {

@@ -563,9 +563,52 @@ void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>
 // attaching the files again costs more than a page of rows). Two are kept:
 // a query read again in another order or selection opens its new cursor
 // while the old one still holds its reader, and both come back.
+// The reader also keeps the statements its last cursors ran, prepared: a
+// query read again in an order or selection it had before, its count and
+// the snapshot check run without being compiled again. A statement is taken
+// out while a cursor runs it and comes back reset, its values unbound.
 struct Reader {
+  static constexpr std::size_t kKeptStatements = 8;
   DbHandle db;
   Session session;
+  std::vector<std::pair<std::string, sqlite3_stmt*>> kept;  // most recently used last
+
+  Reader() = default;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader() {
+    for (auto& [text, stmt] : kept) sqlite3_finalize(stmt);
+  }
+  // The statement of `text`, prepared here or taken from those kept; null
+  // with the engine's error code in `rc` when the text does not compile.
+  sqlite3_stmt* take(std::string_view text, int& rc) {
+    rc = SQLITE_OK;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+      if (it->first != text) continue;
+      sqlite3_stmt* stmt = it->second;
+      kept.erase(std::next(it).base());
+      return stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v3(db.get(), text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                            nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      return nullptr;
+    }
+    return stmt;
+  }
+  // `stmt` back among those kept (the oldest goes when there are too many).
+  void give(std::string_view text, sqlite3_stmt* stmt) {
+    if (!stmt) return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    kept.emplace_back(std::string(text), stmt);
+    if (kept.size() > kKeptStatements) {
+      sqlite3_finalize(kept.front().second);
+      kept.erase(kept.begin());
+    }
+  }
 };
 class SQLiteCursor;
 struct ReaderPool {
@@ -666,17 +709,15 @@ class SQLiteCursor final : public DriverCursor {
                const std::vector<BindValue>& params, std::string_view countSql)
       : reader_(std::move(reader)), pool_(std::move(pool)), sql_(sql), countSql_(countSql), params_(params) {
     db_ = reader_->db.get();
-    int rc = sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr);
-    if (rc != SQLITE_OK || !stmt_) {
-      sqlite3_finalize(stmt_);
-      stmt_ = nullptr;
-      if (rc != SQLITE_OK) fail(db_);
-      RaiseDatabaseError(u"The statement returns no rows");
-    }
+    int rc = SQLITE_OK;
+    stmt_ = reader_->take(sql_, rc);
+    if (rc != SQLITE_OK) fail(db_);
+    if (!stmt_) RaiseDatabaseError(u"The statement returns no rows");
     try {
       bindStatement(db_, stmt_, params_);
     } catch (...) {
       sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
       throw;
     }
     if (std::shared_ptr<ReaderPool> pool = pool_.lock()) pool->open.push_back(this);
@@ -703,14 +744,20 @@ class SQLiteCursor final : public DriverCursor {
   // The statement goes and the reader, with no statement open on it, goes
   // back to the connection for the next cursor.
   void finish() {
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
+    sqlite3_stmt* stmt = std::exchange(stmt_, nullptr);
     ended_ = true;
-    if (!reader_) return;
+    if (!reader_) {
+      sqlite3_finalize(stmt);
+      return;
+    }
     if (std::shared_ptr<ReaderPool> pool = pool_.lock()) {
       std::erase(pool->open, this);
-      if (pool->idle.size() < ReaderPool::kIdleReaders) pool->idle.push_back(std::move(reader_));
+      if (pool->idle.size() < ReaderPool::kIdleReaders) {
+        reader_->give(sql_, std::exchange(stmt, nullptr));
+        pool->idle.push_back(std::move(reader_));
+      }
     }
+    sqlite3_finalize(stmt);
     reader_.reset();
   }
   // After Park: runs the statement again up to row `target` of the rows as
@@ -718,13 +765,12 @@ class SQLiteCursor final : public DriverCursor {
   void resume(Int64 target = -1);
   // The count of changes committed that this connection has seen.
   Int64 dataVersion() {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(st);
-      fail(db_);
-    }
-    Int64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_finalize(st);
+    static constexpr std::string_view kDataVersion = "PRAGMA data_version";
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = reader_->take(kDataVersion, rc);
+    if (!st) fail(db_);
+    const Int64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    reader_->give(kDataVersion, st);
     return v;
   }
   // Steps on to row `index` of the statement's present run.
@@ -823,14 +869,20 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
   if (!stepping_) stepTo(delivered_);
   const int columns = sqlite3_column_count(stmt_);
   std::vector<RawValue> cell(static_cast<std::size_t>(columns));
+  std::vector<ColumnDesc> cols;
+  std::vector<int> open;
   if (columns_.empty() && columns > 0) {
-    // The first page tells the types the declarations leave open.
-    std::vector<ColumnDesc> cols(static_cast<std::size_t>(columns));
-    std::vector<int> open;
+    cols.resize(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) {
       cols[static_cast<std::size_t>(c)].Name = utf8(sqlite3_column_name(stmt_, c));
       if (!typeFromDecl(sqlite3_column_decltype(stmt_, c), cols[static_cast<std::size_t>(c)])) open.push_back(c);
     }
+    // Every type declared: the first page converts as it is stepped, with
+    // no copy of its values kept to look at first.
+    if (open.empty()) columns_ = std::move(cols);
+  }
+  if (!open.empty()) {
+    // The first page tells the types the declarations leave open.
     std::vector<std::vector<RawValue>> raw;
     while (raw.size() < count && rc_ == SQLITE_ROW) {
       std::vector<RawValue>& row = raw.emplace_back(static_cast<std::size_t>(columns));
@@ -900,16 +952,25 @@ Int64 SQLiteCursor::TotalRows() {
   if (parked_) resume();
   if (!stepping_) stepTo(delivered_);
   const std::string sql = countSql_.empty() ? "select count(*) from (" + sql_ + "\n)" : countSql_;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    fail(db_);
+  int rc = SQLITE_OK;
+  sqlite3_stmt* st = reader_->take(sql, rc);
+  if (!st) {
+    if (rc != SQLITE_OK) fail(db_);
+    RaiseDatabaseError(u"The count returns no rows");
   }
-  rtl::ScopeExit done([st] { sqlite3_finalize(st); });
+  // Kept for the next count when it answered; a failed one is not kept.
+  bool answered = false;
+  rtl::ScopeExit done([&] {
+    if (answered)
+      reader_->give(sql, st);
+    else
+      sqlite3_finalize(st);
+  });
   bindStatement(db_, st, params_);
-  const int rc = sqlite3_step(st);
-  if (rc != SQLITE_ROW) fail(db_);
-  return sqlite3_column_int64(st, 0) - shift_;
+  if (sqlite3_step(st) != SQLITE_ROW) fail(db_);
+  const Int64 rows = sqlite3_column_int64(st, 0) - shift_;
+  answered = true;
+  return rows;
 }
 
 // A database is made only in a folder that holds none of its files: one

@@ -158,6 +158,47 @@ TEST_P(QueryPagesTest, SourceOrderAndFilterReadTheirRowsPageByPage) {
   shown.SetDataSource(nullptr);
 }
 
+// An order or selection read again, its statement and count run before: the
+// rows and the count are those of the database now, whatever was written,
+// deleted or changed since they last ran.
+TEST_P(QueryPagesTest, AnOrderOrSelectionReadAgainSeesWhatWasWrittenSince) {
+  auto q = Paged();
+  db::TDataSource source(nullptr);
+  source.SetDataSet(q.get());
+  db::TDataLink shown;
+  shown.SetDataSource(&source);
+  shown.SetBufferCount(12);
+  q->Open();
+  // Each order and selection twice, the way a person toggles a header.
+  for (int round = 0; round < 2; ++round) {
+    q->SetSourceOrder({{u"grupo", true}});
+    q->SetSourceOrder({});
+    q->SetSourceFilter(u"grupo = 9", {});
+    q->SetSourceFilter(u"", {});
+  }
+  conn_->ExecSQL(u"delete from paged where id = 9");
+  conn_->ExecSQL(u"update paged set nome = 'changed' where id = 19");
+  conn_->ExecSQL(u"insert into paged (id, nome, grupo) values (3000, 'new', 9), (3001, 'new', 9)");
+  q->SetSourceOrder({{u"grupo", true}});
+  EXPECT_EQ(q->RecordCount(), kPagedRows + 1);
+  EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 19);
+  EXPECT_EQ(q->FieldByName(u"nome")->AsString(), u"changed");
+  q->SetSourceOrder({});
+  q->SetSourceFilter(u"grupo = 9", {});
+  EXPECT_EQ(q->RecordCount(), kPagedRows / 10 + 1);
+  std::vector<int> nines = Range(19, kPagedRows, 10);
+  nines.push_back(3000);
+  nines.push_back(3001);
+  EXPECT_EQ(IdsToEnd(*q), nines);
+  // Written again between two reads of the same selection.
+  conn_->ExecSQL(u"delete from paged where grupo = 9 and id > 2000");
+  q->SetSourceFilter(u"", {});
+  q->SetSourceFilter(u"grupo = 9", {});
+  EXPECT_EQ(q->RecordCount(), 199);
+  EXPECT_EQ(IdsToEnd(*q), Range(19, 1999, 10));
+  shown.SetDataSource(nullptr);
+}
+
 // The count at the source counts what the statement returns: an order that
 // chooses rows (LIMIT, OFFSET) stays in it, any other order may go.
 TEST_P(QueryPagesTest, CountsWhatTheStatementReturnsWhateverItsOrder) {

@@ -221,6 +221,36 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          return step;
        }},
       {"sorted by litres", same([](Scene& s) { s.litres->SetSortOrder(data::soDescending); })},
+      // The top row focused by the sort itself: the layout of the sort and
+      // the focus that moves with it in one update.
+      {"a lower row focused, then sorted by fuel with the top row focused after sorting",
+       [](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 4);
+         Step step = [](Scene& t) {
+           t.dc()->SetOptions(t.dc()->Options() + data::dcoFocusTopRowAfterSorting);
+           t.fuel->SetSortOrder(data::soAscending);
+         };
+         step(s);
+         return step;
+       }},
+      {"the focus moved down a row after the sort", moves([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->FocusedRecordIndex() + 1);
+       })},
+      // A row's focus and its value changed in one update: the value shows.
+      {"a row focused and its value edited in one update",
+       [&](Scene& s) {
+         const int record = shownRecord(s, 3);
+         s.view->BeginUpdate();
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 3);
+         Step step = [record](Scene& t) { t.dc()->SetValue(record, 0, rtl::Variant(rtl::S("Focused, edited"))); };
+         step(s);
+         s.view->EndUpdate();
+         return step;
+       }},
+      {"sorted back by litres with the option kept", same([](Scene& s) {
+         s.fuel->SetSortOrder(data::soNone);
+         s.litres->SetSortOrder(data::soDescending);
+       })},
       {"scrolled back to the top", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(0); })},
       {"filtered to diesel", same([](Scene& s) {
          data::TcxDataFilterCriteria* filter = s.dc()->Filter();
