@@ -94,6 +94,11 @@ for n in "${targets[@]}"; do
     [ "${slowest:-0}" -ge 10 ] && result="clean (slowest input ${slowest} s)"
   else
     result="exit $rc, $crashes artifact(s): $(grep -m1 -oE 'ERROR: [A-Za-z]+: [a-z-]+|deadly signal|timeout|out-of-memory' "$log")"
+    # A target that checks leaks when its run ends keeps no input for one:
+    # the report in the log has the blocks' allocation stacks, and
+    # fuzz/replay.sh over the inputs the run kept names those that leak alone.
+    [ "$crashes" = 0 ] && grep -q 'ERROR: LeakSanitizer' "$log" &&
+      result="$result at the run's end (fuzz/replay.sh -b $build $n $out/$n/corpus names the inputs)"
   fi
   echo "| \`$n\` | ${runs:-?} | ${rate:-?} | ${cpuRate:-?} | ${cov:-?} | ${corp:-?} | $result |"
 done
