@@ -79,8 +79,8 @@ echo "| Target | Inputs | Inputs a second | Inputs a CPU second | Coverage | Cor
 echo "| --- | ---: | ---: | ---: | ---: | ---: | --- |"
 for n in "${targets[@]}"; do
   log="$out/$n/log"
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
-  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  rate=$(grep -m1 -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$')
   last=$(grep -E '^#[0-9]+' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' <<<"$last" | grep -o '[0-9]*')
   corp=$(grep -o 'corp: [0-9]*' <<<"$last" | grep -o '[0-9]*')
@@ -88,12 +88,23 @@ for n in "${targets[@]}"; do
   cpuRate=$(awk -v r="${runs:-0}" '{ t = $1 + $2; if (t > 0) printf "%d", r / t; else print "?" }' "$out/$n/cpu" 2>/dev/null)
   # An input slower than 10 s is kept too, but is no failure.
   crashes=$(ls "$out/$n/artifacts" 2>/dev/null | grep -vc '^slow-unit-')
-  slowest=$(grep -o 'stat::slowest_unit_time_sec: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  # A target that checks leaks when its run ends reports them after its last
+  # input; libFuzzer then writes the empty unit it holds, which is no input.
+  leakAtEnd=0
+  if sed -n '/^Done [0-9]* runs/,$p' "$log" | grep -q 'ERROR: LeakSanitizer'; then
+    leakAtEnd=1
+    crashes=$(find "$out/$n/artifacts" -type f -size +0 ! -name 'slow-unit-*' 2>/dev/null | wc -l)
+  fi
+  slowest=$(grep -m1 -o 'stat::slowest_unit_time_sec: *[0-9]*' "$log" | grep -o '[0-9]*$')
   if [ "$rc" = 0 ] && [ "$crashes" = 0 ]; then
     result=clean
     [ "${slowest:-0}" -ge 10 ] && result="clean (slowest input ${slowest} s)"
   else
     result="exit $rc, $crashes artifact(s): $(grep -m1 -oE 'ERROR: [A-Za-z]+: [a-z-]+|deadly signal|timeout|out-of-memory' "$log")"
+    # The report in the log has the leaked blocks' allocation stacks, and
+    # fuzz/replay.sh over the inputs the run kept names those that leak alone.
+    [ $leakAtEnd = 1 ] &&
+      result="$result at the run's end (fuzz/replay.sh -b $build $n $out/$n/corpus names the inputs)"
   fi
   echo "| \`$n\` | ${runs:-?} | ${rate:-?} | ${cpuRate:-?} | ${cov:-?} | ${corp:-?} | $result |"
 done

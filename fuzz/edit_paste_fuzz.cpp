@@ -136,7 +136,7 @@ std::size_t heldKey(const String& AText) {
 
 }  // namespace
 
-FUZZ_PREFER_PLAIN_SCHEDULE
+FUZZ_PREFER_PLAIN_SCHEDULE_LEAKS_AT_EXIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   PasteFuzzHost& host = pasteFuzzHost();

@@ -195,7 +195,7 @@ class KeptView {
 
 }  // namespace
 
-FUZZ_PREFER_PLAIN_SCHEDULE
+FUZZ_PREFER_PLAIN_SCHEDULE_LEAKS_AT_EXIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   prepare();

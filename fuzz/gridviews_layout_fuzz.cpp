@@ -237,7 +237,7 @@ std::string storeToBytes(gridviews::TcxGridTableView* AView) {
 
 }  // namespace
 
-FUZZ_PREFER_PLAIN_SCHEDULE
+FUZZ_PREFER_PLAIN_SCHEDULE_LEAKS_AT_EXIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   prepare();

@@ -56,7 +56,7 @@ void writeSeeds(const char* AFolder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzzschedule::PreferPlainSchedule(argc, argv);
+  fuzzschedule::PreferPlainScheduleLeaksAtExit(argc, argv);
   layout_fuzz::startUnits();
   if (const char* folder = std::getenv("LAYOUT_FUZZ_SEEDS")) {
     writeSeeds(folder);

@@ -72,7 +72,7 @@ void writeSeeds(const char* AFolder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzzschedule::PreferPlainSchedule(argc, argv);
+  fuzzschedule::PreferPlainScheduleLeaksAtExit(argc, argv);
   layout_fuzz::startUnits();
   rtl::SetRegistryFolder(workFolder());
   static RemoveWorkFolder remove;

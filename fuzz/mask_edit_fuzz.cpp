@@ -78,7 +78,7 @@ void maskFuzzFreeHost() {
 
 }  // namespace
 
-FUZZ_PREFER_PLAIN_SCHEDULE
+FUZZ_PREFER_PLAIN_SCHEDULE_LEAKS_AT_EXIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MaskFuzzHost& host = maskFuzzHost();

@@ -105,7 +105,7 @@ void memoFuzzFreeHost() {
 
 }  // namespace
 
-FUZZ_PREFER_PLAIN_SCHEDULE
+FUZZ_PREFER_PLAIN_SCHEDULE_LEAKS_AT_EXIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemoFuzzHost& host = memoFuzzHost();

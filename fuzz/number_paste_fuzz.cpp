@@ -71,7 +71,7 @@ void numberPasteCheckValue(const rtl::Variant& AValue, bool ABounded, double AMi
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzzschedule::PreferPlainSchedule(argc, argv);
+  fuzzschedule::PreferPlainScheduleLeaksAtExit(argc, argv);
   numberPasteSetup();
   return 0;
 }

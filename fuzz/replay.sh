@@ -9,7 +9,8 @@
 # Without inputs it takes the target's seeds. It prints each input whose
 # result differs and ends with status 1 if any does. An input that fails in
 # the shared run is the last one that run started; every input before it
-# must pass alone, and it must fail alone too.
+# must pass alone, and it must fail alone too. A shared run of a target that
+# checks leaks at its end and fails there names the inputs that leak alone.
 set -u
 build=build/asan
 most=200
@@ -47,15 +48,29 @@ trap 'rm -f "$log"' EXIT
 shared=$?
 # The input the shared run failed on, if it failed.
 failedAt=-1
+# A target that leaves the leak check to the end of the run (see
+# fuzz/plain_schedule.h) fails after its last input when any input leaked:
+# then each input that leaks alone is named, and one at least must.
+leakAtExit=0
 if [ $shared -ne 0 ]; then
   last=$(grep -o '^Running: .*' "$log" | tail -1 | cut -c10-)
-  for i in "${!inputs[@]}"; do [ "${inputs[$i]}" = "$last" ] && failedAt=$i; done
+  if grep -q '^Executed .* in [0-9]* ms' <(sed -n '/^Running: /h; /^Executed /H; ${x;p}' "$log") &&
+     grep -q 'ERROR: LeakSanitizer' "$log"; then
+    leakAtExit=1
+  else
+    for i in "${!inputs[@]}"; do [ "${inputs[$i]}" = "$last" ] && failedAt=$i; done
+  fi
 fi
 differ=0
+leakers=0
 for i in "${!inputs[@]}"; do
   [ $failedAt -ge 0 ] && [ "$i" -gt $failedAt ] && break
   "$bin" -runs=1 "${inputs[$i]}" >/dev/null 2>&1
   alone=$?
+  if [ $leakAtExit -eq 1 ]; then
+    [ $alone -ne 0 ] && { echo "leaks alone: ${inputs[$i]} (exit $alone)"; leakers=$((leakers + 1)); }
+    continue
+  fi
   expect=0
   [ "$i" -eq $failedAt ] && expect=$shared
   if { [ $expect -eq 0 ] && [ $alone -ne 0 ]; } || { [ $expect -ne 0 ] && [ $alone -eq 0 ]; }; then
@@ -63,6 +78,11 @@ for i in "${!inputs[@]}"; do
     differ=1
   fi
 done
+if [ $leakAtExit -eq 1 ]; then
+  [ $leakers -gt 0 ] || { echo "the leak the shared run ended with is no input's own alone"; differ=1; }
+  echo "$name: ${#inputs[@]} input(s), shared run leaked at its end (exit $shared), $leakers input(s) leak alone"
+  exit 1
+fi
 ran=$((failedAt >= 0 ? failedAt + 1 : ${#inputs[@]}))
 echo "$name: $ran input(s), shared run exit $shared, $([ $differ -eq 0 ] && echo same alone || echo DIFFERENT alone)"
 exit $differ

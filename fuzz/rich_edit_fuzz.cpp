@@ -116,7 +116,7 @@ void richEditFuzzRoundTrip(rtl::TStrings* ALines) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzzschedule::PreferPlainSchedule(argc, argv);
+  fuzzschedule::PreferPlainScheduleLeaksAtExit(argc, argv);
   richEditFuzzSetup();
   return 0;
 }

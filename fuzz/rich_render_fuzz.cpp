@@ -55,7 +55,7 @@ String richRenderFuzzValue(const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
-FUZZ_PREFER_PLAIN_SCHEDULE
+FUZZ_PREFER_PLAIN_SCHEDULE_LEAKS_AT_EXIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   valuefuzz::StartValueEditorUnits();
