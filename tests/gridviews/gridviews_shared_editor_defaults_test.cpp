@@ -24,6 +24,7 @@
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/owned.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
@@ -213,9 +214,9 @@ TEST_P(SharedEditorDefaults, AColumnThatGoesLeavesNoDefaultsBehindInTheSharedEdi
   if (!shared) shared = grid::cxGridFallbackEditProperties();
   going->UseOwnDefaultValues(shared);
   ASSERT_EQ(shared->IDefaultValuesProvider(), going->DataBinding()->GetDefaultValuesProvider());
-  editors::TcxTextEditProperties copy(nullptr);
-  copy.Assign(shared);
-  ASSERT_EQ(copy.IDefaultValuesProvider(), shared->IDefaultValuesProvider());
+  rtl::OwnedPtr<editors::TcxTextEditProperties> copy(rtl::Create<editors::TcxTextEditProperties>(nullptr));
+  copy->Assign(shared);
+  ASSERT_EQ(copy->IDefaultValuesProvider(), shared->IDefaultValuesProvider());
 
   going->Free();
   // Either no column's defaults or a remaining column's (the view laid out
@@ -225,9 +226,9 @@ TEST_P(SharedEditorDefaults, AColumnThatGoesLeavesNoDefaultsBehindInTheSharedEdi
   for (int i = 0; i < view->ItemCount(); ++i)
     leftIsLive |= left == view->Items(i)->DataBinding()->GetDefaultValuesProvider();
   EXPECT_TRUE(leftIsLive);
-  EXPECT_EQ(copy.IDefaultValuesProvider(), nullptr);
+  EXPECT_EQ(copy->IDefaultValuesProvider(), nullptr);
   // Read through both as a cell would (a sanitizer build sees any read of the gone column).
-  copy.GetDefaultHorzAlignment();
+  copy->GetDefaultHorzAlignment();
   shared->GetDefaultHorzAlignment();
 
   view->ViewInfo()->RecreateViewInfos();
