@@ -1077,7 +1077,7 @@ std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::Take(TcxCustomGridTa
     if (shelf.Item != AItem) continue;
     // The cell laid out for the row's record first: it may keep what it shows.
     auto it = std::find_if(shelf.Cells.rbegin(), shelf.Cells.rend(), [&](const auto& ACell) {
-      return ACell->ClassType() == AClass && ACell->ShowsRecord(record);
+      return ACell->ShowsRecord(record) && ACell->ClassType() == AClass;
     });
     if (it != shelf.Cells.rend()) {
       std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*it);
