@@ -7,7 +7,9 @@
 // draws the same frame with plain platform calls from the same texts kept
 // in plain vectors: row backgrounds, each visible cell's text clipped to its
 // cell in the same font, the header cells through the same painter call,
-// the grid lines in one poly-polyline; column offsets by a prefix sum.
+// the grid lines in one poly-polyline; column offsets by a prefix sum. The
+// page scroll's floor reads the new page's display texts from the data
+// controller in its timed part, as the view has to.
 // Counters: cells painted, microseconds per cell, and Qt's time per cell
 // over ours (Qt 6's QTableView took 6.0 ms for a warm 1080p frame of 144
 // cells and 5.1 ms for a page scroll on the reference machine). A case
@@ -167,7 +169,7 @@ class Floor {
       tops_.push_back(row->Bounds.top);
       bottoms_.push_back(row->Bounds.bottom);
     }
-    pages_.push_back(pageTexts(AWorld.view->Controller()->TopRecordIndex()));
+    texts_ = pageTexts(AWorld.view->Controller()->TopRecordIndex());
     clientRight_ = info->Bounds.right;
     clientBottom_ = info->Bounds.bottom;
     background_ = ui::ColorToRGB(info->GetBackgroundColor());
@@ -181,7 +183,7 @@ class Floor {
     headerColor_ = header->Items(0)->Params.Color;
     headerTextColor_ = header->Items(0)->Params.TextColor;
   }
-  int cells() const { return static_cast<int>(pages_[page_].size()); }
+  int cells() const { return static_cast<int>(texts_.size()); }
   int rowCount() const { return static_cast<int>(tops_.size()); }
   // The texts of the rows from record ATop on, as the view formats them.
   std::vector<rtl::String> pageTexts(int ATop) {
@@ -191,9 +193,14 @@ class Floor {
       for (int c = 0; c < kFieldCount; ++c) texts.push_back(dc->GetDisplayText(ATop + static_cast<int>(i), c));
     return texts;
   }
-  // Pages kept for scrolling: each one's texts ready, picked in turn.
-  void addPage(int ATop) { pages_.push_back(pageTexts(ATop)); }
-  void showPage(size_t AIndex) { page_ = AIndex; }
+  // The rows from record ATop on read into the frame's texts, as a page
+  // step must read them: each cell's display text from the data controller.
+  void readPage(int ATop) {
+    auto* dc = world_.view->DataController();
+    size_t t = 0;
+    for (size_t i = 0; i < tops_.size(); ++i)
+      for (int c = 0; c < kFieldCount; ++c, ++t) texts_[t] = dc->GetDisplayText(ATop + static_cast<int>(i), c);
+  }
   // Column AIndex ADelta pixels wider; the offsets follow by a prefix sum.
   void widen(int AIndex, int ADelta) {
     widths_[static_cast<size_t>(AIndex)] += ADelta;
@@ -215,14 +222,13 @@ class Floor {
     gdi::SetTextColor(dc, 0);
     std::vector<gdi::POINT> points;
     std::vector<gdi::DWORD> counts;
-    const std::vector<rtl::String>& texts = pages_[page_];
     size_t t = 0;
     for (size_t r = 0; r < tops_.size(); ++r) {
       fill(dc, gdi::RECT{left_, tops_[r], offsets_.back(), bottoms_[r]}, rowColor_);
       for (int c = 0; c < kFieldCount; ++c, ++t) {
         gdi::RECT text{offsets_[static_cast<size_t>(c)] + 2, tops_[r] + 1, offsets_[static_cast<size_t>(c) + 1] - 3,
                        bottoms_[r] - 2};
-        const rtl::String& value = texts[t];
+        const rtl::String& value = texts_[t];
         gdi::DrawTextW(dc, value.data(), static_cast<int>(value.size()), &text,
                        gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX | gdi::DT_END_ELLIPSIS);
         const int right = offsets_[static_cast<size_t>(c) + 1] - 1;
@@ -256,8 +262,7 @@ class Floor {
   std::vector<int> widths_;
   std::vector<int> tops_;
   std::vector<int> bottoms_;
-  std::vector<std::vector<rtl::String>> pages_;
-  size_t page_ = 0;
+  std::vector<rtl::String> texts_;
   int clientRight_ = 0;
   int clientBottom_ = 0;
   gdi::COLORREF background_ = 0;
@@ -338,18 +343,31 @@ int pageStep(World& AWorld) {
 
 int pageFloorCells = 0;
 
+// The timed steps of the page scroll, apart so that callgrind can count them
+// alone (valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*pageScrollStep*' --toggle-collect='*pageScrollFloorStep*').
+[[gnu::noinline]] void pageScrollFloorStep(Floor& AFloor, int ATop) {
+  AFloor.readPage(ATop);
+  AFloor.frame();
+}
+
+[[gnu::noinline]] void pageScrollStep(World& AWorld) {
+  AWorld.view->Controller()->ShowNextPage();
+  win::headless::ProcessMessages();
+  win::UpdateWindow(AWorld.site());
+}
+
 void BM_PageScrollFloor(benchmark::State& state) {
   World& w = world();
   const int step = pageStep(w);
   Floor floor(w);
   const std::vector<int> tops = randomTops(floor.rowCount());
-  for (int top : tops) floor.addPage(top + step);
   pageFloorCells = floor.cells();
   size_t i = 0;
   for (auto _ : state) {
-    // The page step: the next page's row positions from the row height.
-    floor.showPage(1 + i % tops.size());
-    floor.frame();
+    // The page step: the next page's texts read, its rows at the positions
+    // the row height gives.
+    pageScrollFloorStep(floor, tops[i % tops.size()] + step);
     ++i;
   }
   setCellCounters(state, floor.cells(), kQtPageMicrosecondsPerCell);
@@ -367,9 +385,7 @@ void BM_PageScroll(benchmark::State& state) {
     showTop(w, tops[i % tops.size()]);
     expectedTop = tops[i % tops.size()] + step;
     state.ResumeTiming();
-    w.view->Controller()->ShowNextPage();
-    win::headless::ProcessMessages();
-    win::UpdateWindow(w.site());
+    pageScrollStep(w);
     ++i;
   }
   const int cells = w.paintedCells();

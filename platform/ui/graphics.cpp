@@ -33,6 +33,7 @@ void TFont::releaseHandle() {
   if (handle_) gdi::DeleteObject(handle_);
   handle_ = nullptr;
   handleStale_ = false;
+  handleMade_ = false;
 }
 
 void TFont::Changed() {
@@ -107,6 +108,7 @@ gdi::HFONT TFont::Handle() {
     if (!made) throw rtl::EOutOfResources(u"Out of system resources");
     releaseHandle();
     handle_ = made;
+    handleMade_ = true;
   }
   return handle_;
 }
@@ -118,6 +120,7 @@ void TFont::SetHandle(gdi::HFONT value) {
     throw EInvalidGraphic(u"Invalid font handle");
   releaseHandle();
   handle_ = value;
+  handleMade_ = false;
   if (value) {
     height_ = lf.lfHeight;
     orientation_ = lf.lfEscapement;
@@ -163,8 +166,9 @@ void TFont::Assign(rtl::TPersistent* source) {
     // A handle that holds this very description stays: only the colour,
     // which a handle does not hold, may differ (a canvas saving and
     // restoring its font does so around every text). One handed over with
-    // more than the description (a precision of its own) is made anew.
-    if (sameFields && fontsHandleHolds(handle_, LogFont()))
+    // more than the description (a precision of its own) is made anew; one
+    // this font made from its fields holds them while it is not stale.
+    if (sameFields && (handleMade_ || fontsHandleHolds(handle_, LogFont())))
       Changed();
     else
       changeDescription();

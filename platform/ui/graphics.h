@@ -154,6 +154,7 @@ class TFont : public TGraphicsObject {
 
   gdi::HFONT handle_ = nullptr;
   bool handleStale_ = false;
+  bool handleMade_ = false;  // handle_ was made here from the fields, not handed over
   TFontName name_ = DefFontName;
   int height_;
   TFontStyles style_;

@@ -371,6 +371,8 @@ TEST(Font, AssigningTheSameDescriptionKeepsTheHandleAnotherRemakesIt) {
   gdi::LOGFONTW lf = source.LogFont();
   lf.lfOutPrecision = 7;  // TrueType only
   TFont adopted;
+  adopted.Assign(&source);
+  adopted.Handle();  // one made here first, then replaced by the handed-over one
   adopted.SetHandle(gdi::CreateFontIndirectW(&lf));
   adopted.Assign(&source);
   gdi::LOGFONTW is{};
