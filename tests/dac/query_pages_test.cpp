@@ -35,6 +35,23 @@ class QueryPagesTest : public dac_test::DriverTest {
     return q;
   }
 
+  // A paged query, open, under a control that shows twelve of its rows.
+  struct Shown {
+    std::unique_ptr<dac::TQuery> q;
+    db::TDataSource source{nullptr};
+    db::TDataLink link;
+    ~Shown() { link.SetDataSource(nullptr); }
+  };
+  std::unique_ptr<Shown> OpenShown() {
+    auto result = std::make_unique<Shown>();
+    result->q = Paged();
+    result->source.SetDataSet(result->q.get());
+    result->link.SetDataSource(&result->source);
+    result->link.SetBufferCount(12);
+    result->q->Open();
+    return result;
+  }
+
   // Every id from the current record to the end, read by Next.
   static std::vector<int> IdsToEnd(dac::TQuery& q) {
     std::vector<int> ids;
@@ -122,20 +139,15 @@ TEST_P(QueryPagesTest, SmallAndEmptyResultsEndOnTheirFirstPage) {
 // A new order or selection reads again what the linked controls show and
 // the row after it (is there more?), then pages as the cursor moves on.
 TEST_P(QueryPagesTest, SourceOrderAndFilterReadTheirRowsPageByPage) {
-  auto q = Paged();
-  db::TDataSource source(nullptr);
-  source.SetDataSet(q.get());
-  db::TDataLink shown;
-  shown.SetDataSource(&source);
-  shown.SetBufferCount(12);
-  q->Open();
+  auto linked = OpenShown();
+  auto& q = linked->q;
   EXPECT_EQ(q->RowsRead(), kPage);  // an open reads its first page
   q->SetSourceOrder({{u"grupo", true}});
   EXPECT_EQ(q->RowsRead(), 13);
   // Group 9 first, ties in the statement's own order.
   EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 9);
   EXPECT_EQ(q->RecordCount(), kPagedRows);
-  EXPECT_EQ(shown.RecordCount(), 12);
+  EXPECT_EQ(linked->link.RecordCount(), 12);
   // Past the rows read: a page more.
   q->MoveBy(13);
   EXPECT_EQ(q->RowsRead(), 13 + kPage);
@@ -155,20 +167,14 @@ TEST_P(QueryPagesTest, SourceOrderAndFilterReadTheirRowsPageByPage) {
   EXPECT_EQ(q->RowsRead(), 12);
   EXPECT_EQ(q->RecordCount(), 12);
   EXPECT_EQ(IdsToEnd(*q), Range(1, 12));
-  shown.SetDataSource(nullptr);
 }
 
 // An order or selection read again, its statement and count run before: the
 // rows and the count are those of the database now, whatever was written,
 // deleted or changed since they last ran.
 TEST_P(QueryPagesTest, AnOrderOrSelectionReadAgainSeesWhatWasWrittenSince) {
-  auto q = Paged();
-  db::TDataSource source(nullptr);
-  source.SetDataSet(q.get());
-  db::TDataLink shown;
-  shown.SetDataSource(&source);
-  shown.SetBufferCount(12);
-  q->Open();
+  auto linked = OpenShown();
+  auto& q = linked->q;
   // Each order and selection twice, the way a person toggles a header.
   for (int round = 0; round < 2; ++round) {
     q->SetSourceOrder({{u"grupo", true}});
@@ -196,7 +202,6 @@ TEST_P(QueryPagesTest, AnOrderOrSelectionReadAgainSeesWhatWasWrittenSince) {
   q->SetSourceFilter(u"grupo = 9", {});
   EXPECT_EQ(q->RecordCount(), 199);
   EXPECT_EQ(IdsToEnd(*q), Range(19, 1999, 10));
-  shown.SetDataSource(nullptr);
 }
 
 // The count at the source counts what the statement returns: an order that

@@ -122,8 +122,9 @@ class SharedEditorDefaults : public ::testing::TestWithParam<bool> {
   }
 
   // Every shown cell of the kinds' columns against its field: the side its
-  // text is drawn to, and a number's text in the field's format.
-  void expectOwnDefaults() {
+  // text is drawn to, and a number's text in the field's format (but for a
+  // column gone).
+  void expectOwnDefaults(std::u16string_view AGone = {}) {
     Process();
     win::UpdateWindow(grid->Handle());
     auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
@@ -134,6 +135,7 @@ class SharedEditorDefaults : public ::testing::TestWithParam<bool> {
       if (!row) continue;
       const int recordIndex = row->GridRecord()->RecordIndex();
       for (const Kind& kind : kKinds) {
+        if (kind.field == AGone) continue;
         SCOPED_TRACE(rtl::StringToUtf8(kind.field) + " in row " + std::to_string(i));
         grid::TcxCustomGridTableItem* column = view->GetColumnByFieldName(kind.field);
         grid::TcxGridTableDataCellViewInfo* cell = row->GetCellViewInfoByItem(column);
@@ -152,7 +154,7 @@ class SharedEditorDefaults : public ::testing::TestWithParam<bool> {
         ++checked;
       }
     }
-    EXPECT_GT(checked, 10 * int(std::size(kKinds)));
+    EXPECT_GT(checked, 10 * (int(std::size(kKinds)) - int(!AGone.empty())));
   }
 
   grid::TcxGrid* grid = nullptr;
@@ -234,25 +236,7 @@ TEST_P(SharedEditorDefaults, AColumnThatGoesLeavesNoDefaultsBehindInTheSharedEdi
   view->ViewInfo()->RecreateViewInfos();
   view->ViewInfo()->Recalculate();
   grid->InvalidateWithChildren();
-  Process();
-  win::UpdateWindow(grid->Handle());
-  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
-  gridviews::TcxGridDataRowViewInfo* row = nullptr;
-  for (int i = 0; i < info->RecordsViewInfo()->Count() && !row; ++i)
-    row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info->RecordsViewInfo()->Items(i));
-  ASSERT_NE(row, nullptr);
-  for (const Kind& kind : kKinds) {
-    if (std::u16string_view(kind.field) == u"litros") continue;
-    SCOPED_TRACE(rtl::StringToUtf8(kind.field));
-    grid::TcxGridTableDataCellViewInfo* cell = row->GetCellViewInfoByItem(view->GetColumnByFieldName(kind.field));
-    ASSERT_NE(cell, nullptr);
-    auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(cell->EditViewInfo());
-    ASSERT_NE(text, nullptr);
-    db::TAlignment shown = db::taLeftJustify;
-    if (text->DrawTextFlags & core::CXTO_RIGHT) shown = db::taRightJustify;
-    if (text->DrawTextFlags & core::CXTO_CENTER_HORIZONTALLY) shown = db::taCenter;
-    EXPECT_EQ(int(shown), int(kind.alignment));
-  }
+  expectOwnDefaults(u"litros");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, SharedEditorDefaults, ::testing::Bool(),
