@@ -15,11 +15,15 @@
 //
 // The carousel, on the same records and cards (15 on the ring), each case
 // after its floor: frames while the ring turns by one record (the turn's
-// animation stepped by the test clock, 17 ms a frame, the cards behind
-// drawn from their kept pictures) against 15 pre-rendered card pictures
+// animation stepped by the test clock one timer step a frame, so that a
+// frame is one painting of the ring, as the floor's is one drawing of it;
+// the cards behind drawn from their kept pictures) against 15 pre-rendered card pictures
 // drawn scaled and faded through the GDI+ canvas into the same places, back
-// to front; the first frame after the grid is resized against 15 cards
-// painted into pictures with plain calls and drawn. Reported besides:
+// to front; the first frame after the grid is resized against the window
+// filled and the cards drawn, the front card painted in its place with plain
+// calls and the others from pictures painted with plain calls (kept across
+// the resize when the cards keep their sizes, as the view keeps its own).
+// Reported besides:
 // milliseconds a frame against the 16.7 ms of 60 frames a second, and the
 // card pictures and the ring's scaled images held after turning through
 // 10,000 records.
@@ -32,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -56,8 +61,10 @@
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "lib/lookandfeel/dxAnimation.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/mainloop.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/forms.h"
@@ -429,8 +436,27 @@ BENCHMARK(BM_CardsPrivateFrame)->Unit(benchmark::kMillisecond);
 
 // ---- the carousel ----
 
-constexpr int kCarouselFrameMs = 17;
+// The animation's timer steps every 10 ms (the shortest a timer waits) and
+// the ring repaints at each step: a frame here is one step, one painting.
+// Stepped by 17 ms, a frame would hold one or two paintings against the
+// floor's one drawing.
+constexpr int kCarouselFrameMs = static_cast<int>(rtl::USER_TIMER_MINIMUM);
 constexpr double kCarouselFrameBudgetMs = 1000.0 / 60;
+
+// Counts the animation's steps, to show that a frame is one step.
+class AnimationStepCounter : public lookandfeel::IdxAnimationListener {
+ public:
+  AnimationStepCounter() { lookandfeel::dxAnimationController()->AddListener(this); }
+  ~AnimationStepCounter() {
+    if (lookandfeel::TdxAnimationController* c = lookandfeel::dxAnimationControllerIfExists()) c->RemoveListener(this);
+  }
+  AnimationStepCounter(const AnimationStepCounter&) = delete;
+  AnimationStepCounter& operator=(const AnimationStepCounter&) = delete;
+  void AfterAnimation(lookandfeel::TdxAnimationController*) override { ++steps; }
+  void BeforeAnimation(lookandfeel::TdxAnimationController*) override {}
+  void DestroyAnimation(lookandfeel::TdxAnimationTransition*) override {}
+  long steps = 0;
+};
 
 // The shared world turned into a carousel for one case, on the test clock,
 // and back into columns afterwards.
@@ -485,12 +511,14 @@ struct CarouselShot {
   int record;
   TRect target;
   int alpha;
+  bool front;  // the front card at rest, which the view paints live
 };
 
 std::vector<CarouselShot> carouselShots(CarouselScope& ARing) {
   std::vector<CarouselShot> result;
   for (gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* c : ARing.ring()->SortedCards())
-    result.push_back(CarouselShot{c->GridRecord()->Index(), c->CalculatedBounds(), c->IsFrontAtRest() ? 255 : c->Alpha()});
+    result.push_back(CarouselShot{c->GridRecord()->Index(), c->CalculatedBounds(), c->IsFrontAtRest() ? 255 : c->Alpha(),
+                                  c->IsFrontAtRest()});
   return result;
 }
 
@@ -528,20 +556,26 @@ std::map<int, std::unique_ptr<core::TdxGPImage>> carouselPictures(CarouselScope&
   return result;
 }
 
-// The floor's frame: the view's background, then each picture scaled and faded into its place.
+// The floor's frame: the view's background over the area that changes, then
+// each picture scaled and faded into its place.
 [[gnu::noinline]] void carouselFloorFrame(LayoutViewWorld& AWorld, const std::vector<CarouselShot>& AShots,
-                        std::map<int, std::unique_ptr<core::TdxGPImage>>& APictures, ui::TColor ABackground) {
+                        std::map<int, std::unique_ptr<core::TdxGPImage>>& APictures, ui::TColor ABackground,
+                        const TRect& AArea, const std::function<void(core::TcxCanvas&, int)>& APaintFront = {}) {
   const win::HWND site = AWorld.site();
   gdi::HDC dc = win::GetDC(site);
   {
     ui::TCanvas canvas;
     canvas.SetHandle(dc);
     core::TcxCanvas cx(&canvas);
-    cx.FillRect(AWorld.view->Site()->ClientRect(), ABackground);
+    cx.FillRect(AArea, ABackground);
     core::TdxGPCanvas gp(dc);
     gp.SetInterpolationMode(core::TdxGPInterpolationMode::imDefault);
     gp.SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
     for (const CarouselShot& shot : AShots) {
+      if (shot.front && APaintFront) {
+        APaintFront(cx, shot.record);
+        continue;
+      }
       auto it = APictures.find(shot.record);
       if (it != APictures.end() && it->second) gp.Draw(it->second.get(), shot.target, static_cast<std::uint8_t>(shot.alpha));
     }
@@ -572,9 +606,28 @@ void BM_FloorCarouselTurn(benchmark::State& state) {
     return;
   }
   const ui::TColor background = world.view->LayoutViewInfo()->GetBackgroundColor();
+  // Pictures made before the clock runs: the first drawing of each would
+  // convert its pixels.
+  for (auto& [record, picture] : pictures) picture->Size();
+  // A frame repaints where the cards were and where they are, as a plain
+  // program animating them would; the rest of the window stays.
+  std::vector<TRect> areas;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    TRect area{};
+    for (const std::vector<CarouselShot>* shots : {&frames[(f + frames.size() - 1) % frames.size()], &frames[f]})
+      for (const CarouselShot& shot : *shots)
+        area = area.right > area.left ? TRect{std::min(area.left, shot.target.left), std::min(area.top, shot.target.top),
+                                              std::max(area.right, shot.target.right),
+                                              std::max(area.bottom, shot.target.bottom)}
+                                      : shot.target;
+    areas.push_back(area);
+  }
   size_t i = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) carouselFloorFrame(world, frames[i++ % frames.size()], pictures, background);
+  for (auto _ : state) {
+    const size_t f = i++ % frames.size();
+    carouselFloorFrame(world, frames[f], pictures, background, areas[f]);
+  }
   gFloorCarouselTurnSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                               static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   carouselReport(state, gFloorCarouselTurnSeconds, static_cast<int>(frames.front().size()));
@@ -589,8 +642,10 @@ void BM_CarouselTurn(benchmark::State& state) {
   carouselTurnShots(ring);
   ring.settle();
   int cards = 0;
+  AnimationStepCounter counter;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) ring.turnFrame();
+  const long steps = counter.steps;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                          static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   cards = static_cast<int>(carouselShots(ring).size());
@@ -600,6 +655,8 @@ void BM_CarouselTurn(benchmark::State& state) {
     return;
   }
   carouselReport(state, seconds, cards);
+  state.counters["steps_a_frame"] =
+      static_cast<double>(steps) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["pictures_held"] = world.view->CardPictures()->Count();
   if (gFloorCarouselTurnSeconds > 0) state.counters["x_bare"] = seconds / gFloorCarouselTurnSeconds;
 }
@@ -650,19 +707,53 @@ void BM_FloorCarouselResize(benchmark::State& state) {
   const ui::TColor content = p->DefaultLayoutViewContentColor(), line = p->DefaultSeparatorColor(),
                    header = p->DefaultHeaderColor();
   const ui::TColor background = world.view->LayoutViewInfo()->GetBackgroundColor();
+  // A card whose size the resize keeps keeps its picture, as the view keeps
+  // it: only cards of a new size are painted again in the timed part.
+  auto sameSizes = [&] {
+    if (cards[0].size() != cards[1].size()) return false;
+    for (size_t k = 0; k < cards[0].size(); ++k) {
+      const TRect &a = cards[0][k].bounds, &b = cards[1][k].bounds;
+      if (cards[0][k].record != cards[1][k].record || a.right - a.left != b.right - b.left ||
+          a.bottom - a.top != b.bottom - b.top)
+        return false;
+    }
+    return true;
+  };
+  const bool keep = sameSizes();
+  state.counters["pictures_kept"] = keep ? 1 : 0;
+  std::map<int, std::unique_ptr<core::TdxGPImage>> kept;
+  // The front card at rest is painted in its place with plain calls, as the
+  // view paints it live; the others are drawn from pictures.
+  std::map<int, int> front[2];
+  for (int w = 0; w < 2; ++w)
+    for (const CarouselShot& shot : shots[w])
+      if (shot.front)
+        for (size_t k = 0; k < cards[w].size(); ++k)
+          if (cards[w][k].record == shot.record) front[w][shot.record] = static_cast<int>(k);
+  auto paintPictures = [&](int w, std::map<int, std::unique_ptr<core::TdxGPImage>>& pictures) {
+    for (const FloorCard& c : cards[w]) {
+      if (front[w].count(c.record)) continue;
+      core::TcxBitmap32 bitmap(c.bounds.right - c.bounds.left, c.bounds.bottom - c.bounds.top, true);
+      carouselFloorPaintCard(bitmap.cxCanvas(), c, world.grid->Font(), content, line, header);
+      pictures[c.record].reset(core::TdxGPImage::CreateFromBitmap(&bitmap));
+      pictures[c.record]->Size();
+    }
+  };
+  if (keep) paintPictures(0, kept);
   int n = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const int w = n++ % 2;
     // The cards in the order the frame draws them, each painted into its own picture.
     std::map<int, std::unique_ptr<core::TdxGPImage>> pictures;
-    std::vector<std::unique_ptr<core::TcxBitmap32>> bitmaps;
-    for (const FloorCard& c : cards[w]) {
-      auto bitmap = std::make_unique<core::TcxBitmap32>(c.bounds.right - c.bounds.left, c.bounds.bottom - c.bounds.top, true);
-      carouselFloorPaintCard(bitmap->cxCanvas(), c, world.grid->Font(), content, line, header);
-      pictures[c.record].reset(core::TdxGPImage::CreateFromBitmap(bitmap.get()));
-    }
-    carouselFloorFrame(world, shots[w], pictures, background);
+    if (!keep) paintPictures(w, pictures);
+    carouselFloorFrame(world, shots[w], keep ? kept : pictures, background, world.view->Site()->ClientRect(),
+                       [&](core::TcxCanvas& ACanvas, int ARecord) {
+                         const FloorCard& c = cards[w][front[w].at(ARecord)];
+                         ACanvas.SetWindowOrg(ui::TPoint{-c.bounds.left, -c.bounds.top});
+                         carouselFloorPaintCard(&ACanvas, c, world.grid->Font(), content, line, header);
+                         ACanvas.SetWindowOrg(ui::TPoint{0, 0});
+                       });
   }
   gFloorCarouselResizeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                                 static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -676,9 +767,11 @@ void BM_CarouselResize(benchmark::State& state) {
   int n = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    // The resize invalidates the window; its paint message draws the frame.
+    // (Invalidating and updating again here would paint a second frame.)
     world.grid->SetBounds(0, 0, kCarouselWidths[n++ % 2], 1080);
     win::headless::ProcessMessages();
-    world.repaint();
+    win::UpdateWindow(world.site());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                          static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
