@@ -8,12 +8,12 @@
 // page down from random tops (the key through the grid's controller, the
 // dataset's window moves, repaint); one column 8 px wider through
 // ForceWidth (layout, repaint). A floor draws the same frame with plain
-// platform calls: row backgrounds, each visible cell's display text clipped
-// to its cell in the same font, the band and column headers through the
-// same painter call, the grid lines in one poly-polyline, column offsets by
-// a prefix sum; the full frame and the resize from texts read once, the
-// page down from the page read out of the open query (MoveBy and the
-// fields' display texts) in the timed part. A case fails when the grid
+// platform calls: the background where no row lies, row backgrounds, each
+// visible cell's display text clipped to its cell in the same font, the band
+// and column headers through the same painter call, the grid lines in one
+// poly-polyline, column offsets by a prefix sum; the full frame and the
+// resize from texts read once, the page down from the page read out of the
+// open query (MoveBy and the fields' display texts) in the timed part. A case fails when the grid
 // painted other rows or fewer cells than its floor.
 //
 // Counters: cells painted, microseconds per cell, the measured side's time
@@ -39,6 +39,7 @@
 #include <time.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +66,7 @@
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
+#include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/rtl/clock.h"
@@ -441,7 +443,20 @@ class Floor {
     gdi::HDC dc = win::GetDC(site);
     canvas_.SetHandle(dc);
     core::TcxCanvas* canvas = &cxCanvas_;
+    // The background where no row is drawn over it: every pixel is filled
+    // once (the rows drawn are those the texts reach, runs of touching rows
+    // left out as one rectangle).
+    const size_t columns = fields_.size();
+    const size_t drawn = columns == 0 ? 0 : std::min(rows_.size(), (texts_.size() + columns - 1) / columns);
+    const int saved = gdi::SaveDC(dc);
+    for (size_t r = 0; r < drawn;) {
+      const int top = rows_[r].top;
+      int bottom = rows_[r].bottom;
+      for (++r; r < drawn && rows_[r].top == bottom; ++r) bottom = rows_[r].bottom;
+      gdi::ExcludeClipRect(dc, offsets_.front(), top, offsets_.back(), bottom);
+    }
     fill(dc, gdi::RECT{0, 0, clientRight_, clientBottom_}, background_);
+    gdi::RestoreDC(dc, saved);
     lookandfeel::TcxCustomLookAndFeelPainter* painter = world_.view()->LookAndFeelPainter();
     for (const Band& b : bands_) {
       const ui::TRect r{offsets_[static_cast<size_t>(b.first)], b.top, offsets_[static_cast<size_t>(b.last) + 1],
@@ -460,7 +475,6 @@ class Floor {
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     points_.clear();
     counts_.clear();
-    const size_t columns = fields_.size();
     size_t t = 0;
     for (const Row& row : rows_) {
       if (t >= texts_.size()) break;
