@@ -1,9 +1,10 @@
 // Handle table, pens, brushes, fonts, stock objects and system colours.
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/impl/objects_impl.h"
 
@@ -11,13 +12,80 @@ namespace gdi {
 namespace impl {
 namespace {
 
-struct HandleTable {
+// Handles to objects, an open table probed in line: a look-up reads one or
+// two neighbouring slots instead of a bucket and a node of its own each
+// (every drawing call finds its DC's pen, brush or font here).
+class HandleTable {
+ public:
   std::mutex mutex;
-  std::unordered_map<std::uintptr_t, std::shared_ptr<Object>> objects;
   // Handles start above the values 1..SYS_COLOR_COUNT, which FillRect and
   // its kin read as "system colour index + 1" in place of a brush.
   std::uintptr_t next = (std::uintptr_t(SYS_COLOR_COUNT) >> 4) + 1;
   int created = 0;  // live objects that are not stock
+
+  void insert(std::uintptr_t AKey, std::shared_ptr<Object> AObject) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    std::size_t i = home(AKey);
+    while (slots_[i].key) i = (i + 1) & mask_;
+    slots_[i].key = AKey;
+    slots_[i].object = std::move(AObject);
+    ++count_;
+  }
+  const std::shared_ptr<Object>* findShared(std::uintptr_t AKey) const {
+    if (!AKey || slots_.empty()) return nullptr;
+    for (std::size_t i = home(AKey);; i = (i + 1) & mask_) {
+      if (slots_[i].key == AKey) return &slots_[i].object;
+      if (!slots_[i].key) return nullptr;
+    }
+  }
+  // Takes the object out (the caller lets it go outside the lock).
+  std::shared_ptr<Object> erase(std::uintptr_t AKey) {
+    if (!AKey || slots_.empty()) return nullptr;
+    std::size_t i = home(AKey);
+    while (slots_[i].key != AKey) {
+      if (!slots_[i].key) return nullptr;
+      i = (i + 1) & mask_;
+    }
+    std::shared_ptr<Object> taken = std::move(slots_[i].object);
+    slots_[i].key = 0;
+    --count_;
+    // Later entries of the run move back into the hole when their home
+    // slot does not lie between the hole and them.
+    for (std::size_t j = (i + 1) & mask_; slots_[j].key; j = (j + 1) & mask_) {
+      const std::size_t h = home(slots_[j].key);
+      const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+      if (stays) continue;
+      slots_[i].key = slots_[j].key;
+      slots_[i].object = std::move(slots_[j].object);
+      slots_[j].key = 0;
+      i = j;
+    }
+    return taken;
+  }
+
+ private:
+  struct Slot {
+    std::uintptr_t key = 0;  // 0: empty
+    std::shared_ptr<Object> object;
+  };
+  std::size_t home(std::uintptr_t AKey) const {
+    return std::size_t((std::uint64_t(AKey >> 4) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    const std::size_t size = old.empty() ? 1024 : old.size() * 2;
+    slots_ = std::vector<Slot>(size);
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+    count_ = 0;
+    for (Slot& slot : old)
+      if (slot.key) insert(slot.key, std::move(slot.object));
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+  std::size_t count_ = 0;
 };
 
 HandleTable& table() {
@@ -33,7 +101,7 @@ std::uintptr_t addObject(std::shared_ptr<Object> obj) {
   // Low bits tag the kind so a dump of a handle says what it is.
   const std::uintptr_t h = (t.next++ << 4) | std::uintptr_t(obj->kind);
   if (!obj->stock) ++t.created;
-  t.objects.emplace(h, std::move(obj));
+  t.insert(h, std::move(obj));
   return h;
 }
 
@@ -41,17 +109,19 @@ std::shared_ptr<Object> findObject(const void* handle) {
   if (!handle) return nullptr;
   HandleTable& t = table();
   std::lock_guard<std::mutex> lock(t.mutex);
-  auto it = t.objects.find(handleValue(handle));
-  return it == t.objects.end() ? nullptr : it->second;
+  const std::shared_ptr<Object>* found = t.findShared(handleValue(handle));
+  return found ? *found : nullptr;
 }
 
 bool removeObject(const void* handle) {
   HandleTable& t = table();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  auto it = t.objects.find(handleValue(handle));
-  if (it == t.objects.end()) return false;
-  if (!it->second->stock) --t.created;
-  t.objects.erase(it);
+  std::shared_ptr<Object> taken;
+  {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    taken = t.erase(handleValue(handle));
+    if (!taken) return false;
+    if (!taken->stock) --t.created;
+  }
   return true;
 }
 

@@ -352,8 +352,15 @@ TBrush::~TBrush() {
   if (spare_) gdi::DeleteObject(spare_);
 }
 
+namespace {
+// A clear brush paints nothing and says only that: every clear brush is the
+// stock one, never made nor deleted (painting turns brushes clear for each
+// text drawn on what is behind it).
+gdi::HBRUSH clearBrush() { return static_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::NULL_BRUSH)); }
+}  // namespace
+
 void TBrush::releaseHandle() {
-  if (handle_) gdi::DeleteObject(handle_);
+  if (handle_ && handle_ != clearBrush()) gdi::DeleteObject(handle_);
   handle_ = nullptr;
   handleSolid_ = false;
 }
@@ -387,7 +394,7 @@ gdi::HBRUSH TBrush::Handle() {
       if (previousSolid) {
         spare_ = previous;
         spareColor_ = previousColor;
-      } else if (previous) {
+      } else if (previous && previous != clearBrush()) {
         gdi::DeleteObject(previous);
       }
       return handle_;
@@ -398,9 +405,7 @@ gdi::HBRUSH TBrush::Handle() {
     } else if (style_ == bsSolid) {
       made = gdi::CreateSolidBrush(rgb);
     } else if (style_ == bsClear) {
-      gdi::LOGBRUSH lb;
-      lb.lbStyle = gdi::BS_NULL;
-      made = gdi::CreateBrushIndirect(&lb);
+      made = clearBrush();
     } else {
       // bsHorizontal.. follow HS_HORIZONTAL.. in order.
       made = gdi::CreateHatchBrush(static_cast<int>(style_) - static_cast<int>(bsHorizontal), rgb);

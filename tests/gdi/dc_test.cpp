@@ -1,6 +1,8 @@
 // Device-context state: objects, saved states, clipping, attributes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdi/gdi.h"
 #include "tests/gdi/canvas.h"
 
@@ -60,6 +62,58 @@ TEST(Objects, StockObjectsSurviveDeleteObject) {
   EXPECT_EQ(GetObjectType(sys), OBJ_BRUSH);
   EXPECT_EQ(GetStockObject(9), nullptr);
   EXPECT_EQ(GdiObjectCount(), before);
+}
+
+// Thousands of objects made and deleted out of order (the table grows and
+// closes the gaps deletions leave): each live handle still finds its own
+// object, each deleted one fails, and the count comes back.
+TEST(Objects, ManyHandlesMadeAndDeletedOutOfOrderEachFindTheirObject) {
+  const int before = GdiObjectCount();
+  std::vector<HBRUSH> brushes;
+  std::vector<COLORREF> colours;
+  for (int i = 0; i < 6000; ++i) {
+    const COLORREF c = RGB(i & 0xFF, (i >> 8) & 0xFF, 7);
+    brushes.push_back(CreateSolidBrush(c));
+    colours.push_back(c);
+    ASSERT_NE(brushes.back(), nullptr);
+  }
+  EXPECT_EQ(GdiObjectCount(), before + 6000);
+  // Every third, then every fifth of the rest, then more made among them.
+  std::vector<bool> gone(brushes.size());
+  for (std::size_t i = 0; i < brushes.size(); i += 3) {
+    EXPECT_TRUE(DeleteObject(brushes[i]));
+    gone[i] = true;
+  }
+  for (std::size_t i = 1; i < brushes.size(); i += 5)
+    if (!gone[i]) {
+      EXPECT_TRUE(DeleteObject(brushes[i]));
+      gone[i] = true;
+    }
+  for (int i = 0; i < 500; ++i) {
+    brushes.push_back(CreateSolidBrush(RGB(1, 2, i & 0xFF)));
+    colours.push_back(RGB(1, 2, i & 0xFF));
+    gone.push_back(false);
+  }
+  int live = 0;
+  for (std::size_t i = 0; i < brushes.size(); ++i) {
+    LOGBRUSH lb{};
+    if (gone[i]) {
+      EXPECT_EQ(GetObjectW(brushes[i], sizeof lb, &lb), 0) << i;
+      EXPECT_FALSE(DeleteObject(brushes[i])) << i;
+      continue;
+    }
+    ++live;
+    ASSERT_EQ(GetObjectW(brushes[i], sizeof lb, &lb), int(sizeof lb)) << i;
+    EXPECT_EQ(lb.lbColor, colours[i]) << i;
+  }
+  EXPECT_EQ(GdiObjectCount(), before + live);
+  for (std::size_t i = 0; i < brushes.size(); ++i) {
+    if (!gone[i]) {
+      EXPECT_TRUE(DeleteObject(brushes[i]));
+    }
+  }
+  EXPECT_EQ(GdiObjectCount(), before);
+  EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), OBJ_BRUSH);
 }
 
 TEST(Objects, SystemColoursCanChangeAndBrushesFollow) {
