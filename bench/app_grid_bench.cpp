@@ -11,9 +11,13 @@
 // platform calls: the background where no row lies, row backgrounds, each
 // visible cell's display text clipped to its cell in the same font, the band
 // and column headers through the same painter call, the grid lines in one
-// poly-polyline, column offsets by a prefix sum; the full frame and the
-// resize from texts read once, the page down from the page read out of the
-// open query (MoveBy and the fields' display texts) in the timed part. A case fails when the grid
+// poly-polyline, the navigator's buttons through the painter's button and
+// glyph calls and its panel's text, column offsets by a prefix sum; the full
+// frame and the resize from texts read once (the resize redraws, as the grid
+// does, only the strip from the widened column's left edge rightwards), the
+// page down from the page read out of the open query (MoveBy, the panel's
+// "<record> de <count>" and the fields' display texts) in the timed part. A
+// case fails when the grid
 // painted other rows or fewer cells than its floor.
 //
 // Counters: cells painted, microseconds per cell, the measured side's time
@@ -58,8 +62,11 @@
 #include "app/run/udmPrincipal.h"
 #include "app/run/untThreadClass.h"
 #include "bench/ratio_report.h"
+#include "lib/core/cxGeometry.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/data/cxNavigator.h"
 #include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/gridviews/cxGridDBBandedTableView.h"
@@ -71,6 +78,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/rtl.h"
 #include "platform/ui/canvas.h"
@@ -404,6 +412,30 @@ class Floor {
       out.textColor = ui::ColorToRGB(cell->Params.TextColor);
       rows_.push_back(out);
     }
+    // The navigator under the rows: its buttons and its info panel.
+    data::TcxNavigatorViewInfo* navigator = info->NavigatorSiteViewInfo()->NavigatorViewInfo();
+    lookandfeel::TcxCustomLookAndFeelPainter* painter = AWorld.view()->LookAndFeelPainter();
+    for (int i = 0; i < navigator->ButtonCount(); ++i) {
+      data::TcxNavigatorButtonViewInfo* button = navigator->Buttons(i);
+      NavigatorButton out;
+      out.bounds = button->Bounds;
+      out.state = button->State();
+      out.images = button->Button->GetInternalImages();
+      out.imageIndex = button->Button->GetInternalImageIndex();
+      out.userImages = button->Button->IsUserImageListUsed();
+      if (button->Button->HasImage())
+        out.glyph = lookandfeel::cxCentreRect(core::cxRectContent(out.bounds, painter->NavigatorButtonGlyphPadding()),
+                                              button->Button->GetImageSize());
+      else
+        out.images = nullptr;
+      buttons_.push_back(out);
+    }
+    panelBounds_ = navigator->InfoPanelViewInfo()->Bounds();
+    panelText_ = navigator->InfoPanelViewInfo()->Text();
+    const core::TcxViewParams panel = AWorld.view()->Navigator()->InfoPanel()->GetViewParams();
+    panelColor_ = ui::ColorToRGB(panel.Color);
+    panelTextColor_ = ui::ColorToRGB(panel.TextColor);
+    panelFont_ = panel.Font ? panel.Font->Handle() : nullptr;
     clientRight_ = info->Bounds.right;
     clientBottom_ = info->Bounds.bottom;
     background_ = ui::ColorToRGB(info->GetBackgroundColor());
@@ -431,41 +463,53 @@ class Floor {
     win::headless::ProcessMessages();
     win::UpdateWindow(world_.site());
   }
+  // The navigator's panel text ("<record> de <count>").
+  void setPanelText(const String& AText) { panelText_ = AText; }
   // Column AIndex ADelta pixels wider; the offsets follow by a prefix sum.
   void widen(int AIndex, int ADelta) {
     widths_[static_cast<size_t>(AIndex)] += ADelta;
     for (size_t c = 0; c < widths_.size(); ++c) offsets_[c + 1] = offsets_[c] + widths_[c];
   }
 
-  // Drawn on the grid's own window, as its paint is.
-  void frame() {
+  // Drawn on the grid's own window, as its paint is. From column AFrom on
+  // only: the strip a column's new width changes, from its left edge to the
+  // right, the bands' top to the last row's bottom (the navigator below
+  // stays as it is).
+  void frame(size_t AFrom = 0) {
     const win::HWND site = world_.site();
     gdi::HDC dc = win::GetDC(site);
     canvas_.SetHandle(dc);
     core::TcxCanvas* canvas = &cxCanvas_;
+    const size_t columns = fields_.size();
+    const int left = AFrom == 0 ? 0 : offsets_[AFrom];
+    if (AFrom > 0) {
+      int top = headerTop_;
+      for (const Band& b : bands_) top = std::min(top, b.top);
+      gdi::IntersectClipRect(dc, left, top, clientRight_, rows_.empty() ? headerBottom_ : rows_.back().bottom);
+    }
     // The background where no row is drawn over it: every pixel is filled
     // once (the rows drawn are those the texts reach, runs of touching rows
     // left out as one rectangle).
-    const size_t columns = fields_.size();
     const size_t drawn = columns == 0 ? 0 : std::min(rows_.size(), (texts_.size() + columns - 1) / columns);
     const int saved = gdi::SaveDC(dc);
     for (size_t r = 0; r < drawn;) {
       const int top = rows_[r].top;
       int bottom = rows_[r].bottom;
       for (++r; r < drawn && rows_[r].top == bottom; ++r) bottom = rows_[r].bottom;
-      gdi::ExcludeClipRect(dc, offsets_.front(), top, offsets_.back(), bottom);
+      gdi::ExcludeClipRect(dc, std::max(left, offsets_.front()), top, offsets_.back(), bottom);
     }
-    fill(dc, gdi::RECT{0, 0, clientRight_, clientBottom_}, background_);
+    fill(dc, gdi::RECT{left, 0, clientRight_, clientBottom_}, background_);
     gdi::RestoreDC(dc, saved);
     lookandfeel::TcxCustomLookAndFeelPainter* painter = world_.view()->LookAndFeelPainter();
     for (const Band& b : bands_) {
+      if (offsets_[static_cast<size_t>(b.last) + 1] <= left) continue;
       const ui::TRect r{offsets_[static_cast<size_t>(b.first)], b.top, offsets_[static_cast<size_t>(b.last) + 1],
                         b.bottom};
       painter->DrawHeader(canvas, r, r, lookandfeel::TcxNeighbors{}, core::cxBordersAll,
                           lookandfeel::TcxButtonState::cxbsNormal, ui::TAlignment::taCenter, core::vaCenter, true,
                           false, b.caption, b.font, b.textColor, b.color);
     }
-    for (size_t c = 0; c < captions_.size(); ++c) {
+    for (size_t c = AFrom; c < captions_.size(); ++c) {
       const ui::TRect r{offsets_[c], columnTop_[c], offsets_[c + 1], columnBottom_[c]};
       painter->DrawHeader(canvas, r, r, lookandfeel::TcxNeighbors{}, core::cxBordersAll,
                           lookandfeel::TcxButtonState::cxbsNormal, alignments_[c], core::vaCenter, false, false,
@@ -478,9 +522,10 @@ class Floor {
     size_t t = 0;
     for (const Row& row : rows_) {
       if (t >= texts_.size()) break;
-      fill(dc, gdi::RECT{offsets_.front(), row.top, offsets_.back(), row.bottom}, row.color);
+      fill(dc, gdi::RECT{std::max(left, offsets_.front()), row.top, offsets_.back(), row.bottom}, row.color);
       gdi::SetTextColor(dc, row.textColor);
-      for (size_t c = 0; c < columns && t < texts_.size(); ++c, ++t) {
+      t += std::min(AFrom, columns);
+      for (size_t c = AFrom; c < columns && t < texts_.size(); ++c, ++t) {
         gdi::RECT text{offsets_[c] + 2, row.cellTop + 1, offsets_[c + 1] - 3, row.cellBottom - 1};
         const String& value = texts_[t];
         gdi::DrawTextW(dc, value.data(), static_cast<int>(value.size()), &text,
@@ -500,6 +545,23 @@ class Floor {
     gdi::PolyPolyline(dc, points_.data(), counts_.data(), static_cast<gdi::DWORD>(counts_.size()));
     gdi::SelectObject(dc, oldPen);
     gdi::DeleteObject(pen);
+    // The navigator: each button through the painter, the panel's text.
+    if (AFrom == 0)
+      for (const NavigatorButton& b : buttons_) {
+        painter->DrawNavigatorButton(canvas, b.bounds, b.state, ui::clWindow);
+        if (b.images)
+          painter->DrawNavigatorButtonGlyph(canvas, b.images, b.imageIndex, b.glyph,
+                                            b.state != lookandfeel::TcxButtonState::cxbsDisabled, b.userImages);
+      }
+    if (AFrom == 0 && !panelText_.empty()) {
+      fill(dc, gdi::RECT{panelBounds_.left, panelBounds_.top, panelBounds_.right, panelBounds_.bottom}, panelColor_);
+      const gdi::HGDIOBJ oldPanelFont = gdi::SelectObject(dc, panelFont_);
+      gdi::SetTextColor(dc, panelTextColor_);
+      gdi::RECT text{panelBounds_.left, panelBounds_.top, panelBounds_.right, panelBounds_.bottom};
+      gdi::DrawTextW(dc, panelText_.data(), static_cast<int>(panelText_.size()), &text,
+                     gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_CENTER | gdi::DT_NOPREFIX);
+      gdi::SelectObject(dc, oldPanelFont);
+    }
     canvas_.SetHandle(nullptr);
     win::ReleaseDC(site, dc);
   }
@@ -514,6 +576,13 @@ class Floor {
   struct Row {
     int top = 0, bottom = 0, cellTop = 0, cellBottom = 0;
     gdi::COLORREF color = 0, textColor = 0;
+  };
+  struct NavigatorButton {
+    ui::TRect bounds{}, glyph{};
+    lookandfeel::TcxButtonState state = lookandfeel::TcxButtonState::cxbsNormal;
+    ui::TCustomImageList* images = nullptr;
+    int imageIndex = -1;
+    bool userImages = false;
   };
   static int columnIndex(gridviews::TcxGridBandedHeaderViewInfo* AHeader, gridviews::TcxGridColumnHeaderViewInfo* AItem) {
     for (int c = 0; c < AHeader->Count(); ++c)
@@ -539,6 +608,11 @@ class Floor {
   std::vector<String> texts_;
   std::vector<gdi::POINT> points_;
   std::vector<gdi::DWORD> counts_;
+  std::vector<NavigatorButton> buttons_;
+  ui::TRect panelBounds_{};
+  String panelText_;
+  gdi::COLORREF panelColor_ = 0, panelTextColor_ = 0;
+  gdi::HFONT panelFont_ = nullptr;
   ui::TFont* headerFont_ = nullptr;
   ui::TColor headerColor_ = ui::clDefault, headerTextColor_ = ui::clDefault;
   int clientRight_ = 0, clientBottom_ = 0;
@@ -711,6 +785,9 @@ void BM_PageDownFloor(benchmark::State& state) {
     ds->SetRecNo(tops[i++ % tops.size()]);
     timer([&] {
       ds->MoveBy(step);
+      // The panel tells the focused record, the page's last.
+      floor.setPanelText(rtl::IntToStr(ds->RecNo() + floor.rowCount() - 1) + u" de " +
+                         rtl::IntToStr(ds->RecordCount()));
       readPage(ds, floor.fields(), floor.rowCount(), floor.mutableTexts());
       floor.frame();
     });
@@ -773,7 +850,7 @@ void BM_ColumnResizeFloor(benchmark::State& state) {
   for (auto _ : state) {
     timer([&] {
       floor.widen(kResizedColumn, delta);
-      floor.frame();
+      floor.frame(kResizedColumn);
     });
     delta = -delta;
   }

@@ -451,6 +451,16 @@ class TcxNavigatorButtonViewInfo : public core::TcxIUnknownObject,
     FHeight = ASize.cy;
   }
   lookandfeel::TcxButtonState State() const { return FState; }
+  // A view info made again for the same button starts from what the last one
+  // showed, so that a layout repaints only what changed.
+  void TakeOverShown(lookandfeel::TcxButtonState AState, const TRect& AShownBounds) {
+    FState = AState;
+    FShownBounds = AShownBounds;
+  }
+  const TRect& ShownBounds() const { return FShownBounds; }
+  // After Bounds are set: a button placed elsewhere than it was shown is
+  // repainted where it was and where it is.
+  void PlacementChanged();
 
  protected:
   virtual lookandfeel::TcxButtonState CalculateState();
@@ -464,6 +474,7 @@ class TcxNavigatorButtonViewInfo : public core::TcxIUnknownObject,
   int FSize = 0;
   int FHeight = 0;
   lookandfeel::TcxButtonState FState = lookandfeel::TcxButtonState::cxbsNormal;
+  TRect FShownBounds{};
 };
 
 class TcxCustomNavigatorInfoPanelViewInfo : public rtl::TObject {
@@ -538,6 +549,18 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   TcxNavigatorButton* GetFocusedButton();
   void SetFocusedButton(TcxNavigatorButton* AButton);
   void InvalidateButton(TcxNavigatorButtonViewInfo* AButton);
+  void InvalidateRect(const TRect& R);
+  // What the buttons showed: their states and places. A host that makes its
+  // navigator's view info again with each layout hands them to the new one,
+  // whose buttons then repaint only where their state or place changes.
+  struct ShownButton {
+    TcxNavigatorButton* Button = nullptr;
+    int DefaultIndex = -1;
+    lookandfeel::TcxButtonState State = lookandfeel::TcxButtonState::cxbsNormal;
+    TRect Bounds{};
+  };
+  std::vector<ShownButton> ShownButtons() const;
+  void TakeOverShownButtons(std::vector<ShownButton> AShown) { FKeptShown = std::move(AShown); }
 
   IcxNavigatorOwner* NavigatorOwner() const { return FNavigatorOwner; }
   lookandfeel::TcxCustomLookAndFeelPainter* Painter();
@@ -567,11 +590,12 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   void UpdateSelected();
   void DoButtonPressTimer(rtl::TObject* Sender);
   virtual bool IsLeftMouseButtonDown();
-  void InvalidateRect(const TRect& R);
 
   core::TcxTimer* FButtonPressTimer = nullptr;  // owned through FTimerOwner
   rtl::OwnedPtr<rtl::TComponent> FTimerOwner;
   std::vector<std::unique_ptr<TcxNavigatorButtonViewInfo>> FButtons;
+  // Handed over by the host until the buttons' view infos are made.
+  std::vector<ShownButton> FKeptShown;
   int FButtonsWidth = 0;
   int FButtonsHeight = 0;
   rtl::OwnedPtr<core::TcxCanvas> FCanvas;

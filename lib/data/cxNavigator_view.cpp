@@ -49,6 +49,13 @@ TcxNavigatorButtonViewInfo::~TcxNavigatorButtonViewInfo() {
     hint->CancelHint();
 }
 
+void TcxNavigatorButtonViewInfo::PlacementChanged() {
+  if (Bounds == FShownBounds) return;
+  FOwner->InvalidateRect(FShownBounds);
+  FOwner->InvalidateRect(Bounds);
+  FShownBounds = Bounds;
+}
+
 void TcxNavigatorButtonViewInfo::Calculate() {
   Enabled = Button->GetInternalEnabled();
   Hint = Button->GetInternalHint();
@@ -255,6 +262,9 @@ TSize TcxNavigatorViewInfo::GetMinButtonSize(int AButtonIndex) {
 
 void TcxNavigatorViewInfo::ValidateButtonsViewInfos() {
   FHotTrackButtonViewInfo = FPressedButtonViewInfo = nullptr;
+  // The new view infos take over what the old ones showed: a layout that
+  // leaves a button's state and place as they were does not repaint it.
+  std::vector<std::unique_ptr<TcxNavigatorButtonViewInfo>> previous = std::move(FButtons);
   FButtons.clear();
   // A new view info may take an old one's address: the helper must not take
   // it for the button it hinted last.
@@ -265,11 +275,30 @@ void TcxNavigatorViewInfo::ValidateButtonsViewInfos() {
     TcxNavigatorButton* button = buttons->Buttons(i);
     if (!button->Visible()) continue;
     auto info = std::make_unique<TcxNavigatorButtonViewInfo>(this, button);
+    bool takenOver = false;
+    for (const auto& old : previous)
+      if (old->Button == button) {
+        info->TakeOverShown(old->State(), old->ShownBounds());
+        takenOver = true;
+      }
+    if (!takenOver)
+      for (const ShownButton& shown : FKeptShown)
+        if (shown.Button == button && shown.DefaultIndex == button->DefaultIndex())
+          info->TakeOverShown(shown.State, shown.Bounds);
     info->SetSize(GetMinButtonSize(i));
     FButtonsWidth += info->Width();
     FButtonsHeight = std::max(FButtonsHeight, info->Height());
     FButtons.push_back(std::move(info));
   }
+  FKeptShown.clear();
+}
+
+std::vector<TcxNavigatorViewInfo::ShownButton> TcxNavigatorViewInfo::ShownButtons() const {
+  if (FButtons.empty()) return FKeptShown;
+  std::vector<ShownButton> shown;
+  for (const auto& info : FButtons)
+    shown.push_back(ShownButton{info->Button, info->Button->DefaultIndex(), info->State(), info->ShownBounds()});
+  return shown;
 }
 
 String TcxNavigatorViewInfo::GetInfoPanelText() {
@@ -335,7 +364,10 @@ void TcxNavigatorViewInfo::CalculateButtons() {
     if (info->Button == hotButton_) FHotTrackButtonViewInfo = info.get();
     if (info->Button == pressedButton_) FPressedButtonViewInfo = info.get();
   }
-  for (auto& info : FButtons) info->Calculate();
+  for (auto& info : FButtons) {
+    info->PlacementChanged();
+    info->Calculate();
+  }
 }
 
 void TcxNavigatorViewInfo::Calculate() {

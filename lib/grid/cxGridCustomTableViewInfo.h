@@ -1308,6 +1308,9 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   int FPixelScrollRecordOffset = INT_MAX;
   // Before the records, whose rows hand it their cells as they go.
   DataCellPool FCellPool;
+  // The navigator's buttons as they were shown, from the view infos a new
+  // layout frees to the ones it makes.
+  std::vector<data::TcxNavigatorViewInfo::ShownButton> FShownNavigatorButtons;
   int FLayoutGeneration = 0;
   // Counts the layouts asked for by more than changes of widths, which
   // repaint the view's whole window.

@@ -1441,11 +1441,15 @@ void TcxCustomGridTableViewInfo::CreateViewInfos() {
   FFilterViewInfo->SetIndex(1);
   TcxCustomGridViewInfo::CreateViewInfos();
   FNavigatorSiteViewInfo = std::make_unique<TcxNavigatorSiteViewInfo>(this);
+  // The navigator's buttons repaint only where their state or place changes.
+  FNavigatorSiteViewInfo->NavigatorViewInfo()->TakeOverShownButtons(std::move(FShownNavigatorButtons));
+  FShownNavigatorButtons.clear();
   FRecordsViewInfo.reset(GetRecordsViewInfoClass()(this));
 }
 
 void TcxCustomGridTableViewInfo::DestroyViewInfos() {
   FRecordsViewInfo.reset();
+  if (FNavigatorSiteViewInfo) FShownNavigatorButtons = FNavigatorSiteViewInfo->NavigatorViewInfo()->ShownButtons();
   FNavigatorSiteViewInfo.reset();
   TcxCustomGridViewInfo::DestroyViewInfos();
   FFilterViewInfo.reset();

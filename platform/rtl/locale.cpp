@@ -1,6 +1,7 @@
 #include "platform/rtl/locale.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -261,6 +262,9 @@ struct UserState {
   LCID userDefault = 0;
   std::map<std::pair<LCID, LCTYPE>, String> overrides;
   std::map<CALID, Integer> twoDigitYearMax;
+  // Counts the changes above: a picture kept from them is good while the
+  // count stays (see keptPieces).
+  std::atomic<unsigned> generation{0};
 };
 
 UserState& userState() {
@@ -286,7 +290,25 @@ bool readOverride(LCID locale, LCTYPE item, String& value) {
   return true;
 }
 
-String intText(Int64 v) { return Utf8ToString(std::to_string(v)); }
+// The decimal digits of |v|, at least `digits` of them with leading zeros,
+// after a minus for a negative v.
+String padded(Int64 v, int digits) {
+  Char buffer[24];
+  int n = 0;
+  std::uint64_t u = v < 0 ? 0 - std::uint64_t(v) : std::uint64_t(v);
+  do {
+    buffer[n++] = Char(u'0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  String s;
+  s.reserve(std::size_t(n + (digits > n ? digits - n : 0) + 1));
+  if (v < 0) s += u'-';
+  for (int k = n; k < digits; ++k) s += u'0';
+  while (n > 0) s += buffer[--n];
+  return s;
+}
+
+String intText(Int64 v) { return padded(v, 1); }
 
 bool parseInt(StringView text, Integer& value) {
   if (text.empty()) return false;
@@ -523,12 +545,6 @@ bool calendarItem(const LocaleData& l, CALID cal, CALTYPE item, bool useOverride
 
 // ---- the picture language -----------------------------------------------------------------
 
-String padded(Int64 v, int digits) {
-  String s = intText(v < 0 ? -v : v);
-  while (int(s.size()) < digits) s.insert(s.begin(), u'0');
-  return v < 0 ? u"-" + s : s;
-}
-
 int runLength(StringView f, std::size_t i) {
   std::size_t j = i;
   while (j < f.size() && f[j] == f[i]) ++j;
@@ -561,7 +577,46 @@ bool validSystemTime(const SYSTEMTIME& t) {
   return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
 }
 
-bool formatDate(const LocaleData& l, CALID cal, const SYSTEMTIME& t, StringView f, String& out) {
+// A date picture read into its pieces: literal text, or a run of one of the
+// letters d, M, y, g and its length.
+struct DatePiece {
+  Char letter = 0;  // 0: literal text
+  int count = 0;
+  String text;
+};
+
+std::vector<DatePiece> splitDatePicture(StringView f) {
+  std::vector<DatePiece> pieces;
+  auto literal = [&pieces]() -> String& {
+    if (pieces.empty() || pieces.back().letter != 0) pieces.push_back({});
+    return pieces.back().text;
+  };
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const Char c = f[i];
+    if (c == u'\'' && i + 1 < f.size() && f[i + 1] == u'\'') {
+      literal() += c;
+      i += 2;
+      continue;
+    }
+    if (c == u'\'') {
+      i = quoted(f, i, literal());
+      continue;
+    }
+    if (c == u'd' || c == u'M' || c == u'y' || c == u'g') {
+      const int n = runLength(f, i);
+      pieces.push_back({c, n, {}});
+      i += std::size_t(n);
+      continue;
+    }
+    literal() += c;
+    ++i;
+  }
+  return pieces;
+}
+
+bool formatDate(const LocaleData& l, CALID cal, const SYSTEMTIME& t, const std::vector<DatePiece>& pieces,
+                String& out) {
   TLocaleCalendarDate cd;
   if (!GregorianToCalendarDate(cal, t.wYear, t.wMonth, t.wDay, cd)) return false;
   std::vector<TLocaleEra> eras = GetCalendarEras(cal);
@@ -570,59 +625,42 @@ bool formatDate(const LocaleData& l, CALID cal, const SYSTEMTIME& t, StringView 
   const int weekday = DayOfWeek(date) - 1;  // 0 = Sunday
   const bool hasEras = !eras.empty();
   out.clear();
-  std::size_t i = 0;
-  while (i < f.size()) {
-    const Char c = f[i];
-    if (c == u'\'' && i + 1 < f.size() && f[i + 1] == u'\'') {
-      out += c;
-      i += 2;
-      continue;
-    }
-    if (c == u'\'') {
-      i = quoted(f, i, out);
-      continue;
-    }
-    if (c == u'd' || c == u'M' || c == u'y' || c == u'g') {
-      const int n = runLength(f, i);
-      i += std::size_t(n);
-      switch (c) {
-        case u'd':
-          if (n == 1) out += intText(cd.Day);
-          else if (n == 2) out += padded(cd.Day, 2);
-          else if (n == 3) out += l.abbrevDayNames[std::size_t(weekday)];
-          else out += l.dayNames[std::size_t(weekday)];
-          break;
-        case u'M':
-          if (n == 1) out += intText(cd.Month);
-          else if (n == 2) out += padded(cd.Month, 2);
-          else out += monthName(l, cal, cd.Year, cd.Month, n == 3);
-          break;
-        case u'y':
-          // Era years are written as they are; Gregorian years keep the
-          // century rules of the picture.
-          if (n <= 2) out += n == 1 && !hasEras ? intText(cd.Year % 100) : padded(cd.Year % 100, n);
-          else out += hasEras ? intText(cd.Year) : padded(cd.Year, 4);
-          break;
-        default: {  // g, gg: the era name
-          String era;
-          if (hasEras) era = eras[std::size_t(cd.Era)].Name;
-          else {
-            Integer number = 0;
-            bool isNumber = false;
-            calendarItem(l, cal, CAL_SERASTRING, true, era, number, isNumber);
-          }
-          out += era;
-          break;
+  for (const DatePiece& p : pieces) {
+    const int n = p.count;
+    switch (p.letter) {
+      case 0: out += p.text; break;
+      case u'd':
+        if (n == 1) out += intText(cd.Day);
+        else if (n == 2) out += padded(cd.Day, 2);
+        else if (n == 3) out += l.abbrevDayNames[std::size_t(weekday)];
+        else out += l.dayNames[std::size_t(weekday)];
+        break;
+      case u'M':
+        if (n == 1) out += intText(cd.Month);
+        else if (n == 2) out += padded(cd.Month, 2);
+        else out += monthName(l, cal, cd.Year, cd.Month, n == 3);
+        break;
+      case u'y':
+        // Era years are written as they are; Gregorian years keep the
+        // century rules of the picture.
+        if (n <= 2) out += n == 1 && !hasEras ? intText(cd.Year % 100) : padded(cd.Year % 100, n);
+        else out += hasEras ? intText(cd.Year) : padded(cd.Year, 4);
+        break;
+      default: {  // g, gg: the era name
+        String era;
+        if (hasEras) era = eras[std::size_t(cd.Era)].Name;
+        else {
+          Integer number = 0;
+          bool isNumber = false;
+          calendarItem(l, cal, CAL_SERASTRING, true, era, number, isNumber);
         }
+        out += era;
+        break;
       }
-      continue;
     }
-    out += c;
-    ++i;
   }
   return true;
 }
-
 
 struct TimePiece {
   bool token = false;
@@ -690,9 +728,7 @@ void applyTimeFlags(std::vector<TimePiece>& pieces, LongWord flags) {
   pieces.swap(kept);
 }
 
-String formatTime(const LocaleData& l, const SYSTEMTIME& t, StringView f, LongWord flags) {
-  std::vector<TimePiece> pieces = splitTimePicture(f);
-  applyTimeFlags(pieces, flags);
+String formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<TimePiece>& pieces, LongWord flags) {
   const bool force24 = (flags & TIME_FORCE24HOURFORMAT) != 0;
   String out;
   for (const TimePiece& p : pieces) {
@@ -720,6 +756,45 @@ String formatTime(const LocaleData& l, const SYSTEMTIME& t, StringView f, LongWo
     }
   }
   return out;
+}
+
+// A picture read into its pieces, kept for the locale, the flags and the
+// picture passed (none: the locale's own, with the user's choices over it).
+// A change of the user's settings (an override, the user default) counts up
+// the generation, and the pictures kept before it are read again.
+template <class Piece>
+struct KeptPicture {
+  unsigned generation = 0;
+  LCID locale = 0;
+  LongWord flags = 0;
+  bool own = false;
+  String format;
+  CALID calendar = 0;
+  std::vector<Piece> pieces;
+};
+
+// The kept picture for the call, made by AMake (which sets the calendar and
+// the pieces) when there is none. Each thread keeps a few of its own.
+template <class Piece, class Make>
+const KeptPicture<Piece>& keptPicture(std::vector<KeptPicture<Piece>>& AKept, LCID ALocale, LongWord AFlags,
+                                      const Char* AFormat, Make AMake) {
+  const unsigned generation = userState().generation.load(std::memory_order_acquire);
+  const bool own = AFormat == nullptr;
+  for (const KeptPicture<Piece>& k : AKept)
+    if (k.generation == generation && k.locale == ALocale && k.flags == AFlags && k.own == own &&
+        (own || k.format == AFormat))
+      return k;
+  KeptPicture<Piece> made;
+  made.generation = generation;
+  made.locale = ALocale;
+  made.flags = AFlags;
+  made.own = own;
+  if (!own) made.format = AFormat;
+  AMake(made);
+  constexpr std::size_t kKept = 8;
+  if (AKept.size() >= kKept) AKept.erase(AKept.begin());
+  AKept.push_back(std::move(made));
+  return AKept.back();
 }
 
 }  // namespace
@@ -789,6 +864,7 @@ void SetUserDefaultLCID(LCID locale) {
   UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.userDefault = locale;
+  ++s.generation;
 }
 
 LCID ResolveLocale(LCID locale) {
@@ -805,6 +881,7 @@ void SetLocaleUserOverride(LCID locale, LCTYPE item, StringView value) {
   const LCID id = ResolveLocale(locale);
   std::lock_guard<std::mutex> lock(s.mutex);
   s.overrides[{id, item & ~(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER)}] = String(value);
+  ++s.generation;
 }
 
 void ClearLocaleUserOverrides() {
@@ -812,6 +889,7 @@ void ClearLocaleUserOverrides() {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.overrides.clear();
   s.twoDigitYearMax.clear();
+  ++s.generation;
 }
 
 void SetCalendarTwoDigitYearMax(CALID calendar, Integer maxYear) {
@@ -819,6 +897,7 @@ void SetCalendarTwoDigitYearMax(CALID calendar, Integer maxYear) {
   std::lock_guard<std::mutex> lock(s.mutex);
   if (maxYear == 0) s.twoDigitYearMax.erase(calendar);
   else s.twoDigitYearMax[calendar] = maxYear;
+  ++s.generation;
 }
 
 int GetLocaleInfoW(LCID locale, LCTYPE item, Char* data, int cchData) {
@@ -864,28 +943,33 @@ int GetDateFormatW(LCID locale, LongWord flags, const SYSTEMTIME* date, const Ch
   if ((format && kinds) || (kinds & (kinds - 1))) return fail(ERROR_INVALID_FLAGS);
   const SYSTEMTIME t = date ? *date : DateTimeToSystemTime(Now());
   if (!validSystemDate(t)) return fail(ERROR_INVALID_PARAMETER);
-  const bool useOverride = (flags & LOCALE_NOUSEROVERRIDE) == 0;
-  CALID cal = currentCalendar(*l, useOverride);
-  if ((flags & DATE_USE_ALT_CALENDAR) && l->optionalCalendar.id) cal = l->optionalCalendar.id;
-  String picture;
-  if (format) {
-    picture = format;
-  } else {
-    const CALTYPE item = kinds == DATE_LONGDATE    ? CAL_SLONGDATE
-                         : kinds == DATE_YEARMONTH ? CAL_SYEARMONTH
-                                                   : CAL_SSHORTDATE;
-    const LCTYPE localeItemId = kinds == DATE_LONGDATE    ? LOCALE_SLONGDATE
-                                : kinds == DATE_YEARMONTH ? LOCALE_SYEARMONTH
-                                                          : LOCALE_SSHORTDATE;
-    // The user's own format wins when it is for the calendar shown.
-    if (!(useOverride && cal == currentCalendar(*l, true) && readOverride(l->id, localeItemId, picture))) {
-      Integer number = 0;
-      bool isNumber = false;
-      calendarItem(*l, cal, item, useOverride, picture, number, isNumber);
+  thread_local std::vector<KeptPicture<DatePiece>> keptDates;
+  const KeptPicture<DatePiece>& kept = keptPicture(keptDates, l->id, flags, format, [&](KeptPicture<DatePiece>& AMade) {
+    const bool useOverride = (flags & LOCALE_NOUSEROVERRIDE) == 0;
+    CALID cal = currentCalendar(*l, useOverride);
+    if ((flags & DATE_USE_ALT_CALENDAR) && l->optionalCalendar.id) cal = l->optionalCalendar.id;
+    String picture;
+    if (format) {
+      picture = format;
+    } else {
+      const CALTYPE item = kinds == DATE_LONGDATE    ? CAL_SLONGDATE
+                           : kinds == DATE_YEARMONTH ? CAL_SYEARMONTH
+                                                     : CAL_SSHORTDATE;
+      const LCTYPE localeItemId = kinds == DATE_LONGDATE    ? LOCALE_SLONGDATE
+                                  : kinds == DATE_YEARMONTH ? LOCALE_SYEARMONTH
+                                                            : LOCALE_SSHORTDATE;
+      // The user's own format wins when it is for the calendar shown.
+      if (!(useOverride && cal == currentCalendar(*l, true) && readOverride(l->id, localeItemId, picture))) {
+        Integer number = 0;
+        bool isNumber = false;
+        calendarItem(*l, cal, item, useOverride, picture, number, isNumber);
+      }
     }
-  }
+    AMade.calendar = cal;
+    AMade.pieces = splitDatePicture(picture);
+  });
   String text;
-  if (!formatDate(*l, cal, t, picture, text)) return fail(ERROR_INVALID_PARAMETER);
+  if (!formatDate(*l, kept.calendar, t, kept.pieces, text)) return fail(ERROR_INVALID_PARAMETER);
   return writeText(text, out, cchOut);
 }
 
@@ -899,10 +983,15 @@ int GetTimeFormatW(LCID locale, LongWord flags, const SYSTEMTIME* time, const Ch
     return fail(ERROR_INVALID_FLAGS);
   const SYSTEMTIME t = time ? *time : DateTimeToSystemTime(Now());
   if (!validSystemTime(t)) return fail(ERROR_INVALID_PARAMETER);
-  String picture;
-  if (format) picture = format;
-  else localeItem(locale, LOCALE_STIMEFORMAT | (flags & LOCALE_NOUSEROVERRIDE), picture);
-  return writeText(formatTime(*l, t, picture, flags), out, cchOut);
+  thread_local std::vector<KeptPicture<TimePiece>> keptTimes;
+  const KeptPicture<TimePiece>& kept = keptPicture(keptTimes, l->id, flags, format, [&](KeptPicture<TimePiece>& AMade) {
+    String picture;
+    if (format) picture = format;
+    else localeItem(locale, LOCALE_STIMEFORMAT | (flags & LOCALE_NOUSEROVERRIDE), picture);
+    AMade.pieces = splitTimePicture(picture);
+    applyTimeFlags(AMade.pieces, flags);
+  });
+  return writeText(formatTime(*l, t, kept.pieces, flags), out, cchOut);
 }
 
 bool TryGetLocaleInfo(LCID locale, LCTYPE item, String& value) {

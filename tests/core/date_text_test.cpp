@@ -14,6 +14,7 @@
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/headless.h"
+#include "platform/win/system.h"
 
 namespace core {
 namespace {
@@ -127,6 +128,47 @@ TEST_F(DateTextTest, FormatsByTheLocaleOrByTheRunTimeFormats) {
   ASSERT_TRUE(cxGetDateFormat(text, 0, u"", date));
   EXPECT_EQ(text, u"05 March 2024");
   EXPECT_EQ(DateToLongDateStr(date), u"05 March 2024");
+}
+
+// A grid's date cells format value after value with the same pictures; a
+// change of the user's regional settings, once announced, shows in the next
+// text, though the pictures were read before it.
+TEST_F(DateTextTest, DateTextsFollowAnnouncedRegionalChanges) {
+  const rtl::LCID savedUser = rtl::GetUserDefaultLCID();
+  rtl::ScopeExit restore([savedUser] {
+    rtl::ClearLocaleUserOverrides();
+    rtl::SetUserDefaultLCID(savedUser);
+    win::BroadcastLocaleChange();
+  });
+  // An announcement puts the thread back on the user's locale.
+  rtl::SetUserDefaultLCID(rtl::LOCALE_PT_BR);
+  useLocale(rtl::LOCALE_PT_BR);
+  // The controller hears the announcement on this test's screen.
+  ASSERT_EQ(cxFormatController()->LocalFormatSettings().ShortDateFormat, u"dd/MM/yyyy");
+  const TDateTime stamp = rtl::EncodeDate(2026, 6, 15) + rtl::EncodeTime(9, 5, 7, 0);
+  struct Step {
+    const char* name;
+    void (*change)();
+    const char16_t* expected;
+  };
+  const Step steps[] = {
+      {"as the locale writes it", [] {}, u"15/06/2026 09:05:07"},
+      {"again", [] {}, u"15/06/2026 09:05:07"},
+      {"the user's time format",
+       [] { rtl::SetLocaleUserOverride(rtl::LOCALE_PT_BR, rtl::LOCALE_STIMEFORMAT, u"HH'h'mm"); },
+       u"15/06/2026 09h05"},
+      {"the user's short date",
+       [] { rtl::SetLocaleUserOverride(rtl::LOCALE_PT_BR, rtl::LOCALE_SSHORTDATE, u"yyyy-MM-dd"); },
+       u"2026-06-15 09h05"},
+      {"the choices cleared", [] { rtl::ClearLocaleUserOverrides(); }, u"15/06/2026 09:05:07"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    win::BroadcastLocaleChange();
+    EXPECT_EQ(rtl::StringToUtf8(DateTimeToText(stamp, false)), rtl::StringToUtf8(step.expected));
+    EXPECT_EQ(rtl::StringToUtf8(DateTimeToTextEx(stamp, false, false, false)), rtl::StringToUtf8(step.expected));
+  }
 }
 
 TEST_F(DateTextTest, WeekdayNamesAreCutToTheirDistinguishingCharacter) {

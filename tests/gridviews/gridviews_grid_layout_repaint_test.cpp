@@ -188,5 +188,54 @@ TEST_F(GridLayoutRepaint, ANewSizeRepaintsTheWholeGrid) {
   EXPECT_TRUE(shown == repainted);
 }
 
+// The navigator under the rows: a layout repaints its buttons only where
+// their state or place changed, so a new column width leaves them alone while
+// the first record's First and Prior stay disabled; a move of the focus that
+// enables them, or a new size that moves them, shows them as a full repaint.
+TEST_F(GridLayoutRepaint, TheNavigatorRepaintsOnlyWhatChanged) {
+  view->Navigator()->SetVisible(true);
+  view->Navigator()->InfoPanel()->SetVisible(true);
+  view->DataController()->SetFocusedRowIndex(0);
+  Process();
+  ASSERT_TRUE(info()->NavigatorSiteViewInfo()->GetVisible());
+  for (int delta : {8, -8}) {
+    SCOPED_TRACE(delta);
+    const ui::TRect header = info()->HeaderViewInfo()->Items(fuel->VisibleIndex())->Bounds;
+    const ui::TRect area = info()->GetScrollableAreaBoundsHorz();
+    change([&] { fuel->ForceWidth(fuel->Width() + delta); });
+    ASSERT_EQ(changed.paintsOf("site"), 1);
+    for (const WindowLog::Paint& p : changed.paints)
+      if (p.window == "site") {
+        EXPECT_EQ(p.area.left, header.left);
+        EXPECT_EQ(p.area.bottom, area.bottom);
+      }
+    EXPECT_TRUE(shown == repainted);
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"the focus one row down: First and Prior enabled",
+       [&] {
+         rtl::Word key = win::VK_DOWN;
+         view->Controller()->KeyDown(key, {});
+       }},
+      {"the focus back on the first row: First and Prior disabled",
+       [&] {
+         rtl::Word key = win::VK_HOME;
+         view->Controller()->KeyDown(key, {ui::ssCtrl});
+       }},
+      {"the grid lower: the navigator moves up", [&] { grid->SetBounds(0, 0, 420, 240); }},
+      {"a column wider after the move", [&] { fuel->ForceWidth(fuel->Width() + 12); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    change(c.act);
+    EXPECT_GE(changed.paintsOf("site"), 1);
+    EXPECT_TRUE(shown == repainted);
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test

@@ -165,6 +165,43 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{LOCALE_KO_KR, st(1, 1, 1, 21, 5, 0), nullptr, 0, u"오후 9:05:00"},
         TimeCase{LOCALE_EN_US, st(1, 1, 1, 9, 5, 0), u"h 'o''clock'", 0, u"9 o'clock"}));
 
+// Pictures are read once and kept; each change of the user's settings is
+// seen by the next call, in the order a settings dialog makes them.
+TEST_F(LocaleTest, KeptPicturesFollowEveryChangeOfTheUsersSettings) {
+  const SYSTEMTIME t = st(2026, 6, 15, 9, 5, 7);
+  auto shown = [&](LCID ALocale) {
+    String time;
+    EXPECT_TRUE(TryFormatLocaleTime(ALocale, 0, t, u"", time));
+    return StringToUtf8(dateText(ALocale, 0, t, nullptr) + u" " + time);
+  };
+  SetUserDefaultLCID(LOCALE_PT_BR);
+  struct Step {
+    const char* name;
+    void (*change)();
+    LCID locale;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"the built-in formats", [] {}, LOCALE_PT_BR, "15/06/2026 09:05:07"},
+      {"asked again", [] {}, LOCALE_PT_BR, "15/06/2026 09:05:07"},
+      {"the user's own time format",
+       [] { SetLocaleUserOverride(LOCALE_PT_BR, LOCALE_STIMEFORMAT, u"HH'h'mm"); }, LOCALE_PT_BR,
+       "15/06/2026 09h05"},
+      {"the user's own short date", [] { SetLocaleUserOverride(LOCALE_PT_BR, LOCALE_SSHORTDATE, u"yyyy-MM-dd"); },
+       LOCALE_PT_BR, "2026-06-15 09h05"},
+      {"through the user default", [] {}, LOCALE_USER_DEFAULT, "2026-06-15 09h05"},
+      {"another locale untouched", [] {}, LOCALE_EN_US, "6/15/2026 9:05:07 AM"},
+      {"the user default changed", [] { SetUserDefaultLCID(LOCALE_EN_US); }, LOCALE_USER_DEFAULT,
+       "6/15/2026 9:05:07 AM"},
+      {"the choices cleared", [] { ClearLocaleUserOverrides(); }, LOCALE_PT_BR, "15/06/2026 09:05:07"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(shown(step.locale), step.expected);
+  }
+}
+
 // ---- the calling convention -----------------------------------------------------------------
 
 TEST_F(LocaleTest, BufferSizesAndErrorsFollowTheCallingConvention) {
