@@ -761,18 +761,22 @@ void BM_FloorCarouselResize(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorCarouselResize)->Unit(benchmark::kMillisecond);
 
+// One resize and its frame: the resize invalidates the window; its paint
+// message draws the frame. (Invalidating and updating again here would paint
+// a second frame.) Out of line, so that a profiler can count a frame's
+// instructions (callgrind --toggle-collect).
+[[gnu::noinline]] void carouselResizeFrame(LayoutViewWorld& AWorld, int AWidth) {
+  AWorld.grid->SetBounds(0, 0, AWidth, 1080);
+  win::headless::ProcessMessages();
+  win::UpdateWindow(AWorld.site());
+}
+
 void BM_CarouselResize(benchmark::State& state) {
   LayoutViewWorld& world = layoutViewWorld();
   CarouselScope ring(world);
   int n = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    // The resize invalidates the window; its paint message draws the frame.
-    // (Invalidating and updating again here would paint a second frame.)
-    world.grid->SetBounds(0, 0, kCarouselWidths[n++ % 2], 1080);
-    win::headless::ProcessMessages();
-    win::UpdateWindow(world.site());
-  }
+  for (auto _ : state) carouselResizeFrame(world, kCarouselWidths[n++ % 2]);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                          static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const int cards = static_cast<int>(carouselShots(ring).size());

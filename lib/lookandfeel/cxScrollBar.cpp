@@ -674,6 +674,10 @@ void TcxScrollBar::ThemeChanged() {
 void TcxScrollBar::DoPaint(TcxCanvas* ACanvas) { FHelper->DoPaint(ACanvas); }
 
 void TcxScrollBar::Paint() {
+  // A bar its parent hides wholly (a grid taller than its form) shows none
+  // of the picture: none is made.
+  gdi::RECT shown{};
+  if (gdi::GetClipBox(Canvas()->Handle(), &shown) == gdi::NULLREGION) return;
   core::TcxBitmap bitmap(Width(), Height(), ui::pf32bit);
   DoPaint(bitmap.cxCanvas());
   const TRect r = ClientRect();

@@ -991,6 +991,79 @@ TEST_F(LayoutViewCarouselTest, ChangesMidTurnShowAsAWholeLayoutShowsThem) {
   cards->Styles()->SetItem(nullptr);
 }
 
+// A grid taller than its form hides its scroll bar. Resized narrower and
+// wider so (the ring at rest, a card's value changed before, the ring
+// mid-turn), then back within the form and partly out of it again, the form
+// shows what it shows when everything on it is painted afresh.
+TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
+  ui::TWinControl* form = grid->Parent();
+  ASSERT_NE(form, nullptr);
+  const ui::TRect client = form->ClientRect();
+  const int past = client.bottom + 30;
+  struct Step {
+    const char* name;
+    int width, height;
+    std::function<void()> before;
+  };
+  const Step steps[] = {
+      {"taller than the form", 600, past, {}},
+      {"narrower", 520, past, {}},
+      {"wider", 610, past, {}},
+      {"a card's value changed, then narrower",
+       540, past, [&] { cards->DataController()->SetValue(top() - 1, 1, rtl::Variant(u"4242")); }},
+      {"mid-turn, then wider", 600, past, [&] {
+         cards->Controller()->SetTopRecordIndex(top() + 1);
+         Advance(34);
+       }},
+      {"within the form", 580, client.bottom - 10, {}},
+      {"its bar partly out of the form", 600, client.bottom - 8, {}},
+  };
+  cards->Controller()->SetTopRecordIndex(8);
+  runToRest();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.before) step.before();
+    grid->SetBounds(0, 0, step.width, step.height);
+    Process();
+    const gdi::ImageBGRA resized = win::headless::Screenshot(form->Handle());
+    win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+    Process();
+    const gdi::ImageBGRA whole = win::headless::Screenshot(form->Handle());
+    EXPECT_EQ(differing(resized, whole), 0);
+    // The scroll bar's part within the form is its own picture.
+    ui::TWinControl* bar = cards->Site()->HScrollBar() ? cards->Site()->HScrollBar()->GetControl() : nullptr;
+    if (step.height < client.bottom) ASSERT_TRUE(bar && bar->Visible()) << "the bar shows within the form";
+    if (bar && bar->Visible() && bar->HandleAllocated()) {
+      gdi::HDC screen = win::GetDC(nullptr);
+      gdi::HDC memory = gdi::CreateCompatibleDC(screen);
+      gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(screen, bar->Width(), bar->Height());
+      gdi::HGDIOBJ old = gdi::SelectObject(memory, bitmap);
+      bar->PaintTo(memory, 0, 0);
+      const gdi::ImageBGRA own = gdi::CaptureDC(memory, gdi::RECT{0, 0, bar->Width(), bar->Height()});
+      gdi::SelectObject(memory, old);
+      gdi::DeleteObject(bitmap);
+      gdi::DeleteDC(memory);
+      win::ReleaseDC(nullptr, screen);
+      gdi::RECT frame{};
+      win::GetWindowRect(form->Handle(), &frame);
+      const ui::TPoint at = bar->ClientToScreen(ui::TPoint{0, 0});
+      int shown = 0, wrong = 0;
+      for (int y = 0; y < bar->Height(); ++y)
+        for (int x = 0; x < bar->Width(); ++x) {
+          const ui::TPoint p = form->ScreenToClient(ui::TPoint{at.x + x, at.y + y});
+          if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) continue;
+          ++shown;
+          const size_t i = size_t(at.y + y - frame.top) * whole.width + size_t(at.x + x - frame.left);
+          wrong += (whole.pixels.at(i) & 0xFFFFFF) != (own.pixels[size_t(y) * own.width + x] & 0xFFFFFF);
+        }
+      if (step.height < client.bottom) EXPECT_GT(shown, 0) << "the bar is within the form";
+      EXPECT_EQ(wrong, 0);
+    }
+    runToRest();
+  }
+}
+
 // The X11 test's carousel on the headless screen, turned the same way: a
 // drag to the left brings later records to the front; with the first record
 // back in front and focused, two clicks on the scroll bar's right arrow turn
