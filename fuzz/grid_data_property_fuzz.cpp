@@ -123,7 +123,7 @@ const Fresh& fresh() {
 // record setUp gave it, through the same calls. A component stream may
 // change anything of the view: the view is kept after one only while it
 // has the fresh view's columns and, its record given back, stores the
-// fresh view's bytes; else it is freed and the next input gets a new one.
+// fresh view's bytes; else it is freed and a new one made.
 grid_test::StreamedTableView* keptView = nullptr;
 
 grid_test::StreamedTableView* readInto() {
@@ -156,10 +156,13 @@ void endInput(grid_test::StreamedTableView* AView, bool AComponentStream) {
     if (AComponentStream) keep = stored(AView) == fresh().stored;
   }
   if (!keep) {
-    // Only a component stream may leave the view other than fresh.
+    // Only a component stream may leave the view other than fresh. The new
+    // view is made here, so that the input that changed the view frees and
+    // makes one, as every input once did, and the next does neither.
     if (!AComponentStream) std::abort();
     AView->Free();
     keptView = nullptr;
+    (void)readInto();
     return;
   }
   if (!(shown(AView) == fresh().shown)) std::abort();

@@ -140,8 +140,8 @@ const std::string& freshStored() {
 // data controller, linked to the list) took more of an input than the
 // reading, so it is kept after an input while it is out of loading and
 // stores the fresh object's bytes (a stream refused at its start, or one
-// that set nothing but defaults); after any other input it is freed and the
-// next input gets a new one.
+// that set nothing but defaults); after any other input it is freed and a
+// new one made.
 LookupFuzzerHost* keptHost = nullptr;
 
 LookupFuzzerHost* readInto() {
@@ -154,8 +154,10 @@ void endInput(LookupFuzzerHost* AHost) {
   if (!state.contains(rtl::TComponentStateItem::csLoading) && !state.contains(rtl::TComponentStateItem::csReading) &&
       stored(AHost) == freshStored())
     return;
+  // The new object is made here, so that the input that changed it frees
+  // and makes one, as every input once did, and the next does neither.
   freeHost(AHost);
-  keptHost = nullptr;
+  keptHost = makeHost();
 }
 
 }  // namespace
