@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxDataStorage.h"
@@ -89,41 +88,29 @@ Shown shown(grid_test::StreamedTableView* AView) {
   return {records(data), data->GetFocusedRecordIndex(), data->GetSelectedCount(), AView->ViewData()->RecordCount()};
 }
 
-std::string stored(grid_test::StreamedTableView* AView) {
-  rtl::TMemoryStream s;
-  {
-    rtl::TWriter writer(&s);
-    writer.WriteComponent(AView);
-  }
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
-// A view fresh from setUp: what it shows, and what it stores.
+// What a view fresh from setUp shows.
 struct Fresh {
   Shown shown;
-  std::string stored;
-  std::vector<data::TcxValueTypeClass> types;
 };
 
 const Fresh& fresh() {
   static const Fresh made = [] {
     auto* view = rtl::Create<grid_test::StreamedTableView>(nullptr);
     setUp(view);
-    Fresh f{shown(view), stored(view), {}};
-    for (int i = 0; i < view->ItemCount(); ++i) f.types.push_back(view->Items(i)->DataBinding()->ValueTypeClass());
+    Fresh f{shown(view)};
     view->Free();
     return f;
   }();
   return made;
 }
 
-// The view the inputs read into, kept while it is as a fresh one. Reading
-// the data property changes only its records (and with them the focus, the
-// selection and the rows); after every input the view gets back the one
-// record setUp gave it, through the same calls. A component stream may
-// change anything of the view: the view is kept after one only while it
-// has the fresh view's columns and, its record given back, stores the
-// fresh view's bytes; else it is freed and a new one made.
+// The view the data property is read into, made once. Reading the data
+// property changes only the view's records (and with them the focus, the
+// selection and the rows): after every input the view gets back the one
+// record setUp gave it, through the same calls, and must then show what a
+// fresh view shows. A component stream may change anything of its view,
+// and leave what no store shows (records waiting for a load that a failed
+// read never ran), so it reads into a view of its own, made per input.
 grid_test::StreamedTableView* keptView = nullptr;
 
 grid_test::StreamedTableView* readInto() {
@@ -135,36 +122,12 @@ grid_test::StreamedTableView* readInto() {
   return keptView;
 }
 
-bool freshColumns(grid_test::StreamedTableView* AView) {
-  const std::vector<data::TcxValueTypeClass>& types = fresh().types;
-  if (AView->ItemCount() != static_cast<int>(types.size())) return false;
-  for (int i = 0; i < AView->ItemCount(); ++i)
-    if (AView->Items(i)->DataBinding()->ValueTypeClass() != types[i]) return false;
-  return true;
-}
-
-void endInput(grid_test::StreamedTableView* AView, bool AComponentStream) {
-  const rtl::TComponentState state = AView->ComponentState();
-  bool keep = !state.contains(rtl::TComponentStateItem::csLoading) &&
-              !state.contains(rtl::TComponentStateItem::csReading) && freshColumns(AView);
-  if (keep) {
-    AView->GridData()->BeginUpdate();
-    AView->GridData()->SetRecordCount(0);
-    setRecords(AView);
-    AView->GridData()->EndUpdate();
-    AView->changeKinds.clear();
-    if (AComponentStream) keep = stored(AView) == fresh().stored;
-  }
-  if (!keep) {
-    // Only a component stream may leave the view other than fresh. The new
-    // view is made here, so that the input that changed the view frees and
-    // makes one, as every input once did, and the next does neither.
-    if (!AComponentStream) std::abort();
-    AView->Free();
-    keptView = nullptr;
-    (void)readInto();
-    return;
-  }
+void endInput(grid_test::StreamedTableView* AView) {
+  AView->GridData()->BeginUpdate();
+  AView->GridData()->SetRecordCount(0);
+  setRecords(AView);
+  AView->GridData()->EndUpdate();
+  AView->changeKinds.clear();
   if (!(shown(AView) == fresh().shown)) std::abort();
 }
 
@@ -214,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   prepare();
   if (size == 0) return 0;
   const bool property = bytes[0] % 2 == 0;
-  grid_test::StreamedTableView* view = readInto();
+  grid_test::StreamedTableView* view = property ? readInto() : rtl::Create<grid_test::StreamedTableView>(nullptr);
+  if (!property) setUp(view);
   const std::string& before = fresh().shown.records;
   bool failed = false;
   try {
@@ -263,7 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   } else {
     copy->Free();
   }
-  endInput(view, !property);
+  if (property)
+    endInput(view);
+  else
+    view->Free();
   static const bool registered = std::atexit([] {
     if (keptView) keptView->Free();
   }) == 0;
