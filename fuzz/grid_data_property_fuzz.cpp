@@ -5,9 +5,10 @@
 // as they were, or it succeeds and the view shows what it read: every
 // record's display texts, records made on demand, a store and a reload
 // that give the same bytes. A view's stream may carry the old filtering
-// properties (an unknown identifier is a read error). The view the records
-// are reloaded into is kept between inputs while its columns fit, emptied
-// after each.
+// properties (an unknown identifier is a read error). The view the data
+// property or a component stream is read into is kept while it is as a
+// fresh one (see readInto); the view the records are reloaded into is kept between inputs while its columns fit,
+// emptied after each.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,16 +53,82 @@ std::string records(grid::TcxGridDataController* AData) {
   return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
 }
 
-// Four value types and one record to keep.
-void setUp(grid_test::StreamedTableView* AView) {
-  const data::TcxValueTypeClass types[] = {data::TcxStringValueType::Instance(), data::TcxIntegerValueType::Instance(),
-                                           data::TcxFloatValueType::Instance(),
-                                           data::TcxDateTimeValueType::Instance()};
-  for (data::TcxValueTypeClass type : types) AView->CreateItem()->DataBinding()->SetValueTypeClass(type);
+// The one record to keep, into a view without records.
+void setRecords(grid_test::StreamedTableView* AView) {
   grid::TcxGridDataController* data = AView->GridData();
   data->SetRecordCount(1);
   data->SetValue(0, 0, rtl::Variant(u"keep"));
   data->SetValue(0, 1, rtl::Variant(7));
+}
+
+// Four value types and one record to keep, in one update of the data
+// controller (each item and value else updates its records on its own).
+void setUp(grid_test::StreamedTableView* AView) {
+  const data::TcxValueTypeClass types[] = {data::TcxStringValueType::Instance(), data::TcxIntegerValueType::Instance(),
+                                           data::TcxFloatValueType::Instance(),
+                                           data::TcxDateTimeValueType::Instance()};
+  AView->GridData()->BeginUpdate();
+  for (data::TcxValueTypeClass type : types) AView->CreateItem()->DataBinding()->SetValueTypeClass(type);
+  setRecords(AView);
+  AView->GridData()->EndUpdate();
+}
+
+// What a view fresh from setUp shows: its records' bytes, focused record,
+// selection and rows.
+struct Shown {
+  std::string records;
+  int focused = 0;
+  int selected = 0;
+  int rows = 0;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown shown(grid_test::StreamedTableView* AView) {
+  grid::TcxGridDataController* data = AView->GridData();
+  return {records(data), data->GetFocusedRecordIndex(), data->GetSelectedCount(), AView->ViewData()->RecordCount()};
+}
+
+// What a view fresh from setUp shows.
+struct Fresh {
+  Shown shown;
+};
+
+const Fresh& fresh() {
+  static const Fresh made = [] {
+    auto* view = rtl::Create<grid_test::StreamedTableView>(nullptr);
+    setUp(view);
+    Fresh f{shown(view)};
+    view->Free();
+    return f;
+  }();
+  return made;
+}
+
+// The view the data property is read into, made once. Reading the data
+// property changes only the view's records (and with them the focus, the
+// selection and the rows): after every input the view gets back the one
+// record setUp gave it, through the same calls, and must then show what a
+// fresh view shows. A component stream may change anything of its view,
+// and leave what no store shows (records waiting for a load that a failed
+// read never ran), so it reads into a view of its own, made per input.
+grid_test::StreamedTableView* keptView = nullptr;
+
+grid_test::StreamedTableView* readInto() {
+  if (!keptView) {
+    keptView = rtl::Create<grid_test::StreamedTableView>(nullptr);
+    setUp(keptView);
+    keptView->changeKinds.clear();
+  }
+  return keptView;
+}
+
+void endInput(grid_test::StreamedTableView* AView) {
+  AView->GridData()->BeginUpdate();
+  AView->GridData()->SetRecordCount(0);
+  setRecords(AView);
+  AView->GridData()->EndUpdate();
+  AView->changeKinds.clear();
+  if (!(shown(AView) == fresh().shown)) std::abort();
 }
 
 void use(grid_test::StreamedTableView* AView) {
@@ -109,13 +176,14 @@ FUZZ_PREFER_PLAIN_SCHEDULE
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   prepare();
   if (size == 0) return 0;
-  auto* view = rtl::Create<grid_test::StreamedTableView>(nullptr);
-  setUp(view);
-  const std::string before = records(view->GridData());
+  const bool property = bytes[0] % 2 == 0;
+  grid_test::StreamedTableView* view = property ? readInto() : rtl::Create<grid_test::StreamedTableView>(nullptr);
+  if (!property) setUp(view);
+  const std::string& before = fresh().shown.records;
   bool failed = false;
   try {
     rtl::TBytesStream in(rtl::TBytes(bytes + 1, bytes + size));
-    if (bytes[0] % 2 == 0) {
+    if (property) {
       view->GridData()->ReadData(&in);
     } else {
       rtl::TReader reader(&in);
@@ -132,9 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (std::getenv("GRID_FUZZ_DEBUG")) std::fprintf(stderr, "%s\n", rtl::StringToUtf8(e.Message()).c_str());
     failed = true;
   }
-  if (failed && bytes[0] % 2 == 0 && records(view->GridData()) != before) std::abort();
+  if (failed && property && records(view->GridData()) != before) std::abort();
   // Outside a form's loading nothing waits for a later step.
-  if (bytes[0] % 2 == 0 && view->GridData()->HasLoadedData()) std::abort();
+  if (property && view->GridData()->HasLoadedData()) std::abort();
   use(view);
   // What was read stores and reloads to the same bytes.
   const std::string once = records(view->GridData());
@@ -159,6 +227,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   } else {
     copy->Free();
   }
-  view->Free();
+  if (property)
+    endInput(view);
+  else
+    view->Free();
+  static const bool registered = std::atexit([] {
+    if (keptView) keptView->Free();
+  }) == 0;
+  (void)registered;
   return 0;
 }

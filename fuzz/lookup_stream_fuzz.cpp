@@ -4,10 +4,12 @@
 // source is a small memory dataset. Read errors are expected. Whatever was
 // read must hold together: the display column lies among the columns, the
 // drop-down grid lays its rows and cells out, and the key of every record
-// gives a text or a clean refusal.
+// gives a text or a clean refusal. The editor's settings object is kept
+// between inputs while it stores what a fresh one stores (see readInto).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "fuzz/value_editors_fuzz_support.h"
 #include "lib/editors/cxEditConsts.h"
@@ -98,16 +100,75 @@ void checkRead(TcxLookupComboBoxProperties* p) {
   }
 }
 
+std::string stored(LookupFuzzerHost* AHost) {
+  rtl::TMemoryStream s;
+  {
+    rtl::TWriter writer(&s);
+    writer.WriteRootComponent(AHost);
+  }
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+}
+
+ListData* list() {
+  static ListData* made = new ListData;
+  return made;
+}
+
+LookupFuzzerHost* makeHost() {
+  LookupFuzzerHost* host = rtl::Create<LookupFuzzerHost>(nullptr);
+  host->Properties()->SetListSource(&list()->source);
+  return host;
+}
+
+void freeHost(LookupFuzzerHost* AHost) {
+  AHost->Properties()->SetListSource(nullptr);
+  AHost->Free();
+}
+
+// What a fresh settings object stores.
+const std::string& freshStored() {
+  static const std::string bytes = [] {
+    LookupFuzzerHost* host = makeHost();
+    std::string s = stored(host);
+    freeHost(host);
+    return s;
+  }();
+  return bytes;
+}
+
+// The settings object an input reads into. Making one (its lookup grid and
+// data controller, linked to the list) took more of an input than the
+// reading, so it is kept after an input while it is out of loading and
+// stores the fresh object's bytes (a stream refused at its start, or one
+// that set nothing but defaults); after any other input it is freed and a
+// new one made.
+LookupFuzzerHost* keptHost = nullptr;
+
+LookupFuzzerHost* readInto() {
+  if (!keptHost) keptHost = makeHost();
+  return keptHost;
+}
+
+void endInput(LookupFuzzerHost* AHost) {
+  const rtl::TComponentState state = AHost->ComponentState();
+  if (!state.contains(rtl::TComponentStateItem::csLoading) && !state.contains(rtl::TComponentStateItem::csReading) &&
+      stored(AHost) == freshStored())
+    return;
+  // The new object is made here, so that the input that changed it frees
+  // and makes one, as every input once did, and the next does neither.
+  freeHost(AHost);
+  keptHost = makeHost();
+}
+
 }  // namespace
 
 FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start();
-  static ListData* list = new ListData;
+  (void)freshStored();
   rtl::TPointerStream stream(data, static_cast<rtl::Int64>(size));
-  LookupFuzzerHost* host = rtl::Create<LookupFuzzerHost>(nullptr);
-  host->Properties()->SetListSource(&list->source);
+  LookupFuzzerHost* host = readInto();
   try {
     rtl::TReader reader(&stream);
     reader.ReadRootComponent(host);
@@ -119,7 +180,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const rtl::Exception&) {
     std::abort();
   }
-  host->Properties()->SetListSource(nullptr);
-  host->Free();
+  endInput(host);
+  static const bool registered = std::atexit([] {
+    if (keptHost) freeHost(keptHost);
+  }) == 0;
+  (void)registered;
   return 0;
 }
