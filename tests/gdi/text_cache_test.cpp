@@ -63,6 +63,34 @@ TEST_F(ShapedLineCache, SameFontAndTextIsOneEntryOtherFontOrTextAnother) {
   EXPECT_EQ(stats.misses, 3u);
 }
 
+TEST_F(ShapedLineCache, TheLineAskedForLastIsNotTakenForAnotherFontOrText) {
+  // A line measured and then drawn is asked for twice in a row; a request
+  // right after it for the same text in another font, or for a text that
+  // begins or ends like it, must not get it.
+  const LOGFONTW regular = CacheTestFont(u"Verdana", -11);
+  const LOGFONTW bold = CacheTestFont(u"Verdana", -11, FW_BOLD);
+  Fresh({regular, bold});
+  const auto line = Shape(regular, u"01/02/2024 13:45");
+  EXPECT_EQ(Shape(regular, u"01/02/2024 13:45"), line);
+  const auto boldLine = Shape(bold, u"01/02/2024 13:45");
+  EXPECT_NE(boldLine, line);
+  EXPECT_GT(boldLine->width, line->width);
+  EXPECT_EQ(Shape(bold, u"01/02/2024 13:45"), boldLine);
+  const struct {
+    const char16_t* text;
+    int units;
+  } others[] = {{u"01/02/2024 13:4", 15}, {u"01/02/2024 13:456", 17}, {u"01/02/2024 13:46", 16}, {u"1/02/2024 13:45", 15}};
+  for (const auto& other : others) {
+    Shape(regular, u"01/02/2024 13:45");
+    const auto shaped = Shape(regular, other.text);
+    EXPECT_NE(shaped, line);
+    EXPECT_EQ(shaped->units, other.units);
+  }
+  const impl::ShapedLineCacheStats stats = impl::shapedLineCacheStats();
+  EXPECT_EQ(stats.misses, 2u + std::size(others));
+  EXPECT_EQ(stats.hits, 2u + std::size(others));
+}
+
 TEST_F(ShapedLineCache, CachedLineEqualsAFreshShaping) {
   const LOGFONTW lf = CacheTestFont(u"Tahoma", -13);
   const std::u16string text = u"Quantidade (Lt) 1.234,56 — ÇÃÉ";

@@ -528,6 +528,12 @@ void copyShaped(const ShapedText& from, ShapedText& to) {
 class ShapedLineCache {
  public:
   std::shared_ptr<const ShapedText> find(const FontInstance& font, const char16_t* s, int n) {
+    // A cell's text is measured and then drawn: the second request is for
+    // the line used last, which is found without hashing the key.
+    if (!order_.empty() && isKeyOf(order_.front().key, font, s, n)) {
+      ++hits_;
+      return order_.front().shaped;
+    }
     makeKey(font, s, n);
     auto it = index_.find(Key{key_, hash_});
     if (it == index_.end()) {
@@ -576,13 +582,21 @@ class ShapedLineCache {
     std::size_t operator()(const Key& k) const { return k.hash; }
   };
   // The instance's address in the first units, then the text.
+  static constexpr std::size_t kAddressUnits = sizeof(std::uintptr_t) / sizeof(char16_t);
+  static char16_t addressUnit(const FontInstance& font, std::size_t i) {
+    return char16_t(reinterpret_cast<std::uintptr_t>(&font) >> (16 * i));
+  }
   void makeKey(const FontInstance& font, const char16_t* s, int n) {
-    const auto address = reinterpret_cast<std::uintptr_t>(&font);
     key_.clear();
-    for (std::size_t i = 0; i < sizeof(address) / sizeof(char16_t); ++i)
-      key_.push_back(char16_t(address >> (16 * i)));
+    for (std::size_t i = 0; i < kAddressUnits; ++i) key_.push_back(addressUnit(font, i));
     key_.append(s, std::size_t(n));
     hash_ = std::hash<std::u16string_view>{}(key_);
+  }
+  static bool isKeyOf(const std::u16string& key, const FontInstance& font, const char16_t* s, int n) {
+    if (key.size() != kAddressUnits + std::size_t(n)) return false;
+    for (std::size_t i = 0; i < kAddressUnits; ++i)
+      if (key[i] != addressUnit(font, i)) return false;
+    return std::u16string_view(key).substr(kAddressUnits) == std::u16string_view(s, std::size_t(n));
   }
   void trim() {
     while (order_.size() > capacity_) {
