@@ -71,12 +71,14 @@ class TcxStandardMaskAlphaNumericItem : public TcxStandardMaskManyItem {
   bool Accepts(Char AChar) const override;
 };
 
+// Any character but a NUL: the edit's text would end at one, and every
+// position after it would be lost.
 class TcxStandardMaskASCIIItem : public TcxStandardMaskManyItem {
  public:
   using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
 
  protected:
-  bool Accepts(Char) const override { return true; }
+  bool Accepts(Char AChar) const override { return AChar != 0; }
 };
 
 class TcxStandardMaskNumericItem : public TcxStandardMaskManyItem {

@@ -186,6 +186,38 @@ TEST_F(MaskEditTest, StandardMaskPastePlacesCharactersOverTheLiterals) {
   }
 }
 
+// A NUL a program puts in as the selected text is no character of the
+// editor's text: the inner edit's text would end there, shorter than the
+// mask, and the positions after it lost. Any-character positions refuse it
+// as the others do; the characters after it are laid on as usual.
+TEST_F(MaskEditTest, StandardMaskNeverTakesANul) {
+  const String nul(1, u'\0');
+  struct Case {
+    const char* name;
+    const char16_t* mask;
+    String given;
+    const char* text;
+  } const cases[] = {
+      {"an any-character position last", u"0c", u"1" + nul, "1_"},
+      {"literals passed on the way", u"00z/c", u"1" + nul + nul + u"123" + nul + u"9", "1_z._"},
+      {"a required any-character position", u"C0", nul + u"5", "5_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, c.mask);
+    Focus(edit);
+    Key(win::VK_HOME);
+    edit->SetSelText(c.given);
+    Process();
+    const String text = rtl::VarToStr(edit->GetDisplayValue());
+    EXPECT_EQ(MaskEditU8(text), c.text);
+    EXPECT_EQ(int(text.size()), static_cast<TcxMaskEditStandardMode*>(edit->Mode())->Mask()->Count());
+    EXPECT_LE(edit->CursorPos(), int(text.size()));
+    edit->Free();
+    Process();
+  }
+}
+
 // Unfocused, a picture mask shows blanks as spaces unless asked to show
 // them; focused, the blanks and the literals.
 TEST_F(MaskEditTest, StandardMaskShowsBlanksOnlyWhenFocusedOrAsked) {

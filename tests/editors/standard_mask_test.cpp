@@ -223,7 +223,7 @@ TEST_F(StandardMask, ItemsTestTheirCharacterClasses) {
   } cases[] = {
       {0, u'é', true}, {0, u'1', false}, {0, u' ', false}, {1, u'7', true}, {1, u'x', false},
       {2, u'-', true}, {2, u'+', true},  {2, u'*', false}, {3, u'*', true}, {4, u'ç', true},
-      {4, u'c', false},
+      {4, u'c', false}, {3, u'\0', false},
   };
   for (const auto& c : cases) {
     char16_t ch = c.ch;
