@@ -338,6 +338,8 @@ void TcxStorage::InternalRestoreFrom(TcxCustomReader* AReader, const String& AOb
 
   rtl::TStringList storedNames, storedClasses;
   AReader->ReadChildren(fullName, className, &storedNames, &storedClasses);
+  if (auto* listener = rtl::Supports<IcxStoredChildrenReader>(FStoredObject))
+    listener->StoredChildrenRead(storedNames, storedClasses);
   const int storedCount = std::min(storedNames.Count(), storedClasses.Count());
   std::vector<std::pair<String, String>> stored;
   stored.reserve(storedCount);

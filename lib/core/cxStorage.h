@@ -64,6 +64,17 @@ class IcxStoredParent {
   ~IcxStoredParent() = default;
 };
 
+// A parent told, as a restore reaches it, which children the store holds,
+// before its own are listed: one that frees children when its restore begins
+// keeps those the store names.
+class IcxStoredChildrenReader {
+ public:
+  virtual void StoredChildrenRead(const rtl::TStrings& ANames, const rtl::TStrings& AClassNames) = 0;
+
+ protected:
+  ~IcxStoredChildrenReader() = default;
+};
+
 // --- readers and writers -------------------------------------------------------------
 class TcxCustomReader : public TObject {
   RTL_CLASS(TcxCustomReader, TObject)

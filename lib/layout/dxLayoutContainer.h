@@ -1636,7 +1636,8 @@ class TdxLayoutImageOptions : public TPersistent {
 class TdxLayoutContainer : public core::TcxCustomComponent,
                            public IdxLayoutLookAndFeelUser,
                            public core::IcxStoredObject,
-                           public core::IcxStoredParent {
+                           public core::IcxStoredParent,
+                           public core::IcxStoredChildrenReader {
   RTL_CLASS(TdxLayoutContainer, core::TcxCustomComponent)
   friend class TdxCustomLayoutGroup;  // a streamed group takes the root's place
   friend class TdxCustomLayoutItem;   // its changes while no calculation runs
@@ -1919,6 +1920,9 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   void DeleteChild(const String&, TObject*) override {}
   void GetChildren(rtl::TStringList* AChildren) override;
   using core::TcxCustomComponent::GetChildren;
+  // IcxStoredChildrenReader: a layout restored inside another object's store
+  // (a grid view's template) learns there which of the user's groups stay.
+  void StoredChildrenRead(const rtl::TStrings& ANames, const rtl::TStrings& AClassNames) override;
   TdxLayoutContainerAssignLayoutMode AssignLayoutMode() const { return FAssignLayoutMode; }
   TdxLayoutContainer* Pattern() const { return FPattern; }
   void CopyStructure(TdxLayoutContainer* AContainer);
@@ -2031,6 +2035,11 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   int FStoredVersion = 0;
   bool FDeleteUnloadedItems = true;
   int FSkippedStoredValueCount = 0;
+  // The children of the store being read, by folded name, with their class
+  // names, while a restore is about to begin: the user's groups it names
+  // keep their objects.
+  std::unordered_map<String, String> FRestoreStoredClasses;
+  bool FRestoreStoredClassesKnown = false;
   // Undo and constraints.
   rtl::OwnedPtr<TdxUndoRedoManager> FUndoRedoManager;
   std::uint64_t FUndoToken = 0;

@@ -436,13 +436,6 @@ void TdxCustomLayoutGroup::SaveToIni(rtl::TCustomIniFile* AIniFile, const String
 
 // ---- the container -------------------------------------------------------------------------------
 
-namespace {
-// The children of the store being read, by folded name, with their class
-// names: set while a store is read, so that the groups it names keep their
-// objects.
-thread_local const std::unordered_map<String, String>* layoutStorageStoredClasses = nullptr;
-}  // namespace
-
 void TdxLayoutContainer::BeforeRestoring() {
   for (int i = 0; i < ManagedItemCount(); ++i) {
     TdxCustomLayoutItem* item = ManagedItems(i);
@@ -452,10 +445,10 @@ void TdxLayoutContainer::BeforeRestoring() {
   // the store names with its own class is restored into, so that a
   // program's pointer to it stays good; the others are freed (and made anew
   // when the store names them with another class).
-  auto kept = [](TdxCustomLayoutItem* AItem) {
-    if (!layoutStorageStoredClasses) return false;
-    auto it = layoutStorageStoredClasses->find(rtl::AnsiUpperCase(AItem->Name()));
-    return it != layoutStorageStoredClasses->end() && it->second == AItem->ClassName();
+  auto kept = [this](TdxCustomLayoutItem* AItem) {
+    if (!FRestoreStoredClassesKnown) return false;
+    auto it = FRestoreStoredClasses.find(rtl::AnsiUpperCase(AItem->Name()));
+    return it != FRestoreStoredClasses.end() && it->second == AItem->ClassName();
   };
   for (int i = ManagedItemCount() - 1; i >= 0; --i) {
     if (i >= ManagedItemCount()) continue;
@@ -464,6 +457,18 @@ void TdxLayoutContainer::BeforeRestoring() {
         !kept(item))
       item->Free();
   }
+  FRestoreStoredClasses.clear();
+  FRestoreStoredClassesKnown = false;
+}
+
+void TdxLayoutContainer::StoredChildrenRead(const rtl::TStrings& ANames, const rtl::TStrings& AClassNames) {
+  // A restore of the layout itself knew its children before it began.
+  if (IsRestoring()) return;
+  FRestoreStoredClasses.clear();
+  FRestoreStoredClasses.reserve(static_cast<std::size_t>(ANames.Count()));
+  for (int i = 0; i < std::min(ANames.Count(), AClassNames.Count()); ++i)
+    FRestoreStoredClasses.emplace(rtl::AnsiUpperCase(ANames[i]), AClassNames[i]);
+  FRestoreStoredClassesKnown = true;
 }
 
 void TdxLayoutContainer::AfterRestoring() {
@@ -524,6 +529,10 @@ void TdxLayoutContainer::GetChildren(rtl::TStringList* AChildren) {
   }
   AChildren->SetCapacity(static_cast<int>(ordered.size()));
   for (TdxCustomLayoutItem* item : ordered) AChildren->AddObject(item->Name(), item);
+  // What a store named is for the restore that lists these children, if it
+  // began; it is not kept for a later one.
+  FRestoreStoredClasses.clear();
+  FRestoreStoredClassesKnown = false;
 }
 
 TObject* TdxLayoutContainer::CreateChild(const String& AObjectName, const String& AClassName) {
@@ -649,14 +658,7 @@ void TdxLayoutContainer::RestoreFrom(const String& AStorageName, rtl::TStream* A
       self->EndUpdate(true);
     }
   } close{this};
-  std::unordered_map<String, String> storedClasses;
-  storedClasses.reserve(static_cast<std::size_t>(childNames.Count()));
-  for (int i = 0; i < std::min(childNames.Count(), childClasses.Count()); ++i)
-    storedClasses.emplace(rtl::AnsiUpperCase(childNames[i]), childClasses[i]);
-  struct StoredClasses {
-    explicit StoredClasses(const std::unordered_map<String, String>* AClasses) { layoutStorageStoredClasses = AClasses; }
-    ~StoredClasses() { layoutStorageStoredClasses = nullptr; }
-  } known{&storedClasses};
+  StoredChildrenRead(childNames, childClasses);
   SetIsRestoring(true);
   storage.RestoreWithOpenReader(this, reader.get());
 }

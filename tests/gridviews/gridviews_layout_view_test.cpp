@@ -551,6 +551,53 @@ TEST_F(LayoutViewTest, StoreWithoutTheTemplateKeepsIt) {
   shot();
 }
 
+// The groups the user made in the template come back from the view's own
+// store in the same objects, with their items, whether the restore may make
+// children or not; one put aside (no parent) stays aside. The store after
+// the restore is the store before it.
+TEST_F(LayoutViewTest, StoredLayoutKeepsTheUsersGroups) {
+  gridviews::TcxGridLayoutContainer* container = cards->Container();
+  layout::TdxCustomLayoutGroup* group = container->CreateGroup(nullptr, container->Root());
+  group->SetCaption(u"Abastecimento");
+  pump->LayoutItem()->SetParent(group);
+  litres->LayoutItem()->SetParent(group);
+  layout::TdxCustomLayoutGroup* aside = container->CreateGroup(nullptr, nullptr);
+  aside->SetCaption(u"Reserva");
+  aside->SetHidden(true);
+  ASSERT_TRUE(group->IsUserDefined());
+  ASSERT_TRUE(aside->IsUserDefined());
+  const String groupName = group->Name(), asideName = aside->Name();
+  for (const core::TcxStorageType type : {core::TcxStorageType::stIniFile, core::TcxStorageType::stStream})
+    for (const bool creating : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(type) << " creating " << creating);
+      const bool ini = type == core::TcxStorageType::stIniFile;
+      const std::string path = layoutViewIniPath();
+      rtl::TMemoryStream stored, again;
+      cards->StoreTo(u"", &stored, core::TcxStorageType::stStream, {}, u"", u"");
+      if (ini) cards->StoreTo(rtl::S(path), nullptr, type, {}, u"", u"");
+      stored.SetPosition(0);
+      cards->RestoreFrom(ini ? rtl::S(path) : String(), ini ? nullptr : &stored, type, creating, false, {}, u"", u"");
+      std::remove(path.c_str());
+
+      ASSERT_EQ(container->FindItem(groupName), group) << "the group is the same object";
+      ASSERT_EQ(container->FindItem(asideName), aside);
+      EXPECT_EQ(group->Parent(), container->Root());
+      EXPECT_EQ(group->Caption(), u"Abastecimento");
+      EXPECT_EQ(pump->LayoutItem()->Parent(), group);
+      EXPECT_EQ(litres->LayoutItem()->Parent(), group);
+      EXPECT_TRUE(pump->Visible());
+      EXPECT_TRUE(litres->Visible());
+      EXPECT_EQ(aside->Parent(), nullptr);
+      EXPECT_EQ(aside->Caption(), u"Reserva");
+      EXPECT_TRUE(aside->Hidden());
+      layoutViewExpectBound(cards);
+      cards->StoreTo(u"", &again, core::TcxStorageType::stStream, {}, u"", u"");
+      EXPECT_EQ(again.Size(), stored.Size());
+      EXPECT_EQ(std::string(static_cast<const char*>(again.Memory()), static_cast<size_t>(again.Size())),
+                std::string(static_cast<const char*>(stored.Memory()), static_cast<size_t>(stored.Size())));
+    }
+}
+
 // The place of a designed item of a detail pattern cannot be deleted on its
 // own; the item, the view, or a view that is not designed takes it freely.
 TEST_F(LayoutViewTest, InternalLayoutItemOfADesignedPatternIsNotDeleted) {
