@@ -44,6 +44,7 @@
 
 #include "bench/ratio_report.h"
 #include "bench/short_mode.h"
+#include "lib/core/cxGeometry.h"
 #include "lib/core/cxGraphics.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
@@ -601,7 +602,7 @@ void BM_FloorCarouselTurn(benchmark::State& state) {
   const std::vector<std::vector<CarouselShot>> frames = carouselTurnShots(ring);
   ring.settle();
   for (auto& [record, picture] : carouselPictures(ring)) pictures[record] = std::move(picture);
-  if (frames.empty()) {
+  if (frames.empty() || std::any_of(frames.begin(), frames.end(), [](const auto& AShots) { return AShots.empty(); })) {
     state.SkipWithError("the ring did not turn");
     return;
   }
@@ -613,13 +614,9 @@ void BM_FloorCarouselTurn(benchmark::State& state) {
   // program animating them would; the rest of the window stays.
   std::vector<TRect> areas;
   for (size_t f = 0; f < frames.size(); ++f) {
-    TRect area{};
+    TRect area = frames[f].front().target;
     for (const std::vector<CarouselShot>* shots : {&frames[(f + frames.size() - 1) % frames.size()], &frames[f]})
-      for (const CarouselShot& shot : *shots)
-        area = area.right > area.left ? TRect{std::min(area.left, shot.target.left), std::min(area.top, shot.target.top),
-                                              std::max(area.right, shot.target.right),
-                                              std::max(area.bottom, shot.target.bottom)}
-                                      : shot.target;
+      for (const CarouselShot& shot : *shots) area = core::cxRectUnion(area, shot.target);
     areas.push_back(area);
   }
   size_t i = 0;
