@@ -262,12 +262,10 @@ TSize TcxNavigatorViewInfo::GetMinButtonSize(int AButtonIndex) {
 
 void TcxNavigatorViewInfo::ValidateButtonsViewInfos() {
   FHotTrackButtonViewInfo = FPressedButtonViewInfo = nullptr;
-  // The new view infos take over what the old ones showed (or what the host
-  // handed over): a layout that leaves a button's state and place as they
-  // were does not repaint it.
-  const std::vector<ShownButton> shown = ShownButtons();
+  // The new view infos take over what the old ones showed: a layout that
+  // leaves a button's state and place as they were does not repaint it.
+  std::vector<std::unique_ptr<TcxNavigatorButtonViewInfo>> previous = std::move(FButtons);
   FButtons.clear();
-  FKeptShown.clear();
   // A new view info may take an old one's address: the helper must not take
   // it for the button it hinted last.
   FHintHelper->ResetLastHintElement();
@@ -277,16 +275,24 @@ void TcxNavigatorViewInfo::ValidateButtonsViewInfos() {
     TcxNavigatorButton* button = buttons->Buttons(i);
     if (!button->Visible()) continue;
     auto info = std::make_unique<TcxNavigatorButtonViewInfo>(this, button);
-    for (const ShownButton& was : shown)
-      if (was.Button == button && was.DefaultIndex == button->DefaultIndex()) {
-        info->TakeOverShown(was.State, was.Bounds);
-        break;
+    // An old view info's button may be the one being destroyed: its address
+    // is compared, never asked for anything.
+    bool takenOver = false;
+    for (const auto& old : previous)
+      if (old->Button == button) {
+        info->TakeOverShown(old->State(), old->ShownBounds());
+        takenOver = true;
       }
+    if (!takenOver)
+      for (const ShownButton& shown : FKeptShown)
+        if (shown.Button == button && shown.DefaultIndex == button->DefaultIndex())
+          info->TakeOverShown(shown.State, shown.Bounds);
     info->SetSize(GetMinButtonSize(i));
     FButtonsWidth += info->Width();
     FButtonsHeight = std::max(FButtonsHeight, info->Height());
     FButtons.push_back(std::move(info));
   }
+  FKeptShown.clear();
 }
 
 std::vector<TcxNavigatorViewInfo::ShownButton> TcxNavigatorViewInfo::ShownButtons() const {
