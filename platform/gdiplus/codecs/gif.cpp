@@ -66,10 +66,15 @@ DecodedImage decodeGif(ByteView data, const DecodeOptions& options) {
   out.bitsPerPixel = 8;
   const int screenW = gif->SWidth, screenH = gif->SHeight;
   checkPixelCount(kGifFmt, screenW, screenH, options);
-  Raster canvas(screenW, screenH, 0);
+  // The screen is made when the first frame has been read whole: a file
+  // that claims a large screen and then fails costs only what it holds.
+  Raster canvas;
+  bool screenMade = false;
   std::uint64_t used = 0;
   Control control;
-  std::vector<GifByteType> line;
+  // A frame's colour indexes, in the order its rows come (interlaced or
+  // not); composed onto the screen only once every row has been read.
+  std::vector<GifByteType> indexes;
 
   for (;;) {
     GifRecordType type;
@@ -108,32 +113,44 @@ DecodedImage decodeGif(ByteView data, const DecodeOptions& options) {
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map) failCorrupt(kGifFmt, "frame without a colour table");
 
-    const Raster before = control.disposal == 3 ? canvas : Raster();
-    line.resize(static_cast<std::size_t>(desc.Width));
+    // Rows come top to bottom, or interlaced in four passes.
     static const int passStart[] = {0, 4, 2, 1}, passStep[] = {8, 8, 4, 2};
-    std::vector<int> rows;
-    rows.reserve(static_cast<std::size_t>(desc.Height));
-    if (desc.Interlace) {
-      for (int pass = 0; pass < 4; ++pass)
-        for (int y = passStart[pass]; y < desc.Height; y += passStep[pass]) rows.push_back(y);
-    } else {
-      for (int y = 0; y < desc.Height; ++y) rows.push_back(y);
+    const int passes = desc.Interlace ? 4 : 1;
+    const auto eachRow = [&](auto&& take) {
+      for (int pass = 0; pass < passes; ++pass)
+        for (int y = desc.Interlace ? passStart[pass] : 0; y < desc.Height; y += desc.Interlace ? passStep[pass] : 1)
+          take(y);
+    };
+    const std::size_t width = static_cast<std::size_t>(desc.Width);
+    indexes.clear();
+    eachRow([&](int) {
+      indexes.resize(indexes.size() + width);
+      if (DGifGetLine(gif, indexes.data() + indexes.size() - width, desc.Width) == GIF_ERROR)
+        failGif(gif->Error, "pixels");
+    });
+
+    if (!screenMade) {
+      canvas = Raster(screenW, screenH, 0);
+      screenMade = true;
     }
-    for (int y : rows) {
-      if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) failGif(gif->Error, "pixels");
+    const Raster before = control.disposal == 3 ? canvas : Raster();
+    const GifByteType* line = indexes.data();
+    eachRow([&](int y) {
       const int cy = desc.Top + y;
-      if (cy < 0 || cy >= screenH) continue;
-      for (int x = 0; x < desc.Width; ++x) {
-        const int cx = desc.Left + x;
-        if (cx < 0 || cx >= screenW || line[x] == control.transparent) continue;
-        if (line[x] >= map->ColorCount) {
-          canvas.at(cx, cy) = 0xFF000000u;
-          continue;
+      if (cy >= 0 && cy < screenH) {
+        for (int x = 0; x < desc.Width; ++x) {
+          const int cx = desc.Left + x;
+          if (cx < 0 || cx >= screenW || line[x] == control.transparent) continue;
+          if (line[x] >= map->ColorCount) {
+            canvas.at(cx, cy) = 0xFF000000u;
+            continue;
+          }
+          const GifColorType& c = map->Colors[line[x]];
+          canvas.at(cx, cy) = 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue;
         }
-        const GifColorType& c = map->Colors[line[x]];
-        canvas.at(cx, cy) = 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue;
       }
-    }
+      line += width;
+    });
     out.frames.push_back(canvas);
     out.delays.push_back(static_cast<std::uint32_t>(control.delay));
 
