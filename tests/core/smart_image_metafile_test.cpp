@@ -3,7 +3,12 @@
 // as a metafile.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "lib/core/dxSmartImage.h"
+#include "platform/gdi/surface.h"
+#include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/image.h"
 #include "platform/gdiplus/codecs/codecs.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/bitmap.h"
@@ -84,6 +89,39 @@ TEST_F(SmartImageMetafile, GetAsBitmapDrawsTheMetafileAtItsSize) {
   ASSERT_EQ(bitmap->Width(), 96);
   EXPECT_GT((SmRgb(bitmap.get(), 31, 36) >> 16) & 0xFF, 180u);  // the red ellipse
   EXPECT_EQ(SmRgb(bitmap.get(), 60, 10), 0xFFFFFFu);
+}
+
+TEST_F(SmartImageMetafile, ItsBitmapHoldsTheMetafilesPixelsAsRendered) {
+  for (const char* file : {"shapes.emf", "shapes.wmf"}) {
+    SCOPED_TRACE(file);
+    const SmBytes bytes = SmSample(file);
+    ui::TMetafile metafile;
+    SmLoad(metafile, bytes);
+    const gdi::ImageBGRA rendered = metafile.Render(metafile.Width(), metafile.Height());
+    TdxSmartImage image;
+    SmLoad(image, bytes);
+    auto* bitmap = static_cast<gdiplus::GpBitmap*>(image.Handle());
+    ASSERT_NE(bitmap, nullptr);
+    gdiplus::PixelFormat format = 0;
+    ASSERT_EQ(gdiplus::GdipGetImagePixelFormat(bitmap, &format), gdiplus::Ok);
+    EXPECT_EQ(format, gdiplus::PixelFormat32bppARGB);
+    const gdiplus::GpRect rect{0, 0, rendered.width, rendered.height};
+    gdiplus::BitmapData data{};
+    ASSERT_EQ(gdiplus::GdipBitmapLockBits(bitmap, &rect, gdiplus::ImageLockModeRead, gdiplus::PixelFormat32bppARGB, &data),
+              gdiplus::Ok);
+    int partlyClear = 0, differ = 0;
+    for (int y = 0; y < rendered.height; ++y)
+      for (int x = 0; x < rendered.width; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, static_cast<const std::uint8_t*>(data.Scan0) + std::ptrdiff_t(y) * data.Stride + 4 * x, 4);
+        differ += p != rendered.at(x, y);
+        partlyClear += (p >> 24) != 0 && (p >> 24) != 255;
+      }
+    gdiplus::GdipBitmapUnlockBits(bitmap, &data);
+    EXPECT_EQ(differ, 0);
+    // Edges drawn smooth over a clear background: the alpha is kept.
+    EXPECT_GT(partlyClear, 0);
+  }
 }
 
 TEST_F(SmartImageMetafile, AssignsFromAndToAMetafile) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include <gif_lib.h>
 
@@ -68,8 +69,13 @@ DecodedImage decodeGif(ByteView data, const DecodeOptions& options) {
   checkPixelCount(kGifFmt, screenW, screenH, options);
   // The screen is made when the first frame has been read whole: a file
   // that claims a large screen and then fails costs only what it holds.
+  // Each shown frame takes the screen as it is; the next frame starts from
+  // a copy of it with the last frame's disposal applied, so that the last
+  // frame is never copied.
   Raster canvas;
-  bool screenMade = false;
+  Raster before;  // the screen before the last frame, for its disposal 3
+  int lastDisposal = 0;
+  int lastLeft = 0, lastTop = 0, lastWidth = 0, lastHeight = 0;
   std::uint64_t used = 0;
   Control control;
   // A frame's colour indexes, in the order its rows come (interlaced or
@@ -129,11 +135,17 @@ DecodedImage decodeGif(ByteView data, const DecodeOptions& options) {
         failGif(gif->Error, "pixels");
     });
 
-    if (!screenMade) {
+    if (out.frames.empty()) {
       canvas = Raster(screenW, screenH, 0);
-      screenMade = true;
+    } else if (lastDisposal == 3) {
+      canvas = std::move(before);
+    } else {
+      canvas = out.frames.back();
+      if (lastDisposal == 2)
+        for (int y = std::max(0, lastTop); y < std::min(screenH, lastTop + lastHeight); ++y)
+          for (int x = std::max(0, lastLeft); x < std::min(screenW, lastLeft + lastWidth); ++x) canvas.at(x, y) = 0;
     }
-    const Raster before = control.disposal == 3 ? canvas : Raster();
+    before = control.disposal == 3 ? canvas : Raster();
     const GifByteType* line = indexes.data();
     eachRow([&](int y) {
       const int cy = desc.Top + y;
@@ -151,15 +163,10 @@ DecodedImage decodeGif(ByteView data, const DecodeOptions& options) {
       }
       line += width;
     });
-    out.frames.push_back(canvas);
+    out.frames.push_back(std::move(canvas));
     out.delays.push_back(static_cast<std::uint32_t>(control.delay));
-
-    if (control.disposal == 2) {
-      for (int y = std::max(0, desc.Top); y < std::min(screenH, desc.Top + desc.Height); ++y)
-        for (int x = std::max(0, desc.Left); x < std::min(screenW, desc.Left + desc.Width); ++x) canvas.at(x, y) = 0;
-    } else if (control.disposal == 3) {
-      canvas = before;
-    }
+    lastDisposal = control.disposal;
+    lastLeft = desc.Left, lastTop = desc.Top, lastWidth = desc.Width, lastHeight = desc.Height;
     control = Control();
   }
   if (out.frames.empty()) failCorrupt(kGifFmt, "no frames");
