@@ -11,9 +11,11 @@
 
 namespace fuzzpicture {
 
+constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 18;
+
 inline void LimitPictures() {
   static const bool limited = [] {
-    gdiplus::codecs::setDefaultMaxPixels(std::uint64_t(1) << 18);
+    gdiplus::codecs::setDefaultMaxPixels(kMaxPixels);
     return true;
   }();
   (void)limited;
