@@ -2,11 +2,7 @@
 // with LoadPicture. The first byte picks the graphic class (0: none, which
 // reads a bitmap; else a registered class), the second whether the value
 // gets the 8-byte header; the rest is the stream. A picture that loads is
-// saved and loaded again, and must come back equal. A metafile is drawn at
-// its own size, which the decoders' pixel limit this target lowers does not
-// bound; a class that saves it as a raster picture (the PNG image) then
-// writes one that limit refuses, so a picture larger than the limit that
-// does not load again is no broken promise.
+// saved and loaded again, and must come back equal.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,9 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (saved.empty()) return 0;
   ui::TPicture again;
   editors_ext::LoadPicture(&again, cls, rtl::Variant::FromAnsiString(saved));
-  if (!again.Graphic() &&
-      std::uint64_t(picture.Width()) * std::uint64_t(picture.Height()) > fuzzpicture::kMaxPixels)
-    return 0;
   if (!again.Graphic() || again.Width() != picture.Width() || again.Height() != picture.Height()) __builtin_trap();
   return 0;
 }

@@ -11,11 +11,9 @@
 
 namespace fuzzpicture {
 
-constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 18;
-
 inline void LimitPictures() {
   static const bool limited = [] {
-    gdiplus::codecs::setDefaultMaxPixels(kMaxPixels);
+    gdiplus::codecs::setDefaultMaxPixels(std::uint64_t(1) << 18);
     return true;
   }();
   (void)limited;

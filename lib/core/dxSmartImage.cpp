@@ -84,6 +84,10 @@ Bits premultipliedBits(GpImage* AImage, gdi::SIZE& ASize) {
 // The rendered pixels are straight ARGB, as a 32bppARGB bitmap keeps them:
 // they become its storage as they are, not copied in and out through a lock.
 GpBitmap* metafileBitmap(const ui::TMetafile& AMetafile) {
+  // Drawn into a bitmap like any picture decoded, under the same pixel limit
+  // the program sets for every reader (by default as large as a metafile's).
+  if (std::uint64_t(AMetafile.Width()) * std::uint64_t(AMetafile.Height()) > codecs::defaultMaxPixels())
+    GdipCheck(OutOfMemory);
   gdi::ImageBGRA pixels = AMetafile.Render(AMetafile.Width(), AMetafile.Height());
   // A metafile of no size is no picture, as a bitmap of no size is none.
   if (pixels.width <= 0 || pixels.height <= 0) GdipCheck(InvalidParameter);

@@ -176,6 +176,32 @@ TEST_F(SmartImageMetafile, SaveToMetafileStreamInEitherKind) {
   EXPECT_EQ(SmWritten([&](rtl::TStream* s) { image.SaveToStream(s); }), SmBytes(png.begin(), png.end()));
 }
 
+TEST_F(SmartImageMetafile, AMetafileLargerThanTheProgramsPixelLimitIsAFailingDecode) {
+  const SmBytes bytes = SmSample("shapes.emf");  // 120 x 80
+  struct RestoreLimit {
+    std::uint64_t usual = gdiplus::codecs::defaultMaxPixels();
+    ~RestoreLimit() { gdiplus::codecs::setDefaultMaxPixels(usual); }
+  } restore;
+  for (const std::uint64_t limit : {std::uint64_t(120 * 80 - 1), std::uint64_t(120 * 80)}) {
+    SCOPED_TRACE(limit);
+    gdiplus::codecs::setDefaultMaxPixels(limit);
+    TdxSmartImage image;
+    SmLoad(image, bytes);
+    if (limit < 120 * 80) {
+      try {
+        image.Width();
+        ADD_FAILURE() << "decoded past the limit";
+      } catch (const EdxGdipException& e) {
+        EXPECT_EQ(e.Status(), gdiplus::OutOfMemory);
+      }
+    } else {
+      EXPECT_EQ(image.Width(), 120);
+      // What is kept is still the file.
+      EXPECT_EQ(SmWritten([&](rtl::TStream* s) { image.SaveToStream(s); }), bytes);
+    }
+  }
+}
+
 TEST_F(SmartImageMetafile, AMetafileItCannotReadIsAFailingDecode) {
   SmBytes bad = SmSample("shapes.emf");
   bad.resize(120);  // the header says more
