@@ -2,8 +2,14 @@
 // link of five items: the load either fails with the builder's error or the
 // read error and leaves the builder saving the same bytes as before, or it
 // succeeds and saving, loading and saving again gives the same bytes. Every
-// input starts from the same builder, and the file is written in the run's
-// own temporary folder, removed at the end.
+// input starts from the same builder.
+//
+// A file is read by LoadFromFile through a file stream handed to
+// LoadFromStream, the reader under test. Most inputs go to that reader from
+// memory; one in eight, chosen by its bytes, is written as a file in the
+// run's own temporary folder (removed at the end) and loaded from it, so
+// that the file stream stays covered. Writing, opening, reading and
+// removing a file for every input was an eighth of the run.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -27,6 +33,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/lists/filter_fixture.h"
+#include "fuzz/input_sample.h"
 #include "fuzz/plain_schedule.h"
 
 namespace {
@@ -39,6 +46,7 @@ struct Setup {
   FakeFilterLink* link = nullptr;
   rtl::String path;
   std::string start;  // what every input starts from
+  bool loaded = false;  // the last input's load succeeded
 };
 
 std::string& filterFileFolder() {
@@ -87,7 +95,12 @@ Setup& prepare() {
   return setup;
 }
 
-void load(Setup& s, const std::uint8_t* data, std::size_t size) {
+void load(Setup& s, const std::uint8_t* data, std::size_t size, bool fromFile) {
+  if (!fromFile) {
+    rtl::TBytesStream in(rtl::TBytes(data, data + size));
+    s.builder->LoadFromStream(&in);
+    return;
+  }
   {
     std::ofstream out(rtl::StringToUtf8(s.path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -105,11 +118,14 @@ FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Setup& s = prepare();
-  // The last input's successful load is undone.
-  if (BuilderBytes(s.builder) != s.start) lists::testing::LoadBytes(s.builder, s.start);
+  // The last input's successful load is undone (a failed one was checked to
+  // leave the builder as it was).
+  if (s.loaded && BuilderBytes(s.builder) != s.start) lists::testing::LoadBytes(s.builder, s.start);
+  s.loaded = false;
   const std::string& before = s.start;
+  const bool fromFile = fuzzsample::Sampled(data, size, 8);
   try {
-    load(s, data, size);
+    load(s, data, size, fromFile);
   } catch (const editors::EcxFilterControlError&) {
     if (BuilderBytes(s.builder) != before) std::abort();
     return 0;
@@ -117,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (BuilderBytes(s.builder) != before) std::abort();
     return 0;
   }
+  s.loaded = true;
   const std::string first = BuilderBytes(s.builder);
-  load(s, reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
+  load(s, reinterpret_cast<const std::uint8_t*>(first.data()), first.size(), fromFile);
   if (BuilderBytes(s.builder) != first) std::abort();
   return 0;
 }

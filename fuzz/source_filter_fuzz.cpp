@@ -20,6 +20,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/ustring.h"
+#include "fuzz/run_folder.h"
 
 namespace {
 
@@ -42,9 +43,8 @@ struct SourceFilterWorld {
   std::unique_ptr<dac::TQuery> query;  // filtered at the source
 
   SourceFilterWorld() {
-    char pattern[] = "/tmp/source-filter-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    folder = pattern;
+    // The database's folder is the run's own, removed when the run ends.
+    folder = fuzzfolder::RunFolder("source_filter_fuzz");
     conn = std::make_unique<dac::TConnection>(nullptr);
     conn->SetDriverName(u"SQLite");
     conn->Params().Add(u"DATABASE=FUZZ");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "lib/core/cxClasses.h"
 #include "lib/core/dxDIBHelpers.h"
@@ -80,21 +81,25 @@ Bits premultipliedBits(GpImage* AImage, gdi::SIZE& ASize) {
 
 // A metafile's picture at its own size as an interface bitmap that reports
 // the metafile's format, so that the image keeps saving the file's bytes.
+// The rendered pixels are straight ARGB, as a 32bppARGB bitmap keeps them:
+// they become its storage as they are, not copied in and out through a lock.
 GpBitmap* metafileBitmap(const ui::TMetafile& AMetafile) {
-  const gdi::ImageBGRA pixels = AMetafile.Render(AMetafile.Width(), AMetafile.Height());
-  GpBitmap* bitmap = nullptr;
-  GdipCheck(GdipCreateBitmapFromScan0(pixels.width, pixels.height, 0, PixelFormat32bppARGB, nullptr, &bitmap));
-  ImagePtr owner(bitmap);
-  const GpRect rect{0, 0, pixels.width, pixels.height};
-  BitmapData locked{};
-  GdipCheck(GdipBitmapLockBits(bitmap, &rect, ImageLockModeWrite, PixelFormat32bppARGB, &locked));
-  for (int y = 0; y < pixels.height; ++y)
-    std::memcpy(static_cast<std::uint8_t*>(locked.Scan0) + std::size_t(y) * locked.Stride,
-                pixels.pixels.data() + std::size_t(y) * pixels.width, std::size_t(pixels.width) * 4);
-  GdipCheck(GdipBitmapUnlockBits(bitmap, &locked));
+  // Drawn into a bitmap like any picture decoded, under the same pixel limit
+  // the program sets for every reader (by default as large as a metafile's).
+  if (std::uint64_t(AMetafile.Width()) * std::uint64_t(AMetafile.Height()) > codecs::defaultMaxPixels())
+    GdipCheck(OutOfMemory);
+  gdi::ImageBGRA pixels = AMetafile.Render(AMetafile.Width(), AMetafile.Height());
+  // A metafile of no size is no picture, as a bitmap of no size is none.
+  if (pixels.width <= 0 || pixels.height <= 0) GdipCheck(InvalidParameter);
+  codecs::Raster raster;
+  raster.width = pixels.width;
+  raster.height = pixels.height;
+  raster.pixels = std::move(pixels.pixels);
+  auto bitmap = std::make_unique<GpBitmap>();
+  bitmap->format = PixelFormat32bppARGB;
+  bitmap->frames.push_back(PixelStore::fromRaster(std::move(raster), Layout::Straight));
   bitmap->rawFormat = AMetafile.Enhanced() ? ImageFormatEMF : ImageFormatWMF;
-  owner.release();
-  return bitmap;
+  return bitmap.release();
 }
 
 bool isMetafileFormat(TdxImageDataFormat AFormat) {

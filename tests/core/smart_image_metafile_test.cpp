@@ -3,7 +3,12 @@
 // as a metafile.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "lib/core/dxSmartImage.h"
+#include "platform/gdi/surface.h"
+#include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/image.h"
 #include "platform/gdiplus/codecs/codecs.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/bitmap.h"
@@ -86,6 +91,39 @@ TEST_F(SmartImageMetafile, GetAsBitmapDrawsTheMetafileAtItsSize) {
   EXPECT_EQ(SmRgb(bitmap.get(), 60, 10), 0xFFFFFFu);
 }
 
+TEST_F(SmartImageMetafile, ItsBitmapHoldsTheMetafilesPixelsAsRendered) {
+  for (const char* file : {"shapes.emf", "shapes.wmf"}) {
+    SCOPED_TRACE(file);
+    const SmBytes bytes = SmSample(file);
+    ui::TMetafile metafile;
+    SmLoad(metafile, bytes);
+    const gdi::ImageBGRA rendered = metafile.Render(metafile.Width(), metafile.Height());
+    TdxSmartImage image;
+    SmLoad(image, bytes);
+    auto* bitmap = static_cast<gdiplus::GpBitmap*>(image.Handle());
+    ASSERT_NE(bitmap, nullptr);
+    gdiplus::PixelFormat format = 0;
+    ASSERT_EQ(gdiplus::GdipGetImagePixelFormat(bitmap, &format), gdiplus::Ok);
+    EXPECT_EQ(format, gdiplus::PixelFormat32bppARGB);
+    const gdiplus::GpRect rect{0, 0, rendered.width, rendered.height};
+    gdiplus::BitmapData data{};
+    ASSERT_EQ(gdiplus::GdipBitmapLockBits(bitmap, &rect, gdiplus::ImageLockModeRead, gdiplus::PixelFormat32bppARGB, &data),
+              gdiplus::Ok);
+    int partlyClear = 0, differ = 0;
+    for (int y = 0; y < rendered.height; ++y)
+      for (int x = 0; x < rendered.width; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, static_cast<const std::uint8_t*>(data.Scan0) + std::ptrdiff_t(y) * data.Stride + 4 * x, 4);
+        differ += p != rendered.at(x, y);
+        partlyClear += (p >> 24) != 0 && (p >> 24) != 255;
+      }
+    gdiplus::GdipBitmapUnlockBits(bitmap, &data);
+    EXPECT_EQ(differ, 0);
+    // Edges drawn smooth over a clear background: the alpha is kept.
+    EXPECT_GT(partlyClear, 0);
+  }
+}
+
 TEST_F(SmartImageMetafile, AssignsFromAndToAMetafile) {
   const SmBytes emfBytes = SmSample("shapes.emf");
   ui::TMetafile source;
@@ -136,6 +174,32 @@ TEST_F(SmartImageMetafile, SaveToMetafileStreamInEitherKind) {
   }
   // The image itself is still the PNG it was.
   EXPECT_EQ(SmWritten([&](rtl::TStream* s) { image.SaveToStream(s); }), SmBytes(png.begin(), png.end()));
+}
+
+TEST_F(SmartImageMetafile, AMetafileLargerThanTheProgramsPixelLimitIsAFailingDecode) {
+  const SmBytes bytes = SmSample("shapes.emf");  // 120 x 80
+  struct RestoreLimit {
+    std::uint64_t usual = gdiplus::codecs::defaultMaxPixels();
+    ~RestoreLimit() { gdiplus::codecs::setDefaultMaxPixels(usual); }
+  } restore;
+  for (const std::uint64_t limit : {std::uint64_t(120 * 80 - 1), std::uint64_t(120 * 80)}) {
+    SCOPED_TRACE(limit);
+    gdiplus::codecs::setDefaultMaxPixels(limit);
+    TdxSmartImage image;
+    SmLoad(image, bytes);
+    if (limit < 120 * 80) {
+      try {
+        image.Width();
+        ADD_FAILURE() << "decoded past the limit";
+      } catch (const EdxGdipException& e) {
+        EXPECT_EQ(e.Status(), gdiplus::OutOfMemory);
+      }
+    } else {
+      EXPECT_EQ(image.Width(), 120);
+      // What is kept is still the file.
+      EXPECT_EQ(SmWritten([&](rtl::TStream* s) { image.SaveToStream(s); }), bytes);
+    }
+  }
 }
 
 TEST_F(SmartImageMetafile, AMetafileItCannotReadIsAFailingDecode) {

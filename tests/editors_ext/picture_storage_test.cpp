@@ -195,5 +195,24 @@ TEST(PictureStorage, MetafilesLoadDrawAndSaveBackByteForByte) {
   }
 }
 
+TEST(PictureStorage, AMetafileReadAsAPngImageIsStoredAsAPngOfItsSize) {
+  cxImageUnitStop();
+  const ui::TGraphicClass pngClass = PicClass(u"TdxPNGImage");
+  for (const char* name : {"shapes.wmf", "shapes.emf"}) {
+    SCOPED_TRACE(name);
+    ui::TPicture picture;
+    LoadPicture(&picture, pngClass, Variant::FromAnsiString(PicSample(name)));
+    ASSERT_NE(picture.Graphic(), nullptr);
+    const std::string saved = SavePicture(&picture);
+    EXPECT_EQ(saved.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    ui::TPicture again;
+    LoadPicture(&again, pngClass, Variant::FromAnsiString(saved));
+    ASSERT_NE(again.Graphic(), nullptr);
+    EXPECT_EQ(again.Width(), picture.Width());
+    EXPECT_EQ(again.Height(), picture.Height());
+    EXPECT_EQ(SavePicture(&again), saved);
+  }
+}
+
 }  // namespace
 }  // namespace editors_ext::testing

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "platform/gdiplus/codecs/codecs.h"
 #include "platform/gdiplus/status.h"
@@ -450,6 +451,89 @@ TEST(Gif, RefusesFramesLargerThanTheLimitBeforeReadingThem) {
   ASSERT_EQ(file[at], ',');
   file[at + 5] = 0x60, file[at + 6] = 0xEA, file[at + 7] = 0x60, file[at + 8] = 0xEA;
   EXPECT_EQ(statusOf([&] { gc::decodeGif(file); }), gdiplus::OutOfMemory);
+}
+
+// Where each frame of a GIF the encoder wrote is: the packed byte of its
+// graphic control block and its image descriptor.
+struct GifFramePlace {
+  std::size_t control = 0;
+  std::size_t descriptor = 0;
+};
+
+std::vector<GifFramePlace> gifFramePlaces(const Bytes& file) {
+  std::vector<GifFramePlace> places;
+  std::size_t at = 13, control = 0;
+  if (file[10] & 0x80) at += 3u << ((file[10] & 7) + 1);
+  while (at < file.size() && file[at] != ';') {
+    if (file[at] == '!') {
+      if (file[at + 1] == 0xF9) control = at + 3;
+      at += 2;
+    } else {
+      places.push_back({control, at});
+      const std::uint8_t packed = file[at + 9];
+      at += 10;
+      if (packed & 0x80) at += 3u << ((packed & 7) + 1);
+      ++at;  // the LZW code size
+    }
+    while (file[at]) at += file[at] + 1u;
+    ++at;
+  }
+  return places;
+}
+
+TEST(Gif, ComposesFramesAtTheirPlaceInterlacedOrNotWithTheirDisposal) {
+  const Raster a = fewColours(3, 10, 16, false), b = pattern(3, 10, false), c = fewColours(3, 10, 7, true),
+               d = fewColours(3, 10, 5, false);
+  Bytes file = gc::encodeGif({{&a, 0}, {&b, 0}, {&c, 0}, {&d, 0}}, -1);
+  const std::vector<GifFramePlace> places = gifFramePlaces(file);
+  ASSERT_EQ(places.size(), 4u);
+  file[6] = 7, file[8] = 13;  // a 7 x 13 screen
+  struct Place {
+    int left, top, disposal;
+    bool interlaced;
+  };
+  // a stays; b is interlaced over a and taken away again; c, with holes
+  // over a, is cleared to nothing after it shows; d is drawn over what is
+  // left.
+  const Place place[] = {{4, 0, 1, false}, {3, 2, 3, true}, {2, 3, 2, false}, {0, 1, 1, false}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    file[places[i].control] = static_cast<std::uint8_t>((file[places[i].control] & ~0x1C) | (place[i].disposal << 2));
+    file[places[i].descriptor + 1] = static_cast<std::uint8_t>(place[i].left);
+    file[places[i].descriptor + 3] = static_cast<std::uint8_t>(place[i].top);
+    if (place[i].interlaced) file[places[i].descriptor + 9] |= 0x40;
+  }
+  // The k-th row an interlaced frame carries is row rowOf[k] of the frame.
+  static constexpr int rowOf[] = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
+  const auto put = [](Raster& screen, const Raster& frame, const Place& at) {
+    for (int k = 0; k < frame.height; ++k)
+      for (int x = 0; x < frame.width; ++x)
+        if (frame.at(x, k) >> 24) screen.at(at.left + x, at.top + (at.interlaced ? rowOf[k] : k)) = frame.at(x, k);
+  };
+  Raster first(7, 13, 0);
+  put(first, a, place[0]);
+  Raster second = first;
+  put(second, b, place[1]);
+  Raster third = first;
+  put(third, c, place[2]);
+  Raster fourth = third;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 3; ++x) fourth.at(place[2].left + x, place[2].top + y) = 0;
+  put(fourth, d, place[3]);
+
+  const gc::DecodedImage img = gc::decodeGif(file);
+  ASSERT_EQ(img.frames.size(), 4u);
+  EXPECT_EQ(img.frames[0], first);
+  EXPECT_EQ(img.frames[1], second);
+  EXPECT_EQ(img.frames[2], third);
+  EXPECT_EQ(img.frames[3], fourth);
+  EXPECT_TRUE(img.hasAlpha);
+
+  // A frame cut short is no picture, whatever its screen claims.
+  const std::uint8_t packed = file[places[0].descriptor + 9];
+  const std::size_t pixels = places[0].descriptor + 10 + (3u << ((packed & 7) + 1)) + 1;
+  Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(pixels + 4));
+  cut[6] = 0x00, cut[7] = 0x02, cut[8] = 0x00, cut[9] = 0x02;
+  EXPECT_EQ(statusOf([&] { gc::decodeGif(cut); }), gdiplus::InvalidParameter);
 }
 
 // ---- TIFF and JPEG details -----------------------------------------------------

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include <gif_lib.h>
 
@@ -66,10 +67,20 @@ DecodedImage decodeGif(ByteView data, const DecodeOptions& options) {
   out.bitsPerPixel = 8;
   const int screenW = gif->SWidth, screenH = gif->SHeight;
   checkPixelCount(kGifFmt, screenW, screenH, options);
-  Raster canvas(screenW, screenH, 0);
+  // The screen is made when the first frame has been read whole: a file
+  // that claims a large screen and then fails costs only what it holds.
+  // Each shown frame takes the screen as it is; the next frame starts from
+  // a copy of it with the last frame's disposal applied, so that the last
+  // frame is never copied.
+  Raster canvas;
+  Raster before;  // the screen before the last frame, for its disposal 3
+  int lastDisposal = 0;
+  int lastLeft = 0, lastTop = 0, lastWidth = 0, lastHeight = 0;
   std::uint64_t used = 0;
   Control control;
-  std::vector<GifByteType> line;
+  // A frame's colour indexes, in the order its rows come (interlaced or
+  // not); composed onto the screen only once every row has been read.
+  std::vector<GifByteType> indexes;
 
   for (;;) {
     GifRecordType type;
@@ -108,41 +119,54 @@ DecodedImage decodeGif(ByteView data, const DecodeOptions& options) {
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map) failCorrupt(kGifFmt, "frame without a colour table");
 
-    const Raster before = control.disposal == 3 ? canvas : Raster();
-    line.resize(static_cast<std::size_t>(desc.Width));
+    // Rows come top to bottom, or interlaced in four passes.
     static const int passStart[] = {0, 4, 2, 1}, passStep[] = {8, 8, 4, 2};
-    std::vector<int> rows;
-    rows.reserve(static_cast<std::size_t>(desc.Height));
-    if (desc.Interlace) {
-      for (int pass = 0; pass < 4; ++pass)
-        for (int y = passStart[pass]; y < desc.Height; y += passStep[pass]) rows.push_back(y);
-    } else {
-      for (int y = 0; y < desc.Height; ++y) rows.push_back(y);
-    }
-    for (int y : rows) {
-      if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) failGif(gif->Error, "pixels");
-      const int cy = desc.Top + y;
-      if (cy < 0 || cy >= screenH) continue;
-      for (int x = 0; x < desc.Width; ++x) {
-        const int cx = desc.Left + x;
-        if (cx < 0 || cx >= screenW || line[x] == control.transparent) continue;
-        if (line[x] >= map->ColorCount) {
-          canvas.at(cx, cy) = 0xFF000000u;
-          continue;
-        }
-        const GifColorType& c = map->Colors[line[x]];
-        canvas.at(cx, cy) = 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue;
-      }
-    }
-    out.frames.push_back(canvas);
-    out.delays.push_back(static_cast<std::uint32_t>(control.delay));
+    const int passes = desc.Interlace ? 4 : 1;
+    const auto eachRow = [&](auto&& take) {
+      for (int pass = 0; pass < passes; ++pass)
+        for (int y = desc.Interlace ? passStart[pass] : 0; y < desc.Height; y += desc.Interlace ? passStep[pass] : 1)
+          take(y);
+    };
+    const std::size_t width = static_cast<std::size_t>(desc.Width);
+    indexes.clear();
+    eachRow([&](int) {
+      indexes.resize(indexes.size() + width);
+      if (DGifGetLine(gif, indexes.data() + indexes.size() - width, desc.Width) == GIF_ERROR)
+        failGif(gif->Error, "pixels");
+    });
 
-    if (control.disposal == 2) {
-      for (int y = std::max(0, desc.Top); y < std::min(screenH, desc.Top + desc.Height); ++y)
-        for (int x = std::max(0, desc.Left); x < std::min(screenW, desc.Left + desc.Width); ++x) canvas.at(x, y) = 0;
-    } else if (control.disposal == 3) {
-      canvas = before;
+    if (out.frames.empty()) {
+      canvas = Raster(screenW, screenH, 0);
+    } else if (lastDisposal == 3) {
+      canvas = std::move(before);
+    } else {
+      canvas = out.frames.back();
+      if (lastDisposal == 2)
+        for (int y = std::max(0, lastTop); y < std::min(screenH, lastTop + lastHeight); ++y)
+          for (int x = std::max(0, lastLeft); x < std::min(screenW, lastLeft + lastWidth); ++x) canvas.at(x, y) = 0;
     }
+    before = control.disposal == 3 ? canvas : Raster();
+    const GifByteType* line = indexes.data();
+    eachRow([&](int y) {
+      const int cy = desc.Top + y;
+      if (cy >= 0 && cy < screenH) {
+        for (int x = 0; x < desc.Width; ++x) {
+          const int cx = desc.Left + x;
+          if (cx < 0 || cx >= screenW || line[x] == control.transparent) continue;
+          if (line[x] >= map->ColorCount) {
+            canvas.at(cx, cy) = 0xFF000000u;
+            continue;
+          }
+          const GifColorType& c = map->Colors[line[x]];
+          canvas.at(cx, cy) = 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue;
+        }
+      }
+      line += width;
+    });
+    out.frames.push_back(std::move(canvas));
+    out.delays.push_back(static_cast<std::uint32_t>(control.delay));
+    lastDisposal = control.disposal;
+    lastLeft = desc.Left, lastTop = desc.Top, lastWidth = desc.Width, lastHeight = desc.Height;
     control = Control();
   }
   if (out.frames.empty()) failCorrupt(kGifFmt, "no frames");
