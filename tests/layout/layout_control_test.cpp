@@ -1135,6 +1135,14 @@ TEST_F(LayoutControlPictureTest, AWindowPaintedOnlyWhereEachChangeShowsWhatOneMa
       [](TestLayoutControl*, const Form& F) { F.tabs->SetItemIndex(1); },
       [](TestLayoutControl*, const Form& F) { F.secondTab->SetCaption(u"2"); },
       [](TestLayoutControl*, const Form& F) { F.hidden->SetVisible(false); },
+      // What a shown group's children show as follows the group's state.
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetExpanded(false); },
+      [](TestLayoutControl*, const Form& F) { F.right->SetExpanded(false); },
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetExpanded(true); },
+      [](TestLayoutControl*, const Form& F) { F.right->SetExpanded(true); },
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetItemIndex(0); },
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetVisible(false); },
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetVisible(true); },
   };
   const Form f = fill(control);
   shot();
@@ -1158,6 +1166,54 @@ TEST_F(LayoutControlPictureTest, AWindowPaintedOnlyWhereEachChangeShowsWhatOneMa
     EXPECT_TRUE(changed.pixels == made.pixels) << "step " << k;
     delete fresh;
     win::headless::ProcessMessages();
+  }
+}
+
+// While a shown group's children are drawn, whether each shows is answered
+// from the group alone: the same answer as asking up through all parents,
+// for children of collapsed, tabbed, hidden and nested groups.
+TEST_F(LayoutControlPictureTest, AShownGroupsChildrenShowAsAskingUpThroughTheParentsFinds) {
+  TdxLayoutContainer* container = control->Container();
+  container->BeginUpdate();
+  auto* outer = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, control->Items()));
+  outer->SetCaption(u"Fora");
+  auto* tabs = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, outer));
+  tabs->SetLayoutDirection(ldTabbed);
+  addEdit(control, u"Primeira", tabs);
+  addEdit(control, u"Segunda", tabs);
+  auto* inner = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, outer));
+  inner->SetCaption(u"Dentro");
+  addEdit(control, u"Nome", inner);
+  ui::TEdit* hidden = addEdit(control, u"Oculto", inner);
+  container->EndUpdate();
+  shot();
+  auto compare = [&](const char* AState) {
+    int asked = 0;
+    for (int i = 0; i < container->AbsoluteItemCount(); ++i) {
+      TdxCustomLayoutItemViewInfo* child = container->AbsoluteItems(i)->ViewInfo();
+      TdxLayoutGroupViewInfo* parent = child ? child->ParentViewInfo() : nullptr;
+      if (!parent || !parent->GetActuallyVisible()) continue;
+      const bool walked = child->GetActuallyVisible();
+      TdxLayoutShownGroupScope scope(parent);
+      EXPECT_EQ(child->GetActuallyVisible(), walked) << AState << ": " << controlU8(container->AbsoluteItems(i)->Caption());
+      ++asked;
+    }
+    EXPECT_GE(asked, 6) << AState;
+  };
+  const std::function<void()> states[] = {
+      [] {},
+      [&] { tabs->SetItemIndex(1); },
+      [&] { control->FindItem(hidden)->SetVisible(false); },
+      [&] { inner->SetExpanded(false); },
+      [&] { tabs->SetExpanded(false); },
+      [&] { inner->SetExpanded(true); },
+  };
+  const char* names[] = {"as made", "second tab", "an item hidden", "a group collapsed", "the tabs collapsed",
+                         "the group expanded"};
+  for (std::size_t k = 0; k < std::size(states); ++k) {
+    states[k]();
+    shot();
+    compare(names[k]);
   }
 }
 
@@ -1225,8 +1281,9 @@ TEST_F(LayoutControlPictureTest, LevelledCaptionsChangedStepByStepShowWhatOneMad
     // The second item leaves the column's levelling while its caption is above.
     for (ui::TEdit* edit : {f.column[0], f.column[2]})
       EXPECT_EQ(edit->Left(), f.column[0]->Left()) << "step " << k;
-    if (f.second->CaptionOptions()->Layout() == clLeft)
+    if (f.second->CaptionOptions()->Layout() == clLeft) {
       EXPECT_EQ(f.column[1]->Left(), f.column[0]->Left()) << "step " << k;
+    }
     EXPECT_EQ(f.row[1]->Top(), f.row[0]->Top()) << "step " << k;
     ASSERT_EQ(changed.width, made.width);
     ASSERT_EQ(changed.height, made.height);
