@@ -1553,3 +1553,32 @@ int main(int argc, char** argv) {
 //   the floor's 12.5 M): per caption the canvas font saved and put back
 //   around its colour, the text's size checked against the kept one, the
 //   group frames' clips.
+//
+// Later, the calculation and the paint's walk (dev build; instruction counts
+// by callgrind of layoutFormStep and layoutFormFloorStep, 20 iterations per
+// kind, both builds in the same session; measured over floor):
+// - Full layout and paint 652 M against the floor's 390 M, 1.67, now 554 M,
+//   1.42: the calculation 15.4 M per change, now 10.6 M. Levelling the
+//   captions of each column found every caption already as wide as the
+//   widest (the digits measure alike) and the whole tree was calculated a
+//   second time all the same; it is calculated again now only when a
+//   levelled caption's size changed. A caption made wider or narrower 553
+//   M, 1.42, now 453 M, 1.16; 10-px resize 718 M, 1.15, now 613 M, 0.98; a
+//   caption of the same width 0.059. Passes and LayoutChanged calls per
+//   step unchanged: 1 and 1 for full, resize and the wider caption, 0.05
+//   for the caption, none for paint.
+// - Paint alone 347 M, 1.13, now 341 M, 1.11 (the floor's 306.5 M): each
+//   child asked whether it shows by walking up through all its parents,
+//   twice per paint; a group that shows now answers for its children. A
+//   simulated 32 KB instruction cache still misses 4.5 M times over the 20
+//   paints against the floor's 0.05 M (4.4 M before), and the data cache
+//   1.15 M reads against 0.63 M: the wall gap of paint alone is the long
+//   path per item (painter, view info, canvas state, clip, text), not its
+//   instructions. A measuring pass held over the paint (captions and font
+//   metrics answering once) saved 0.1 % and was not kept.
+// - Wall times under a load of 12 to 15 on 8 cores swung by half between
+//   runs of the same binary (full layout and paint, best of 10 repetitions:
+//   4.9 and 6.4 ms before, 4.2 and 7.6 ms after; the floor 2.6 to 3.2 ms);
+//   medians of five interleaved runs on one core, full 1.72 before and 2.13
+//   after, paint alone 1.52 and 1.67, with the floor itself swinging from 2
+//   to 35 ms. No wall ratio of this session separates the builds.

@@ -164,6 +164,20 @@ class TdxCustomLayoutItemViewInfoCloneData;
 // change within one calculation are kept for the rest of it.
 unsigned dxLayoutMeasuringPass();
 
+// While its children are drawn, a group found showing: a child of it shows
+// when its item does and the group draws it, which asking up through all
+// the parents would find again for every child. Scopes nest.
+class TdxLayoutShownGroupScope {
+ public:
+  explicit TdxLayoutShownGroupScope(const TdxLayoutGroupViewInfo* AGroup);
+  ~TdxLayoutShownGroupScope();
+  TdxLayoutShownGroupScope(const TdxLayoutShownGroupScope&) = delete;
+  TdxLayoutShownGroupScope& operator=(const TdxLayoutShownGroupScope&) = delete;
+
+ private:
+  const TdxLayoutGroupViewInfo* FPrevious;
+};
+
 // Saturating sums: sizes from code or a store may be near the 32-bit limits.
 int dxLayoutAdd(int A, int B);
 int dxLayoutAdd(int A, int B, int C);

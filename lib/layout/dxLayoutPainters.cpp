@@ -462,6 +462,7 @@ void TdxLayoutGroupPainter::DrawBorders(core::TcxCanvas* ACanvas) {
 
 void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
   TdxLayoutGroupViewInfo* group = GetGroupViewInfo();
+  TdxLayoutShownGroupScope shown(group->GetActuallyVisible() ? group : nullptr);
   for (int i = 0; i < group->GetItemViewInfoCount(); ++i) {
     TdxCustomLayoutItemViewInfo* child = group->GetItemViewInfo(i);
     if (child->GetCanPaint() && group->AllowDrawChild(child)) dxLayoutCreateItemPainter(child)->Paint(ACanvas);

@@ -48,6 +48,10 @@ class TdxCustomLayoutItemElementViewInfo : public TdxCustomLayoutElementViewInfo
   int GetWidth();
   void SetHeight(int AValue) { FHeight = AValue; }
   void SetWidth(int AValue) { FWidth = AValue; }
+  // The size a calculation of the item took: the one set, else the measured
+  // one (the element's bounds are empty while its item's size is taken).
+  int GetSizingHeight() { return FHeight ? FHeight : CalculateHeight(); }
+  int GetSizingWidth() { return FWidth ? FWidth : CalculateWidth(); }
   void Reset() { FBounds = TRect{}; }
   // For the next calculation of its renewed item view info.
   void Renew() {
@@ -408,6 +412,8 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   // groups calculating themselves again: for a caller that calculates the
   // whole tree anew when this answers true. A group's levelling reads only
   // items outside its levelling descendants, so the result is the same.
+  // True only when a caption was given a size other than the one the
+  // calculation took: otherwise calculating again gives the same layout.
   bool LevelControlAreas();
   void PopulateAutoAlignControlList(std::vector<TdxCustomLayoutItemViewInfo*>& AList) override;
   void Reset() override;
@@ -456,7 +462,8 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
 
  private:
   void calculateOffsets();
-  void alignControls(std::vector<TdxCustomLayoutItemViewInfo*>& AList);
+  // Whether a caption's size changed.
+  bool alignControls(std::vector<TdxCustomLayoutItemViewInfo*>& AList);
   bool levelOwnControlAreas();
 
   bool FOffsetsCalculated = false;

@@ -591,10 +591,13 @@ void TdxLayoutGroupViewInfo::PopulateAutoAlignControlList(std::vector<TdxCustomL
   }
 }
 
-void TdxLayoutGroupViewInfo::alignControls(std::vector<TdxCustomLayoutItemViewInfo*>& AList) {
-  if (AList.size() < 2) return;
+bool TdxLayoutGroupViewInfo::alignControls(std::vector<TdxCustomLayoutItemViewInfo*>& AList) {
+  if (AList.size() < 2) return false;
   auto* first = dynamic_cast<TdxLayoutLabeledItemViewInfo*>(AList.front());
-  if (!first) return;
+  if (!first) return false;
+  // A caption of several lines measures against its item's bounds, which a
+  // calculation sets: it is taken as changed.
+  bool changed = false;
   const TdxCaptionLayout layout = first->Item()->CaptionOptions()->Layout();
   if (layout == clLeft || layout == clRight) {
     int target = 0;
@@ -603,17 +606,24 @@ void TdxLayoutGroupViewInfo::alignControls(std::vector<TdxCustomLayoutItemViewIn
                                             static_cast<TdxLayoutLabeledItemViewInfo*>(v)->GetElementOffsetHorz()));
     for (auto* v : AList) {
       const int width = target - static_cast<TdxLayoutLabeledItemViewInfo*>(v)->GetElementOffsetHorz();
-      v->CaptionViewInfo()->SetWidth(v->ParentViewInfo() ? v->ParentViewInfo()->GetLevelingItemCaptionWidth(v, width)
-                                                         : width);
+      TdxCustomLayoutItemCaptionViewInfo* caption = v->CaptionViewInfo();
+      const int levelled = v->ParentViewInfo() ? v->ParentViewInfo()->GetLevelingItemCaptionWidth(v, width) : width;
+      changed = changed || caption->IsMultiLine() || levelled != caption->GetSizingWidth();
+      caption->SetWidth(levelled);
     }
   } else {
     int target = 0;
     for (auto* v : AList)
       target = std::max(target, dxLayoutAdd(v->CaptionViewInfo()->GetHeight(),
                                             static_cast<TdxLayoutLabeledItemViewInfo*>(v)->GetElementOffsetVert()));
-    for (auto* v : AList)
-      v->CaptionViewInfo()->SetHeight(target - static_cast<TdxLayoutLabeledItemViewInfo*>(v)->GetElementOffsetVert());
+    for (auto* v : AList) {
+      TdxCustomLayoutItemCaptionViewInfo* caption = v->CaptionViewInfo();
+      const int levelled = target - static_cast<TdxLayoutLabeledItemViewInfo*>(v)->GetElementOffsetVert();
+      changed = changed || caption->IsMultiLine() || levelled != caption->GetSizingHeight();
+      caption->SetHeight(levelled);
+    }
   }
+  return changed;
 }
 
 bool TdxLayoutGroupViewInfo::AutoAlignControls() {
@@ -675,7 +685,6 @@ bool TdxLayoutGroupViewInfo::levelOwnControlAreas() {
     }
   };
   while (!entries.empty()) {
-    result = true;
     const TdxCaptionLayout layout = entries.front().layout;
     std::vector<Entry> sameLayout, rest;
     for (const Entry& e : entries) (e.layout == layout ? sameLayout : rest).push_back(e);
@@ -691,7 +700,7 @@ bool TdxLayoutGroupViewInfo::levelOwnControlAreas() {
           others.push_back(e);
       }
       sameLayout = std::move(others);
-      alignControls(same);
+      result = alignControls(same) || result;
     }
   }
   return result;

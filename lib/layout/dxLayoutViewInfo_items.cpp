@@ -772,9 +772,24 @@ bool TdxCustomLayoutItemViewInfo::IsParentLocked() const { return FItem && FItem
 
 bool TdxCustomLayoutItemViewInfo::IsExpanded() const { return !FItem || FItem->IsExpanded(); }
 
+namespace {
+thread_local const TdxLayoutGroupViewInfo* viewInfoItemsShownGroup = nullptr;
+}  // namespace
+
+TdxLayoutShownGroupScope::TdxLayoutShownGroupScope(const TdxLayoutGroupViewInfo* AGroup)
+    : FPrevious(viewInfoItemsShownGroup) {
+  viewInfoItemsShownGroup = AGroup;
+}
+
+TdxLayoutShownGroupScope::~TdxLayoutShownGroupScope() { viewInfoItemsShownGroup = FPrevious; }
+
 bool TdxCustomLayoutItemViewInfo::GetActuallyVisible() const {
   if (!FItem || !FItem->GetVisible()) return false;
   if (!FContainerViewInfo) return true;
+  // The parent shows, so its parents are expanded; whether it is expanded
+  // itself is part of whether it draws the child.
+  if (FParentViewInfo && FParentViewInfo == viewInfoItemsShownGroup)
+    return FParentViewInfo->AllowDrawChild(const_cast<TdxCustomLayoutItemViewInfo*>(this));
   const bool placed = FItem->IsRoot() || (FParentViewInfo && FParentViewInfo->IsChildActuallyVisible(
                                                                  const_cast<TdxCustomLayoutItemViewInfo*>(this)));
   return placed && IsParentExpanded();

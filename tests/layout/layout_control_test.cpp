@@ -1135,6 +1135,14 @@ TEST_F(LayoutControlPictureTest, AWindowPaintedOnlyWhereEachChangeShowsWhatOneMa
       [](TestLayoutControl*, const Form& F) { F.tabs->SetItemIndex(1); },
       [](TestLayoutControl*, const Form& F) { F.secondTab->SetCaption(u"2"); },
       [](TestLayoutControl*, const Form& F) { F.hidden->SetVisible(false); },
+      // What a shown group's children show as follows the group's state.
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetExpanded(false); },
+      [](TestLayoutControl*, const Form& F) { F.right->SetExpanded(false); },
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetExpanded(true); },
+      [](TestLayoutControl*, const Form& F) { F.right->SetExpanded(true); },
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetItemIndex(0); },
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetVisible(false); },
+      [](TestLayoutControl*, const Form& F) { F.tabs->SetVisible(true); },
   };
   const Form f = fill(control);
   shot();
@@ -1153,6 +1161,130 @@ TEST_F(LayoutControlPictureTest, AWindowPaintedOnlyWhereEachChangeShowsWhatOneMa
     const gdi::ImageBGRA made = win::headless::Screenshot(fresh->Handle());
     for (std::size_t e = 0; e < f.edits.size(); ++e)
       EXPECT_EQ(f.edits[e]->BoundsRect(), g.edits[e]->BoundsRect()) << "step " << k << ", edit " << e;
+    ASSERT_EQ(changed.width, made.width);
+    ASSERT_EQ(changed.height, made.height);
+    EXPECT_TRUE(changed.pixels == made.pixels) << "step " << k;
+    delete fresh;
+    win::headless::ProcessMessages();
+  }
+}
+
+// While a shown group's children are drawn, whether each shows is answered
+// from the group alone: the same answer as asking up through all parents,
+// for children of collapsed, tabbed, hidden and nested groups.
+TEST_F(LayoutControlPictureTest, AShownGroupsChildrenShowAsAskingUpThroughTheParentsFinds) {
+  TdxLayoutContainer* container = control->Container();
+  container->BeginUpdate();
+  auto* outer = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, control->Items()));
+  outer->SetCaption(u"Fora");
+  auto* tabs = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, outer));
+  tabs->SetLayoutDirection(ldTabbed);
+  addEdit(control, u"Primeira", tabs);
+  addEdit(control, u"Segunda", tabs);
+  auto* inner = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, outer));
+  inner->SetCaption(u"Dentro");
+  addEdit(control, u"Nome", inner);
+  ui::TEdit* hidden = addEdit(control, u"Oculto", inner);
+  container->EndUpdate();
+  shot();
+  auto compare = [&](const char* AState) {
+    int asked = 0;
+    for (int i = 0; i < container->AbsoluteItemCount(); ++i) {
+      TdxCustomLayoutItemViewInfo* child = container->AbsoluteItems(i)->ViewInfo();
+      TdxLayoutGroupViewInfo* parent = child ? child->ParentViewInfo() : nullptr;
+      if (!parent || !parent->GetActuallyVisible()) continue;
+      const bool walked = child->GetActuallyVisible();
+      TdxLayoutShownGroupScope scope(parent);
+      EXPECT_EQ(child->GetActuallyVisible(), walked) << AState << ": " << controlU8(container->AbsoluteItems(i)->Caption());
+      ++asked;
+    }
+    EXPECT_GE(asked, 6) << AState;
+  };
+  const std::function<void()> states[] = {
+      [] {},
+      [&] { tabs->SetItemIndex(1); },
+      [&] { control->FindItem(hidden)->SetVisible(false); },
+      [&] { inner->SetExpanded(false); },
+      [&] { tabs->SetExpanded(false); },
+      [&] { inner->SetExpanded(true); },
+  };
+  const char* names[] = {"as made", "second tab", "an item hidden", "a group collapsed", "the tabs collapsed",
+                         "the group expanded"};
+  for (std::size_t k = 0; k < std::size(states); ++k) {
+    states[k]();
+    shot();
+    compare(names[k]);
+  }
+}
+
+// Levelled captions: when every caption of a levelled column already
+// measures as the widest, the first calculation stands; when one is wider or
+// narrower the column is levelled and calculated again. Changed step by
+// step, the window shows after each step what a window made at once shows,
+// its edits at the same places, and the edits of each column start at one
+// left edge (on one top edge for captions above a row).
+TEST_F(LayoutControlPictureTest, LevelledCaptionsChangedStepByStepShowWhatOneMadeAtOnceShows) {
+  struct Form {
+    TdxCustomLayoutItem *first, *second;
+    std::vector<ui::TEdit*> column, row, edits;
+  };
+  auto fill = [&](TestLayoutControl* AControl) {
+    AControl->SetBounds(20, 20, 560, 300);
+    TdxLayoutContainer* container = AControl->Container();
+    Form f{};
+    container->BeginUpdate();
+    AControl->Items()->SetLayoutDirection(ldHorizontal);
+    auto* left = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, AControl->Items()));
+    left->SetCaption(u"Coluna");
+    auto* right = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, AControl->Items()));
+    right->SetCaption(u"Linha");
+    right->SetLayoutDirection(ldHorizontal);
+    // Digits measure alike: these captions are as wide as each other.
+    for (int i = 1; i <= 3; ++i) f.column.push_back(addEdit(AControl, u"Campo " + rtl::IntToStr(i), left));
+    for (int i = 4; i <= 5; ++i) {
+      f.row.push_back(addEdit(AControl, u"Campo " + rtl::IntToStr(i), right));
+      AControl->FindItem(f.row.back())->CaptionOptions()->SetLayout(clTop);
+    }
+    f.first = AControl->FindItem(f.column[0]);
+    f.second = AControl->FindItem(f.column[1]);
+    f.edits = f.column;
+    f.edits.insert(f.edits.end(), f.row.begin(), f.row.end());
+    container->EndUpdate();
+    return f;
+  };
+  const std::function<void(const Form&)> steps[] = {
+      [](const Form& F) { F.first->SetCaption(u"Campo 7"); },
+      [](const Form& F) { F.first->SetCaption(u"Campo 7 mais largo"); },
+      [](const Form& F) { F.second->SetCaption(u"Campo 8 ainda mais largo"); },
+      [](const Form& F) { F.second->SetCaption(u"Campo 8"); },
+      [](const Form& F) { F.first->SetCaption(u"Campo 9"); },
+      [](const Form& F) { F.second->CaptionOptions()->SetLayout(clTop); },
+      [](const Form& F) { F.second->CaptionOptions()->SetLayout(clLeft); },
+  };
+  const Form f = fill(control);
+  shot();
+  const std::size_t stepCount = sizeof(steps) / sizeof(steps[0]);
+  for (std::size_t k = 0; k < stepCount; ++k) {
+    steps[k](f);
+    win::headless::ProcessMessages();
+    const gdi::ImageBGRA changed = win::headless::Screenshot(control->Handle());
+    const String name = u"Layout4" + rtl::IntToStr(static_cast<int>(k));
+    TestLayoutControl* fresh = makeControl(name.c_str());
+    const Form g = fill(fresh);
+    for (std::size_t j = 0; j <= k; ++j) steps[j](g);
+    win::headless::ProcessMessages();
+    fresh->Repaint();
+    win::headless::ProcessMessages();
+    const gdi::ImageBGRA made = win::headless::Screenshot(fresh->Handle());
+    for (std::size_t e = 0; e < f.edits.size(); ++e)
+      EXPECT_EQ(f.edits[e]->BoundsRect(), g.edits[e]->BoundsRect()) << "step " << k << ", edit " << e;
+    // The second item leaves the column's levelling while its caption is above.
+    for (ui::TEdit* edit : {f.column[0], f.column[2]})
+      EXPECT_EQ(edit->Left(), f.column[0]->Left()) << "step " << k;
+    if (f.second->CaptionOptions()->Layout() == clLeft) {
+      EXPECT_EQ(f.column[1]->Left(), f.column[0]->Left()) << "step " << k;
+    }
+    EXPECT_EQ(f.row[1]->Top(), f.row[0]->Top()) << "step " << k;
     ASSERT_EQ(changed.width, made.width);
     ASSERT_EQ(changed.height, made.height);
     EXPECT_TRUE(changed.pixels == made.pixels) << "step " << k;
