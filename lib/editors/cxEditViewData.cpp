@@ -282,8 +282,13 @@ void TcxCustomEditViewData::Calculate(core::TcxCanvas* ACanvas, const TRect& ABo
   AShift -= ui::ssCtrl;
   AShift -= ui::ssTouch;
   AShift -= ui::ssPen;
+  // Only a standalone editor drawn in the plain style lays itself out again
+  // when its border grew thinner; a cell's editor is laid out once.
+  const bool mayRepeat = !FIsInplace && !NativeStyle;
   const int previousBorderWidth =
-      lookandfeel::GetContainerBorderWidth(lookandfeel::TcxContainerBorderStyle(int(AViewInfo->EditBorderStyle)));
+      mayRepeat
+          ? lookandfeel::GetContainerBorderWidth(lookandfeel::TcxContainerBorderStyle(int(AViewInfo->EditBorderStyle)))
+          : 0;
   for (int pass = 0; pass < 2; ++pass) {
     AViewInfo->ContainerState = GetContainerState(ABounds, P, AButton, AShift, AIsMouseEvent);
     Selected = AViewInfo->ContainerState.contains(TcxContainerStateItem::csActive) ||
@@ -292,9 +297,10 @@ void TcxCustomEditViewData::Calculate(core::TcxCanvas* ACanvas, const TRect& ABo
     if (!IsDesigning && !FIsInplace && FStyle->GetHotTrack())
       AViewInfo->HotState = Selected ? TcxContainerHotState::chsSelected : TcxContainerHotState::chsNormal;
     AViewInfo->EditBorderStyle = FIsInplace || !NativeStyle ? GetBorderStyle() : FStyle->BaseStyle()->BorderStyle();
+    if (!mayRepeat) break;
     const int width =
         lookandfeel::GetContainerBorderWidth(lookandfeel::TcxContainerBorderStyle(int(AViewInfo->EditBorderStyle)));
-    if (FIsInplace || NativeStyle || width >= previousBorderWidth) break;
+    if (width >= previousBorderWidth) break;
   }
   AViewInfo->BorderStyle = lookandfeel::TcxContainerBorderStyle(int(AViewInfo->EditBorderStyle));
   ContainerState = AViewInfo->ContainerState;
@@ -391,11 +397,13 @@ void TcxCustomEditViewData::CalculateViewInfo(TcxCustomEditViewInfo* AViewInfo, 
 void TcxCustomEditViewData::CalculateButtonsViewInfo(core::TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
                                                      lookandfeel::TcxMouseButton AButton, ui::TShiftState AShift,
                                                      TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
-  const TcxEditButtonTransparency transparency = FStyle->ButtonTransparency();
   const bool active = AViewInfo->ContainerState.contains(TcxContainerStateItem::csActive);
   const bool hot = AViewInfo->ContainerState.contains(TcxContainerStateItem::csHotTrack);
   FLeftSideLeftmostButtonIndex = FLeftSideRightmostButtonIndex = -1;
   FRightSideLeftmostButtonIndex = FRightSideRightmostButtonIndex = -1;
+  // Most cells show no buttons: the style's transparency is not asked then.
+  const TcxEditButtonTransparency transparency =
+      ButtonVisibleCount == 0 ? TcxEditButtonTransparency::ebtNone : FStyle->ButtonTransparency();
   if (ButtonVisibleCount == 0 || (!active && transparency == TcxEditButtonTransparency::ebtHideInactive) ||
       (!active && !hot && transparency == TcxEditButtonTransparency::ebtHideUnselected)) {
     AViewInfo->SetButtonCount(0);

@@ -356,10 +356,11 @@ void TcxCustomTextEditViewData::Calculate(core::TcxCanvas* ACanvas, const TRect&
 
 void TcxCustomTextEditViewData::PrepareDrawTextFlags(core::TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo) {
   auto* vi = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
+  // The paint option first: the properties are asked only for a host that
+  // sizes the editor to its text.
   const bool autoHeight =
-      !Properties()->IsMultiLine() &&
-      Properties()->GetSupportedOperations().contains(TcxEditSupportedOperation::esoAutoHeight) &&
-      vi->PaintOptions.contains(TcxEditPaintOption::epoAutoHeight);
+      vi->PaintOptions.contains(TcxEditPaintOption::epoAutoHeight) && !Properties()->IsMultiLine() &&
+      Properties()->GetSupportedOperations().contains(TcxEditSupportedOperation::esoAutoHeight);
   vi->DrawTextFlags = GetDrawTextFlags();
   if (autoHeight && Style()->GetVisibleFont() && !vi->Text.empty()) {
     // Wrapped text that overflows starts at the top.

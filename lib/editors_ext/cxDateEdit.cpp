@@ -375,16 +375,17 @@ String TcxCustomDateEditProperties::InternalPrepareDisplayValue(const Variant& A
   // as none rather than failing each time the editor is drawn.
   if (!core::cxIsDateValid(date) || std::isnan(date)) return GetEmptyDisplayValue(AEditFocused);
   if (!NeedShowTime(AEditFocused, date)) date = core::dxDateOf(date);
-  const rtl::TFormatSettings& fs = formats()->LocaleConversionSettings();
+  // The locale's settings (which read today's year) only for a format of the properties' own.
   String text;
   if (AEditFocused) {
     text = !EditFormat().empty()
-               ? rtl::FormatDateTime(EditFormat(), date, fs)
+               ? rtl::FormatDateTime(EditFormat(), date, formats()->LocaleConversionSettings())
                : core::DateTimeToTextEx(date, InputKind() == TcxInputKind::ikMask,
                                         FKind == TcxCalendarKind::ckDateTime, false);
   } else {
-    text = AssignedValues()->DisplayFormat() ? rtl::FormatDateTime(DisplayFormat(), date, fs)
-                                             : core::DateTimeToTextEx(date, false, false, false);
+    text = AssignedValues()->DisplayFormat()
+               ? rtl::FormatDateTime(DisplayFormat(), date, formats()->LocaleConversionSettings())
+               : core::DateTimeToTextEx(date, false, false, false);
   }
   return rtl::TrimRight(text);
 }

@@ -303,6 +303,27 @@ TEST_F(DateEditTest, ANumberPastTheLastDateShowsAsNoDate) {
   EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
 
+// The shown text follows a format of the properties' own as soon as it is
+// given, and the locale's again once it is taken away.
+TEST_F(DateEditTest, AFormatOfTheirOwnIsShownFromTheNextText) {
+  Owned<TcxDateEditProperties> p(rtl::Create<TcxDateEditProperties>(nullptr));
+  const TDateTime day = Day(2026, 6, 22);
+  auto shown = [&](bool AFocused) {
+    Variant text;
+    p->PrepareDisplayValue(Variant(day), text, AFocused);
+    return U8(rtl::VarToStr(text));
+  };
+  const std::string plain = shown(false);
+  EXPECT_EQ(plain, "22/06/2026");
+  p->SetDisplayFormat(u"yyyy-mm-dd");
+  EXPECT_EQ(shown(false), "2026-06-22");
+  p->SetEditFormat(u"dd.mm.yy");
+  EXPECT_EQ(shown(true), "22.06.26");
+  p->SetDisplayFormat(u"");
+  p->SetEditFormat(u"");
+  EXPECT_EQ(shown(false), plain);
+}
+
 TEST_F(DateEditTest, ConversionOfValuesThatAreNoDatesFails) {
   Owned<TcxDateEditProperties> p(rtl::Create<TcxDateEditProperties>(nullptr));
   Variant shown;
