@@ -1312,7 +1312,6 @@ TEST_F(BandedLayout, AColumnsNewWidthRepaintsItsBandsHeaderFromTheBandsLeftAndTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TcxGridBandedColumn* column = mainColumns[c.column];
-    TcxGridBandViewInfo* band = bandInfo(mainBands[static_cast<size_t>(kMainColumns[c.column].band)]);
     Process();
     win::UpdateWindow(site->Handle());
     gdi::SetRectRgn(painted, 0, 0, 0, 0);
@@ -1320,7 +1319,8 @@ TEST_F(BandedLayout, AColumnsNewWidthRepaintsItsBandsHeaderFromTheBandsLeftAndTh
     Process();
     win::UpdateWindow(site->Handle());
     const gdi::ImageBGRA shown = win::headless::Screenshot(site->Handle());
-    const TRect bandHeader = band->HeaderBounds();
+    // The layout made the bands' view infos anew.
+    const TRect bandHeader = bandInfo(mainBands[static_cast<size_t>(kMainColumns[c.column].band)])->HeaderBounds();
     const TRect cell = cellOf(0, column);
     // The band's header from its left edge, the column's cells.
     EXPECT_TRUE(gdi::PtInRegion(painted, bandHeader.left + 1, (bandHeader.top + bandHeader.bottom) / 2));
