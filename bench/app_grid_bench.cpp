@@ -14,7 +14,8 @@
 // poly-polyline, the navigator's buttons through the painter's button and
 // glyph calls and its panel's text, column offsets by a prefix sum; the full
 // frame and the resize from texts read once (the resize redraws, as the grid
-// does, only the strip from the widened column's left edge rightwards), the
+// does, only the strip from the widened column's left edge rightwards, and
+// the band headers from the left edge of the band that holds it), the
 // page down from the page read out of the open query (MoveBy, the panel's
 // "<record> de <count>" and the fields' display texts) in the timed part. A
 // case fails when the grid
@@ -474,7 +475,8 @@ class Floor {
   // Drawn on the grid's own window, as its paint is. From column AFrom on
   // only: the strip a column's new width changes, from its left edge to the
   // right, the bands' top to the last row's bottom (the navigator below
-  // stays as it is).
+  // stays as it is), and the band headers from the left edge of the band
+  // holding that column (its caption is centred in the band's new width).
   void frame(size_t AFrom = 0) {
     const win::HWND site = world_.site();
     gdi::HDC dc = win::GetDC(site);
@@ -482,11 +484,19 @@ class Floor {
     core::TcxCanvas* canvas = &cxCanvas_;
     const size_t columns = fields_.size();
     const int left = AFrom == 0 ? 0 : offsets_[AFrom];
-    if (AFrom > 0) {
-      int top = headerTop_;
-      for (const Band& b : bands_) top = std::min(top, b.top);
-      gdi::IntersectClipRect(dc, left, top, clientRight_, rows_.empty() ? headerBottom_ : rows_.back().bottom);
+    int bandsLeft = left, bandsTop = headerTop_, bandsBottom = headerTop_;
+    for (const Band& b : bands_) {
+      if (static_cast<size_t>(b.first) <= AFrom && AFrom <= static_cast<size_t>(b.last))
+        bandsLeft = std::min(bandsLeft, offsets_[static_cast<size_t>(b.first)]);
+      bandsTop = std::min(bandsTop, b.top);
+      bandsBottom = std::max(bandsBottom, b.bottom);
     }
+    const int unclipped = gdi::SaveDC(dc);
+    auto clipToStrip = [&] {
+      if (AFrom > 0)
+        gdi::IntersectClipRect(dc, left, bandsTop, clientRight_, rows_.empty() ? headerBottom_ : rows_.back().bottom);
+    };
+    clipToStrip();
     // The background where no row is drawn over it: every pixel is filled
     // once (the rows drawn are those the texts reach, runs of touching rows
     // left out as one rectangle).
@@ -501,14 +511,19 @@ class Floor {
     fill(dc, gdi::RECT{left, 0, clientRight_, clientBottom_}, background_);
     gdi::RestoreDC(dc, saved);
     lookandfeel::TcxCustomLookAndFeelPainter* painter = world_.view()->LookAndFeelPainter();
+    gdi::RestoreDC(dc, unclipped);
+    const int bandsClip = gdi::SaveDC(dc);
+    if (AFrom > 0) gdi::IntersectClipRect(dc, bandsLeft, bandsTop, clientRight_, bandsBottom);
     for (const Band& b : bands_) {
-      if (offsets_[static_cast<size_t>(b.last) + 1] <= left) continue;
+      if (offsets_[static_cast<size_t>(b.last) + 1] <= bandsLeft) continue;
       const ui::TRect r{offsets_[static_cast<size_t>(b.first)], b.top, offsets_[static_cast<size_t>(b.last) + 1],
                         b.bottom};
       painter->DrawHeader(canvas, r, r, lookandfeel::TcxNeighbors{}, core::cxBordersAll,
                           lookandfeel::TcxButtonState::cxbsNormal, ui::TAlignment::taCenter, core::vaCenter, true,
                           false, b.caption, b.font, b.textColor, b.color);
     }
+    gdi::RestoreDC(dc, bandsClip);
+    clipToStrip();
     for (size_t c = AFrom; c < captions_.size(); ++c) {
       const ui::TRect r{offsets_[c], columnTop_[c], offsets_[c + 1], columnBottom_[c]};
       painter->DrawHeader(canvas, r, r, lookandfeel::TcxNeighbors{}, core::cxBordersAll,

@@ -608,7 +608,7 @@ class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
   TcxGridIndicatorViewInfo* CreateIndicatorViewInfo() override;
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
   // The column headers and the bands over them.
-  void GetWidthEdges(std::vector<TRect>& AEdges) override;
+  void GetWidthEdges(std::vector<WidthEdge>& AEdges) override;
 };
 
 // ---- painters -----------------------------------------------------------------------------------------

@@ -1363,10 +1363,40 @@ grid::TcxGridPainterClass TcxGridBandedTableView::GetPainterClass() {
   return &grid::MakeGridPainter<TcxGridBandedTablePainter>;
 }
 
-void TcxGridBandedTableViewInfo::GetWidthEdges(std::vector<TRect>& AEdges) {
+namespace {
+// Whether the band's columns cover its width in each of its rows without a
+// gap (neighbours may share a border): then the rows show nothing of the
+// band's own between their cells.
+bool columnsFillBand(TcxGridBandViewInfo* ABand) {
+  TcxGridBandRowsViewInfo* rows = ABand->RowsViewInfo();
+  if (!rows || rows->Count() == 0) return false;
+  for (int r = 0; r < rows->Count(); ++r) {
+    TcxGridBandRowViewInfo* row = rows->Items(r);
+    if (row->ColumnViewInfoCount() == 0) return false;
+    int right = ABand->Bounds.left;
+    for (int c = 0; c < row->ColumnViewInfoCount(); ++c) {
+      const TRect& column = row->ColumnViewInfos(c)->Bounds;
+      if (column.left > right) return false;
+      right = std::max(right, column.right);
+    }
+    if (right < ABand->Bounds.right) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void TcxGridBandedTableViewInfo::GetWidthEdges(std::vector<WidthEdge>& AEdges) {
   TcxGridTableViewInfo::GetWidthEdges(AEdges);
   if (TcxGridBandsViewInfo* bands = BandsViewInfo())
-    for (int i = 0; i < bands->Count(); ++i) AEdges.push_back(bands->Items(i)->Bounds);
+    for (int i = 0; i < bands->Count(); ++i) {
+      TcxGridBandViewInfo* band = bands->Items(i);
+      WidthEdge edge;
+      edge.bounds = band->Bounds;
+      edge.headerOnly = columnsFillBand(band);
+      edge.top = band->HeaderBounds().top;
+      edge.bottom = band->HeaderBounds().bottom;
+      AEdges.push_back(edge);
+    }
 }
 
 }  // namespace gridviews

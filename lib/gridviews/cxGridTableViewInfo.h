@@ -1653,9 +1653,19 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   void NoteLayout() override;
 
  protected:
-  // The header cells a change of widths moves or sizes, left to right; the
-  // banded view adds its bands'.
-  virtual void GetWidthEdges(std::vector<TRect>& AEdges);
+  // What a change of widths moves or sizes: a header cell, whose column is
+  // repainted from its left edge across the header, rows and footer; or a
+  // band's header, which alone is repainted from its left edge when its
+  // columns fill the band (their cells cover whatever else the band shows).
+  struct WidthEdge {
+    TRect bounds{};
+    // A band header's: only the strip from top to bottom changes with it.
+    bool headerOnly = false;
+    int top = 0;
+    int bottom = 0;
+  };
+  // The header cells, left to right; the banded view adds its bands'.
+  virtual void GetWidthEdges(std::vector<WidthEdge>& AEdges);
   // From the leftmost header cell the new widths moved or sized rightwards,
   // across the header, rows and footer, when the rows stand as they stood
   // (the same records at the same heights, none but data rows) and the view
@@ -1702,7 +1712,7 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   };
   // The rows on screen; false when one is other than a plain data row.
   bool NoteRows(std::vector<RowNote>& ARows);
-  std::vector<TRect> FNotedWidthEdges;
+  std::vector<WidthEdge> FNotedWidthEdges;
   std::vector<RowNote> FNotedRows;
   bool FNotedRowsPlain = false;
   int FNotedLeftPos = 0;

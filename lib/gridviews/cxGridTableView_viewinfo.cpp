@@ -1700,11 +1700,13 @@ int TcxGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, bool& AFullyVi
   return height;
 }
 
-void TcxGridTableViewInfo::GetWidthEdges(std::vector<TRect>& AEdges) {
+void TcxGridTableViewInfo::GetWidthEdges(std::vector<WidthEdge>& AEdges) {
   if (!FHeaderViewInfo) return;
-  for (int i = 0; i < FHeaderViewInfo->Count(); ++i)
-    if (TcxGridColumnHeaderViewInfo* item = FHeaderViewInfo->InternalItems(i)) AEdges.push_back(item->Bounds);
-    else AEdges.push_back(TRect{});
+  for (int i = 0; i < FHeaderViewInfo->Count(); ++i) {
+    WidthEdge edge;
+    if (TcxGridColumnHeaderViewInfo* item = FHeaderViewInfo->InternalItems(i)) edge.bounds = item->Bounds;
+    AEdges.push_back(edge);
+  }
 }
 
 bool TcxGridTableViewInfo::NoteRows(std::vector<RowNote>& ARows) {
@@ -1736,17 +1738,32 @@ bool TcxGridTableViewInfo::InvalidateWidthChanges() {
   if (!FNotedRowsPlain || LeftPos() != FNotedLeftPos) return false;
   std::vector<RowNote> rows;
   if (!NoteRows(rows) || rows != FNotedRows) return false;
-  std::vector<TRect> edges;
+  std::vector<WidthEdge> edges;
   GetWidthEdges(edges);
   if (edges.size() != FNotedWidthEdges.size()) return false;
-  int left = INT_MAX;
-  for (size_t i = 0; i < edges.size(); ++i)
-    if (!(edges[i] == FNotedWidthEdges[i])) left = std::min({left, edges[i].left, FNotedWidthEdges[i].left});
-  if (left == INT_MAX) return true;
   // The header, the rows and the footer: what scrolls sideways.
-  TRect r = GetScrollableAreaBoundsHorz();
-  r.left = std::max(r.left, left);
-  if (r.right > r.left && r.bottom > r.top) GetSite()->InvalidateRect(r, false);
+  const TRect area = GetScrollableAreaBoundsHorz();
+  int left = INT_MAX;
+  std::vector<TRect> headerStrips;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const WidthEdge& now = edges[i];
+    const WidthEdge& was = FNotedWidthEdges[i];
+    if (now.bounds == was.bounds) continue;
+    const int edgeLeft = std::min(now.bounds.left, was.bounds.left);
+    if (now.headerOnly && was.headerOnly)
+      headerStrips.push_back(TRect{edgeLeft, std::min(now.top, was.top), area.right, std::max(now.bottom, was.bottom)});
+    else
+      left = std::min(left, edgeLeft);
+  }
+  auto invalidate = [this, &area](TRect R) {
+    R.left = std::max(R.left, area.left);
+    R.top = std::max(R.top, area.top);
+    R.bottom = std::min(R.bottom, area.bottom);
+    if (R.right > R.left && R.bottom > R.top) GetSite()->InvalidateRect(R, false);
+  };
+  if (left != INT_MAX) invalidate(TRect{left, area.top, area.right, area.bottom});
+  for (const TRect& strip : headerStrips)
+    if (strip.left < left) invalidate(strip);
   return true;
 }
 

@@ -13,6 +13,8 @@
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxStyles.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/objects.h"
 #include "platform/ui/colors.h"
 #include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
@@ -1276,6 +1278,65 @@ TEST_F(BandedLayout, InnerLinesAndBandSeparatorsFollowTheGridLines) {
       EXPECT_EQ(area->Items(0)->LineBounds(0), (TRect{bCell.left - w, bCell.top, bCell.left, bCell.bottom}));
     }
   }
+}
+
+
+// A column's new width repaints its band's header from the band's left edge
+// (the caption is centred in the band's new width), but the header cells and
+// rows only from the column's own left edge: the cells left of it stand as
+// they stood. What the change leaves is what a full repaint draws.
+TEST_F(BandedLayout, AColumnsNewWidthRepaintsItsBandsHeaderFromTheBandsLeftAndTheRowsFromTheColumns) {
+  mainWindowScene();
+  std::vector<std::vector<const char*>> rows;
+  for (int i = 0; i < 8; ++i)
+    rows.push_back({"1", "Pendente", "77", "01/02", "02/02", "2024", "15", "120", "40", "ABC1234", "03/02", "ok"});
+  fillBanded(rows);
+  banded->Site()->SetFocus();
+  layout();
+  ui::TWinControl* site = banded->Site();
+  gdi::HRGN painted = gdi::CreateRectRgn(0, 0, 0, 0);
+  ui::TWndMethod previous = site->WindowProc();
+  site->SetWindowProc(ui::TWndMethod::fromClosure(site, [site, painted, previous](ui::TMessage& m) {
+    if (m.Msg == win::WM_PAINT) win::GetUpdateRgn(site->Handle(), painted, false);
+    previous(m);
+  }));
+  struct Case {
+    const char* name;
+    size_t column;
+    int delta;
+  };
+  const Case cases[] = {{"the band's last column wider", 4, 8},
+                        {"the band's last column narrower", 4, -8},
+                        {"a middle column wider", 3, 12},
+                        {"the first band's first column wider", 0, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxGridBandedColumn* column = mainColumns[c.column];
+    Process();
+    win::UpdateWindow(site->Handle());
+    gdi::SetRectRgn(painted, 0, 0, 0, 0);
+    column->ForceWidth(column->Width() + c.delta);
+    Process();
+    win::UpdateWindow(site->Handle());
+    const gdi::ImageBGRA shown = win::headless::Screenshot(site->Handle());
+    // The layout made the bands' view infos anew.
+    const TRect bandHeader = bandInfo(mainBands[static_cast<size_t>(kMainColumns[c.column].band)])->HeaderBounds();
+    const TRect cell = cellOf(0, column);
+    // The band's header from its left edge, the column's cells.
+    EXPECT_TRUE(gdi::PtInRegion(painted, bandHeader.left + 1, (bandHeader.top + bandHeader.bottom) / 2));
+    EXPECT_TRUE(gdi::PtInRegion(painted, cell.left + 1, (cell.top + cell.bottom) / 2));
+    // Not the rows left of the column.
+    if (c.column > 0) {
+      const TRect left = cellOf(0, mainColumns[c.column - 1]);
+      EXPECT_FALSE(gdi::PtInRegion(painted, (left.left + left.right) / 2, (left.top + left.bottom) / 2));
+      EXPECT_FALSE(gdi::PtInRegion(painted, left.right - 3, (left.top + left.bottom) / 2));
+    }
+    banded->Site()->Invalidate();
+    win::UpdateWindow(site->Handle());
+    EXPECT_TRUE(shown == win::headless::Screenshot(site->Handle()));
+  }
+  site->SetWindowProc(previous);
+  gdi::DeleteObject(painted);
 }
 
 }  // namespace
