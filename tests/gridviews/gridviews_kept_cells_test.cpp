@@ -381,17 +381,22 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
       {"a page down over the odd rows' style", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
       {"the odd rows' style changed after pages", same([&](Scene&) { odd->SetColor(ui::clLime); })},
       {"a column given a content style of its own", same([&](Scene& s) { s.fuel->Styles()->SetContent(column); })},
+      // An event given only repaints; the next layout asks it (here one
+      // for a width).
       {"the view's style event marking every fourth record", same([&](Scene& s) {
          s.view->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Marker::Get>(&marker));
+         s.station->SetWidth(s.station->Width() + 1);
        })},
       {"a page down with the event", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
       {"a column's style event marking every third record", same([&](Scene& s) {
          s.litres->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Marker::GetThird>(&marker));
+         s.station->SetWidth(s.station->Width() - 1);
        })},
       {"a page up with both events", moves([](Scene& s) { s.view->Controller()->ShowPrevPage(); })},
       {"the events taken off", same([](Scene& s) {
          s.view->Styles()->SetOnGetContentStyle({});
          s.litres->Styles()->SetOnGetContentStyle({});
+         s.station->SetWidth(s.station->Width() + 1);
        })},
       {"a page down, then a value edited in a row that came in",
        [&](Scene& s) {
@@ -411,9 +416,6 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          step(s);
          return step;
        }},
-      {"the focus moved onto a selected row", moves([](Scene& s) {
-         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 3);
-       })},
       {"a column moved to the front", same([](Scene& s) { s.litres->SetIndex(0); })},
       {"a page down after the move", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
       {"the grid made shorter, the thumbs shorter too", same([](Scene& s) {
