@@ -337,19 +337,29 @@ void TcxCanvas::FillRect(const TRect& r, ui::TBitmap* bitmap, bool excludeRect) 
   if (IsEmptyRect(r)) return;
   if (bitmap && !bitmap->Empty()) {
     const int w = bitmap->Width(), h = bitmap->Height();
-    // Tiles are aligned so that logical (0, 0) is a tile corner.
-    const int firstCol = r.left / w, lastCol = r.right / w - (r.right % w == 0 ? 1 : 0);
-    const int firstRow = r.top / h, lastRow = r.bottom / h - (r.bottom % h == 0 ? 1 : 0);
     gdi::HDC dst = Handle();
+    // Tiles outside the clip would show nothing: only those within it are
+    // copied (a bar's page area repainted where its thumb moved).
+    TRect area = r;
+    gdi::RECT clip{};
+    const int clipKind = gdi::GetClipBox(dst, &clip);
+    if (clipKind == gdi::NULLREGION || (clipKind != gdi::ERROR && !gdi::IntersectRect(&area, &r, &clip))) {
+      if (excludeRect) SetClipRegion(new TcxRegion(r), roSubtract);
+      return;
+    }
+    // Tiles are aligned so that logical (0, 0) is a tile corner.
+    const int firstCol = area.left / w, lastCol = area.right / w - (area.right % w == 0 ? 1 : 0);
+    const int firstRow = area.top / h, lastRow = area.bottom / h - (area.bottom % h == 0 ? 1 : 0);
     gdi::HDC src = bitmap->SourceDC();
     // Four tiles across or more: a row of tiles at a time.
-    const bool byRows = lastCol - firstCol >= 3 && fillRowsFromStrip(dst, src, r, w, h, firstCol, lastCol, firstRow, lastRow);
+    const bool byRows =
+        lastCol - firstCol >= 3 && fillRowsFromStrip(dst, src, area, w, h, firstCol, lastCol, firstRow, lastRow);
     if (!byRows) {
       for (int c = firstCol; c <= lastCol; ++c)
         for (int row = firstRow; row <= lastRow; ++row) {
           const TRect tile{c * w, row * h, c * w + w, row * h + h};
           TRect part;
-          if (!gdi::IntersectRect(&part, &tile, &r)) continue;
+          if (!gdi::IntersectRect(&part, &tile, &area)) continue;
           gdi::BitBlt(dst, part.left, part.top, part.right - part.left, part.bottom - part.top, src,
                       part.left - tile.left, part.top - tile.top, gdi::SRCCOPY);
         }

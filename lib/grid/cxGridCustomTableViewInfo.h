@@ -1064,6 +1064,31 @@ class DataCellPool {
 // The record view infos of the rows on screen, made on demand in ascending
 // order. Scrolling by whole records keeps the surviving ones and makes only
 // the missing rows.
+// The content look of data cells resolved while the records are laid out:
+// without a style event it follows from the item and the record's parity
+// alone, and nothing that decides it changes within one layout, so each
+// item's two looks are resolved once a layout instead of once a cell.
+class TcxGridDataCellParamsCache {
+ public:
+  const core::TcxViewParams* Find(const TcxCustomGridTableItem* AItem, bool AEven) const {
+    for (const Entry& e : FEntries)
+      if (e.Item == AItem && e.Even == AEven) return &e.Params;
+    return nullptr;
+  }
+  void Add(const TcxCustomGridTableItem* AItem, bool AEven, const core::TcxViewParams& AParams) {
+    FEntries.push_back(Entry{AItem, AEven, AParams});
+  }
+  void Clear() { FEntries.clear(); }
+
+ private:
+  struct Entry {
+    const TcxCustomGridTableItem* Item;
+    bool Even;
+    core::TcxViewParams Params;
+  };
+  std::vector<Entry> FEntries;
+};
+
 class TcxCustomGridRecordsViewInfo : public TObject {
   RTL_CLASS(TcxCustomGridRecordsViewInfo, TObject)
 
@@ -1093,6 +1118,9 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   void AdjustEditorBoundsToIntegralHeight(TRect& AEditorBounds);
   TcxGridTableDataCellViewInfo* IncSearchingCellViewInfo();
   void Paint(core::TcxCanvas* ACanvas);
+  // The data cells' looks of the layout under way; nil outside a layout of
+  // the records (a row laid out alone resolves its cells' looks itself).
+  TcxGridDataCellParamsCache* DataCellParamsCache() { return FLayoutDepth > 0 ? &FDataCellParams : nullptr; }
 
   virtual void MainCalculate();
   virtual bool AllowPan(TScrollBarKind AScrollKind) { return true; }
@@ -1145,6 +1173,21 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   void SetContentBounds(const TRect& R) { FContentBounds = R; }
   void SetItemsOffset(int AValue);
   void CreateItems();
+  // A layout of the records; looks resolved in one never serve the next.
+  class LayoutScope {
+   public:
+    explicit LayoutScope(TcxCustomGridRecordsViewInfo& AOwner) : FOwner(AOwner) {
+      if (FOwner.FLayoutDepth++ == 0) FOwner.FDataCellParams.Clear();
+    }
+    ~LayoutScope() {
+      if (--FOwner.FLayoutDepth == 0) FOwner.FDataCellParams.Clear();
+    }
+    LayoutScope(const LayoutScope&) = delete;
+    LayoutScope& operator=(const LayoutScope&) = delete;
+
+   private:
+    TcxCustomGridRecordsViewInfo& FOwner;
+  };
 
  private:
   ui::TBitmap* FBackgroundBitmap = nullptr;
@@ -1154,6 +1197,8 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   TcxGridTableDataCellViewInfo* FIncSearchingCellViewInfo = nullptr;
   bool FIsIncSearchingCellViewInfoCalculated = false;
   bool FIsPixelScrollInfoCalculating = false;
+  TcxGridDataCellParamsCache FDataCellParams;
+  int FLayoutDepth = 0;
   std::vector<TcxCustomGridRecordViewInfo*> FItems;
   int FItemsOffset = 0;
   TRect FPrevFocusedItemBounds{};

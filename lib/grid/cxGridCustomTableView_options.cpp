@@ -4,6 +4,7 @@
 #include "lib/core/cxFormats.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableView.h"
+#include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridStrs.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 
@@ -463,6 +464,24 @@ void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecor
     GetSelectionParams(ARecord, AItem, AParams);
   else
     GetDataCellContentParams(ARecord, AItem, AParams);
+}
+
+void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                     core::TcxViewParams& AParams, bool AIgnoreSelection,
+                                                     TcxGridDataCellParamsCache* ACache) {
+  // A style event may answer differently for every record: asked each time.
+  if (!ACache || !ARecord || !AItem || FOnGetContentStyle || AItem->Styles()->OnGetContentStyle() ||
+      (!AIgnoreSelection && TableView()->DrawDataCellSelected(ARecord, AItem))) {
+    GetDataCellParams(ARecord, AItem, AParams, AIgnoreSelection);
+    return;
+  }
+  const bool even = ARecord->Index() % 2 == 0;
+  if (const core::TcxViewParams* kept = ACache->Find(AItem, even)) {
+    AParams = *kept;
+    return;
+  }
+  GetDataCellContentParams(ARecord, AItem, AParams);
+  ACache->Add(AItem, even, AParams);
 }
 
 void TcxCustomGridTableViewStyles::SetOnGetContentStyle(const TcxGridGetCellStyleEvent& AValue) {

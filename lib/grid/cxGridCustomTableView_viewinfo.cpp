@@ -1216,6 +1216,7 @@ void TcxCustomGridRecordsViewInfo::MainCalculate() {
   FItems.clear();
   FIsIncSearchingCellViewInfoCalculated = false;
   BeforeCalculate();
+  const LayoutScope scope(*this);
   TryFinally([this] { Calculate(); }, [this] { AfterCalculate(); });
 }
 
@@ -1368,6 +1369,7 @@ void TcxCustomGridRecordsViewInfo::CreateItems() {
 }
 
 void TcxCustomGridRecordsViewInfo::OffsetRecords(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
+  const LayoutScope scope(*this);
   FItemsOffset = 0;
   const int delta = ARecordCountDelta;
   const int moved = std::abs(delta);

@@ -32,6 +32,7 @@ class TcxCustomGridCellViewInfo;
 class TcxCustomGridViewCellViewInfo;
 class TcxGridDesignSelectorViewInfo;
 class TcxCustomGridCellPainter;
+class TcxGridDataCellParamsCache;
 class TcxGridDesignSelectorPainter;
 class TcxCustomGridHitTest;
 class TcxCustomGridViewHitTest;

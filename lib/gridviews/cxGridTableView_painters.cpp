@@ -554,6 +554,17 @@ void TcxGridTablePainter::Offset(int) {
   win::ScrollWindowEx(site->Handle(), 0, delta, &scroll, &scroll, nullptr, nullptr, 0);
   const win::RECT update{updateBounds.left, updateBounds.top, updateBounds.right, updateBounds.bottom};
   win::InvalidateRect(site->Handle(), &update, true);
+  // A row partly under the horizontal scroll bar shows the bar's pixels
+  // there, not its own: where they land after the move it is drawn anew.
+  if (site->HScrollBarVisible()) {
+    const TRect bar = site->HScrollBar()->GetBoundsRect();
+    win::RECT hidden{};
+    if (gdi::IntersectRect(&hidden, &bar, &offsetBounds)) {
+      hidden.top += delta;
+      hidden.bottom += delta;
+      win::InvalidateRect(site->Handle(), &hidden, true);
+    }
+  }
   // The indicator stands left of the moved area, yet its cells belong to the
   // rows: it is drawn again over the rows' height, or a row's mark stays
   // where the row was.

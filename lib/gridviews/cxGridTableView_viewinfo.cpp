@@ -377,7 +377,8 @@ void TcxGridDataCellViewInfo::GetViewParams(core::TcxViewParams& AParams) {
   if (GetAlwaysSelected())
     styles->GetSelectionParams(GridRecord(), Item(), AParams);
   else
-    styles->GetDataCellParams(GridRecord(), Item(), AParams, !CanDrawSelected());
+    styles->GetDataCellParams(GridRecord(), Item(), AParams, !CanDrawSelected(),
+                              RecordViewInfo()->RecordsViewInfo()->DataCellParamsCache());
 }
 
 TcxGridTableViewInfo* TcxGridDataCellViewInfo::TableGridViewInfo() const { return RowViewInfo()->GridViewInfo(); }

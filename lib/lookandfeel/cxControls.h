@@ -469,6 +469,8 @@ class TcxControlScrollBarHelper : public TcxScrollBarHelper, public IcxControlSc
     TcxScrollBarHelper::SetScrollParams(AMin, AMax, APosition, APageSize, ARedraw);
   }
   void Repaint() override;
+  // Drawn whole at once, as any repaint of it.
+  void RepaintRect(const TRect&) override { Repaint(); }
 
  private:
   rtl::OwnedPtr<TcxScrollBarData> FData;

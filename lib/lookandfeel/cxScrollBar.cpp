@@ -487,18 +487,29 @@ void TcxScrollBarHelper::SetScrollParams(int AMin, int AMax, int APosition, int 
   if (AMax < AMin || AMax - AMin < APageSize)
     throw rtl::EInvalidOperation(u"Scrollbar property out of range");
   APosition = std::clamp(APosition, AMin, AMax);
-  if (AMin == FMin && AMax == FMax && APageSize == FPageSize && APosition == FPosition) {
-    ARedraw = false;
-  } else {
-    FMin = AMin;
-    FMax = AMax;
-    FPageSize = APageSize;
-  }
+  if (AMin == FMin && AMax == FMax && APageSize == FPageSize && APosition == FPosition) ARedraw = false;
+  const bool rangeChanged = AMin != FMin || AMax != FMax || APageSize != FPageSize;
+  FMin = AMin;
+  FMax = AMax;
+  FPageSize = APageSize;
   const bool positionChanged = APosition != FPosition;
   if (positionChanged) FPosition = APosition;
+  const TRect oldThumb = FViewInfo->PartBounds(TPart::sbpThumbnail);
   FViewInfo->CalculateThumbnailRect();
   UpdateFadingHelperStates();
-  if (ARedraw && HandleAllocated()) Repaint();
+  if (ARedraw && HandleAllocated()) {
+    // A move of the position alone changes the pixels from the old thumb
+    // to the new one and no others: above both lies the same page-up area,
+    // below both the same page-down area. A thumb that kept its place
+    // (a large range moves it less than a pixel a page) draws nothing.
+    const TRect& newThumb = FViewInfo->PartBounds(TPart::sbpThumbnail);
+    const auto empty = [](const TRect& R) { return R.right <= R.left || R.bottom <= R.top; };
+    if (rangeChanged || empty(oldThumb) || empty(newThumb))
+      Repaint();
+    else if (!gdi::EqualRect(&oldThumb, &newThumb))
+      RepaintRect(TRect{std::min(oldThumb.left, newThumb.left), std::min(oldThumb.top, newThumb.top),
+                        std::max(oldThumb.right, newThumb.right), std::max(oldThumb.bottom, newThumb.bottom)});
+  }
   if (positionChanged) Change();
 }
 
@@ -597,6 +608,16 @@ void TcxScrollBarHelper::Repaint() {
   FOwner->GetControl()->Update();
 }
 
+void TcxScrollBarHelper::RepaintRect(const TRect& R) {
+  if (!HandleAllocated()) return;
+  if (FIsNonClient) {
+    RefreshNCPart(R);
+    return;
+  }
+  InvalidateRect(R, false);
+  FOwner->GetControl()->Update();
+}
+
 // ---- the control ----------------------------------------------------------------------------
 
 TcxScrollBar::TcxScrollBar(rtl::TComponent* AOwner) : ui::TCustomControl(AOwner) {
@@ -678,10 +699,17 @@ void TcxScrollBar::Paint() {
   // of the picture: none is made.
   gdi::RECT shown{};
   if (gdi::GetClipBox(Canvas()->Handle(), &shown) == gdi::NULLREGION) return;
-  core::TcxBitmap bitmap(Width(), Height(), ui::pf32bit);
+  // Only what is shown is drawn: a moved thumb repaints the strip between
+  // its places, not the whole bar. The picture keeps the bar's own
+  // coordinates, so patterns tile as they would over the whole of it.
+  const TRect client = ClientRect();
+  TRect r;
+  if (!gdi::IntersectRect(&r, &shown, &client)) return;
+  core::TcxBitmap bitmap(r.right - r.left, r.bottom - r.top, ui::pf32bit);
+  bitmap.cxCanvas()->SetWindowOrg(TPoint{r.left, r.top});
   DoPaint(bitmap.cxCanvas());
-  const TRect r = ClientRect();
-  Canvas()->CopyRect(r, bitmap.Canvas(), r);
+  bitmap.cxCanvas()->SetWindowOrg(TPoint{0, 0});
+  Canvas()->CopyRect(r, bitmap.Canvas(), TRect{0, 0, r.right - r.left, r.bottom - r.top});
 }
 
 void TcxScrollBar::Resize() {

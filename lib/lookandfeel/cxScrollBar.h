@@ -224,6 +224,8 @@ class TcxScrollBarHelper : public core::TcxIUnknownObject {
   virtual void Paint(core::TcxCanvas* ACanvas);
   virtual void Paint(gdi::HDC DC);
   virtual void Repaint();
+  // Redraws R of the bar; a bar that draws itself at once draws whole.
+  virtual void RepaintRect(const TRect& R);
 
   // The only road by which range, page and position change. Raises
   // EInvalidOperation "Scrollbar property out of range" for a range below

@@ -161,8 +161,32 @@ class KeptDataCells : public GridViewsTest {
     return fresh;
   }
 
+  // Marks records by their index in the data, the same on any grid.
+  struct Marker {
+    lookandfeel::TcxStyle* style = nullptr;
+    void Get(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
+             lookandfeel::TcxStyle*& AStyle) {
+      if (ARecord->RecordIndex() % 4 == 1) AStyle = style;
+    }
+    void GetThird(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
+                  lookandfeel::TcxStyle*& AStyle) {
+      if (ARecord->RecordIndex() % 3 == 0) AStyle = style;
+    }
+  };
+
   rtl::TComponent styles{nullptr};
   Scene scene;
+  lookandfeel::TcxStyle* odd = makeStyle(ui::clSilver, ui::clMaroon);
+  lookandfeel::TcxStyle* column = makeStyle(ui::clCream, ui::clGreen);
+  Marker marker{makeStyle(ui::clFuchsia, ui::clWhite)};
+
+ private:
+  lookandfeel::TcxStyle* makeStyle(ui::TColor AColor, ui::TColor ATextColor) {
+    auto* style = rtl::Create<lookandfeel::TcxStyle>(&styles);
+    style->SetColor(AColor);
+    style->SetTextColor(ATextColor);
+    return style;
+  }
 };
 
 TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
@@ -347,6 +371,59 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
       {"a column forced wider among the few rows", same([](Scene& s) { s.fuel->ForceWidth(120); })},
       {"the filter taken off, the vertical bar back", same([](Scene& s) { s.dc()->Filter()->Clear(); })},
       {"a column forced wider, both bars shown", same([](Scene& s) { s.litres->ForceWidth(150); })},
+      // The looks of the cells a layout resolved once for a column and a
+      // row parity, and the scroll bars' thumbs repainted where they moved.
+      {"a page down, the thumb moved", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"a page up", moves([](Scene& s) { s.view->Controller()->ShowPrevPage(); })},
+      {"odd rows given a style of their own", same([&](Scene& s) {
+         s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContentOdd, odd);
+       })},
+      {"a page down over the odd rows' style", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"the odd rows' style changed after pages", same([&](Scene&) { odd->SetColor(ui::clLime); })},
+      {"a column given a content style of its own", same([&](Scene& s) { s.fuel->Styles()->SetContent(column); })},
+      // An event given only repaints; the next layout asks it (here one
+      // for a width).
+      {"the view's style event marking every fourth record", same([&](Scene& s) {
+         s.view->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Marker::Get>(&marker));
+         s.station->SetWidth(s.station->Width() + 1);
+       })},
+      {"a page down with the event", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"a column's style event marking every third record", same([&](Scene& s) {
+         s.litres->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Marker::GetThird>(&marker));
+         s.station->SetWidth(s.station->Width() - 1);
+       })},
+      {"a page up with both events", moves([](Scene& s) { s.view->Controller()->ShowPrevPage(); })},
+      {"the events taken off", same([](Scene& s) {
+         s.view->Styles()->SetOnGetContentStyle({});
+         s.litres->Styles()->SetOnGetContentStyle({});
+         s.station->SetWidth(s.station->Width() + 1);
+       })},
+      {"a page down, then a value edited in a row that came in",
+       [&](Scene& s) {
+         s.view->Controller()->ShowNextPage();
+         const int record = shownRecord(s, 2);
+         Step step = [record](Scene& t) { t.dc()->SetValue(record, 1, rtl::Variant(rtl::S("Kerosene"))); };
+         step(s);
+         return step;
+       }},
+      {"two rows selected",
+       [](Scene& s) {
+         const int row = s.view->Controller()->TopRecordIndex() + 1;
+         Step step = [row](Scene& t) {
+           t.dc()->ChangeRowSelection(row, true);
+           t.dc()->ChangeRowSelection(row + 2, true);
+         };
+         step(s);
+         return step;
+       }},
+      {"a column moved to the front", same([](Scene& s) { s.litres->SetIndex(0); })},
+      {"a page down after the move", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"the grid made shorter, the thumbs shorter too", same([](Scene& s) {
+         grid::TcxCustomGrid* control = s.view->Control();
+         control->SetBounds(control->Left(), control->Top(), 300, 260);
+       })},
+      {"a page down in the shorter grid", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"to the end", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(kRecords); })},
   };
   std::vector<Step> steps;
   for (const Change& c : changes) {

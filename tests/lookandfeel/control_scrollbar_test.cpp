@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "lib/lookandfeel/cxScrollBar.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/mathutil.h"
+#include "platform/win/paint.h"
 #include "tests/lookandfeel/control_fixture.h"
 
 namespace lookandfeel {
@@ -230,6 +232,84 @@ TEST_F(ScrollBarTest, ChangingKindTurnsTheBarOnItsFootprint) {
   EXPECT_EQ(bar->Height(), 121);
   EXPECT_EQ(PartBounds(bar, TPart::sbpLineDown).bottom, 121);
 }
+
+// ---- repaints -------------------------------------------------------------------------------
+
+// A bar repaints only where its thumb moved; after every change it must show
+// what the same bar painted whole shows.
+class ScrollBarRepaint : public ScrollBarTest, public ::testing::WithParamInterface<TcxLookAndFeelKind> {
+ protected:
+  gdi::ImageBGRA Shown() { return win::headless::Screenshot(form()->Handle()); }
+  gdi::ImageBGRA PaintedWhole(TcxScrollBar* bar) {
+    bar->Invalidate();
+    win::UpdateWindow(bar->Handle());
+    return Shown();
+  }
+};
+
+TEST_P(ScrollBarRepaint, EveryMoveShowsWhatTheBarPaintedWholeShows) {
+  TcxScrollBar* bar = MakeBar(300, 0, 1000000, 40, 0);
+  bar->SetKind(TScrollBarKind::sbVertical);
+  bar->LookAndFeel()->SetKind(GetParam());
+  bar->LookAndFeel()->SetNativeStyle(false);
+  Process();
+  struct Step {
+    const char* what;
+    int max, page, position, height;
+  };
+  const Step steps[] = {
+      {"a page: the thumb keeps its place", 1000000, 40, 40, 300},
+      {"a move of a few pixels", 1000000, 40, 9000, 300},
+      {"a jump past the thumb's length", 1000000, 40, 700000, 300},
+      {"back to the start", 1000000, 40, 0, 300},
+      {"to the end", 1000000, 40, 1000000, 300},
+      {"a smaller range: a longer thumb", 200, 40, 50, 300},
+      {"one step in the small range", 200, 40, 51, 300},
+      {"the bar made shorter", 200, 40, 120, 180},
+      {"a move in the shorter bar", 200, 40, 20, 180},
+      {"the bar made taller again", 200, 40, 160, 320},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (bar->Height() != step.height) {
+      bar->SetHeight(step.height);
+      Process();
+    }
+    bar->SetScrollParams(0, step.max, step.position, step.page);
+    Process();
+    const gdi::ImageBGRA moved = Shown();
+    EXPECT_TRUE(moved == PaintedWhole(bar));
+  }
+}
+
+TEST_P(ScrollBarRepaint, AMoveWhileAPageAreaIsHeldShowsTheHeldLook) {
+  TcxScrollBar* bar = MakeBar(300, 0, 100, 10, 0);
+  bar->SetKind(TScrollBarKind::sbVertical);
+  bar->LookAndFeel()->SetKind(GetParam());
+  bar->LookAndFeel()->SetNativeStyle(false);
+  Process();
+  // Held on the page-down area near the end, then moved by code both ways,
+  // far enough for page-down pixels to become page-up ones.
+  MouseDown(bar, 8, 280);
+  for (const int position : {60, 20, 80}) {
+    SCOPED_TRACE(position);
+    bar->SetScrollParams(0, 100, position, 10);
+    Process();
+    const gdi::ImageBGRA moved = Shown();
+    EXPECT_TRUE(moved == PaintedWhole(bar));
+  }
+  MouseUp(bar, 8, 280);
+}
+
+std::string KindName(const ::testing::TestParamInfo<TcxLookAndFeelKind>& info) {
+  static const char* const names[] = {"Flat", "Standard", "UltraFlat", "Office11"};
+  return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScrollBarRepaint,
+                         ::testing::Values(TcxLookAndFeelKind::lfUltraFlat, TcxLookAndFeelKind::lfFlat,
+                                           TcxLookAndFeelKind::lfStandard, TcxLookAndFeelKind::lfOffice11),
+                         KindName);
 
 }  // namespace
 }  // namespace lookandfeel
