@@ -984,9 +984,13 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
     TcxCustomGridRecord* Record = nullptr;
     int RecordIndex = -1;
     bool RecordFocused = false;
+    // The focused cell's look follows the record's focus even while the
+    // control has none (the focus drawn is then off).
+    bool RecordHasFocus = false;
     bool Selected = false;
     bool ItemFocused = false;
     bool ControlFocused = false;
+    bool operator==(const Shown&) const = default;
   };
   Shown FShown;
   // Taken back with what it shows: the next Calculate moves it when it can.

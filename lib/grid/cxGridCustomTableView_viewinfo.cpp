@@ -640,7 +640,10 @@ TcxGridTableDataCellViewInfo::Shown TcxGridTableDataCellViewInfo::CurrentShown()
   shown.Record = GridRecord();
   shown.RecordIndex = shown.Record ? shown.Record->Index() : -1;
   shown.RecordFocused = RecordViewInfo()->Focused();
-  shown.Selected = Selected();
+  shown.RecordHasFocus = shown.Record && shown.Record->Focused();
+  // Asked anew, not the answer the last layout kept: it is compared with
+  // what that layout showed.
+  shown.Selected = CalculateSelected();
   shown.ItemFocused = FItem->Focused();
   shown.ControlFocused = TableView()->IsControlFocused();
   return shown;
@@ -681,11 +684,7 @@ bool TcxGridTableDataCellViewInfo::MoveKeptLayout(int ALeft, int ATop, int AWidt
     return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
   };
   if (hasMouse(Bounds) || hasMouse(placed) || Borders() != GetBorders()) return false;
-  const Shown now = CurrentShown();
-  if (now.Generation != FShown.Generation || now.Record != FShown.Record || now.RecordIndex != FShown.RecordIndex ||
-      now.RecordFocused != FShown.RecordFocused || now.Selected != FShown.Selected ||
-      now.ItemFocused != FShown.ItemFocused || now.ControlFocused != FShown.ControlFocused)
-    return false;
+  if (CurrentShown() != FShown) return false;
   Offset(ALeft - Bounds.left, ATop - Bounds.top);
   SetCalculated(true);
   return true;
@@ -850,10 +849,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
 
 bool TcxGridTableDataCellViewInfo::ShowsCurrentState() {
   if (!Calculated() || FLayoutKept) return false;
-  const Shown now = CurrentShown();
-  return now.Generation == FShown.Generation && now.Record == FShown.Record && now.RecordIndex == FShown.RecordIndex &&
-         now.RecordFocused == FShown.RecordFocused && now.Selected == FShown.Selected &&
-         now.ItemFocused == FShown.ItemFocused && now.ControlFocused == FShown.ControlFocused;
+  return CurrentShown() == FShown;
 }
 
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -201,6 +201,23 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 2);
          s.view->Controller()->SetFocusedItem(s.fuel);
        })},
+      // The focused cell looks apart from its row while the grid has no
+      // focus too; a row it leaves is drawn anew.
+      {"the focused cell's column given a content style of its own",
+       same([&](Scene& s) { s.fuel->Styles()->SetContent(column); })},
+      {"the rows above and below the focused one selected",
+       [](Scene& s) {
+         const int row = s.view->Controller()->TopRecordIndex() + 1;
+         Step step = [row](Scene& t) {
+           t.dc()->ChangeRowSelection(row, true);
+           t.dc()->ChangeRowSelection(row + 2, true);
+         };
+         step(s);
+         return step;
+       }},
+      {"the focus moved onto a selected row, the grid unfocused", moves([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 1);
+       })},
       {"a column widened", same([](Scene& s) { s.fuel->SetWidth(140); })},
       // The columns beside a sized one move their texts; the sized one's are
       // cut, with an ellipsis.
