@@ -194,6 +194,16 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
   auto shownRecord = [](Scene& s, int AOffset) {
     return s.view->ViewData()->Rows(s.view->Controller()->TopRecordIndex() + AOffset)->RecordIndex();
   };
+  // The second and fourth rows on screen selected, the same records on any grid.
+  auto twoRowsSelected = [](Scene& s) {
+    const int row = s.view->Controller()->TopRecordIndex() + 1;
+    Step step = [row](Scene& t) {
+      t.dc()->ChangeRowSelection(row, true);
+      t.dc()->ChangeRowSelection(row + 2, true);
+    };
+    step(s);
+    return step;
+  };
   const std::vector<Change> changes = {
       {"scrolled by five rows", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(5); })},
       {"a page down", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
@@ -205,16 +215,7 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
       // focus too; a row it leaves is drawn anew.
       {"the focused cell's column given a content style of its own",
        same([&](Scene& s) { s.fuel->Styles()->SetContent(column); })},
-      {"the rows above and below the focused one selected",
-       [](Scene& s) {
-         const int row = s.view->Controller()->TopRecordIndex() + 1;
-         Step step = [row](Scene& t) {
-           t.dc()->ChangeRowSelection(row, true);
-           t.dc()->ChangeRowSelection(row + 2, true);
-         };
-         step(s);
-         return step;
-       }},
+      {"the rows above and below the focused one selected", twoRowsSelected},
       {"the focus moved onto a selected row, the grid unfocused", moves([](Scene& s) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 1);
        })},
@@ -423,16 +424,7 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          step(s);
          return step;
        }},
-      {"two rows selected",
-       [](Scene& s) {
-         const int row = s.view->Controller()->TopRecordIndex() + 1;
-         Step step = [row](Scene& t) {
-           t.dc()->ChangeRowSelection(row, true);
-           t.dc()->ChangeRowSelection(row + 2, true);
-         };
-         step(s);
-         return step;
-       }},
+      {"two rows selected", twoRowsSelected},
       {"a column moved to the front", same([](Scene& s) { s.litres->SetIndex(0); })},
       {"a page down after the move", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
       {"the grid made shorter, the thumbs shorter too", same([](Scene& s) {

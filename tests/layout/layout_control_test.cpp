@@ -878,6 +878,38 @@ class LayoutControlPictureTest : public LayoutControlTest {
     win::headless::ProcessMessages();
     return win::headless::Screenshot(control->Handle());
   }
+
+  // Gives the control each step in turn and, after each, compares it with a
+  // control made at once and given the steps so far: the same places of the
+  // edits (Form::edits) and the same pixels. ACheck adds checks of the
+  // changed form after step k.
+  template <class Form, class Fill, class Step, class Check>
+  void expectStepsShowWhatOneMadeAtOnceShows(const char16_t* AName, Fill AFill, const std::vector<Step>& ASteps,
+                                             Check ACheck) {
+    const Form f = AFill(control);
+    shot();
+    for (std::size_t k = 0; k < ASteps.size(); ++k) {
+      ASteps[k](control, f);
+      win::headless::ProcessMessages();
+      const gdi::ImageBGRA changed = win::headless::Screenshot(control->Handle());
+      const String name = AName + rtl::IntToStr(static_cast<int>(k));
+      TestLayoutControl* fresh = makeControl(name.c_str());
+      const Form g = AFill(fresh);
+      for (std::size_t j = 0; j <= k; ++j) ASteps[j](fresh, g);
+      win::headless::ProcessMessages();
+      fresh->Repaint();
+      win::headless::ProcessMessages();
+      const gdi::ImageBGRA made = win::headless::Screenshot(fresh->Handle());
+      for (std::size_t e = 0; e < f.edits.size(); ++e)
+        EXPECT_EQ(f.edits[e]->BoundsRect(), g.edits[e]->BoundsRect()) << "step " << k << ", edit " << e;
+      ACheck(k, f);
+      EXPECT_EQ(changed.width, made.width) << "step " << k;
+      EXPECT_EQ(changed.height, made.height) << "step " << k;
+      EXPECT_TRUE(changed.pixels == made.pixels) << "step " << k;
+      delete fresh;
+      win::headless::ProcessMessages();
+    }
+  }
 };
 
 TEST_F(LayoutControlPictureTest, TheWindowScrolledShowsTheItemsAtTheirNewPlaces) {
@@ -1122,7 +1154,7 @@ TEST_F(LayoutControlPictureTest, AWindowPaintedOnlyWhereEachChangeShowsWhatOneMa
     container->EndUpdate();
     return f;
   };
-  const std::function<void(TestLayoutControl*, const Form&)> steps[] = {
+  const std::vector<std::function<void(TestLayoutControl*, const Form&)>> steps = {
       [](TestLayoutControl*, const Form& F) { F.name->SetCaption(u"Nome completo do cliente"); },
       [](TestLayoutControl*, const Form& F) { F.name->SetCaption(u"Nome"); },
       [](TestLayoutControl*, const Form& F) { F.hidden->SetCaption(u"Oculto e mais largo que todos"); },
@@ -1144,29 +1176,7 @@ TEST_F(LayoutControlPictureTest, AWindowPaintedOnlyWhereEachChangeShowsWhatOneMa
       [](TestLayoutControl*, const Form& F) { F.tabs->SetVisible(false); },
       [](TestLayoutControl*, const Form& F) { F.tabs->SetVisible(true); },
   };
-  const Form f = fill(control);
-  shot();
-  const std::size_t stepCount = sizeof(steps) / sizeof(steps[0]);
-  for (std::size_t k = 0; k < stepCount; ++k) {
-    steps[k](control, f);
-    win::headless::ProcessMessages();
-    const gdi::ImageBGRA changed = win::headless::Screenshot(control->Handle());
-    const String name = u"Layout3" + rtl::IntToStr(static_cast<int>(k));
-    TestLayoutControl* fresh = makeControl(name.c_str());
-    const Form g = fill(fresh);
-    for (std::size_t j = 0; j <= k; ++j) steps[j](fresh, g);
-    win::headless::ProcessMessages();
-    fresh->Repaint();
-    win::headless::ProcessMessages();
-    const gdi::ImageBGRA made = win::headless::Screenshot(fresh->Handle());
-    for (std::size_t e = 0; e < f.edits.size(); ++e)
-      EXPECT_EQ(f.edits[e]->BoundsRect(), g.edits[e]->BoundsRect()) << "step " << k << ", edit " << e;
-    ASSERT_EQ(changed.width, made.width);
-    ASSERT_EQ(changed.height, made.height);
-    EXPECT_TRUE(changed.pixels == made.pixels) << "step " << k;
-    delete fresh;
-    win::headless::ProcessMessages();
-  }
+  expectStepsShowWhatOneMadeAtOnceShows<Form>(u"Layout3", fill, steps, [](std::size_t, const Form&) {});
 }
 
 // While a shown group's children are drawn, whether each shows is answered
@@ -1252,32 +1262,16 @@ TEST_F(LayoutControlPictureTest, LevelledCaptionsChangedStepByStepShowWhatOneMad
     container->EndUpdate();
     return f;
   };
-  const std::function<void(const Form&)> steps[] = {
-      [](const Form& F) { F.first->SetCaption(u"Campo 7"); },
-      [](const Form& F) { F.first->SetCaption(u"Campo 7 mais largo"); },
-      [](const Form& F) { F.second->SetCaption(u"Campo 8 ainda mais largo"); },
-      [](const Form& F) { F.second->SetCaption(u"Campo 8"); },
-      [](const Form& F) { F.first->SetCaption(u"Campo 9"); },
-      [](const Form& F) { F.second->CaptionOptions()->SetLayout(clTop); },
-      [](const Form& F) { F.second->CaptionOptions()->SetLayout(clLeft); },
+  const std::vector<std::function<void(TestLayoutControl*, const Form&)>> steps = {
+      [](TestLayoutControl*, const Form& F) { F.first->SetCaption(u"Campo 7"); },
+      [](TestLayoutControl*, const Form& F) { F.first->SetCaption(u"Campo 7 mais largo"); },
+      [](TestLayoutControl*, const Form& F) { F.second->SetCaption(u"Campo 8 ainda mais largo"); },
+      [](TestLayoutControl*, const Form& F) { F.second->SetCaption(u"Campo 8"); },
+      [](TestLayoutControl*, const Form& F) { F.first->SetCaption(u"Campo 9"); },
+      [](TestLayoutControl*, const Form& F) { F.second->CaptionOptions()->SetLayout(clTop); },
+      [](TestLayoutControl*, const Form& F) { F.second->CaptionOptions()->SetLayout(clLeft); },
   };
-  const Form f = fill(control);
-  shot();
-  const std::size_t stepCount = sizeof(steps) / sizeof(steps[0]);
-  for (std::size_t k = 0; k < stepCount; ++k) {
-    steps[k](f);
-    win::headless::ProcessMessages();
-    const gdi::ImageBGRA changed = win::headless::Screenshot(control->Handle());
-    const String name = u"Layout4" + rtl::IntToStr(static_cast<int>(k));
-    TestLayoutControl* fresh = makeControl(name.c_str());
-    const Form g = fill(fresh);
-    for (std::size_t j = 0; j <= k; ++j) steps[j](g);
-    win::headless::ProcessMessages();
-    fresh->Repaint();
-    win::headless::ProcessMessages();
-    const gdi::ImageBGRA made = win::headless::Screenshot(fresh->Handle());
-    for (std::size_t e = 0; e < f.edits.size(); ++e)
-      EXPECT_EQ(f.edits[e]->BoundsRect(), g.edits[e]->BoundsRect()) << "step " << k << ", edit " << e;
+  expectStepsShowWhatOneMadeAtOnceShows<Form>(u"Layout4", fill, steps, [](std::size_t k, const Form& f) {
     // The second item leaves the column's levelling while its caption is above.
     for (ui::TEdit* edit : {f.column[0], f.column[2]})
       EXPECT_EQ(edit->Left(), f.column[0]->Left()) << "step " << k;
@@ -1285,12 +1279,7 @@ TEST_F(LayoutControlPictureTest, LevelledCaptionsChangedStepByStepShowWhatOneMad
       EXPECT_EQ(f.column[1]->Left(), f.column[0]->Left()) << "step " << k;
     }
     EXPECT_EQ(f.row[1]->Top(), f.row[0]->Top()) << "step " << k;
-    ASSERT_EQ(changed.width, made.width);
-    ASSERT_EQ(changed.height, made.height);
-    EXPECT_TRUE(changed.pixels == made.pixels) << "step " << k;
-    delete fresh;
-    win::headless::ProcessMessages();
-  }
+  });
 }
 
 }  // namespace
