@@ -995,7 +995,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   Shown FShown;
   // Taken back with what it shows: the next Calculate moves it when it can.
   bool FLayoutKept = false;
-  Shown CurrentShown();
+  // AJustLaidOut: taken by the layout that has just run, whose answers are
+  // current.
+  Shown CurrentShown(bool AJustLaidOut = false);
   bool IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo);
   bool MoveKeptLayout(int ALeft, int ATop, int AWidth, int AHeight);
   void ForgetShown();
@@ -1065,9 +1067,6 @@ class DataCellPool {
 };
 
 // ---- the on-screen records -------------------------------------------------------------------
-// The record view infos of the rows on screen, made on demand in ascending
-// order. Scrolling by whole records keeps the surviving ones and makes only
-// the missing rows.
 // The content look of data cells resolved while the records are laid out:
 // without a style event it follows from the item and the record's parity
 // alone, and nothing that decides it changes within one layout, so each
@@ -1093,6 +1092,9 @@ class TcxGridDataCellParamsCache {
   std::vector<Entry> FEntries;
 };
 
+// The record view infos of the rows on screen, made on demand in ascending
+// order. Scrolling by whole records keeps the surviving ones and makes only
+// the missing rows.
 class TcxCustomGridRecordsViewInfo : public TObject {
   RTL_CLASS(TcxCustomGridRecordsViewInfo, TObject)
 

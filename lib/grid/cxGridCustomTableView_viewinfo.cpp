@@ -634,16 +634,16 @@ void TcxGridTableDataCellViewInfo::ForgetShown() {
   }
 }
 
-TcxGridTableDataCellViewInfo::Shown TcxGridTableDataCellViewInfo::CurrentShown() {
+TcxGridTableDataCellViewInfo::Shown TcxGridTableDataCellViewInfo::CurrentShown(bool AJustLaidOut) {
   Shown shown;
   shown.Generation = RecordViewInfo()->TableViewInfo()->LayoutGeneration();
   shown.Record = GridRecord();
   shown.RecordIndex = shown.Record ? shown.Record->Index() : -1;
   shown.RecordFocused = RecordViewInfo()->Focused();
   shown.RecordHasFocus = shown.Record && shown.Record->Focused();
-  // Asked anew, not the answer the last layout kept: it is compared with
-  // what that layout showed.
-  shown.Selected = CalculateSelected();
+  // Compared with what the last layout showed, the selection is asked anew,
+  // not taken from the answer that layout kept.
+  shown.Selected = AJustLaidOut ? Selected() : CalculateSelected();
   shown.ItemFocused = FItem->Focused();
   shown.ControlFocused = TableView()->IsControlFocused();
   return shown;
@@ -863,7 +863,7 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
   auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
   FEditText = text ? text->Text : String();
   SetText(FEditText);
-  FShown = CurrentShown();
+  FShown = CurrentShown(true);
 }
 
 void TcxGridTableDataCellViewInfo::BeforeRecalculation() {

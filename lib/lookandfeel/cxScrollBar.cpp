@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "lib/core/cxGeometry.h"
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/core/dxCore.h"
 #include "lib/core/dxWinHelpers.h"
@@ -503,12 +504,10 @@ void TcxScrollBarHelper::SetScrollParams(int AMin, int AMax, int APosition, int 
     // below both the same page-down area. A thumb that kept its place
     // (a large range moves it less than a pixel a page) draws nothing.
     const TRect& newThumb = FViewInfo->PartBounds(TPart::sbpThumbnail);
-    const auto empty = [](const TRect& R) { return R.right <= R.left || R.bottom <= R.top; };
-    if (rangeChanged || empty(oldThumb) || empty(newThumb))
+    if (rangeChanged || core::cxRectIsEmpty(oldThumb) || core::cxRectIsEmpty(newThumb))
       Repaint();
-    else if (!gdi::EqualRect(&oldThumb, &newThumb))
-      RepaintRect(TRect{std::min(oldThumb.left, newThumb.left), std::min(oldThumb.top, newThumb.top),
-                        std::max(oldThumb.right, newThumb.right), std::max(oldThumb.bottom, newThumb.bottom)});
+    else if (oldThumb != newThumb)
+      RepaintRect(core::cxRectUnion(oldThumb, newThumb));
   }
   if (positionChanged) Change();
 }
