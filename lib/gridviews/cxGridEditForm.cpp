@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "lib/core/cxClasses.h"
 #include "lib/core/dxCore.h"
 #include "lib/data/cxCustomData.h"
 #include "lib/grid/cxGridCustomTableView.h"
@@ -67,6 +68,20 @@ int TcxGridInplaceEditForm::MinHeight() {
 void TcxGridInplaceEditForm::AfterRestoring() {
   FRestoring = false;
   if (FContainer && FContainer->IsRestoring()) FContainer->SetIsRestoring(false);
+}
+
+// The layout owns its items itself (not the view's owner), so the items
+// that follow the view's name are those the layout owns.
+void TcxGridInplaceEditForm::CheckContainerName(const rtl::String& AOldName, const rtl::String& ANewName) {
+  if (!FContainer || AOldName.empty() || AOldName == ANewName || !FContainer->Root() ||
+      !FContainer->CanSetItemName(FContainer->Root()))
+    return;
+  core::RenameComponents(FContainer, FContainer->GetItemsOwner(), ANewName, AOldName,
+                         FContainer->AbsoluteItemCount() + 1, [](rtl::TComponent* ACaller, int AIndex) {
+                           auto* container = static_cast<TcxGridInplaceEditFormContainer*>(ACaller);
+                           return AIndex == 0 ? static_cast<rtl::TComponent*>(container->Root())
+                                              : static_cast<rtl::TComponent*>(container->AbsoluteItems(AIndex - 1));
+                         });
 }
 
 void TcxGridInplaceEditForm::StoreChildren(rtl::TStringList* AChildren) {

@@ -66,6 +66,8 @@ class TcxGridInplaceEditForm : public rtl::TObject {
   // The layout of the fields (owned), made when first needed: none until then.
   TcxGridInplaceEditFormContainer* Container() const { return FContainer; }
   TcxGridInplaceEditFormContainer* NeedContainer();
+  // The view was renamed: the layout's items named after it follow.
+  void CheckContainerName(const rtl::String& AOldName, const rtl::String& ANewName);
   TcxGridInplaceEditFormLayoutLookAndFeel* LayoutLookAndFeel() const { return FLayoutLookAndFeel.get(); }
   // The least height of the layout's root.
   int MinHeight();

@@ -638,6 +638,12 @@ void TcxGridLayoutView::GetChildren(rtl::TStringList* AChildren) {
   if (FContainer) AChildren->AddObject(u"Layout", FContainer);
 }
 
+void TcxGridLayoutView::SetName(const String& AValue) {
+  const String oldName = Name();
+  TcxGridCustomLayoutView::SetName(AValue);
+  if (FContainer && !oldName.empty() && oldName != Name()) FContainer->CheckItemNames(oldName, Name());
+}
+
 void TcxGridLayoutView::DeleteChild(const String& AObjectName, TObject* AObject) {
   // The template is the view's own, whatever a store lacks.
   if (AObject && AObject == FContainer) return;

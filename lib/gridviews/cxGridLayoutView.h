@@ -601,6 +601,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   TcxGridLayoutViewItemFilterButtonOwner* FilterButtonOwner();
   // The template's look follows the look-and-feel of the grid the view joins.
   void SetControl(rtl::TComponent* Value) override;
+  // The template's items are named after the view: a renamed view renames them.
+  void SetName(const String& AValue) override;
 
   // ---- item highlight (cxGridLayoutViewCards.cpp) ----
   // Styles answered per record (events or a helper): each card then has a look-and-feel of its own.

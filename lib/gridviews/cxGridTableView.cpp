@@ -288,6 +288,12 @@ void TcxGridTableView::GetChildren(rtl::TStringList* AChildren) {
   if (FInplaceEditForm) FInplaceEditForm->StoreChildren(AChildren);
 }
 
+void TcxGridTableView::SetName(const String& AValue) {
+  const String oldName = Name();
+  grid::TcxCustomGridTableView::SetName(AValue);
+  if (FInplaceEditForm) FInplaceEditForm->CheckContainerName(oldName, Name());
+}
+
 void TcxGridTableView::DeleteChild(const String& AObjectName, rtl::TObject* AObject) {
   // The form's layout is the view's own, whatever a store lacks.
   if (FInplaceEditForm && AObject && AObject == static_cast<rtl::TObject*>(FInplaceEditForm->Container())) return;

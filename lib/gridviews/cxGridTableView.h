@@ -1022,6 +1022,8 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   void GetChildren(rtl::TStringList* AChildren) override;
   using grid::TcxCustomGridTableView::GetChildren;
   void DeleteChild(const String& AObjectName, rtl::TObject* AObject) override;
+  // The columns and the edit form's layout items are named after the view: they follow a rename.
+  void SetName(const String& AValue) override;
   // The object a press on a movable column's header drags: the controller's.
   virtual lookandfeel::TcxDragAndDropObjectClass GetColumnHeaderDragAndDropObjectClass();
 

@@ -796,6 +796,53 @@ TEST_F(EditForm, KeptLayoutStoresTheSameAfterARestore) {
   }
 }
 
+// Renaming the view renames the kept layout's items named after it (an item
+// the user named otherwise keeps its name); the arrangement stores and
+// restores under the new names and the form still opens on it.
+TEST_F(EditForm, RenamedViewRenamesItsKeptLayoutsItems) {
+  view->SetName(u"tvAbastecimentos");
+  for (const char* name : {"Placa", "Litros"}) columns.push_back(addColumn(name));
+  view->EditForm()->SetUseDefaultLayout(false);
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  ASSERT_NE(container, nullptr);
+  auto* right = static_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(1));
+  container->FindLayoutItem(columns[2])->Move(right, 1);
+  const std::vector<int> arranged = editFormGroupSizes(container->Root());
+  ASSERT_EQ(arranged, (std::vector<int>{2, 3}));
+  container->FindLayoutItem(columns[1])->SetName(u"liQuantidade");
+  std::vector<std::string> before;
+  for (int i = 0; i < container->AbsoluteItemCount(); ++i)
+    before.push_back(rtl::StringToUtf8(container->AbsoluteItems(i)->Name()));
+  const std::string rootBefore = rtl::StringToUtf8(container->Root()->Name());
+  ASSERT_EQ(rootBefore.rfind("tvAbastecimentos", 0), 0u) << rootBefore;
+
+  view->SetName(u"tvSupply");
+  EXPECT_EQ(rtl::StringToUtf8(container->Root()->Name()), "tvSupply" + rootBefore.substr(16));
+  ASSERT_EQ(static_cast<size_t>(container->AbsoluteItemCount()), before.size());
+  for (int i = 0; i < container->AbsoluteItemCount(); ++i) {
+    const std::string& old = before[static_cast<size_t>(i)];
+    const std::string now = rtl::StringToUtf8(container->AbsoluteItems(i)->Name());
+    SCOPED_TRACE(old);
+    if (old.rfind("tvAbastecimentos", 0) == 0)
+      EXPECT_EQ(now, "tvSupply" + old.substr(16));
+    else
+      EXPECT_EQ(now, old);
+  }
+  EXPECT_EQ(container->FindLayoutItem(columns[1])->Name(), u"liQuantidade");
+  const std::string stored = editFormStore(view);
+  EXPECT_FALSE(editFormHolds(stored, u"tvAbastecimentos"));
+  EXPECT_TRUE(editFormHolds(stored, u"tvSupplyLayoutItem"));
+  // Moved back by hand, the restore under the new names brings the arrangement again.
+  container->FindLayoutItem(columns[2])->Move(static_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(0)), 1);
+  ASSERT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{3, 2}));
+  editFormRestore(view, stored);
+  EXPECT_EQ(editFormGroupSizes(container->Root()), arranged);
+  EXPECT_EQ(editFormStore(view), stored);
+  openOn(0);
+  EXPECT_TRUE(form()->Visible());
+  closeByEscape();
+}
+
 // A store that names for one item the column another item, which the
 // store leaves out, still holds: the column keeps one item, the stored one.
 TEST_F(EditForm, RestoredItemTakesItsColumnFromAnUnnamedOne) {

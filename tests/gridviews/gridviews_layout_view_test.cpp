@@ -3,6 +3,7 @@
 // shows them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -375,6 +376,38 @@ bool layoutViewReplace(std::string& AText, const std::string& AAfter, const std:
   if (at == std::string::npos) return false;
   AText.replace(at, AWhat.size(), AWith);
   return true;
+}
+
+// The template's items are named after the view: renaming the view renames
+// them (one the user named otherwise keeps its name), and a layout stored
+// under the new name restores the template.
+TEST_F(LayoutViewTest, RenamedViewRenamesItsTemplatesItems) {
+  layout::TdxLayoutContainer* container = cards->Container();
+  pump->LayoutItem()->SetName(u"liBomba");
+  std::vector<std::string> before;
+  for (int i = 0; i < container->AbsoluteItemCount(); ++i)
+    before.push_back(rtl::StringToUtf8(container->AbsoluteItems(i)->Name()));
+  ASSERT_GE(before.size(), 3u);
+  ASSERT_EQ(std::count_if(before.begin(), before.end(), [](const std::string& AName) { return AName.rfind("lvPumps", 0) == 0; }), 2);
+
+  cards->SetName(u"lvBombas");
+  for (int i = 0; i < container->AbsoluteItemCount(); ++i) {
+    const std::string& old = before[static_cast<size_t>(i)];
+    SCOPED_TRACE(old);
+    const std::string now = rtl::StringToUtf8(container->AbsoluteItems(i)->Name());
+    EXPECT_EQ(now, old.rfind("lvPumps", 0) == 0 ? "lvBombas" + old.substr(7) : old);
+  }
+  EXPECT_EQ(pump->LayoutItem()->Name(), u"liBomba");
+
+  rtl::TMemoryStream stream;
+  cards->StoreTo(String(), &stream, core::TcxStorageType::stStream, {}, u"", u"");
+  litres->LayoutItem()->SetIndex(0);
+  ASSERT_EQ(container->Root()->Items(0), litres->LayoutItem());
+  stream.SetPosition(0);
+  cards->RestoreFrom(String(), &stream, core::TcxStorageType::stStream, false, false, {}, u"", u"");
+  relayout();
+  EXPECT_EQ(container->Root()->Items(0), product->LayoutItem());
+  EXPECT_EQ(container->Root()->Items(2), litres->LayoutItem());
 }
 
 // The template, the items' captions and which items show come back from an
