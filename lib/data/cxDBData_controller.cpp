@@ -484,6 +484,9 @@ void TcxDBDataController::RestructData() {
 
 void TcxDBDataController::UpdateGridModeBufferCount() {
   if (!IsGridMode()) return;
+  // A window of the size it has holds the rows it holds: reading them again
+  // would only lay the view out and paint it once more for nothing.
+  if (Provider()->IsGridModeWindowCurrent()) return;
   rtl::ScopedValue<bool> updating(FInUpdateGridModeBufferCount, true);
   Provider()->UpdateGridMode();
 }

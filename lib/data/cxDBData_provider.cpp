@@ -474,6 +474,13 @@ void TcxDBDataProvider::UpdateGridMode() {
   }
 }
 
+bool TcxDBDataProvider::IsGridModeWindowCurrent() const {
+  if (!FDataLink->Active() || !IsGridMode() || IsEditing() || isDataSetEditing()) return false;
+  return FDataLink->BufferCount() == GetDataBufferCount() &&
+         GetDataController()->GetRecordCount() == FDataLink->RecordCount() &&
+         FRecordIndex == FDataLink->ActiveRecord();
+}
+
 void TcxDBDataProvider::DataScrolled(int ADistance) {
   TcxDBDataController* c = GetDataController();
   const bool grid = IsGridMode();

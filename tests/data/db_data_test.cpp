@@ -204,6 +204,51 @@ TEST_F(DbDataFixture, GridModeBufferCountSetting) {
   EXPECT_EQ(dc->GetRecordCount(), 50);
 }
 
+// The window's size asked for again (as the view does once its rows are laid
+// out): a window of that size already is left as it is, one of another size
+// is read again; either way it shows the rows from the current record.
+TEST(DbDataGridModeWindow, ReadsTheRowsAgainOnlyWhenItsSizeChanges) {
+  class Counting : public DbTestController {
+   public:
+    void DoDataChanged() override {
+      ++changes;
+      DbTestController::DoDataChanged();
+    }
+    int window = 20;
+    int changes = 0;
+
+   protected:
+    int GetDefaultGridModeBufferCount() const override { return window; }
+  };
+  struct Case {
+    const char* name;
+    int window;        // the size the view asks for
+    bool readsAgain;   // whether the rows are read again
+  };
+  const Case cases[] = {{"same size", 20, false}, {"smaller", 10, true}, {"larger", 30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<db::TCustomMemDataSet> table = makeTable(50);
+    db::TDataSource source(nullptr);
+    source.SetDataSet(table.get());
+    Counting dc;
+    const int id = dc.addItem(u"ID");
+    dc.DataModeController()->SetGridMode(true);
+    dc.SetDataSource(&source);
+    table->MoveBy(5);
+    ASSERT_EQ(dc.GetRecordCount(), 20);
+    const int focused = dc.GetValue(dc.GetFocusedRecordIndex(), id).AsInteger();
+    dc.window = c.window;
+    dc.changes = 0;
+    dc.UpdateGridModeBufferCount();
+    EXPECT_EQ(dc.changes > 0, c.readsAgain);
+    EXPECT_EQ(dc.GetRecordCount(), c.window);
+    EXPECT_EQ(dc.Provider()->DataLink()->BufferCount(), c.window);
+    EXPECT_EQ(dc.GetValue(dc.GetFocusedRecordIndex(), id).AsInteger(), focused);
+    EXPECT_EQ(table->FieldByName(u"ID")->AsInteger(), focused);
+  }
+}
+
 TEST_F(DbDataFixture, GridModeOnAUnidirectionalDatasetStaysOff) {
   class OneWay : public db::TCustomMemDataSet {
    public:
