@@ -2,6 +2,7 @@
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutTabbed.h"
 
+#include <exception>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -140,6 +141,20 @@ struct PaintersSavedOrigin {
   TPoint origin;
   explicit PaintersSavedOrigin(core::TcxCanvas* C) : canvas(C), origin(C->WindowOrg()) {}
   ~PaintersSavedOrigin() { canvas->SetWindowOrg(origin); }
+};
+// The origin put back only where a nested painter threw: painters that move
+// it put it back themselves, so the normal way out costs nothing.
+struct PaintersOriginOnFailure {
+  core::TcxCanvas* canvas;
+  TPoint origin;
+  int exceptions;
+  explicit PaintersOriginOnFailure(core::TcxCanvas* C)
+      : canvas(C), origin(C->WindowOrg()), exceptions(std::uncaught_exceptions()) {}
+  ~PaintersOriginOnFailure() {
+    if (std::uncaught_exceptions() > exceptions) canvas->SetWindowOrg(origin);
+  }
+  PaintersOriginOnFailure(const PaintersOriginOnFailure&) = delete;
+  PaintersOriginOnFailure& operator=(const PaintersOriginOnFailure&) = delete;
 };
 
 // A library look-and-feel set up like the layout's, for one drawing call.
@@ -314,7 +329,7 @@ bool TdxCustomLayoutItemPainter::CanDrawSpecificPart() const {
 void TdxCustomLayoutItemPainter::Paint(core::TcxCanvas* ACanvas) {
   if (!CanPaint() || !ACanvas->RectVisible(GetViewInfo()->Bounds())) return;
   // A nested painter that fails leaves the window origin as it found it.
-  PaintersSavedOrigin origin(ACanvas);
+  PaintersOriginOnFailure origin(ACanvas);
   DrawBackground(ACanvas);
   DrawContent(ACanvas);
 }
