@@ -467,12 +467,41 @@ bool TdxLayoutGroupPainter::CanDrawBorders() const { return GetGroupViewInfo()->
 
 void TdxLayoutGroupPainter::DrawBorders(core::TcxCanvas* ACanvas) {
   if (!CanDrawBorders()) return;
-  PaintersSavedClip clip(ACanvas);
+  TRect holes[2];
+  int count = 0;
   if (HasCaptionBackground()) {
-    if (GetGroupViewInfo()->HasCaption()) ACanvas->ExcludeClipRect(GetGroupViewInfo()->CaptionViewInfo()->BoundsRect());
-    if (GetGroupViewInfo()->HasButtons()) ACanvas->ExcludeClipRect(GetGroupViewInfo()->ButtonsAreaBounds());
+    if (GetGroupViewInfo()->HasCaption()) holes[count++] = GetGroupViewInfo()->CaptionViewInfo()->BoundsRect();
+    if (GetGroupViewInfo()->HasButtons()) holes[count++] = GetGroupViewInfo()->ButtonsAreaBounds();
   }
+  if (count > 0 && DoDrawBordersAround(ACanvas, holes, count)) return;
+  PaintersSavedClip clip(ACanvas);
+  for (int i = 0; i < count; ++i) ACanvas->ExcludeClipRect(holes[i]);
   DoDrawBorders(ACanvas);
+}
+
+std::vector<TRect> dxLayoutRectPieces(const TRect& ARect, const TRect* AHoles, int ACount) {
+  std::vector<TRect> pieces;
+  if (!paintersIsEmpty(ARect)) pieces.push_back(ARect);
+  for (int i = 0; i < ACount; ++i) {
+    const TRect& h = AHoles[i];
+    std::vector<TRect> cut;
+    for (const TRect& p : pieces) {
+      if (paintersIsEmpty(h) || h.left >= p.right || h.right <= p.left || h.top >= p.bottom || h.bottom <= p.top) {
+        cut.push_back(p);
+        continue;
+      }
+      // Whole-height strips beside the hole first: a frame's long sides stay whole.
+      const int l = std::max(p.left, h.left), r = std::min(p.right, h.right);
+      const TRect parts[] = {{p.left, p.top, l, p.bottom},
+                             {r, p.top, p.right, p.bottom},
+                             {l, p.top, r, std::max(p.top, h.top)},
+                             {l, std::min(p.bottom, h.bottom), r, p.bottom}};
+      for (const TRect& part : parts)
+        if (!paintersIsEmpty(part)) cut.push_back(part);
+    }
+    pieces = std::move(cut);
+  }
+  return pieces;
 }
 
 void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {

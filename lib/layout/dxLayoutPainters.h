@@ -2,6 +2,7 @@
 // Painters turn calculated view infos into pixels; the container's painter
 // also moves the hosted controls to their calculated rectangles.
 #include <memory>
+#include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
 
@@ -247,10 +248,19 @@ class TdxLayoutGroupPainter : public TdxCustomLayoutItemPainter {
   virtual bool CanDrawBorders() const;
   virtual bool HasCaptionBackground() const { return true; }
   virtual void DoDrawBorders(core::TcxCanvas*) {}
+  // Draws the borders as DoDrawBorders would with AHoles (the caption and
+  // the buttons, ACount of them) cut out of the clip, without cutting it;
+  // false when the kind cannot, and nothing is drawn.
+  virtual bool DoDrawBordersAround(core::TcxCanvas*, const TRect* /*AHoles*/, int /*ACount*/) { return false; }
   void DrawBorders(core::TcxCanvas* ACanvas);
   void DrawItems(core::TcxCanvas* ACanvas);
   void DrawItemsArea(core::TcxCanvas* ACanvas) { DrawItems(ACanvas); }
 };
+
+// ARect less AHoles, as rectangles that do not overlap (none for an empty
+// rest): the strips beside each hole at the whole height, then those above
+// and below it.
+std::vector<TRect> dxLayoutRectPieces(const TRect& ARect, const TRect* AHoles, int ACount);
 
 // The painter of an item view info's kind.
 std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomLayoutItemViewInfo* AViewInfo);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "lib/core/cxGraphics.h"
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -203,6 +204,44 @@ TEST_F(LayoutPaintersTest, GroupCaptionsOnFourSidesWithTheirButtonsBesideThem) {
     EXPECT_GT(darkPixels(shot, v->CaptionViewInfo()->BoundsRect()), 10) << "the caption text";
     EXPECT_GT(darkPixels(shot, v->ButtonsAreaBounds(), 600), 10) << "the buttons";
   }
+}
+
+// A frame drawn around its caption and buttons takes the rectangle less the
+// holes in pieces: each point of the rest in exactly one piece, none of a
+// hole or outside, whatever the holes cross, miss or cover.
+TEST(LayoutRectPieces, EachPointOfTheRectangleLessTheHolesIsInExactlyOnePiece) {
+  const TRect frame{10, 20, 60, 50};
+  const struct {
+    const char* name;
+    std::vector<TRect> holes;
+  } cases[] = {
+      {"caption across the top side", {TRect{18, 14, 40, 27}}},
+      {"caption and buttons on the top side", {TRect{18, 14, 40, 27}, TRect{44, 16, 58, 25}}},
+      {"caption across the left side", {TRect{4, 26, 16, 44}}},
+      {"caption over a corner", {TRect{0, 0, 20, 30}}},
+      {"holes that overlap", {TRect{15, 15, 35, 30}, TRect{30, 18, 45, 28}}},
+      {"hole inside", {TRect{20, 30, 30, 40}}},
+      {"hole outside", {TRect{70, 0, 90, 10}}},
+      {"hole covering all", {TRect{0, 0, 100, 100}}},
+      {"empty hole", {TRect{30, 30, 30, 40}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<TRect> pieces = dxLayoutRectPieces(frame, c.holes.data(), int(c.holes.size()));
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        auto in = [&](const TRect& R) { return x >= R.left && x < R.right && y >= R.top && y < R.bottom; };
+        bool shown = in(frame);
+        for (const TRect& h : c.holes) shown = shown && !in(h);
+        int covered = 0;
+        for (const TRect& p : pieces) covered += in(p);
+        wrong += covered != (shown ? 1 : 0);
+      }
+    EXPECT_EQ(wrong, 0);
+    for (const TRect& p : pieces) EXPECT_TRUE(p.left < p.right && p.top < p.bottom) << "no empty piece";
+  }
+  EXPECT_TRUE(dxLayoutRectPieces(TRect{5, 5, 5, 9}, nullptr, 0).empty()) << "an empty rectangle has no pieces";
 }
 
 // A frame painter that fails half way.
