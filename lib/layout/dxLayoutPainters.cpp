@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutGroupPainters.h"
+#include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -131,6 +133,62 @@ struct PaintersSavedText {
   PaintersSavedText(const PaintersSavedText&) = delete;
   PaintersSavedText& operator=(const PaintersSavedText&) = delete;
 };
+// The captions of a group's items drawn one after another share one text
+// state: the canvas's font and brush are saved at the first caption and put
+// back once, when an item that draws more than its caption and control
+// border comes (or the group ends), instead of around each caption. The
+// items that share it draw nothing that reads the font or brush: no
+// background of their own, a control border in explicit colours.
+class PaintersCaptionRun {
+ public:
+  explicit PaintersCaptionRun(core::TcxCanvas* C) : canvas(C), outer(current) {
+    // Another run's captions are put back first: the saved states nest.
+    if (outer) outer->settle();
+    // A brush with a pattern would draw a control border otherwise than
+    // the captions' plain one.
+    ui::TBrush* brush = C->Brush();
+    usable = brush->Bitmap() == nullptr && (brush->Style() == ui::bsSolid || brush->Style() == ui::bsClear);
+    current = this;
+  }
+  ~PaintersCaptionRun() {
+    current = outer;
+    settle();
+  }
+  PaintersCaptionRun(const PaintersCaptionRun&) = delete;
+  PaintersCaptionRun& operator=(const PaintersCaptionRun&) = delete;
+  // The run the next caption on C joins, if an item sharing it is painting.
+  static PaintersCaptionRun* joinedOn(core::TcxCanvas* C) {
+    return current && current->open && current->canvas == C ? current : nullptr;
+  }
+  // An item painter that shares the run paints with it open; any other
+  // finds the canvas as the group found it.
+  void paint(TdxCustomLayoutItemPainter* APainter, bool AShares) {
+    if (!usable || !AShares) {
+      settle();
+      APainter->Paint(canvas);
+      return;
+    }
+    open = true;
+    struct Close {
+      bool& open;
+      ~Close() { open = false; }
+    } close{open};
+    APainter->Paint(canvas);
+  }
+  void join() {
+    if (!saved) saved.emplace(canvas);
+  }
+  void settle() { saved.reset(); }
+
+ private:
+  core::TcxCanvas* canvas;
+  PaintersCaptionRun* outer;
+  bool usable = false;
+  bool open = false;
+  std::optional<PaintersSavedText> saved;
+  static inline thread_local PaintersCaptionRun* current = nullptr;
+};
+
 struct PaintersSavedClip {
   core::TcxCanvas* canvas;
   explicit PaintersSavedClip(core::TcxCanvas* C) : canvas(C) { canvas->SaveClipRegion(); }
@@ -265,7 +323,11 @@ bool TdxCustomLayoutItemCaptionPainter::DrawEnabled() const {
 void TdxCustomLayoutItemCaptionPainter::DrawText(core::TcxCanvas* ACanvas) {
   TdxCustomLayoutItemViewInfo* item = GetViewInfo()->ItemViewInfo();
   if (!item->Item() || !item->Item()->IsTextVisible()) return;
-  PaintersSavedText state(ACanvas);
+  std::optional<PaintersSavedText> state;
+  if (PaintersCaptionRun* run = PaintersCaptionRun::joinedOn(ACanvas))
+    run->join();
+  else
+    state.emplace(ACanvas);
   ACanvas->Brush()->SetStyle(ui::bsClear);
   GetViewInfo()->PrepareCanvas(ACanvas);
   const ui::TColor color = GetViewInfo()->GetTextColor();
@@ -332,6 +394,24 @@ void TdxCustomLayoutItemPainter::Paint(core::TcxCanvas* ACanvas) {
   PaintersOriginOnFailure origin(ACanvas);
   DrawBackground(ACanvas);
   DrawContent(ACanvas);
+}
+
+bool TdxCustomLayoutItemPainter::SharesCaptionTextState() const {
+  // The kinds that draw their caption last and, before it, at most a
+  // control border: labels and control items as the layout makes them.
+  const std::type_info& kind = typeid(*this);
+  if (kind != typeid(TdxLayoutLabeledItemPainter) && kind != typeid(TdxLayoutItemPainter) &&
+      kind != typeid(TdxLayoutControlItemPainter))
+    return false;
+  if (CanPaint() && CanDrawBackground()) return false;
+  auto* control = dynamic_cast<TdxLayoutControlItemViewInfo*>(GetViewInfo());
+  if (!control || !control->HasControl() || !control->ControlViewInfo()->HasBorder()) return true;
+  // The layout's own control borders: lines in explicit colours.
+  TdxCustomLayoutLookAndFeel* lookAndFeel = control->ControlViewInfo()->GetLayoutLookAndFeel();
+  if (!lookAndFeel) return true;
+  const std::type_info& drawer = typeid(*lookAndFeel);
+  return drawer == typeid(TdxLayoutStandardLookAndFeel) || drawer == typeid(TdxLayoutOfficeLookAndFeel) ||
+         drawer == typeid(TdxLayoutWebLookAndFeel);
 }
 
 void TdxCustomLayoutItemPainter::DrawBackground(core::TcxCanvas* ACanvas) {
@@ -507,9 +587,12 @@ std::vector<TRect> dxLayoutRectPieces(const TRect& ARect, const TRect* AHoles, i
 void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
   TdxLayoutGroupViewInfo* group = GetGroupViewInfo();
   TdxLayoutShownGroupScope shown(group->GetActuallyVisible() ? group : nullptr);
+  PaintersCaptionRun run(ACanvas);
   for (int i = 0; i < group->GetItemViewInfoCount(); ++i) {
     TdxCustomLayoutItemViewInfo* child = group->GetItemViewInfo(i);
-    if (child->GetCanPaint() && group->AllowDrawChild(child)) dxLayoutCreateItemPainter(child)->Paint(ACanvas);
+    if (!child->GetCanPaint() || !group->AllowDrawChild(child)) continue;
+    std::unique_ptr<TdxCustomLayoutItemPainter> painter = dxLayoutCreateItemPainter(child);
+    run.paint(painter.get(), painter->SharesCaptionTextState());
   }
 }
 

@@ -119,6 +119,10 @@ class TdxCustomLayoutItemPainter : public TdxCustomLayoutElementPainter {
   // it paints (what is under it there never shows); false when it fills
   // none. A painter that draws its background otherwise answers false.
   virtual bool GetOpaqueBackgroundBounds(TRect& ABounds) const;
+  // Whether the item draws its caption last and nothing before it that
+  // reads the canvas's font or brush, so that its caption may keep the text
+  // state of the caption before it.
+  bool SharesCaptionTextState() const;
 
  protected:
   virtual bool CanPaint() const;

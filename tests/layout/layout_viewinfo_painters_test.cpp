@@ -206,6 +206,95 @@ TEST_F(LayoutPaintersTest, GroupCaptionsOnFourSidesWithTheirButtonsBesideThem) {
   }
 }
 
+// Captions drawn one after another keep the text state the one before left
+// (font, colour, clear brush) where nothing between them reads it: the
+// pixels are those of each item painted alone, which saves and restores
+// around its own caption, and the canvas's font and brush come back. Items
+// that draw a background of their own, disabled captions, other caption
+// fonts and colours, each control border style and patterned brushes.
+TEST_F(LayoutPaintersTest, CaptionsSharingOneTextStatePaintAsEachItemPaintedAlone) {
+  auto* look = rtl::Create<TdxLayoutStandardLookAndFeel>(form.get());
+  painted->SetLayoutLookAndFeel(look);
+  auto* own = rtl::Create<TdxLayoutOfficeLookAndFeel>(form.get());
+  own->ItemOptions()->CaptionOptions()->SetTextColor(ui::clBlue);
+  make<TdxLayoutLabeledItem>()->SetCaption(u"Posto");
+  editItem(u"Nome", u"Auto Posto Ipiranga");
+  auto* off = make<TdxLayoutLabeledItem>();
+  off->SetCaption(u"Bloqueado");
+  off->SetEnabled(false);
+  TdxLayoutItem* owned = editItem(u"Bomba", u"3");
+  owned->SetLayoutLookAndFeel(own);
+  make<TdxLayoutLabeledItem>()->SetCaption(u"Tanque");
+  editItem(u"Litros", u"1.250");
+  TdxLayoutItem* offEdit = editItem(u"Frentista", u"Rui");
+  offEdit->SetEnabled(false);
+
+  const struct {
+    const char* name;
+    ui::TColor textColor;
+    bool otherFont;
+    TdxLayoutBorderStyle border;
+    ui::TBrushStyle brush;
+  } cases[] = {
+      {"plain", ui::clDefault, false, lbsStandard, ui::bsSolid},
+      {"caption colour and font of their own", ui::clRed, true, lbsStandard, ui::bsSolid},
+      {"single border", ui::clMaroon, false, lbsSingle, ui::bsSolid},
+      {"flat border", ui::clDefault, true, lbsFlat, ui::bsClear},
+      {"no border", ui::clGreen, false, lbsNone, ui::bsSolid},
+      {"patterned brush", ui::clRed, false, lbsSingle, ui::bsDiagCross},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    look->ItemOptions()->CaptionOptions()->SetTextColor(c.textColor);
+    look->ItemOptions()->CaptionOptions()->SetUseDefaultFont(!c.otherFont);
+    if (c.otherFont) {
+      look->ItemOptions()->CaptionOptions()->Font()->SetName(u"Courier New");
+      look->ItemOptions()->CaptionOptions()->Font()->SetHeight(-13);
+      look->ItemOptions()->CaptionOptions()->Font()->SetStyle({ui::fsBold});
+    }
+    look->ItemOptions()->SetControlBorderStyle(c.border);
+    painted->LayoutChanged(false);
+    TdxLayoutGroupViewInfo* root = painted->ViewInfo()->ItemsViewInfo();
+    ASSERT_NE(root, nullptr);
+
+    core::TcxBitmap32 together(320, 150, false), alone(320, 150, false);
+    for (core::TcxBitmap32* b : {&together, &alone}) {
+      core::TcxCanvas* canvas = b->cxCanvas();
+      canvas->FillRect(TRect{0, 0, 320, 150}, ui::clWhite);
+      canvas->Brush()->SetColor(ui::clYellow);
+      canvas->Brush()->SetStyle(c.brush);
+      canvas->Font()->Assign(&font);
+      canvas->Font()->SetColor(ui::clPurple);
+    }
+    dxLayoutPaintContainer(painted, together.cxCanvas());
+    // The same items, each painted by a painter of its own outside any group.
+    core::TcxCanvas* canvas = alone.cxCanvas();
+    canvas->SaveState();
+    if (root->CanDrawBackground()) canvas->FillRect(root->GetBackgroundBounds(), root->GetBackgroundColor());
+    int shown = 0;
+    for (int i = 0; i < root->GetItemViewInfoCount(); ++i) {
+      TdxCustomLayoutItemViewInfo* child = root->GetItemViewInfo(i);
+      if (!child->GetCanPaint() || !root->AllowDrawChild(child)) continue;
+      dxLayoutCreateItemPainter(child)->Paint(canvas);
+      ++shown;
+    }
+    canvas->RestoreState();
+    ASSERT_EQ(shown, 7);
+    const gdi::ImageBGRA a = gdi::CaptureDC(together.cxCanvas()->Handle(), TRect{0, 0, 320, 150});
+    const gdi::ImageBGRA b = gdi::CaptureDC(alone.cxCanvas()->Handle(), TRect{0, 0, 320, 150});
+    int wrong = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) wrong += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(darkPixels(a, TRect{0, 0, 320, 150}), 100) << "the captions and borders show";
+    for (core::TcxBitmap32* bitmap : {&together, &alone}) {
+      ui::TCanvas* after = bitmap->cxCanvas()->Canvas();
+      EXPECT_EQ(after->Font()->Color(), ui::clPurple) << "the font comes back";
+      EXPECT_EQ(after->Font()->Name(), font.Name());
+      EXPECT_EQ(after->Brush()->Style(), c.brush) << "the brush comes back";
+    }
+  }
+}
+
 // A frame drawn around its caption and buttons takes the rectangle less the
 // holes in pieces: each point of the rest in exactly one piece, none of a
 // hole or outside, whatever the holes cross, miss or cover.
