@@ -588,11 +588,12 @@ void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
   TdxLayoutGroupViewInfo* group = GetGroupViewInfo();
   TdxLayoutShownGroupScope shown(group->GetActuallyVisible() ? group : nullptr);
   PaintersCaptionRun run(ACanvas);
+  TdxLayoutItemPainters painters;
   for (int i = 0; i < group->GetItemViewInfoCount(); ++i) {
     TdxCustomLayoutItemViewInfo* child = group->GetItemViewInfo(i);
     if (!child->GetCanPaint() || !group->AllowDrawChild(child)) continue;
-    std::unique_ptr<TdxCustomLayoutItemPainter> painter = dxLayoutCreateItemPainter(child);
-    run.paint(painter.get(), painter->SharesCaptionTextState());
+    TdxCustomLayoutItemPainter* painter = painters.For(child);
+    run.paint(painter, painter->SharesCaptionTextState());
   }
 }
 
@@ -669,6 +670,21 @@ std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomL
   if (!AViewInfo) return paintersMake<TdxLayoutBasicItemPainter>(AViewInfo);
   if (TdxCustomLayoutItemPainter* own = AViewInfo->NewPainter()) return std::unique_ptr<TdxCustomLayoutItemPainter>(own);
   return paintersKnownMakerOf(AViewInfo)(AViewInfo);
+}
+
+TdxCustomLayoutItemPainter* TdxLayoutItemPainters::For(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  if (TdxCustomLayoutItemPainter* own = AViewInfo->NewPainter()) {
+    FOwn.reset(own);
+    return own;
+  }
+  const std::type_info* type = &typeid(*AViewInfo);
+  for (Kept& k : FKept)
+    if (k.type == type) {
+      k.painter->SetViewInfo(AViewInfo);
+      return k.painter.get();
+    }
+  FKept.push_back(Kept{type, paintersKnownMakerOf(AViewInfo)(AViewInfo)});
+  return FKept.back().painter.get();
 }
 
 // ---- an item alone: drag images and floating items ---------------------------------------

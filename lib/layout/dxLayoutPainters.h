@@ -2,6 +2,7 @@
 // Painters turn calculated view infos into pixels; the container's painter
 // also moves the hosted controls to their calculated rectangles.
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
@@ -54,6 +55,8 @@ class TdxCustomLayoutElementPainter : public rtl::TObject {
   ~TdxCustomLayoutElementPainter() override { FViewInfo = nullptr; }
   virtual void Paint(core::TcxCanvas*) {}
   TdxCustomLayoutElementViewInfo* ViewInfo() const { return FViewInfo; }
+  // The element painted next: a painter keeps nothing of the one before.
+  void SetViewInfo(TdxCustomLayoutElementViewInfo* AViewInfo) { FViewInfo = AViewInfo; }
 
  protected:
   TdxCustomLayoutElementViewInfo* FViewInfo;
@@ -268,6 +271,22 @@ std::vector<TRect> dxLayoutRectPieces(const TRect& ARect, const TRect* AHoles, i
 
 // The painter of an item view info's kind.
 std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomLayoutItemViewInfo* AViewInfo);
+
+// The painters of a group's children: one per view info class, pointed at
+// each child of that class in turn (a view info that makes a painter of
+// its own gets a new one each time).
+class TdxLayoutItemPainters {
+ public:
+  TdxCustomLayoutItemPainter* For(TdxCustomLayoutItemViewInfo* AViewInfo);
+
+ private:
+  struct Kept {
+    const std::type_info* type;
+    std::unique_ptr<TdxCustomLayoutItemPainter> painter;
+  };
+  std::vector<Kept> FKept;
+  std::unique_ptr<TdxCustomLayoutItemPainter> FOwn;
+};
 
 // The whole layout onto a canvas, from the root's view info (nothing while
 // the container's view info is not valid).
