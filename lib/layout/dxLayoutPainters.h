@@ -239,8 +239,9 @@ class TdxLayoutItemPainter : public TdxLayoutControlItemPainter {
 };
 
 // A group: its borders (none here: the look-and-feel group painters draw
-// frames, with the caption band cut out of the clip), its children in
-// order, then its caption.
+// frames, leaving out the caption and the buttons: the themed standard frame
+// in pieces around them, the others with them cut out of the clip), its
+// children in order, then its caption.
 class TdxLayoutGroupPainter : public TdxCustomLayoutItemPainter {
   RTL_CLASS(TdxLayoutGroupPainter, TdxCustomLayoutItemPainter)
 
