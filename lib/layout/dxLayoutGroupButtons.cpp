@@ -4,6 +4,7 @@
 #include "lib/layout/dxLayoutGroupButtons.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "lib/core/cxGraphics.h"
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -12,6 +13,7 @@
 #include "lib/layout/dxLayoutStrs.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/gdi/logfont.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/bitmap.h"
 
@@ -304,25 +306,52 @@ TSize TdxLayoutGroupCaptionViewInfo::GetContentOffsetSize() {
   return IsVerticalCaption() ? TSize{size.cy, size.cx} : size;
 }
 
-int TdxLayoutGroupCaptionViewInfo::GetAvailableHorzTextHeight() {
-  core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
-  struct Dormant {
-    core::TcxScreenCanvas* canvas;
-    ~Dormant() { canvas->Dormant(); }
-  } dormant{canvas};
-  PrepareCanvas(canvas);
-  return canvas->TextHeight(u"Qq") + 1;
+namespace {
+
+// The extent of the band's sample text, "Qq", in each font description met:
+// a frame asks for it at every paint of its group, and the text in a font
+// measures the same each time. A handful of fonts in a process; past that
+// the oldest goes.
+struct GroupCaptionSample {
+  gdi::LOGFONTW font;
+  TSize extent;
+};
+
+std::vector<GroupCaptionSample>& groupCaptionSamples() {
+  static std::vector<GroupCaptionSample> samples;
+  return samples;
 }
 
-int TdxLayoutGroupCaptionViewInfo::GetAvailableHorzTextWidth() {
+TSize groupCaptionSampleExtent(TdxLayoutGroupCaptionViewInfo* ACaption) {
+  ui::TFont* font = ACaption->GetFont();
+  gdi::LOGFONTW description{};
+  if (font) {
+    description = font->LogFont();
+    if (ACaption->IsTextUnderlined()) description.lfUnderline = 1;
+    for (const GroupCaptionSample& known : groupCaptionSamples())
+      if (gdi::SameLogFont(known.font, description)) return known.extent;
+  }
   core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
   struct Dormant {
     core::TcxScreenCanvas* canvas;
     ~Dormant() { canvas->Dormant(); }
   } dormant{canvas};
-  PrepareCanvas(canvas);
-  return canvas->TextWidth(u"Qq") + 1;
+  ACaption->PrepareCanvas(canvas);
+  const TSize extent = canvas->TextExtent(u"Qq");
+  if (font) {
+    std::vector<GroupCaptionSample>& known = groupCaptionSamples();
+    constexpr std::size_t kKept = 16;
+    if (known.size() >= kKept) known.erase(known.begin());
+    known.push_back(GroupCaptionSample{description, extent});
+  }
+  return extent;
 }
+
+}  // namespace
+
+int TdxLayoutGroupCaptionViewInfo::GetAvailableHorzTextHeight() { return groupCaptionSampleExtent(this).cy + 1; }
+
+int TdxLayoutGroupCaptionViewInfo::GetAvailableHorzTextWidth() { return groupCaptionSampleExtent(this).cx + 1; }
 
 int TdxLayoutGroupCaptionViewInfo::GetAvailableTextHeight() {
   return IsVerticalCaption() ? GetAvailableHorzTextWidth() : GetAvailableHorzTextHeight();

@@ -2,6 +2,7 @@
 #include "lib/layout/dxLayoutGroupPainters.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
@@ -528,6 +529,19 @@ void TdxLayoutGroupStandardPainter::DrawFrame(core::TcxCanvas* ACanvas) {
   // Etched: a sunken line with a raised one just inside it.
   ACanvas->DrawEdge(r, true, true);
   ACanvas->DrawEdge(groupPaintersInflate(r, -1), false, false);
+}
+
+bool TdxLayoutGroupStandardPainter::DoDrawBordersAround(core::TcxCanvas* ACanvas, const TRect* AHoles, int ACount) {
+  if (typeid(*this) != typeid(TdxLayoutGroupStandardPainter)) return false;
+  core::HTHEME theme = dxLayoutIsThemedGroupBox() ? core::OpenTheme(core::TdxThemedObjectType::totButton) : nullptr;
+  if (!theme) return false;
+  auto* viewInfo = static_cast<TdxLayoutGroupStandardViewInfo*>(GetGroupViewInfo());
+  const TRect r = viewInfo->GetFrameBounds();
+  if (groupPaintersIsEmpty(r)) return true;
+  const int state = viewInfo->GetEnabled() ? kGroupPaintersNormal : kGroupPaintersDisabled;
+  for (const TRect& piece : dxLayoutRectPieces(r, AHoles, ACount))
+    core::DrawThemeBackground(theme, ACanvas->Handle(), kGroupPaintersGroupBoxPart, state, r, piece);
+  return true;
 }
 
 std::unique_ptr<TdxCustomLayoutItemCaptionPainter> TdxLayoutGroupOfficePainter::CreateCaptionPainter() {

@@ -225,6 +225,9 @@ class TdxLayoutGroupStandardPainter : public TdxLayoutGroupPainter {
 
  protected:
   void DoDrawBorders(core::TcxCanvas* ACanvas) override;
+  // The themed frame in pieces around the holes (each piece a clip of the
+  // part's own), for this kind itself: kinds made from it draw their own frames.
+  bool DoDrawBordersAround(core::TcxCanvas* ACanvas, const TRect* AHoles, int ACount) override;
   void DoDrawCaption(core::TcxCanvas* ACanvas) override;
   virtual std::unique_ptr<TdxCustomLayoutItemCaptionPainter> CreateCaptionPainter();
   virtual void DrawFrame(core::TcxCanvas* ACanvas);

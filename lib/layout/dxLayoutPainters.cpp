@@ -2,7 +2,9 @@
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutTabbed.h"
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutGroupPainters.h"
+#include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -130,6 +133,62 @@ struct PaintersSavedText {
   PaintersSavedText(const PaintersSavedText&) = delete;
   PaintersSavedText& operator=(const PaintersSavedText&) = delete;
 };
+// The captions of a group's items drawn one after another share one text
+// state: the canvas's font and brush are saved at the first caption and put
+// back once, when an item that draws more than its caption and control
+// border comes (or the group ends), instead of around each caption. The
+// items that share it draw nothing that reads the font or brush: no
+// background of their own, a control border in explicit colours.
+class PaintersCaptionRun {
+ public:
+  explicit PaintersCaptionRun(core::TcxCanvas* C) : canvas(C), outer(current) {
+    // Another run's captions are put back first: the saved states nest.
+    if (outer) outer->settle();
+    // A brush with a pattern would draw a control border otherwise than
+    // the captions' plain one.
+    ui::TBrush* brush = C->Brush();
+    usable = brush->Bitmap() == nullptr && (brush->Style() == ui::bsSolid || brush->Style() == ui::bsClear);
+    current = this;
+  }
+  ~PaintersCaptionRun() {
+    current = outer;
+    settle();
+  }
+  PaintersCaptionRun(const PaintersCaptionRun&) = delete;
+  PaintersCaptionRun& operator=(const PaintersCaptionRun&) = delete;
+  // The run the next caption on C joins, if an item sharing it is painting.
+  static PaintersCaptionRun* joinedOn(core::TcxCanvas* C) {
+    return current && current->open && current->canvas == C ? current : nullptr;
+  }
+  // An item painter that shares the run paints with it open; any other
+  // finds the canvas as the group found it.
+  void paint(TdxCustomLayoutItemPainter* APainter, bool AShares) {
+    if (!usable || !AShares) {
+      settle();
+      APainter->Paint(canvas);
+      return;
+    }
+    open = true;
+    struct Close {
+      bool& open;
+      ~Close() { open = false; }
+    } close{open};
+    APainter->Paint(canvas);
+  }
+  void join() {
+    if (!saved) saved.emplace(canvas);
+  }
+  void settle() { saved.reset(); }
+
+ private:
+  core::TcxCanvas* canvas;
+  PaintersCaptionRun* outer;
+  bool usable = false;
+  bool open = false;
+  std::optional<PaintersSavedText> saved;
+  static inline thread_local PaintersCaptionRun* current = nullptr;
+};
+
 struct PaintersSavedClip {
   core::TcxCanvas* canvas;
   explicit PaintersSavedClip(core::TcxCanvas* C) : canvas(C) { canvas->SaveClipRegion(); }
@@ -140,6 +199,20 @@ struct PaintersSavedOrigin {
   TPoint origin;
   explicit PaintersSavedOrigin(core::TcxCanvas* C) : canvas(C), origin(C->WindowOrg()) {}
   ~PaintersSavedOrigin() { canvas->SetWindowOrg(origin); }
+};
+// The origin put back only where a nested painter threw: painters that move
+// it put it back themselves, so the normal way out costs nothing.
+struct PaintersOriginOnFailure {
+  core::TcxCanvas* canvas;
+  TPoint origin;
+  int exceptions;
+  explicit PaintersOriginOnFailure(core::TcxCanvas* C)
+      : canvas(C), origin(C->WindowOrg()), exceptions(std::uncaught_exceptions()) {}
+  ~PaintersOriginOnFailure() {
+    if (std::uncaught_exceptions() > exceptions) canvas->SetWindowOrg(origin);
+  }
+  PaintersOriginOnFailure(const PaintersOriginOnFailure&) = delete;
+  PaintersOriginOnFailure& operator=(const PaintersOriginOnFailure&) = delete;
 };
 
 // A library look-and-feel set up like the layout's, for one drawing call.
@@ -250,7 +323,11 @@ bool TdxCustomLayoutItemCaptionPainter::DrawEnabled() const {
 void TdxCustomLayoutItemCaptionPainter::DrawText(core::TcxCanvas* ACanvas) {
   TdxCustomLayoutItemViewInfo* item = GetViewInfo()->ItemViewInfo();
   if (!item->Item() || !item->Item()->IsTextVisible()) return;
-  PaintersSavedText state(ACanvas);
+  std::optional<PaintersSavedText> state;
+  if (PaintersCaptionRun* run = PaintersCaptionRun::joinedOn(ACanvas))
+    run->join();
+  else
+    state.emplace(ACanvas);
   ACanvas->Brush()->SetStyle(ui::bsClear);
   GetViewInfo()->PrepareCanvas(ACanvas);
   const ui::TColor color = GetViewInfo()->GetTextColor();
@@ -314,9 +391,27 @@ bool TdxCustomLayoutItemPainter::CanDrawSpecificPart() const {
 void TdxCustomLayoutItemPainter::Paint(core::TcxCanvas* ACanvas) {
   if (!CanPaint() || !ACanvas->RectVisible(GetViewInfo()->Bounds())) return;
   // A nested painter that fails leaves the window origin as it found it.
-  PaintersSavedOrigin origin(ACanvas);
+  PaintersOriginOnFailure origin(ACanvas);
   DrawBackground(ACanvas);
   DrawContent(ACanvas);
+}
+
+bool TdxCustomLayoutItemPainter::SharesCaptionTextState() const {
+  // The kinds that draw their caption last and, before it, at most a
+  // control border: labels and control items as the layout makes them.
+  const std::type_info& kind = typeid(*this);
+  if (kind != typeid(TdxLayoutLabeledItemPainter) && kind != typeid(TdxLayoutItemPainter) &&
+      kind != typeid(TdxLayoutControlItemPainter))
+    return false;
+  if (CanPaint() && CanDrawBackground()) return false;
+  auto* control = dynamic_cast<TdxLayoutControlItemViewInfo*>(GetViewInfo());
+  if (!control || !control->HasControl() || !control->ControlViewInfo()->HasBorder()) return true;
+  // The layout's own control borders: lines in explicit colours.
+  TdxCustomLayoutLookAndFeel* lookAndFeel = control->ControlViewInfo()->GetLayoutLookAndFeel();
+  if (!lookAndFeel) return true;
+  const std::type_info& drawer = typeid(*lookAndFeel);
+  return drawer == typeid(TdxLayoutStandardLookAndFeel) || drawer == typeid(TdxLayoutOfficeLookAndFeel) ||
+         drawer == typeid(TdxLayoutWebLookAndFeel);
 }
 
 void TdxCustomLayoutItemPainter::DrawBackground(core::TcxCanvas* ACanvas) {
@@ -452,20 +547,53 @@ bool TdxLayoutGroupPainter::CanDrawBorders() const { return GetGroupViewInfo()->
 
 void TdxLayoutGroupPainter::DrawBorders(core::TcxCanvas* ACanvas) {
   if (!CanDrawBorders()) return;
-  PaintersSavedClip clip(ACanvas);
+  TRect holes[2];
+  int count = 0;
   if (HasCaptionBackground()) {
-    if (GetGroupViewInfo()->HasCaption()) ACanvas->ExcludeClipRect(GetGroupViewInfo()->CaptionViewInfo()->BoundsRect());
-    if (GetGroupViewInfo()->HasButtons()) ACanvas->ExcludeClipRect(GetGroupViewInfo()->ButtonsAreaBounds());
+    if (GetGroupViewInfo()->HasCaption()) holes[count++] = GetGroupViewInfo()->CaptionViewInfo()->BoundsRect();
+    if (GetGroupViewInfo()->HasButtons()) holes[count++] = GetGroupViewInfo()->ButtonsAreaBounds();
   }
+  if (count > 0 && DoDrawBordersAround(ACanvas, holes, count)) return;
+  PaintersSavedClip clip(ACanvas);
+  for (int i = 0; i < count; ++i) ACanvas->ExcludeClipRect(holes[i]);
   DoDrawBorders(ACanvas);
+}
+
+std::vector<TRect> dxLayoutRectPieces(const TRect& ARect, const TRect* AHoles, int ACount) {
+  std::vector<TRect> pieces;
+  if (!paintersIsEmpty(ARect)) pieces.push_back(ARect);
+  for (int i = 0; i < ACount; ++i) {
+    const TRect& h = AHoles[i];
+    std::vector<TRect> cut;
+    for (const TRect& p : pieces) {
+      if (paintersIsEmpty(h) || h.left >= p.right || h.right <= p.left || h.top >= p.bottom || h.bottom <= p.top) {
+        cut.push_back(p);
+        continue;
+      }
+      // Whole-height strips beside the hole first: a frame's long sides stay whole.
+      const int l = std::max(p.left, h.left), r = std::min(p.right, h.right);
+      const TRect parts[] = {{p.left, p.top, l, p.bottom},
+                             {r, p.top, p.right, p.bottom},
+                             {l, p.top, r, std::max(p.top, h.top)},
+                             {l, std::min(p.bottom, h.bottom), r, p.bottom}};
+      for (const TRect& part : parts)
+        if (!paintersIsEmpty(part)) cut.push_back(part);
+    }
+    pieces = std::move(cut);
+  }
+  return pieces;
 }
 
 void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
   TdxLayoutGroupViewInfo* group = GetGroupViewInfo();
   TdxLayoutShownGroupScope shown(group->GetActuallyVisible() ? group : nullptr);
+  PaintersCaptionRun run(ACanvas);
+  TdxLayoutItemPainters painters;
   for (int i = 0; i < group->GetItemViewInfoCount(); ++i) {
     TdxCustomLayoutItemViewInfo* child = group->GetItemViewInfo(i);
-    if (child->GetCanPaint() && group->AllowDrawChild(child)) dxLayoutCreateItemPainter(child)->Paint(ACanvas);
+    if (!child->GetCanPaint() || !group->AllowDrawChild(child)) continue;
+    TdxCustomLayoutItemPainter* painter = painters.For(child);
+    run.paint(painter, painter->SharesCaptionTextState());
   }
 }
 
@@ -542,6 +670,21 @@ std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomL
   if (!AViewInfo) return paintersMake<TdxLayoutBasicItemPainter>(AViewInfo);
   if (TdxCustomLayoutItemPainter* own = AViewInfo->NewPainter()) return std::unique_ptr<TdxCustomLayoutItemPainter>(own);
   return paintersKnownMakerOf(AViewInfo)(AViewInfo);
+}
+
+TdxCustomLayoutItemPainter* TdxLayoutItemPainters::For(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  if (TdxCustomLayoutItemPainter* own = AViewInfo->NewPainter()) {
+    FOwn.reset(own);
+    return own;
+  }
+  const std::type_info* type = &typeid(*AViewInfo);
+  for (Kept& k : FKept)
+    if (k.type == type) {
+      k.painter->SetViewInfo(AViewInfo);
+      return k.painter.get();
+    }
+  FKept.push_back(Kept{type, paintersKnownMakerOf(AViewInfo)(AViewInfo)});
+  return FKept.back().painter.get();
 }
 
 // ---- an item alone: drag images and floating items ---------------------------------------

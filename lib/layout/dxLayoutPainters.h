@@ -2,6 +2,8 @@
 // Painters turn calculated view infos into pixels; the container's painter
 // also moves the hosted controls to their calculated rectangles.
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
 
@@ -53,6 +55,8 @@ class TdxCustomLayoutElementPainter : public rtl::TObject {
   ~TdxCustomLayoutElementPainter() override { FViewInfo = nullptr; }
   virtual void Paint(core::TcxCanvas*) {}
   TdxCustomLayoutElementViewInfo* ViewInfo() const { return FViewInfo; }
+  // The element painted next: a painter keeps nothing of the one before.
+  void SetViewInfo(TdxCustomLayoutElementViewInfo* AViewInfo) { FViewInfo = AViewInfo; }
 
  protected:
   TdxCustomLayoutElementViewInfo* FViewInfo;
@@ -118,6 +122,10 @@ class TdxCustomLayoutItemPainter : public TdxCustomLayoutElementPainter {
   // it paints (what is under it there never shows); false when it fills
   // none. A painter that draws its background otherwise answers false.
   virtual bool GetOpaqueBackgroundBounds(TRect& ABounds) const;
+  // Whether the item draws its caption last and nothing before it that
+  // reads the canvas's font or brush, so that its caption may keep the text
+  // state of the caption before it.
+  bool SharesCaptionTextState() const;
 
  protected:
   virtual bool CanPaint() const;
@@ -231,8 +239,9 @@ class TdxLayoutItemPainter : public TdxLayoutControlItemPainter {
 };
 
 // A group: its borders (none here: the look-and-feel group painters draw
-// frames, with the caption band cut out of the clip), its children in
-// order, then its caption.
+// frames, leaving out the caption and the buttons: the themed standard frame
+// in pieces around them, the others with them cut out of the clip), its
+// children in order, then its caption.
 class TdxLayoutGroupPainter : public TdxCustomLayoutItemPainter {
   RTL_CLASS(TdxLayoutGroupPainter, TdxCustomLayoutItemPainter)
 
@@ -247,13 +256,38 @@ class TdxLayoutGroupPainter : public TdxCustomLayoutItemPainter {
   virtual bool CanDrawBorders() const;
   virtual bool HasCaptionBackground() const { return true; }
   virtual void DoDrawBorders(core::TcxCanvas*) {}
+  // Draws the borders as DoDrawBorders would with AHoles (the caption and
+  // the buttons, ACount of them) cut out of the clip, without cutting it;
+  // false when the kind cannot, and nothing is drawn.
+  virtual bool DoDrawBordersAround(core::TcxCanvas*, const TRect* /*AHoles*/, int /*ACount*/) { return false; }
   void DrawBorders(core::TcxCanvas* ACanvas);
   void DrawItems(core::TcxCanvas* ACanvas);
   void DrawItemsArea(core::TcxCanvas* ACanvas) { DrawItems(ACanvas); }
 };
 
+// ARect less AHoles, as rectangles that do not overlap (none for an empty
+// rest): the strips beside each hole at the whole height, then those above
+// and below it.
+std::vector<TRect> dxLayoutRectPieces(const TRect& ARect, const TRect* AHoles, int ACount);
+
 // The painter of an item view info's kind.
 std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomLayoutItemViewInfo* AViewInfo);
+
+// The painters of a group's children: one per view info class, pointed at
+// each child of that class in turn (a view info that makes a painter of
+// its own gets a new one each time).
+class TdxLayoutItemPainters {
+ public:
+  TdxCustomLayoutItemPainter* For(TdxCustomLayoutItemViewInfo* AViewInfo);
+
+ private:
+  struct Kept {
+    const std::type_info* type;
+    std::unique_ptr<TdxCustomLayoutItemPainter> painter;
+  };
+  std::vector<Kept> FKept;
+  std::unique_ptr<TdxCustomLayoutItemPainter> FOwn;
+};
 
 // The whole layout onto a canvas, from the root's view info (nothing while
 // the container's view info is not valid).

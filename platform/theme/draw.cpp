@@ -44,6 +44,14 @@ void frame(HDC dc, const RECT& r, COLORREF c) {
   gdi::DeleteObject(b);
 }
 
+// The four sides of a soft frame over r, at least 3 pixels each way.
+void softFrameSides(const RECT& r, RECT (&sides)[4]) {
+  sides[0] = RECT{r.left + 1, r.top, r.right - 1, r.top + 1};
+  sides[1] = RECT{r.left + 1, r.bottom - 1, r.right - 1, r.bottom};
+  sides[2] = RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1};
+  sides[3] = RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1};
+}
+
 // A border whose four corner pixels are left out: reads as a slightly
 // rounded box at every size.
 void softFrame(HDC dc, const RECT& r, COLORREF c) {
@@ -53,10 +61,8 @@ void softFrame(HDC dc, const RECT& r, COLORREF c) {
   }
   // One brush for the four sides (none of them is empty here).
   gdi::HBRUSH b = gdi::CreateSolidBrush(c);
-  const RECT sides[] = {{r.left + 1, r.top, r.right - 1, r.top + 1},
-                        {r.left + 1, r.bottom - 1, r.right - 1, r.bottom},
-                        {r.left, r.top + 1, r.left + 1, r.bottom - 1},
-                        {r.right - 1, r.top + 1, r.right, r.bottom - 1}};
+  RECT sides[4];
+  softFrameSides(r, sides);
   for (const RECT& side : sides) gdi::FillRect(dc, &side, b);
   gdi::DeleteObject(b);
 }
@@ -299,6 +305,23 @@ bool drawsWithinRect(const PartDef& part) {
     default:
       return false;
   }
+}
+
+bool drawPartClipped(HDC dc, const PartDef& part, const Look& look, const RECT& r, const RECT& clip) {
+  if (part.kind != Kind::GroupBox || width(r) < 3 || height(r) < 3) return false;
+  // The sides cut to the clip: what a clip to it would leave of them.
+  RECT sides[4];
+  softFrameSides(r, sides);
+  gdi::HBRUSH b = nullptr;
+  for (const RECT& side : sides) {
+    const RECT cut{std::max(side.left, clip.left), std::max(side.top, clip.top), std::min(side.right, clip.right),
+                   std::min(side.bottom, clip.bottom)};
+    if (cut.right <= cut.left || cut.bottom <= cut.top) continue;
+    if (!b) b = gdi::CreateSolidBrush(prop(part, look, TMT_BORDERCOLOR));
+    gdi::FillRect(dc, &cut, b);
+  }
+  if (b) gdi::DeleteObject(b);
+  return true;
 }
 
 void drawPart(HDC dc, const PartDef& part, const Look& look, const RECT& r) {

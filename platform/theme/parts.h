@@ -60,6 +60,11 @@ std::optional<COLORREF> themeSysColor(int colorId);
 // to the rectangle to cut) and leaves the device context as it was.
 bool drawsWithinRect(const PartDef& part);
 
+// Draws the part over `rect` as a clip to `clip` would leave it, without
+// clipping the device context; false (nothing drawn) for a part it cannot
+// cut so (the caller clips).
+bool drawPartClipped(HDC dc, const PartDef& part, const Look& look, const RECT& rect, const RECT& clip);
+
 // Draws the part over `rect` (clipping is the caller's).
 void drawPart(HDC dc, const PartDef& part, const Look& look, const RECT& rect);
 

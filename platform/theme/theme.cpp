@@ -191,6 +191,9 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const REC
     detail::drawPart(dc, *r.part, r.look, *rect);
     return S_OK;
   }
+  // A frame drawn in pieces around what it must leave (a group's caption)
+  // cuts its sides to each piece instead.
+  if (clip && detail::drawPartClipped(dc, *r.part, r.look, *rect, *clip)) return S_OK;
   const int saved = gdi::SaveDC(dc);
   if (clip) gdi::IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
   // Parts never paint outside their rectangle.

@@ -4,6 +4,8 @@
 // sizes, and a picture of each.
 #include <gtest/gtest.h>
 
+#include "lib/core/cxGraphicsBitmaps.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -449,6 +451,34 @@ class LayoutGroupKindsTest : public LayoutTest {
   LnfPanel* host = nullptr;
   LnfContainer* kinds = nullptr;
 };
+
+// The band's sample text ("Qq") measures in the caption's font each time,
+// the font changed between measures (kept sizes follow the font
+// description): height and width as a canvas in that font measures them.
+TEST_F(LayoutGroupKindsTest, TheCaptionsSampleTextMeasuresInEachFontItIsGiven) {
+  auto* look = rtl::Create<TdxLayoutStandardLookAndFeel>(form.get());
+  kinds->SetLayoutLookAndFeel(look);
+  TdxLayoutGroup* g = captioned(u"Tanques");
+  const struct {
+    const char16_t* name;
+    int height;
+    bool bold;
+  } fonts[] = {{u"Tahoma", -11, false}, {u"Tahoma", -24, false}, {u"Tahoma", -11, true},
+               {u"Courier New", -16, false}, {u"Tahoma", -11, false}, {u"Tahoma", -24, false}};
+  for (const auto& f : fonts) {
+    SCOPED_TRACE(testing::Message() << rtl::StringToUtf8(f.name) << " " << f.height << (f.bold ? " bold" : ""));
+    kinds->font.SetName(f.name);
+    kinds->font.SetHeight(f.height);
+    kinds->font.SetStyle(f.bold ? ui::TFontStyles{ui::fsBold} : ui::TFontStyles{});
+    calculate();
+    auto* caption = static_cast<TdxLayoutGroupCaptionViewInfo*>(info(g)->CaptionViewInfo());
+    core::TcxBitmap32 bitmap(1, 1);
+    bitmap.cxCanvas()->SetFont(caption->GetFont());
+    const TSize sample = bitmap.cxCanvas()->TextExtent(u"Qq");
+    EXPECT_EQ(caption->GetAvailableHorzTextHeight(), sample.cy + 1);
+    EXPECT_EQ(caption->GetAvailableHorzTextWidth(), sample.cx + 1);
+  }
+}
 
 TEST_F(LayoutGroupKindsTest, TheStandardFrameLineRunsThroughTheCaptionsMiddle) {
   auto* look = rtl::Create<TdxLayoutStandardLookAndFeel>(form.get());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "lib/core/cxGraphics.h"
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -203,6 +204,133 @@ TEST_F(LayoutPaintersTest, GroupCaptionsOnFourSidesWithTheirButtonsBesideThem) {
     EXPECT_GT(darkPixels(shot, v->CaptionViewInfo()->BoundsRect()), 10) << "the caption text";
     EXPECT_GT(darkPixels(shot, v->ButtonsAreaBounds(), 600), 10) << "the buttons";
   }
+}
+
+// Captions drawn one after another keep the text state the one before left
+// (font, colour, clear brush) where nothing between them reads it: the
+// pixels are those of each item painted alone, which saves and restores
+// around its own caption, and the canvas's font and brush come back. Items
+// that draw a background of their own, disabled captions, other caption
+// fonts and colours, each control border style and patterned brushes.
+TEST_F(LayoutPaintersTest, CaptionsSharingOneTextStatePaintAsEachItemPaintedAlone) {
+  auto* look = rtl::Create<TdxLayoutStandardLookAndFeel>(form.get());
+  painted->SetLayoutLookAndFeel(look);
+  auto* own = rtl::Create<TdxLayoutOfficeLookAndFeel>(form.get());
+  own->ItemOptions()->CaptionOptions()->SetTextColor(ui::clBlue);
+  make<TdxLayoutLabeledItem>()->SetCaption(u"Posto");
+  editItem(u"Nome", u"Auto Posto Ipiranga");
+  auto* off = make<TdxLayoutLabeledItem>();
+  off->SetCaption(u"Bloqueado");
+  off->SetEnabled(false);
+  TdxLayoutItem* owned = editItem(u"Bomba", u"3");
+  owned->SetLayoutLookAndFeel(own);
+  make<TdxLayoutLabeledItem>()->SetCaption(u"Tanque");
+  editItem(u"Litros", u"1.250");
+  TdxLayoutItem* offEdit = editItem(u"Frentista", u"Rui");
+  offEdit->SetEnabled(false);
+
+  const struct {
+    const char* name;
+    ui::TColor textColor;
+    bool otherFont;
+    TdxLayoutBorderStyle border;
+    ui::TBrushStyle brush;
+  } cases[] = {
+      {"plain", ui::clDefault, false, lbsStandard, ui::bsSolid},
+      {"caption colour and font of their own", ui::clRed, true, lbsStandard, ui::bsSolid},
+      {"single border", ui::clMaroon, false, lbsSingle, ui::bsSolid},
+      {"flat border", ui::clDefault, true, lbsFlat, ui::bsClear},
+      {"no border", ui::clGreen, false, lbsNone, ui::bsSolid},
+      {"patterned brush", ui::clRed, false, lbsSingle, ui::bsDiagCross},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    look->ItemOptions()->CaptionOptions()->SetTextColor(c.textColor);
+    look->ItemOptions()->CaptionOptions()->SetUseDefaultFont(!c.otherFont);
+    if (c.otherFont) {
+      look->ItemOptions()->CaptionOptions()->Font()->SetName(u"Courier New");
+      look->ItemOptions()->CaptionOptions()->Font()->SetHeight(-13);
+      look->ItemOptions()->CaptionOptions()->Font()->SetStyle({ui::fsBold});
+    }
+    look->ItemOptions()->SetControlBorderStyle(c.border);
+    painted->LayoutChanged(false);
+    TdxLayoutGroupViewInfo* root = painted->ViewInfo()->ItemsViewInfo();
+    ASSERT_NE(root, nullptr);
+
+    core::TcxBitmap32 together(320, 150, false), alone(320, 150, false);
+    for (core::TcxBitmap32* b : {&together, &alone}) {
+      core::TcxCanvas* canvas = b->cxCanvas();
+      canvas->FillRect(TRect{0, 0, 320, 150}, ui::clWhite);
+      canvas->Brush()->SetColor(ui::clYellow);
+      canvas->Brush()->SetStyle(c.brush);
+      canvas->Font()->Assign(&font);
+      canvas->Font()->SetColor(ui::clPurple);
+    }
+    dxLayoutPaintContainer(painted, together.cxCanvas());
+    // The same items, each painted by a painter of its own outside any group.
+    core::TcxCanvas* canvas = alone.cxCanvas();
+    canvas->SaveState();
+    if (root->CanDrawBackground()) canvas->FillRect(root->GetBackgroundBounds(), root->GetBackgroundColor());
+    int shown = 0;
+    for (int i = 0; i < root->GetItemViewInfoCount(); ++i) {
+      TdxCustomLayoutItemViewInfo* child = root->GetItemViewInfo(i);
+      if (!child->GetCanPaint() || !root->AllowDrawChild(child)) continue;
+      dxLayoutCreateItemPainter(child)->Paint(canvas);
+      ++shown;
+    }
+    canvas->RestoreState();
+    ASSERT_EQ(shown, 7);
+    const gdi::ImageBGRA a = gdi::CaptureDC(together.cxCanvas()->Handle(), TRect{0, 0, 320, 150});
+    const gdi::ImageBGRA b = gdi::CaptureDC(alone.cxCanvas()->Handle(), TRect{0, 0, 320, 150});
+    int wrong = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) wrong += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(darkPixels(a, TRect{0, 0, 320, 150}), 100) << "the captions and borders show";
+    for (core::TcxBitmap32* bitmap : {&together, &alone}) {
+      ui::TCanvas* after = bitmap->cxCanvas()->Canvas();
+      EXPECT_EQ(after->Font()->Color(), ui::clPurple) << "the font comes back";
+      EXPECT_EQ(after->Font()->Name(), font.Name());
+      EXPECT_EQ(after->Brush()->Style(), c.brush) << "the brush comes back";
+    }
+  }
+}
+
+// A frame drawn around its caption and buttons takes the rectangle less the
+// holes in pieces: each point of the rest in exactly one piece, none of a
+// hole or outside, whatever the holes cross, miss or cover.
+TEST(LayoutRectPieces, EachPointOfTheRectangleLessTheHolesIsInExactlyOnePiece) {
+  const TRect frame{10, 20, 60, 50};
+  const struct {
+    const char* name;
+    std::vector<TRect> holes;
+  } cases[] = {
+      {"caption across the top side", {TRect{18, 14, 40, 27}}},
+      {"caption and buttons on the top side", {TRect{18, 14, 40, 27}, TRect{44, 16, 58, 25}}},
+      {"caption across the left side", {TRect{4, 26, 16, 44}}},
+      {"caption over a corner", {TRect{0, 0, 20, 30}}},
+      {"holes that overlap", {TRect{15, 15, 35, 30}, TRect{30, 18, 45, 28}}},
+      {"hole inside", {TRect{20, 30, 30, 40}}},
+      {"hole outside", {TRect{70, 0, 90, 10}}},
+      {"hole covering all", {TRect{0, 0, 100, 100}}},
+      {"empty hole", {TRect{30, 30, 30, 40}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<TRect> pieces = dxLayoutRectPieces(frame, c.holes.data(), int(c.holes.size()));
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        auto in = [&](const TRect& R) { return x >= R.left && x < R.right && y >= R.top && y < R.bottom; };
+        bool shown = in(frame);
+        for (const TRect& h : c.holes) shown = shown && !in(h);
+        int covered = 0;
+        for (const TRect& p : pieces) covered += in(p);
+        wrong += covered != (shown ? 1 : 0);
+      }
+    EXPECT_EQ(wrong, 0);
+    for (const TRect& p : pieces) EXPECT_TRUE(p.left < p.right && p.top < p.bottom) << "no empty piece";
+  }
+  EXPECT_TRUE(dxLayoutRectPieces(TRect{5, 5, 5, 9}, nullptr, 0).empty()) << "an empty rectangle has no pieces";
 }
 
 // A frame painter that fails half way.

@@ -511,7 +511,11 @@ TEST(DrawnWithinRect, FramesAndFillsEqualTheirDrawingClippedToTheRectangle) {
         const gdi::HGDIOBJ brush = gdi::GetCurrentObject(plain.dc, gdi::OBJ_BRUSH);
         const RECT r{3, 2, 3 + w, 2 + h};
         ASSERT_EQ(DrawThemeBackground(t.get(), plain.dc, p.part, p.state, &r, nullptr), S_OK);
-        ASSERT_EQ(DrawThemeBackground(t.get(), clipped.dc, p.part, p.state, &r, &r), S_OK);
+        // The reference: the device context clipped to the rectangle.
+        const int saved = gdi::SaveDC(clipped.dc);
+        gdi::IntersectClipRect(clipped.dc, r.left, r.top, r.right, r.bottom);
+        ASSERT_EQ(DrawThemeBackground(t.get(), clipped.dc, p.part, p.state, &r, nullptr), S_OK);
+        gdi::RestoreDC(clipped.dc, saved);
         int wrong = 0;
         for (int y = 0; y < H; ++y)
           for (int x = 0; x < W; ++x) wrong += plain.rgb(x, y) != clipped.rgb(x, y);
@@ -525,3 +529,47 @@ TEST(DrawnWithinRect, FramesAndFillsEqualTheirDrawingClippedToTheRectangle) {
   }
   gdi::DeleteObject(clip);
 }
+
+namespace {
+
+// A group box drawn with a clip rectangle (a frame drawn in pieces around a
+// caption) leaves the pixels a device context clipped to that rectangle
+// would: sides cut, crossed, missed or whole, at small sizes too, on a clip
+// with holes; the device context keeps its clip.
+TEST(DrawnWithinRect, AGroupBoxCutToAClipRectangleEqualsItsDrawingUnderThatClip) {
+  constexpr int W = 40, H = 30;
+  gdi::HRGN clip = clipWithHoles(W, H);
+  ScopedTheme t(u"Button");
+  ASSERT_TRUE(t);
+  const RECT cuts[] = {{0, 0, W, H},      {10, 0, 20, 6},  {0, 0, 8, 30},  {5, 2, 36, 3},  {12, 8, 20, 14},
+                       {3, 2, 4, 3},      {33, 25, 40, 30}, {50, 50, 60, 60}, {20, 10, 10, 20}, {3, 20, 34, 26}};
+  for (int state : {1, 2})
+    for (const RECT& size : {RECT{3, 2, 34, 24}, RECT{3, 2, 6, 5}, RECT{3, 2, 5, 24}, RECT{3, 2, 3, 2}})
+      for (const RECT& cut : cuts) {
+        SCOPED_TRACE(testing::Message() << state << " frame " << size.right - size.left << "x" << size.bottom - size.top
+                                        << " cut " << cut.left << "," << cut.top << "," << cut.right << ","
+                                        << cut.bottom);
+        testing_support::DibDC pieces(W, H, 0x00102030), clipped(W, H, 0x00102030);
+        gdi::SelectClipRgn(pieces.dc, clip);
+        gdi::SelectClipRgn(clipped.dc, clip);
+        ASSERT_EQ(DrawThemeBackground(t.get(), pieces.dc, 4, state, &size, &cut), S_OK);
+        const int saved = gdi::SaveDC(clipped.dc);
+        gdi::IntersectClipRect(clipped.dc, cut.left, cut.top, cut.right, cut.bottom);
+        ASSERT_EQ(DrawThemeBackground(t.get(), clipped.dc, 4, state, &size, nullptr), S_OK);
+        gdi::RestoreDC(clipped.dc, saved);
+        int wrong = 0, drawn = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) {
+            wrong += pieces.rgb(x, y) != clipped.rgb(x, y);
+            drawn += clipped.rgb(x, y) != 0x102030u;
+          }
+        EXPECT_EQ(wrong, 0) << drawn << " pixels drawn";
+        gdi::HRGN after = gdi::CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(gdi::GetClipRgn(pieces.dc, after), 1);
+        EXPECT_TRUE(gdi::EqualRgn(after, clip));
+        gdi::DeleteObject(after);
+      }
+  gdi::DeleteObject(clip);
+}
+
+}  // namespace
