@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "lib/core/cxCalendarTables.h"
@@ -394,34 +395,61 @@ bool cxStrToDateTime(const String& AText, bool AUseOleDateFormat, TDateTime& ADa
   }
 }
 
+namespace {
+
+// AFormat with its two-digit year written with four digits.
+String withFourDigitYear(String AFormat) {
+  const String lower = rtl::LowerCase(AFormat);
+  const size_t at = lower.find(u"yy");
+  if (at != String::npos && lower.find(u"yyy") == String::npos) AFormat.insert(at + 2, 2, AFormat[at]);
+  return AFormat;
+}
+
+// The local short date picture as a date cell shows it, made again only
+// when the settings' picture changes: every date cell of a frame asks.
+const String& localDatePicture(bool AFourDigitYearNeeded) {
+  struct Kept {
+    String source;
+    bool fourDigitYear = false;
+    bool made = false;
+    String picture;
+  };
+  thread_local Kept kept;
+  const String& source = cxFormatController()->LocalFormatSettings().ShortDateFormat;
+  if (!kept.made || kept.fourDigitYear != AFourDigitYearNeeded || kept.source != source) {
+    kept.source = source;
+    kept.fourDigitYear = AFourDigitYearNeeded;
+    kept.picture = AFourDigitYearNeeded ? withFourDigitYear(source) : source;
+    kept.made = true;
+  }
+  return kept.picture;
+}
+
+}  // namespace
+
 String cxDateTimeToText(bool AFourDigitYearNeeded, bool AUseCorvexFormats, TDateTime ADate) {
   if (ADate == NullDate) return u"";
-  const rtl::TFormatSettings& fs = smartDateRuntimeSettings();
-  String format;
   if (AUseCorvexFormats) {
-    format = fs.ShortDateFormat;
+    const rtl::TFormatSettings& fs = smartDateRuntimeSettings();
+    String format = fs.ShortDateFormat;
     if (dxTimeOf(ADate) != 0) format += u" " + fs.LongTimeFormat;
-  } else {
-    format = cxFormatController()->LocalFormatSettings().ShortDateFormat;
+    if (AFourDigitYearNeeded) format = withFourDigitYear(std::move(format));
+    return rtl::FormatDateTime(format, ADate);
   }
-  if (AFourDigitYearNeeded) {
-    const String lower = rtl::LowerCase(format);
-    const size_t at = lower.find(u"yy");
-    if (at != String::npos && lower.find(u"yyy") == String::npos) {
-      format.insert(at + 2, 2, format[at]);
-    }
-  }
-  if (AUseCorvexFormats) return rtl::FormatDateTime(format, ADate);
+  const String& format = localDatePicture(AFourDigitYearNeeded);
   const rtl::LCID locale = rtl::GetThreadLocale();
   const rtl::SYSTEMTIME stamp = rtl::DateTimeToSystemTime(ADate);
-  Char buffer[100];
-  if (rtl::GetDateFormatW(locale, 0, &stamp, format.c_str(), buffer, 100) > 0) {
-    String text(buffer);
-    if (dxTimeOf(ADate) != 0 && rtl::GetTimeFormatW(locale, 0, &stamp, nullptr, buffer, 100) > 0) {
-      text += u" ";
-      text += buffer;
+  // The date, then a blank and the time when there is one, in one buffer;
+  // each part is allowed 100 characters with its end.
+  constexpr int kPart = 100;
+  Char buffer[2 * kPart + 1];
+  if (rtl::GetDateFormatW(locale, 0, &stamp, format.c_str(), buffer, kPart) > 0) {
+    size_t length = std::char_traits<Char>::length(buffer);
+    if (dxTimeOf(ADate) != 0 && rtl::GetTimeFormatW(locale, 0, &stamp, nullptr, buffer + length + 1, kPart) > 0) {
+      buffer[length] = u' ';
+      length += 1 + std::char_traits<Char>::length(buffer + length + 1);
     }
-    return text;
+    return String(buffer, length);
   }
   try {
     return variantDateToText(ADate);

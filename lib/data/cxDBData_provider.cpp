@@ -8,6 +8,7 @@
 #include "lib/data/cxDBData.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/rtl/cached_cast.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/variant.h"
 
@@ -24,8 +25,9 @@ std::vector<TcxDBDataProvider*>& dbProviderList() {
   return list;
 }
 
+// Asked for every cell a frame shows: the cast is resolved once per class.
 db::TField* dbProviderFieldOf(TcxCustomDataField* AField) {
-  auto* field = dynamic_cast<TcxDBDataField*>(AField);
+  auto* field = rtl::CachedCast<TcxDBDataField>(AField);
   return field != nullptr ? field->Field() : nullptr;
 }
 

@@ -328,6 +328,16 @@ String TcxCustomMaskEditProperties::GetEditMask() {
   return FEditMask;
 }
 
+// Whether GetEditMask gives a mask, asked for every cell a grid shows: the
+// same answer without copying the mask.
+bool TcxCustomMaskEditProperties::IsMasked() {
+  if (FMaskKind == TcxEditMaskKind::emkStandard && EmptyMask(FEditMask)) {
+    IcxEditDefaultValuesProvider* provider = IDefaultValuesProvider();
+    return provider && !provider->DefaultEditMask().empty();
+  }
+  return !FEditMask.empty();
+}
+
 void TcxCustomMaskEditProperties::SetEditMask(const String& AValue) {
   // A NUL can be neither shown by the edit nor typed: a mask never holds one.
   String Value = AValue;

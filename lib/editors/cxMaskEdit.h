@@ -311,7 +311,7 @@ class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
   void SetIgnoreMaskBlank(bool Value) { FIgnoreMaskBlank = Value; }
   TcxEditMaskKind MaskKind() const { return FMaskKind; }
   void SetMaskKind(TcxEditMaskKind Value);
-  bool IsMasked() { return !GetEditMask().empty(); }
+  bool IsMasked();
   String GetEmptyString() const { return FEmptyString; }
 
  protected:

@@ -8,6 +8,7 @@
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "platform/rtl/cached_cast.h"
 #include "platform/win/constants.h"
 #include "platform/win/paint.h"
 
@@ -731,7 +732,7 @@ bool TcxGridTableDataCellViewInfo::IsTextSelected() {
 }
 
 void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewData* AViewData) {
-  auto* textData = dynamic_cast<editors::TcxCustomTextEditViewData*>(AViewData);
+  auto* textData = rtl::CachedCast<editors::TcxCustomTextEditViewData>(AViewData);
   if (!textData) return;
   textData->SelStart = 0;
   textData->SelLength = 0;
@@ -860,7 +861,8 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
   }
   TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   CalculateEditViewInfo(FEditViewInfo.get(), GridViewInfo()->MousePos());
-  auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
+  // Every cell of a frame asks: the cast is resolved once per class.
+  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get());
   FEditText = text ? text->Text : String();
   SetText(FEditText);
   FShown = CurrentShown(true);

@@ -924,10 +924,53 @@ String FloatToStrF(double value, TFloatFormat format, int precision, int digits)
   return FloatToStrF(value, format, precision, digits, FormatSettings());
 }
 
+namespace {
+
+// The digits a text of FloatToStrF keeps, read straight from the shortest
+// digits that give the value back, when they are sure to be what the 18
+// digits of decimalFromDouble round to: they fit in the digits the format
+// keeps, that cut is at most the 15th significant digit, and the value is
+// normal. A normal double lies within 1.2 units of its 16th digit of those
+// shortest digits, so rounding at the 15th digit or earlier lands on them.
+// A lone 1 may stand for 18 digits just under a power of ten, whose
+// exponent is one less; it takes the long way, as do subnormals (their
+// shortest digits are coarser) and every cut past the 15th digit.
+bool shortestDecimal(double v, TFloatFormat format, int precision, int digits, Decimal& d) {
+  precision = std::clamp(precision, 1, kDoublePrecision);
+  if (precision > 15) return false;
+  const double magnitude = std::fabs(v);
+  if (magnitude != 0 && magnitude < std::numeric_limits<double>::min()) return false;
+  d.negative = std::signbit(v);
+  d.digits.clear();
+  d.exponent = 0;
+  if (magnitude == 0) return true;
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));  // d[.ddd]e[+-]xx
+  const size_t e = text.find('e');
+  if (e == std::string_view::npos) return false;
+  d.digits.push_back(text[0]);
+  for (size_t i = 2; i < e; ++i) d.digits.push_back(text[i]);
+  int exp = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp);
+  d.exponent = exp + 1;
+  stripTrailingZeros(d);
+  if (d.digits == "1") return false;
+  int keep = precision;
+  const bool fixed = format == TFloatFormat::ffFixed || format == TFloatFormat::ffNumber ||
+                     format == TFloatFormat::ffCurrency;
+  if (fixed && d.exponent <= precision) keep = std::min(precision, d.exponent + std::clamp(digits, 0, 18));
+  return static_cast<int>(d.digits.size()) <= keep;
+}
+
+}  // namespace
+
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
   String special;
   if (specialText(value, special)) return special;
-  return floatToText(decimalFromDouble(value), kDoublePrecision, format, precision, digits, fs);
+  Decimal raw;
+  if (!shortestDecimal(value, format, precision, digits, raw)) raw = decimalFromDouble(value);
+  return floatToText(raw, kDoublePrecision, format, precision, digits, fs);
 }
 
 String FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }

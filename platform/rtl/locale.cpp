@@ -762,6 +762,35 @@ String formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<Ti
 // picture passed (none: the locale's own, with the user's choices over it).
 // A change of the user's settings (an override, the user default) counts up
 // the generation, and the pictures kept before it are read again.
+// The texts a kept date picture wrote for the last days, by day: the
+// records of a page show the same few days over and over. A slot holds the
+// day as year * 10000 + month * 100 + day (0: empty); a date picture reads
+// nothing of the time, and the weekday follows from the day.
+class DayTexts {
+ public:
+  const String* find(const SYSTEMTIME& ADate) const {
+    const Slot& slot = slots_[index(key(ADate))];
+    return slot.day == key(ADate) ? &slot.text : nullptr;
+  }
+  const String& keep(const SYSTEMTIME& ADate, String AText) {
+    Slot& slot = slots_[index(key(ADate))];
+    slot.day = key(ADate);
+    slot.text = std::move(AText);
+    return slot.text;
+  }
+
+ private:
+  struct Slot {
+    int day = 0;
+    String text;
+  };
+  static constexpr std::size_t kSlots = 32;
+  static int key(const SYSTEMTIME& ADate) { return ADate.wYear * 10000 + ADate.wMonth * 100 + ADate.wDay; }
+  // Neighbouring days fall in neighbouring slots.
+  static std::size_t index(int ADay) { return std::size_t(ADay % 100 + ADay / 100 % 100 * 31) % kSlots; }
+  std::array<Slot, kSlots> slots_;
+};
+
 template <class Piece>
 struct KeptPicture {
   unsigned generation = 0;
@@ -771,16 +800,17 @@ struct KeptPicture {
   String format;
   CALID calendar = 0;
   std::vector<Piece> pieces;
+  DayTexts days;  // dates only
 };
 
 // The kept picture for the call, made by AMake (which sets the calendar and
 // the pieces) when there is none. Each thread keeps a few of its own.
 template <class Piece, class Make>
-const KeptPicture<Piece>& keptPicture(std::vector<KeptPicture<Piece>>& AKept, LCID ALocale, LongWord AFlags,
-                                      const Char* AFormat, Make AMake) {
+KeptPicture<Piece>& keptPicture(std::vector<KeptPicture<Piece>>& AKept, LCID ALocale, LongWord AFlags,
+                                const Char* AFormat, Make AMake) {
   const unsigned generation = userState().generation.load(std::memory_order_acquire);
   const bool own = AFormat == nullptr;
-  for (const KeptPicture<Piece>& k : AKept)
+  for (KeptPicture<Piece>& k : AKept)
     if (k.generation == generation && k.locale == ALocale && k.flags == AFlags && k.own == own &&
         (own || k.format == AFormat))
       return k;
@@ -944,7 +974,7 @@ int GetDateFormatW(LCID locale, LongWord flags, const SYSTEMTIME* date, const Ch
   const SYSTEMTIME t = date ? *date : DateTimeToSystemTime(Now());
   if (!validSystemDate(t)) return fail(ERROR_INVALID_PARAMETER);
   thread_local std::vector<KeptPicture<DatePiece>> keptDates;
-  const KeptPicture<DatePiece>& kept = keptPicture(keptDates, l->id, flags, format, [&](KeptPicture<DatePiece>& AMade) {
+  KeptPicture<DatePiece>& kept = keptPicture(keptDates, l->id, flags, format, [&](KeptPicture<DatePiece>& AMade) {
     const bool useOverride = (flags & LOCALE_NOUSEROVERRIDE) == 0;
     CALID cal = currentCalendar(*l, useOverride);
     if ((flags & DATE_USE_ALT_CALENDAR) && l->optionalCalendar.id) cal = l->optionalCalendar.id;
@@ -968,9 +998,10 @@ int GetDateFormatW(LCID locale, LongWord flags, const SYSTEMTIME* date, const Ch
     AMade.calendar = cal;
     AMade.pieces = splitDatePicture(picture);
   });
+  if (const String* text = kept.days.find(t)) return writeText(*text, out, cchOut);
   String text;
   if (!formatDate(*l, kept.calendar, t, kept.pieces, text)) return fail(ERROR_INVALID_PARAMETER);
-  return writeText(text, out, cchOut);
+  return writeText(kept.days.keep(t, std::move(text)), out, cchOut);
 }
 
 int GetTimeFormatW(LCID locale, LongWord flags, const SYSTEMTIME* time, const Char* format,

@@ -281,5 +281,55 @@ TEST_F(SmartDateTest, FourDigitYearsWidenATwoDigitYearFormat) {
   EXPECT_EQ(cxDateTimeToText(true, true, day(2024, 3, 5)), u"05/03/2024");
 }
 
+// The local pictures: each change of the locale or of the user's short date
+// shows at once, with or without the widened year; a time shows after the
+// date only when there is one.
+TEST_F(SmartDateTest, LocalDateTextsFollowEachChangeOfThePicture) {
+  const TDateTime noon = day(2024, 3, 5) + 0.5;
+  const TDateTime late = day(2024, 12, 31) + (86399.0 / 86400.0);
+  struct Step {
+    const char* name;
+    void (*change)();
+    bool fourDigits;
+    TDateTime value;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"pt-BR", [] {}, true, day(2024, 3, 5), "05/03/2024"},
+      {"pt-BR, noon", [] {}, true, noon, "05/03/2024 12:00:00"},
+      {"pt-BR, the last second of a year", [] {}, false, late, "31/12/2024 23:59:59"},
+      {"the user's two-digit year",
+       [] {
+         rtl::SetLocaleUserOverride(rtl::LOCALE_PT_BR, rtl::LOCALE_SSHORTDATE, u"d/M/yy");
+         cxFormatsUnitStop();
+       },
+       false, noon, "5/3/24 12:00:00"},
+      {"widened", [] {}, true, noon, "5/3/2024 12:00:00"},
+      {"narrow again", [] {}, false, day(2024, 3, 5), "5/3/24"},
+      {"en-US",
+       [] {
+         rtl::SetThreadLocale(rtl::LOCALE_EN_US);
+         rtl::SetFormatSettings(rtl::LocaleFormatSettings(rtl::LOCALE_EN_US));
+         cxFormatsUnitStop();
+       },
+       false, noon, "3/5/2024 12:00:00 PM"},
+      {"pt-BR's own picture back",
+       [] {
+         rtl::ClearLocaleUserOverrides();
+         rtl::SetThreadLocale(rtl::LOCALE_PT_BR);
+         rtl::SetFormatSettings(rtl::LocaleFormatSettings(rtl::LOCALE_PT_BR));
+         cxFormatsUnitStop();
+       },
+       false, late, "31/12/2024 23:59:59"},
+  };
+  useLocale(rtl::LOCALE_PT_BR);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(rtl::StringToUtf8(cxDateTimeToText(step.fourDigits, false, step.value)), step.expected);
+  }
+  rtl::ClearLocaleUserOverrides();
+}
+
 }  // namespace
 }  // namespace core

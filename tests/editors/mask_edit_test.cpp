@@ -307,6 +307,36 @@ TEST_F(MaskEditTest, SettingsOfTheMask) {
   standard.SetIDefaultValuesProvider(nullptr);
 }
 
+// A mask applies exactly when the properties give one: their own, or for a
+// standard mask left blank the provider's.
+TEST_F(MaskEditTest, MaskedWhenTheMaskGivenIsNotEmpty) {
+  MaskEditMaskProvider provider;
+  struct Case {
+    TcxEditMaskKind kind;
+    const char16_t* own;
+    bool withProvider;
+    bool masked;
+  } const cases[] = {
+      {TcxEditMaskKind::emkStandard, u"", false, false},
+      {TcxEditMaskKind::emkStandard, u"", true, true},
+      {TcxEditMaskKind::emkStandard, u"   ", true, true},
+      {TcxEditMaskKind::emkStandard, u"   ", false, false},
+      {TcxEditMaskKind::emkStandard, u"00", false, true},
+      {TcxEditMaskKind::emkStandard, u"00", true, true},
+      {TcxEditMaskKind::emkRegExpr, u"", true, false},
+      {TcxEditMaskKind::emkRegExpr, u"\\d+", false, true},
+  };
+  for (const Case& c : cases) {
+    TcxMaskEditProperties p(nullptr);
+    p.SetMaskKind(c.kind);
+    p.SetEditMask(c.own);
+    if (c.withProvider) p.SetIDefaultValuesProvider(&provider);
+    EXPECT_EQ(p.IsMasked(), c.masked) << MaskEditU8(c.own) << (c.withProvider ? " with a provider" : "");
+    EXPECT_EQ(p.IsMasked(), !p.EditMask().empty());
+    p.SetIDefaultValuesProvider(nullptr);
+  }
+}
+
 // A plain expression accepts or refuses each key against the text left of
 // the caret.
 TEST_F(MaskEditTest, ExpressionModeRefusesWhatCannotFollow) {

@@ -324,6 +324,60 @@ TEST(FloatToStrF, EachFormat) {
   }
 }
 
+// Values whose shortest digits (the fewest that read back as the value) and
+// 18 significant digits round differently, or that sit at the edges of a
+// double's range: each text is the 18 digits rounded where the format cuts.
+TEST(FloatToStrF, DigitsAreTheLongFormRounded) {
+  using F = TFloatFormat;
+  const double denormal = std::numeric_limits<double>::denorm_min();
+  const double smallest = std::numeric_limits<double>::min();
+  struct Case {
+    double value;
+    F format;
+    int precision, digits;
+    const char16_t* en;
+  } cases[] = {
+      // 1.005 is 1.00499999999999989...: two decimals give 1.00, not 1.01.
+      {1.005, F::ffFixed, 15, 2, u"1.00"},
+      {-1.005, F::ffNumber, 15, 2, u"-1.00"},
+      {2.675, F::ffCurrency, 15, 2, u"$2.67"},
+      {1.005, F::ffGeneral, 3, 0, u"1"},
+      {1.005, F::ffGeneral, 4, 0, u"1.005"},
+      {0.125, F::ffFixed, 15, 2, u"0.13"},
+      {0.1 + 0.2, F::ffGeneral, 15, 0, u"0.3"},
+      {0.1 + 0.2, F::ffGeneral, 17, 0, u"0.30000000000000004"},
+      {0.1 + 0.2, F::ffGeneral, 16, 0, u"0.3"},
+      {0.1, F::ffGeneral, 18, 0, u"0.100000000000000006"},
+      {1.0 / 3.0, F::ffFixed, 15, 18, u"0.333333333333333000"},
+      {123456789012345.0, F::ffGeneral, 15, 0, u"123456789012345"},
+      {1234567890123456.0, F::ffGeneral, 15, 0, u"1.23456789012346E15"},
+      {-98765.4321, F::ffNumber, 15, 3, u"-98,765.432"},
+      {-98765.4321, F::ffNumber, 6, 3, u"-98,765.400"},
+      // 1e23 is stored as 9.9999999999999992e22.
+      {1e23, F::ffGeneral, 15, 0, u"1E23"},
+      {1e23, F::ffFixed, 15, 2, u"1E23"},
+      {1e23, F::ffExponent, 15, 2, u"1.00000000000000E+23"},
+      {9.999999999999999e22, F::ffGeneral, 15, 0, u"1E23"},
+      {-1e300, F::ffGeneral, 15, 0, u"-1E300"},
+      {1e14, F::ffFixed, 15, 0, u"100000000000000"},
+      {1e15, F::ffFixed, 15, 0, u"1E15"},
+      {-std::numeric_limits<double>::max(), F::ffNumber, 15, 2, u"-1.79769313486232E308"},
+      // Below the normal range the shortest digits are far coarser.
+      {denormal, F::ffGeneral, 15, 0, u"4.94065645841247E-324"},
+      {-denormal * 3, F::ffExponent, 4, 2, u"-1.482E-323"},
+      {1e-310, F::ffGeneral, 15, 0, u"9.99999999999997E-311"},
+      {smallest, F::ffGeneral, 15, 0, u"2.2250738585072E-308"},
+      {-0.0, F::ffFixed, 15, 2, u"0.00"},
+      {-0.0, F::ffCurrency, 15, 2, u"$0.00"},
+      {std::nan(""), F::ffGeneral, 15, 0, u"NAN"},
+      {-std::numeric_limits<double>::infinity(), F::ffFixed, 15, 2, u"-INF"},
+      {std::numeric_limits<double>::infinity(), F::ffNumber, 15, 2, u"INF"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, formatEnUS()), c.en)
+        << c.value << " format " << int(c.format) << " precision " << c.precision << " digits " << c.digits;
+}
+
 // --- FormatFloat / FormatCurr -----------------------------------------------------------
 
 TEST(FormatFloat, PictureLanguage) {

@@ -202,6 +202,53 @@ TEST_F(LocaleTest, KeptPicturesFollowEveryChangeOfTheUsersSettings) {
   }
 }
 
+// Each picture keeps the texts of the days it wrote: neighbouring days, the
+// same day of another month or year, a leap day and the turn of a year
+// each keep their own text, whatever the order they are asked in; the time
+// of day and the weekday passed play no part; a user's new short date is
+// written at once for a day already written.
+TEST_F(LocaleTest, DatesWrittenAgainKeepTheirOwnDaysText) {
+  struct Case {
+    LCID lcid;
+    const char16_t* format;
+    SYSTEMTIME t;
+    const char* expected;
+  };
+  const char16_t* words = u"dddd, d 'de' MMMM 'de' yyyy";
+  const Case cases[] = {
+      {LOCALE_PT_BR, words, st(2026, 6, 15), "segunda-feira, 15 de junho de 2026"},
+      {LOCALE_PT_BR, words, st(2026, 6, 16), "terça-feira, 16 de junho de 2026"},
+      {LOCALE_PT_BR, words, st(2026, 7, 16), "quinta-feira, 16 de julho de 2026"},
+      {LOCALE_PT_BR, words, st(2027, 6, 15), "terça-feira, 15 de junho de 2027"},
+      {LOCALE_PT_BR, words, st(2024, 2, 29), "quinta-feira, 29 de fevereiro de 2024"},
+      {LOCALE_PT_BR, words, st(2025, 12, 31), "quarta-feira, 31 de dezembro de 2025"},
+      {LOCALE_PT_BR, words, st(2026, 1, 1), "quinta-feira, 1 de janeiro de 2026"},
+      {LOCALE_PT_BR, nullptr, st(2026, 6, 15), "15/06/2026"},
+      {LOCALE_PT_BR, nullptr, st(2026, 1, 1), "01/01/2026"},
+      {LOCALE_EN_US, nullptr, st(2026, 6, 15), "6/15/2026"},
+      {LOCALE_EN_US, u"ddd MMM d yy", st(2026, 6, 15), "Mon Jun 15 26"},
+      {LOCALE_EN_US, u"ddd MMM d yy", st(2126, 6, 15), "Sat Jun 15 26"},
+      {LOCALE_EN_US, u"ddd MMM d yy", st(2025, 12, 31), "Wed Dec 31 25"},
+  };
+  const int n = int(std::size(cases));
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int i = 0; i < n; ++i) {
+      Case c = cases[pass == 1 ? n - 1 - i : i];
+      if (pass == 2) {
+        c.t.wHour = 23;
+        c.t.wMinute = 59;
+        c.t.wSecond = 59;
+        c.t.wDayOfWeek = Word((c.t.wDay + 3) % 7);
+      }
+      SCOPED_TRACE(testing::Message() << "pass " << pass << ", " << c.expected);
+      EXPECT_EQ(StringToUtf8(dateText(c.lcid, 0, c.t, c.format)), c.expected);
+    }
+  }
+  SetLocaleUserOverride(LOCALE_PT_BR, LOCALE_SSHORTDATE, u"yyyy-MM-dd");
+  EXPECT_EQ(StringToUtf8(dateText(LOCALE_PT_BR, 0, st(2026, 6, 15), nullptr)), "2026-06-15");
+  EXPECT_EQ(StringToUtf8(dateText(LOCALE_PT_BR, 0, st(2026, 6, 15), words)), "segunda-feira, 15 de junho de 2026");
+}
+
 // ---- the calling convention -----------------------------------------------------------------
 
 TEST_F(LocaleTest, BufferSizesAndErrorsFollowTheCallingConvention) {
