@@ -753,7 +753,13 @@ void TcxCustomGrid::Dispatch(void* message) {
 
 // ---- control overrides ----------------------------------------------------------------------------
 
+bool TcxCustomGrid::IsDoubleBufferedNeeded() { return DoubleBuffered(); }
+
 void TcxCustomGrid::DoPaint() {
+  // Painted straight into the window: the ground first, as into a buffer,
+  // so that nothing the window showed before stays where the grid draws
+  // nothing (its sites are clipped out of its window's paints).
+  if (!IsDoubleBufferedNeeded()) EraseBackground(cxCanvas(), ClientRect());
   TcxControl::DoPaint();
   if (FPainter) FPainter->Paint();
 }

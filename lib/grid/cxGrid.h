@@ -377,6 +377,9 @@ class TcxCustomGrid : public TcxControl,
   virtual void FocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView);
   bool MayFocus() override { return false; }
   bool GetIsFocused() override;
+  // Only on request: the grid's window paints into its top-level window's
+  // surface, which reaches the screen once the queue is idle.
+  bool IsDoubleBufferedNeeded() override;
   void DoPaint() override;
   void DoCancelMode() override;
   void FocusChanged() override;

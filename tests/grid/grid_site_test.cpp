@@ -772,3 +772,79 @@ TEST_F(GridTest, TheDesignSelectorIsAFramedTriangleWithASignThatTheBackgroundLea
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+using grid::TcxGridDetailTabsPosition;
+
+// A grid that notes the window behind the device context of each paint.
+class WatchedGrid : public grid::TcxGrid {
+  RTL_CLASS(WatchedGrid, grid::TcxGrid)
+
+ public:
+  using grid::TcxGrid::TcxGrid;
+  std::vector<win::HWND> paintedInto;
+
+ protected:
+  void DoPaint() override {
+    paintedInto.push_back(win::WindowFromDC(cxCanvas()->Handle()));
+    grid::TcxGrid::DoPaint();
+  }
+};
+
+// Unless asked to buffer, the grid paints straight into its window (whose
+// top-level surface is the back buffer already) over its own ground: where
+// its site leaves the grid's client (no view, a frame round the site, a strip
+// of level tabs), nothing the window showed before stays after the next
+// paint. Marked in two loud colours first, the window shows one picture.
+TEST_F(GridTest, TheGridPaintsEveryPixelItsSiteLeavesOverWhatItsWindowShowedBefore) {
+  struct Case {
+    const char* name;
+    int levels, frame;
+    TcxGridDetailTabsPosition tabs;
+    bool buffered;
+  };
+  const Case cases[] = {
+      {"no level", 0, 0, TcxGridDetailTabsPosition::dtpNone, false},
+      {"a frame round the site", 1, 4, TcxGridDetailTabsPosition::dtpNone, false},
+      {"tabs at the top", 2, 0, TcxGridDetailTabsPosition::dtpTop, false},
+      {"tabs at the left and a frame", 2, 2, TcxGridDetailTabsPosition::dtpLeft, false},
+      {"double buffered on request", 2, 2, TcxGridDetailTabsPosition::dtpTop, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owned<WatchedGrid> g(rtl::Create<WatchedGrid>(nullptr));
+    g->SetParent(form());
+    g->SetBounds(8, 8, 320, 200);
+    g->SetDoubleBuffered(c.buffered);
+    for (int i = 0; i < c.levels; ++i) AddTopView(g.get(), 2)->Level()->SetCaption(i ? u"Fuel" : u"Orders");
+    g->RootLevelOptions()->SetDetailFrameWidth(c.frame);
+    g->RootLevelOptions()->SetDetailTabsPosition(c.tabs);
+    g->SizeChanged();
+    Process();
+    auto paintOver = [&](gdi::COLORREF AColour) {
+      gdi::HDC dc = win::GetDC(g->Handle());
+      const gdi::RECT all{0, 0, g->Width(), g->Height()};
+      gdi::HBRUSH brush = gdi::CreateSolidBrush(AColour);
+      gdi::FillRect(dc, &all, brush);
+      gdi::DeleteObject(brush);
+      win::ReleaseDC(g->Handle(), dc);
+      g->paintedInto.clear();
+      win::InvalidateRect(g->Handle(), nullptr, false);
+      Process();
+      return win::headless::Screenshot(g->Handle());
+    };
+    const gdi::ImageBGRA overMagenta = paintOver(0xFF00FF), overGreen = paintOver(0x00FF00);
+    ASSERT_EQ(overMagenta.width, overGreen.width);
+    ASSERT_EQ(overMagenta.pixels.size(), overGreen.pixels.size());
+    int stale = 0;
+    for (size_t i = 0; i < overMagenta.pixels.size(); ++i) stale += overMagenta.pixels[i] != overGreen.pixels[i];
+    EXPECT_EQ(stale, 0);
+    ASSERT_FALSE(g->paintedInto.empty());
+    for (win::HWND w : g->paintedInto) EXPECT_EQ(w == g->Handle(), !c.buffered);
+  }
+}
+
+}  // namespace
+}  // namespace grid_test

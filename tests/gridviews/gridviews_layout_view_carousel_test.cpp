@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/grid/cxGridCommon.h"
+#include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridLayoutViewCards.h"
 #include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
 #include "lib/gridviews/cxGridLayoutViewStyles.h"
@@ -993,8 +994,10 @@ TEST_F(LayoutViewCarouselTest, ChangesMidTurnShowAsAWholeLayoutShowsThem) {
 
 // A grid taller than its form hides its scroll bar. Resized narrower and
 // wider so (the ring at rest, a card's value changed before, the ring
-// mid-turn), then back within the form and partly out of it again, the form
-// shows what it shows when everything on it is painted afresh.
+// mid-turn), then back within the form and partly out of it again, with a
+// frame and then a tab strip round its site (the grid's own ground shows
+// there), moved and moved back, the form shows what it shows when everything
+// on it is painted afresh over a loud colour.
 TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
   ui::TWinControl* form = grid->Parent();
   ASSERT_NE(form, nullptr);
@@ -1004,6 +1007,7 @@ TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
     const char* name;
     int width, height;
     std::function<void()> before;
+    int left = 0;
   };
   const Step steps[] = {
       {"taller than the form", 600, past, {}},
@@ -1017,15 +1021,27 @@ TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
        }},
       {"within the form", 580, client.bottom - 10, {}},
       {"its bar partly out of the form", 600, client.bottom - 8, {}},
+      {"a frame round its site, narrower", 560, client.bottom - 8,
+       [&] { grid->RootLevelOptions()->SetDetailFrameWidth(6); }},
+      {"its level's tab above its site, wider", 600, client.bottom - 8,
+       [&] { grid->RootLevelOptions()->SetDetailTabsPosition(grid::TcxGridDetailTabsPosition::dtpTop); }},
+      {"moved right and shorter", 560, client.bottom - 40, {}, 24},
+      {"back at the left, taller than the form", 600, past, {}},
   };
   cards->Controller()->SetTopRecordIndex(8);
   runToRest();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     if (step.before) step.before();
-    grid->SetBounds(0, 0, step.width, step.height);
+    grid->SetBounds(step.left, 0, step.width, step.height);
     Process();
     const gdi::ImageBGRA resized = win::headless::Screenshot(form->Handle());
+    gdi::HDC over = win::GetDCEx(form->Handle(), nullptr, 0);
+    const gdi::RECT all{0, 0, client.right, client.bottom};
+    gdi::HBRUSH loud = gdi::CreateSolidBrush(0xFF00FF);
+    gdi::FillRect(over, &all, loud);
+    gdi::DeleteObject(loud);
+    win::ReleaseDC(form->Handle(), over);
     win::RedrawWindow(form->Handle(), nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
     Process();
