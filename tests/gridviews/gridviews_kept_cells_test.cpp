@@ -631,6 +631,42 @@ TEST_F(KeptDataCells, ARelayoutTakesTheCellsBackAndFreesTheRest) {
   std::vector<grid::TcxGridTableDataCellViewInfo*> sortedBefore = before;
   std::sort(sortedBefore.begin(), sortedBefore.end());
   EXPECT_EQ(after, sortedBefore) << "the same cell objects show the same rows again";
+  // Each row takes back the cells its own record had, whatever the order
+  // the rows went and came in.
+  EXPECT_EQ(cellsShown(), before);
+  scene.litres->ForceWidth(scene.litres->Width() + 8);
+  Process();
+  EXPECT_EQ(cellsShown(), before) << "after a forced width";
+  // Scrolled by a few rows: the rows still on screen keep their cells, the
+  // rows that came in take those of the rows that went.
+  auto cellsOfRecords = [&] {
+    std::vector<std::pair<int, grid::TcxGridTableDataCellViewInfo*>> cells;
+    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+        for (int c = 0; c < row->CellViewInfoCount(); ++c)
+          if (row->InternalCellViewInfos(c))
+            cells.emplace_back(row->GridRecord()->RecordIndex() * 16 + c, row->InternalCellViewInfos(c));
+    std::sort(cells.begin(), cells.end());
+    return cells;
+  };
+  const auto beforeScroll = cellsOfRecords();
+  view->Controller()->SetTopRecordIndex(3);
+  Process();
+  view->ViewInfo()->Recalculate();
+  const auto afterScroll = cellsOfRecords();
+  int stayed = 0, moved = 0;
+  for (const auto& [key, cell] : afterScroll) {
+    auto was = std::lower_bound(beforeScroll.begin(), beforeScroll.end(), std::make_pair(key, cell));
+    if (was != beforeScroll.end() && was->first == key) {
+      EXPECT_EQ(was->second, cell) << "record*16+column " << key;
+      ++stayed;
+    } else {
+      ++moved;
+    }
+  }
+  EXPECT_GT(stayed, 0);
+  EXPECT_GT(moved, 0);
   EXPECT_FALSE(info->CellPool().IsOpen());
   EXPECT_EQ(info->CellPool().KeptCount(), 0);
   // Fewer rows: the cells of the rows that went are freed with the pass.
