@@ -309,6 +309,9 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
        })},
       {"the first group collapsed", same([](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(false); })},
       {"the first group expanded again", same([](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(true); })},
+      // Group rows span the data width: they follow a sized column too.
+      {"a column forced wider among the groups", same([](Scene& s) { s.station->ForceWidth(126); })},
+      {"a column forced narrower among the groups", same([](Scene& s) { s.litres->ForceWidth(64); })},
       {"a page down among the groups", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
       {"a content style given", same([](Scene& s) {
          s.content->SetColor(ui::clYellow);
@@ -572,6 +575,29 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
        }},
       {"the first band forced narrower", [](Banded& t) { t.bands[0]->ForceWidth(120); }},
       {"a column forced to no width", [](Banded& t) { t.columns[3]->ForceWidth(0); }},
+      {"the column forced back", [](Banded& t) { t.columns[3]->ForceWidth(70); }},
+      // A band fixed on the left stays while the others scroll under the
+      // horizontal bar; sizing inside either moves what lies right of it.
+      {"the first band fixed on the left", [](Banded& t) {
+         t.bands[0]->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft);
+       }},
+      {"a column of the fixed band forced wider", [](Banded& t) { t.columns[1]->ForceWidth(96); }},
+      {"a column of the scrolling band made wide", [](Banded& t) { t.columns[2]->SetWidth(260); }},
+      {"scrolled sideways", [](Banded& t) {
+         static_cast<gridviews::TcxGridTableController*>(t.view->Controller())->SetLeftPos(50);
+       }},
+      {"a column of the fixed band forced narrower while scrolled", [](Banded& t) { t.columns[0]->ForceWidth(80); }},
+      {"a scrolled column forced narrower while scrolled", [](Banded& t) { t.columns[2]->ForceWidth(200); }},
+      {"the band fixed no more, scrolled back", [](Banded& t) {
+         t.bands[0]->SetFixedKind(gridviews::TcxGridBandFixedKind::fkNone);
+         static_cast<gridviews::TcxGridTableController*>(t.view->Controller())->SetLeftPos(0);
+       }},
+      {"grouped by fuel and expanded", [](Banded& t) {
+         t.columns[1]->SetGroupIndex(0);
+         t.view->DataController()->FullExpand();
+       }},
+      {"a column forced wider among the groups", [](Banded& t) { t.columns[0]->ForceWidth(140); }},
+      {"a band forced narrower among the groups", [](Banded& t) { t.bands[1]->ForceWidth(150); }},
   };
   std::vector<BandedStep> steps;
   for (const auto& [name, step] : changes) {
@@ -589,6 +615,16 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
     f.view->Controller()->SetFocusedRecordIndex(2);
     f.view->Controller()->SetFocusedItem(f.columns[2]);
     Process();
+    // Placed where the long-lived grid shows its rows (grouping moves them).
+    f.view->Controller()->SetFocusedRecordIndex(b.view->Controller()->FocusedRecordIndex());
+    f.view->Controller()->SetTopRecordIndex(b.view->Controller()->TopRecordIndex());
+    Process();
+    auto* keptController = static_cast<gridviews::TcxGridTableController*>(b.view->Controller());
+    auto* freshController = static_cast<gridviews::TcxGridTableController*>(f.view->Controller());
+    if (freshController->LeftPos() != keptController->LeftPos()) {
+      freshController->SetLeftPos(keptController->LeftPos());
+      Process();
+    }
     f.view->ViewInfo()->RecreateViewInfos();
     f.view->ViewInfo()->Recalculate();
     const gdi::ImageBGRA made = shotOf(fresh.get());
