@@ -653,6 +653,9 @@ void TcxDataFilterCriteria::DefineProperties(rtl::TFiler* AFiler) {
 }
 
 TcxFilterCriteriaItem* TcxDataFilterCriteria::FindItemByItemLink(rtl::TObject* AItemLink) {
+  // Every header asks at each layout; an empty filter has nothing to find,
+  // and the link's field is not looked for.
+  if (Root()->IsEmpty()) return nullptr;
   return TcxFilterCriteria::FindItemByItemLink(FieldOfLink(AItemLink));
 }
 

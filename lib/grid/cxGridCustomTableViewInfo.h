@@ -899,6 +899,7 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // Laid out for ARecord in the current layout generation (the pool hands
   // such a cell back to the row of its record first).
   bool ShowsRecord(TcxCustomGridRecord* ARecord) const { return FShown.Record == ARecord && ARecord; }
+  TcxCustomGridRecord* ShownRecord() const { return FShown.Record; }
   // Laid out in the present layout generation seeing its record's present
   // place, focus and selection, its item's focus and the control's.
   bool ShowsCurrentState();
@@ -1058,10 +1059,21 @@ class DataCellPool {
 
  private:
   void FreeKept();
+  // An item's kept cells in the order they were kept; a cell taken leaves
+  // its slot empty (emptied slots at the end are dropped). The rows of a
+  // pass ask for their own records' cells, so each shelf finds a record's
+  // cells through an index sorted by record, not by looking at every cell.
   struct Shelf {
     TcxCustomGridTableItem* Item;
     std::vector<std::unique_ptr<TcxGridTableDataCellViewInfo>> Cells;
+    // (the record a cell was laid out for, its slot), in the order kept
+    // until sorted; an entry whose slot was emptied or reused is skipped.
+    std::vector<std::pair<TcxCustomGridRecord*, size_t>> ByRecord;
+    bool Sorted = true;
+    size_t Count = 0;
   };
+  std::unique_ptr<TcxGridTableDataCellViewInfo> TakeFrom(Shelf& AShelf, size_t ASlot,
+                                                         TcxCustomGridRecordViewInfo* ARecordViewInfo);
   std::vector<Shelf> FShelves;
   int FDepth = 0;
 };

@@ -3,6 +3,7 @@
 // drawn by the items' editors, their painters and the parts' base.
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/editors/cxTextEdit.h"
@@ -1073,20 +1074,39 @@ void TcxGridTableDataCellPainter::DoDrawFocusRect() {
 
 int DataCellPool::KeptCount() const {
   size_t count = 0;
-  for (const Shelf& shelf : FShelves) count += shelf.Cells.size();
+  for (const Shelf& shelf : FShelves) count += shelf.Count;
   return static_cast<int>(count);
 }
 
 void DataCellPool::Keep(std::unique_ptr<TcxGridTableDataCellViewInfo> ACell) {
   ACell->Retire();
   TcxCustomGridTableItem* item = ACell->Item();
-  for (Shelf& shelf : FShelves)
-    if (shelf.Item == item) {
-      shelf.Cells.push_back(std::move(ACell));
-      return;
+  Shelf* shelf = nullptr;
+  for (Shelf& s : FShelves)
+    if (s.Item == item) {
+      shelf = &s;
+      break;
     }
-  FShelves.push_back(Shelf{item, {}});
-  FShelves.back().Cells.push_back(std::move(ACell));
+  if (!shelf) {
+    FShelves.push_back(Shelf{item, {}, {}, true, 0});
+    shelf = &FShelves.back();
+  }
+  if (TcxCustomGridRecord* record = ACell->ShownRecord()) {
+    shelf->ByRecord.emplace_back(record, shelf->Cells.size());
+    shelf->Sorted = false;
+  }
+  shelf->Cells.push_back(std::move(ACell));
+  ++shelf->Count;
+}
+
+std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::TakeFrom(Shelf& AShelf, size_t ASlot,
+                                                                     TcxCustomGridRecordViewInfo* ARecordViewInfo) {
+  std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(AShelf.Cells[ASlot]);
+  --AShelf.Count;
+  while (!AShelf.Cells.empty() && !AShelf.Cells.back()) AShelf.Cells.pop_back();
+  if (AShelf.Count == 0) AShelf.ByRecord.clear();
+  cell->Reuse(ARecordViewInfo);
+  return cell;
 }
 
 std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::Take(TcxCustomGridTableItem* AItem,
@@ -1096,24 +1116,33 @@ std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::Take(TcxCustomGridTa
   TcxCustomGridRecord* record = ARecordViewInfo->GridRecord();
   for (Shelf& shelf : FShelves) {
     if (shelf.Item != AItem) continue;
-    // The cell laid out for the row's record first: it may keep what it shows.
-    // (The record is compared before the class: after a sort or a filter no
-    // cell shows the row's record, and every cell of the shelf is looked at.)
-    auto it = std::find_if(shelf.Cells.rbegin(), shelf.Cells.rend(), [&](const auto& ACell) {
-      return ACell->ShowsRecord(record) && ACell->ClassType() == AClass;
-    });
-    if (it != shelf.Cells.rend()) {
-      std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*it);
-      shelf.Cells.erase(std::next(it).base());
-      cell->Reuse(ARecordViewInfo);
-      return cell;
+    if (shelf.Count == 0) return nullptr;
+    // The cell laid out for the row's record first, the one kept last of
+    // several: it may keep what it shows.
+    if (record) {
+      if (!shelf.Sorted) {
+        std::stable_sort(shelf.ByRecord.begin(), shelf.ByRecord.end(),
+                         [](const auto& A, const auto& B) { return std::less<>()(A.first, B.first); });
+        shelf.Sorted = true;
+      }
+      auto after = std::upper_bound(shelf.ByRecord.begin(), shelf.ByRecord.end(), record,
+                                    [](TcxCustomGridRecord* ARecord, const auto& AEntry) {
+                                      return std::less<>()(ARecord, AEntry.first);
+                                    });
+      for (auto it = after; it != shelf.ByRecord.begin();) {
+        --it;
+        if (it->first != record) break;
+        const size_t slot = it->second;
+        if (slot >= shelf.Cells.size()) continue;
+        TcxGridTableDataCellViewInfo* cell = shelf.Cells[slot].get();
+        if (cell && cell->ShowsRecord(record) && cell->ClassType() == AClass)
+          return TakeFrom(shelf, slot, ARecordViewInfo);
+      }
     }
-    for (it = shelf.Cells.rbegin(); it != shelf.Cells.rend(); ++it) {
-      if ((*it)->ClassType() != AClass) continue;
-      std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*it);
-      shelf.Cells.erase(std::next(it).base());
-      cell->Reuse(ARecordViewInfo);
-      return cell;
+    // Else the cell kept last of the class asked for.
+    for (size_t slot = shelf.Cells.size(); slot-- > 0;) {
+      TcxGridTableDataCellViewInfo* cell = shelf.Cells[slot].get();
+      if (cell && cell->ClassType() == AClass) return TakeFrom(shelf, slot, ARecordViewInfo);
     }
     return nullptr;
   }

@@ -543,6 +543,8 @@ void SetPrinterLogPixels(HDC h, int dpi) {
 
 void SetScreenLogPixels(int dpi) { impl::gScreenDpi = dpi > 0 ? dpi : 96; }
 
+int GetScreenLogPixels() { return impl::gScreenDpi; }
+
 int GetDeviceCaps(HDC h, int index) {
   DC* dc = findDC(h);
   if (!dc) return 0;

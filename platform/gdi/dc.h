@@ -172,5 +172,7 @@ int GetDeviceCaps(HDC dc, int index);
 // 0 makes it the screen's again.
 void SetPrinterLogPixels(HDC dc, int dpi);
 void SetScreenLogPixels(int dpi);
+// The screen's pixels per logical inch, what a screen DC's LOGPIXELSX/Y answer.
+int GetScreenLogPixels();
 
 }  // namespace gdi

@@ -278,6 +278,9 @@ TEST(DC, AttributesAndCaps) {
   EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASDISPLAY);
   SetScreenLogPixels(144);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 144);
+  EXPECT_EQ(GetScreenLogPixels(), 144);
+  SetScreenLogPixels(0);
+  EXPECT_EQ(GetScreenLogPixels(), 96) << "no resolution is the default one";
   SetScreenLogPixels(96);
   EXPECT_EQ(SetTextColor(nullptr, 0), CLR_INVALID);
 }

@@ -309,6 +309,9 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
        })},
       {"the first group collapsed", same([](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(false); })},
       {"the first group expanded again", same([](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(true); })},
+      // Group rows span the data width: they follow a sized column too.
+      {"a column forced wider among the groups", same([](Scene& s) { s.station->ForceWidth(126); })},
+      {"a column forced narrower among the groups", same([](Scene& s) { s.litres->ForceWidth(64); })},
       {"a page down among the groups", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
       {"a content style given", same([](Scene& s) {
          s.content->SetColor(ui::clYellow);
@@ -572,6 +575,29 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
        }},
       {"the first band forced narrower", [](Banded& t) { t.bands[0]->ForceWidth(120); }},
       {"a column forced to no width", [](Banded& t) { t.columns[3]->ForceWidth(0); }},
+      {"the column forced back", [](Banded& t) { t.columns[3]->ForceWidth(70); }},
+      // A band fixed on the left stays while the others scroll under the
+      // horizontal bar; sizing inside either moves what lies right of it.
+      {"the first band fixed on the left", [](Banded& t) {
+         t.bands[0]->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft);
+       }},
+      {"a column of the fixed band forced wider", [](Banded& t) { t.columns[1]->ForceWidth(96); }},
+      {"a column of the scrolling band made wide", [](Banded& t) { t.columns[2]->SetWidth(260); }},
+      {"scrolled sideways", [](Banded& t) {
+         static_cast<gridviews::TcxGridTableController*>(t.view->Controller())->SetLeftPos(50);
+       }},
+      {"a column of the fixed band forced narrower while scrolled", [](Banded& t) { t.columns[0]->ForceWidth(80); }},
+      {"a scrolled column forced narrower while scrolled", [](Banded& t) { t.columns[2]->ForceWidth(200); }},
+      {"the band fixed no more, scrolled back", [](Banded& t) {
+         t.bands[0]->SetFixedKind(gridviews::TcxGridBandFixedKind::fkNone);
+         static_cast<gridviews::TcxGridTableController*>(t.view->Controller())->SetLeftPos(0);
+       }},
+      {"grouped by fuel and expanded", [](Banded& t) {
+         t.columns[1]->SetGroupIndex(0);
+         t.view->DataController()->FullExpand();
+       }},
+      {"a column forced wider among the groups", [](Banded& t) { t.columns[0]->ForceWidth(140); }},
+      {"a band forced narrower among the groups", [](Banded& t) { t.bands[1]->ForceWidth(150); }},
   };
   std::vector<BandedStep> steps;
   for (const auto& [name, step] : changes) {
@@ -589,6 +615,16 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
     f.view->Controller()->SetFocusedRecordIndex(2);
     f.view->Controller()->SetFocusedItem(f.columns[2]);
     Process();
+    // Placed where the long-lived grid shows its rows (grouping moves them).
+    f.view->Controller()->SetFocusedRecordIndex(b.view->Controller()->FocusedRecordIndex());
+    f.view->Controller()->SetTopRecordIndex(b.view->Controller()->TopRecordIndex());
+    Process();
+    auto* keptController = static_cast<gridviews::TcxGridTableController*>(b.view->Controller());
+    auto* freshController = static_cast<gridviews::TcxGridTableController*>(f.view->Controller());
+    if (freshController->LeftPos() != keptController->LeftPos()) {
+      freshController->SetLeftPos(keptController->LeftPos());
+      Process();
+    }
     f.view->ViewInfo()->RecreateViewInfos();
     f.view->ViewInfo()->Recalculate();
     const gdi::ImageBGRA made = shotOf(fresh.get());
@@ -631,6 +667,42 @@ TEST_F(KeptDataCells, ARelayoutTakesTheCellsBackAndFreesTheRest) {
   std::vector<grid::TcxGridTableDataCellViewInfo*> sortedBefore = before;
   std::sort(sortedBefore.begin(), sortedBefore.end());
   EXPECT_EQ(after, sortedBefore) << "the same cell objects show the same rows again";
+  // Each row takes back the cells its own record had, whatever the order
+  // the rows went and came in.
+  EXPECT_EQ(cellsShown(), before);
+  scene.litres->ForceWidth(scene.litres->Width() + 8);
+  Process();
+  EXPECT_EQ(cellsShown(), before) << "after a forced width";
+  // Scrolled by a few rows: the rows still on screen keep their cells, the
+  // rows that came in take those of the rows that went.
+  auto cellsOfRecords = [&] {
+    std::vector<std::pair<int, grid::TcxGridTableDataCellViewInfo*>> cells;
+    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+        for (int c = 0; c < row->CellViewInfoCount(); ++c)
+          if (row->InternalCellViewInfos(c))
+            cells.emplace_back(row->GridRecord()->RecordIndex() * 16 + c, row->InternalCellViewInfos(c));
+    std::sort(cells.begin(), cells.end());
+    return cells;
+  };
+  const auto beforeScroll = cellsOfRecords();
+  view->Controller()->SetTopRecordIndex(3);
+  Process();
+  view->ViewInfo()->Recalculate();
+  const auto afterScroll = cellsOfRecords();
+  int stayed = 0, moved = 0;
+  for (const auto& [key, cell] : afterScroll) {
+    auto was = std::lower_bound(beforeScroll.begin(), beforeScroll.end(), std::make_pair(key, cell));
+    if (was != beforeScroll.end() && was->first == key) {
+      EXPECT_EQ(was->second, cell) << "record*16+column " << key;
+      ++stayed;
+    } else {
+      ++moved;
+    }
+  }
+  EXPECT_GT(stayed, 0);
+  EXPECT_GT(moved, 0);
   EXPECT_FALSE(info->CellPool().IsOpen());
   EXPECT_EQ(info->CellPool().KeptCount(), 0);
   // Fewer rows: the cells of the rows that went are freed with the pass.
