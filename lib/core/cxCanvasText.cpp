@@ -21,6 +21,13 @@ namespace {
 
 int width(const TRect& r) { return r.right - r.left; }
 int height(const TRect& r) { return r.bottom - r.top; }
+// Where a run of length starts centred between start and end: half the room
+// rounded down, so that a rectangle moved by some pixels moves its text by as
+// many, whichever side of the origin it lies on.
+int centredStart(int start, int end, int length) {
+  const int twice = start + end - length;
+  return twice >= 0 ? twice / 2 : -((1 - twice) / 2);
+}
 TRect offsetRect(const TRect& r, int dx, int dy) { return TRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 bool isBreak(rtl::Char c) { return c == u'\r' || c == u'\n'; }
 
@@ -143,13 +150,13 @@ void TcxCanvas::DrawText(const String& text, TRect r, int flags, bool enabled, T
       if (flags & cxAlignRight)
         r.left = r.right - size.cx - d;
       else if (flags & cxAlignHCenter)
-        r.left = (r.left + r.right - size.cx) / 2;
+        r.left = centredStart(r.left, r.right, size.cx);
     }
     if (size.cy < height(r)) {
       if (flags & cxAlignBottom)
         r.top = r.bottom - size.cy - d;
       else if (flags & cxAlignVCenter)
-        r.top = (r.top + r.bottom - size.cy) / 2;
+        r.top = centredStart(r.top, r.bottom, size.cy);
     }
   }
   const ui::TBrushStyle brushStyle = Brush()->Style();
@@ -200,7 +207,7 @@ void TcxCanvas::AlignMultiLineTextRectVertically(TRect& r, const String& text, T
   if (alignmentVert == vaBottom)
     r.top = r.bottom - d - textHeight;
   else
-    r.top = (r.top + r.bottom - textHeight) / 2;
+    r.top = centredStart(r.top, r.bottom, textHeight);
 }
 
 void TcxCanvas::GetTextStringsBounds(String text, TRect r, int flags, bool enabled, TRects& bounds) {

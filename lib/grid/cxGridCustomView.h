@@ -1222,8 +1222,6 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void EndGestureScroll() override;
   // APoint in the grid's client coordinates.
   bool IsPanArea(const TPoint& APoint) override;
-  // Each client-size change of the window.
-  void SiteBoundsChanged();
   void InitTabStop();
   // Takes the sites off AParent before it frees its child controls.
   static void DetachSites(ui::TWinControl* AParent);
@@ -1291,7 +1289,9 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   bool IsScrollBarBasedGestureScroll(TScrollBarKind AScrollKind) override;
   void ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) override;
   void DoPaint() override;
-  void Resize() override;
+  // A new client size, from the window or from a scroll bar that came or
+  // went, lays the view out again before the bars are updated.
+  void BoundsChanged() override;
   bool UpdateMousePositionIfControlMoved() override { return false; }
   void DestroyWindowHandle() override;
   // Each size change of the window; a view's own site may take it further.

@@ -431,12 +431,7 @@ void TcxGridSite::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (sizeChanged) UpdateSize();
 }
 
-void TcxGridSite::Resize() {
-  TcxControl::Resize();
-  SiteBoundsChanged();
-}
-
-void TcxGridSite::SiteBoundsChanged() {
+void TcxGridSite::BoundsChanged() {
   if (CreatingWindow()) return;
   const int oldWidth = FLastClientWidth, oldHeight = FLastClientHeight;
   UpdateSize();
@@ -448,6 +443,7 @@ void TcxGridSite::SiteBoundsChanged() {
     if (allowed) GridView()->BoundsChanged(true, false);
     else if (UpdatingScrollBars()) PostBoundsChanged();
   }
+  TcxControl::BoundsChanged();
 }
 
 void TcxGridSite::PostBoundsChanged() {

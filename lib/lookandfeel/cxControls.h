@@ -763,7 +763,9 @@ class TcxControl : public ui::TCustomControl,
   // Gesture and scroll entry points descendants and the helper call.
   virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {}
   void UpdateScrollBars();
-  void BoundsChanged();
+  // Each change of the client area: the window resized, or a scroll bar
+  // shown or hidden while the bars are updated.
+  virtual void BoundsChanged();
   void Dispatch(void* message) override;
   void DefaultHandler(void* message) override;
   // A platform drag of the control copies while Ctrl is held.

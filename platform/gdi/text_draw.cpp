@@ -43,6 +43,14 @@ void extentsOf(const Layout& lay, const std::u16string& s, std::vector<int>& ext
   }
 }
 
+// Where a run of ALength starts centred between AStart and AEnd: half the
+// room rounded down, so that a rectangle moved by some pixels moves its text
+// by as many, whichever side of the origin it lies on.
+int centredStart(int AStart, int AEnd, int ALength) {
+  const int twice = AStart + AEnd - ALength;
+  return twice >= 0 ? twice / 2 : -((1 - twice) / 2);
+}
+
 int widthOf(const Layout& lay, const std::u16string& s) {
   if (s.empty()) return 0;
   if (!lay.expandTabs || s.find(u'\t') == std::u16string::npos) return lineWidth(lay.font, s.data(), int(s.size()));
@@ -320,7 +328,7 @@ int DrawTextExW(HDC h, const WCHAR* text, int count, RECT* rect, UINT format, DR
 
   const int totalH = int(lines.size()) * lineH;
   int top = r.top;
-  if (single && (format & DT_VCENTER)) top = (r.top + r.bottom - lineH) / 2;
+  if (single && (format & DT_VCENTER)) top = centredStart(r.top, r.bottom, lineH);
   else if (single && (format & DT_BOTTOM)) top = r.bottom - lineH;
   const int result = single && (format & (DT_VCENTER | DT_BOTTOM)) ? top + totalH - rect->top : totalH;
 
@@ -341,7 +349,7 @@ int DrawTextExW(HDC h, const WCHAR* text, int count, RECT* rect, UINT format, DR
     if ((format & DT_EDITCONTROL) && i > 0 && y + m.height > r.bottom) break;
     const Line& line = lines[i];
     int x = r.left;
-    if (format & DT_CENTER) x = (r.left + r.right - line.width) / 2;
+    if (format & DT_CENTER) x = centredStart(r.left, r.right, line.width);
     else if (format & DT_RIGHT) x = r.right - line.width;
     drawRow(*dc, lay, line, dc->sx(x), dc->sy(y), limit, glyphs, underline);
   }

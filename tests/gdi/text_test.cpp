@@ -759,6 +759,34 @@ TEST_F(DrawTextTest, AlignmentPlacesTheRows) {
   EXPECT_EQ(InkBox(canvas, kTextWhite).top, 10);
 }
 
+// Centred text keeps its place in its rectangle wherever the rectangle
+// lies: moved by the window origin to the left of zero (as a scrolled view
+// paints its cells), the text lands on the same pixels, for either parity of
+// the room around it.
+TEST_F(DrawTextTest, CentredTextLandsOnTheSamePixelsWhereverItsRectangleLies) {
+  const int origins[] = {-1, -119, -120, -121, -122, -150, -151, -301};
+  for (const int width : {200, 201}) {
+    for (const int height : {40, 41}) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+      const RECT device{20, 10, 20 + width, 10 + height};
+      canvas.Clear(kTextWhite);
+      Draw(u"Place", device, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+      const RECT placed = InkBox(canvas, kTextWhite);
+      ASSERT_LT(placed.left, placed.right);
+      for (const int origin : origins) {
+        SCOPED_TRACE(origin);
+        canvas.Clear(kTextWhite);
+        POINT old{};
+        SetWindowOrgEx(canvas.dc(), origin, origin, &old);
+        Draw(u"Place", RECT{device.left + origin, device.top + origin, device.right + origin, device.bottom + origin},
+             DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        SetWindowOrgEx(canvas.dc(), old.x, old.y, nullptr);
+        EXPECT_EQ(InkBox(canvas, kTextWhite), placed);
+      }
+    }
+  }
+}
+
 TEST_F(DrawTextTest, ClipsToTheRectangleUnlessNoClip) {
   const std::u16string s = u"Much too long for the box";
   Draw(s, RECT{10, 10, 40, 30}, DT_SINGLELINE);

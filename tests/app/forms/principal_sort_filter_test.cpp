@@ -596,9 +596,12 @@ TEST_P(PrincipalSortFilter, SortsAndFiltersLayOutOnceAndPaintOnlyTheGridOnce) {
     SCOPED_TRACE(s.name);
     Paint();
     cost.Reset();
+    const bool barShown = Site()->VScrollBarVisible();
     s.act();
     Process();
-    EXPECT_EQ(cost.layouts, 1);
+    // A scroll bar that comes or goes changes the client's width: the rows
+    // are laid out once more at the new width.
+    EXPECT_EQ(cost.layouts, Site()->VScrollBarVisible() != barShown ? 2 : 1);
     EXPECT_EQ(cost.dataChanges, 1);
     EXPECT_EQ(cost.lockedWhileChanging, 0);
     int wholeSite = 0;

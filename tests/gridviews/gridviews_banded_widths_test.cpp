@@ -1,0 +1,318 @@
+// A banded view brought to a state step by step (a column forced wide
+// enough for the horizontal scroll bar, then the view scrolled sideways)
+// shows what a banded view laid out afresh in that state shows, pixel for
+// pixel, and answers the same hit tests. What both show is what a user
+// expects: band headers, column headers and rows move together by the scroll
+// position while a fixed band stays, and the rows fill the client above the
+// scroll bar.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridBandedTableViewInfo.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
+#include "platform/gdi/png.h"
+#include "platform/win/paint.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+using gridviews::TcxGridBand;
+using gridviews::TcxGridBandedColumn;
+using gridviews::TcxGridBandedTableView;
+using gridviews::TcxGridBandedTableViewInfo;
+using FK = gridviews::TcxGridBandFixedKind;
+using ui::TRect;
+
+constexpr int kRecords = 40;
+
+// Deliveries in two scrolling bands, with a fixed band on the left when asked.
+struct Banded {
+  TcxGridBandedTableView* view = nullptr;
+  std::vector<TcxGridBandedColumn*> columns;
+  std::vector<TcxGridBand*> bands;
+  TcxGridBandedTableViewInfo* info() const { return static_cast<TcxGridBandedTableViewInfo*>(view->ViewInfo()); }
+  gridviews::TcxGridTableController* controller() const {
+    return static_cast<gridviews::TcxGridTableController*>(view->Controller());
+  }
+  TcxGridBand* bandOf(TcxGridBandedColumn* AColumn) const { return AColumn->Position()->Band(); }
+  gridviews::TcxGridBandViewInfo* bandInfo(TcxGridBand* ABand) const { return info()->BandsViewInfo()->ItemOf(ABand); }
+  gridviews::TcxGridColumnHeaderViewInfo* header(TcxGridBandedColumn* AColumn) const {
+    return info()->HeaderViewInfo()->Items(AColumn->VisibleIndex());
+  }
+  TRect cellOf(int ARow, TcxGridBandedColumn* AColumn) const {
+    auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info()->RecordsViewInfo()->Items(ARow));
+    gridviews::TcxGridDataCellViewInfo* cell = row ? row->FindCellViewInfo(AColumn) : nullptr;
+    return cell ? cell->Bounds : TRect{};
+  }
+};
+using Step = std::function<void(Banded&)>;
+
+Banded build(grid::TcxGrid* AGrid, bool AFixedBand) {
+  Banded b;
+  AGrid->BeginUpdate();
+  b.view = AGrid->CreateView<TcxGridBandedTableView>();
+  b.view->OptionsView()->SetGroupByBox(false);
+  b.view->OptionsView()->SetCellEndEllipsis(true);
+  struct BandOf {
+    const char* caption;
+    FK kind;
+  };
+  std::vector<BandOf> bands = {{"Delivery", FK::fkNone}, {"Amount", FK::fkNone}};
+  if (AFixedBand) bands.insert(bands.begin(), {"Record", FK::fkLeft});
+  for (const BandOf& o : bands) {
+    TcxGridBand* band = b.view->Bands()->Add();
+    band->SetCaption(rtl::S(o.caption));
+    if (o.kind != FK::fkNone) band->SetFixedKind(o.kind);
+    b.bands.push_back(band);
+  }
+  const int first = AFixedBand ? 1 : 0;
+  struct ColumnOf {
+    const char* caption;
+    int band;
+    int width;
+  };
+  std::vector<ColumnOf> columns = {
+      {"Station", first, 110}, {"Fuel", first, 90}, {"Litres", first + 1, 80}, {"Price", first + 1, 70}};
+  if (AFixedBand) columns.insert(columns.begin(), {"Number", 0, 60});
+  for (const ColumnOf& c : columns) {
+    TcxGridBandedColumn* column = b.view->CreateColumn();
+    column->SetCaption(rtl::S(c.caption));
+    column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+    });
+    column->SetWidth(c.width);
+    column->Position()->SetBandIndex(c.band);
+    b.columns.push_back(column);
+  }
+  data::TcxCustomDataController* dc = b.view->DataController();
+  dc->SetRecordCount(kRecords);
+  for (int r = 0; r < kRecords; ++r) {
+    std::vector<std::string> values = {"Station number " + std::to_string(r % 7), r % 2 ? "Diesel S10" : "Petrol",
+                                       std::to_string(100 + (r * 37) % 500), std::to_string(5 + r % 3) + ",49"};
+    if (AFixedBand) values.insert(values.begin(), std::to_string(r + 1));
+    for (size_t i = 0; i < values.size(); ++i) dc->SetValue(r, static_cast<int>(i), rtl::Variant(rtl::S(values[i])));
+  }
+  AGrid->Levels()->Add()->SetGridView(b.view);
+  AGrid->EndUpdate();
+  return b;
+}
+
+class BandedWidths : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    gridviews::cxGridBandedTableViewUnitStart();
+    grid->Parent()->SetBounds(0, 0, 900, 520);
+  }
+  void TearDown() override {
+    kept.reset();
+    GridViewsTest::TearDown();
+    gridviews::cxGridBandedTableViewUnitStop();
+  }
+  std::unique_ptr<grid::TcxGrid> makeGrid(int ALeft) {
+    std::unique_ptr<grid::TcxGrid> g(rtl::Create<grid::TcxGrid>(nullptr));
+    g->SetParent(grid->Parent());
+    g->SetBounds(ALeft, 0, 420, 300);
+    g->LookAndFeel()->SetNativeStyle(false);
+    g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+    g->HandleNeeded();
+    return g;
+  }
+  // The long-lived grid, before any step.
+  void start(bool AFixedBand) {
+    kept.reset();
+    Process();
+    steps.clear();
+    fixedBand = AFixedBand;
+    kept = makeGrid(0);
+    b = build(kept.get(), AFixedBand);
+    b.controller()->SetFocusedRecordIndex(2);
+    Process();
+  }
+  // A step made on the long-lived grid and kept for the fresh ones.
+  void step(const Step& AStep) {
+    AStep(b);
+    steps.push_back(AStep);
+    Process();
+  }
+  void scrollTo(int ALeftPos) {
+    b.controller()->SetLeftPos(ALeftPos);
+    Process();
+  }
+  // What the grid shows after its own repaints, nothing painted anew for the picture.
+  gdi::ImageBGRA shownBy(grid::TcxGrid* AGrid) {
+    Process();
+    win::UpdateWindow(AGrid->Handle());
+    return win::headless::Screenshot(AGrid->Handle());
+  }
+  struct Fresh {
+    std::unique_ptr<grid::TcxGrid> grid;
+    Banded b;
+  };
+  // A grid made now with the steps so far, scrolled as far sideways as the
+  // long-lived one, its view infos all new.
+  Fresh fresh() {
+    Fresh f{makeGrid(450), {}};
+    f.b = build(f.grid.get(), fixedBand);
+    for (const Step& s : steps) s(f.b);
+    f.b.controller()->SetFocusedRecordIndex(b.controller()->FocusedRecordIndex());
+    Process();
+    f.b.controller()->SetLeftPos(b.controller()->LeftPos());
+    Process();
+    f.b.view->ViewInfo()->RecreateViewInfos();
+    f.b.view->ViewInfo()->Recalculate();
+    return f;
+  }
+  static const grid::TcxCustomGridTableItem* hitItem(grid::TcxCustomGridHitTest* AHit) {
+    if (auto* column = dynamic_cast<gridviews::TcxCustomGridColumnHitTest*>(AHit)) return column->Column;
+    if (auto* cell = dynamic_cast<grid::TcxGridRecordCellHitTest*>(AHit)) return cell->Item;
+    return nullptr;
+  }
+  // The centres of a column's header and of its cell in the first row.
+  static std::vector<ui::TPoint> centresOf(const Banded& AB, TcxGridBandedColumn* AColumn) {
+    const TRect h = AB.header(AColumn)->Bounds;
+    const TRect c = AB.cellOf(0, AColumn);
+    return {{(h.left + h.right) / 2, (h.top + h.bottom) / 2}, {(c.left + c.right) / 2, (c.top + c.bottom) / 2}};
+  }
+
+  // The long-lived grid's picture is the fresh grid's, and both answer the
+  // same hit tests at every column's header and first cell centre.
+  void expectAsFresh(const std::string& AName) {
+    SCOPED_TRACE(AName);
+    const gdi::ImageBGRA shown = shownBy(kept.get());
+    Fresh f = fresh();
+    f.grid->InvalidateWithChildren();
+    const gdi::ImageBGRA made = shownBy(f.grid.get());
+    const int differing = differingPixels(shown, made);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+      const std::string stem = testing::TempDir() + "banded-widths-" + AName;
+      gdi::WritePngFile(shown, stem + "-kept.png");
+      gdi::WritePngFile(made, stem + "-fresh.png");
+      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
+    }
+    for (TcxGridBandedColumn* column : b.columns) {
+      SCOPED_TRACE(rtl::StringToUtf8(column->Caption()));
+      for (const ui::TPoint& p : centresOf(b, column)) {
+        grid::TcxCustomGridHitTest* keptHit = b.info()->GetHitTest(p);
+        grid::TcxCustomGridHitTest* freshHit = f.b.info()->GetHitTest(p);
+        ASSERT_NE(keptHit, nullptr);
+        ASSERT_NE(freshHit, nullptr);
+        EXPECT_EQ(keptHit->HitTestCode(), freshHit->HitTestCode()) << p.x << "," << p.y;
+        const grid::TcxCustomGridTableItem* keptItem = hitItem(keptHit);
+        const grid::TcxCustomGridTableItem* freshItem = hitItem(freshHit);
+        EXPECT_EQ(keptItem ? keptItem->Index() : -1, freshItem ? freshItem->Index() : -1) << p.x << "," << p.y;
+      }
+    }
+    f.grid.reset();
+    Process();
+  }
+
+  // Every column shown whole answers for itself at its header's and its
+  // first cell's centre.
+  void expectColumnsAnswerAtTheirCentres() {
+    const TRect scrollable = b.info()->GetScrollableBandsAreaBounds();
+    for (TcxGridBandedColumn* column : b.columns) {
+      SCOPED_TRACE(rtl::StringToUtf8(column->Caption()));
+      const TRect h = b.header(column)->Bounds;
+      const bool fixed = b.bandOf(column)->FixedKind() != FK::fkNone;
+      if (!fixed && (h.left < scrollable.left || h.right > scrollable.right)) continue;
+      for (const ui::TPoint& p : centresOf(b, column)) {
+        grid::TcxCustomGridHitTest* hit = b.info()->GetHitTest(p);
+        EXPECT_EQ(hitItem(hit), column) << p.x << "," << p.y;
+      }
+    }
+  }
+
+  // The rows are laid out in the client left above the scroll bar: the
+  // vertical bar's page is the count of rows shown whole.
+  void expectRowsFillTheClient() {
+    // The site's client as it is now, its scroll bars taken off.
+    const TRect client = b.view->Site()->ClientBounds();
+    gridviews::TcxGridRowsViewInfo* rows = b.info()->RecordsViewInfo();
+    int whole = 0;
+    for (int i = 0; i < rows->Count(); ++i) {
+      const TRect r = rows->Items(i)->Bounds;
+      if (r.bottom <= client.bottom) ++whole;
+      EXPECT_LT(r.top, client.bottom) << "row " << i << " lies below the client";
+    }
+    lookandfeel::IcxControlScrollBar* bar = b.view->Site()->GetScrollBar(core::TScrollBarKind::sbVertical);
+    ASSERT_TRUE(bar->GetVisible());
+    EXPECT_EQ(bar->GetPageSize(), whole);
+  }
+
+  std::unique_ptr<grid::TcxGrid> kept;
+  Banded b;
+  bool fixedBand = false;
+  std::vector<Step> steps;
+};
+
+TEST_F(BandedWidths, AColumnForcedWideThenScrolledSidewaysShowsWhatAFreshGridShows) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "with a fixed band" : "no fixed band");
+    const std::string name = fixed ? "fixed" : "plain";
+    start(fixed);
+    const size_t first = fixed ? 1 : 0;
+    // The second scrolling column forced wider than the client.
+    step([first](Banded& t) { t.columns[first + 1]->ForceWidth(420); });
+    ASSERT_TRUE(b.view->Site()->HScrollBarVisible());
+    expectAsFresh(name + "-wide");
+    expectRowsFillTheClient();
+    expectColumnsAnswerAtTheirCentres();
+    struct Placed {
+      std::vector<TRect> bands, headers, cells;
+    };
+    auto placed = [&] {
+      Placed p;
+      for (TcxGridBand* band : b.bands) p.bands.push_back(b.bandInfo(band)->Bounds);
+      for (TcxGridBandedColumn* column : b.columns) {
+        p.headers.push_back(b.header(column)->Bounds);
+        p.cells.push_back(b.cellOf(0, column));
+      }
+      return p;
+    };
+    const Placed unscrolled = placed();
+    const int far = 10000;
+    for (const int leftPos : {60, 61, far}) {
+      SCOPED_TRACE(leftPos);
+      scrollTo(leftPos);
+      const int by = b.controller()->LeftPos();
+      if (leftPos != far) {
+        ASSERT_EQ(by, leftPos);
+      } else {
+        ASSERT_GT(by, 61);
+      }
+      expectAsFresh(name + "-scrolled-" + std::to_string(leftPos));
+      expectRowsFillTheClient();
+      expectColumnsAnswerAtTheirCentres();
+      // Bands, headers and cells move by the scroll position; a fixed band stays.
+      const Placed now = placed();
+      auto moved = [](TRect R, int ADx) { return TRect{R.left - ADx, R.top, R.right - ADx, R.bottom}; };
+      for (size_t i = 0; i < b.bands.size(); ++i) {
+        const int dx = b.bands[i]->FixedKind() == FK::fkNone ? by : 0;
+        EXPECT_EQ(now.bands[i], moved(unscrolled.bands[i], dx)) << "band " << i;
+      }
+      for (size_t i = 0; i < b.columns.size(); ++i) {
+        const int dx = b.bandOf(b.columns[i])->FixedKind() == FK::fkNone ? by : 0;
+        EXPECT_EQ(now.headers[i], moved(unscrolled.headers[i], dx)) << "header " << i;
+        // A cell is laid out only while it shows.
+        const bool shown = now.cells[i].right > now.cells[i].left;
+        if (shown && unscrolled.cells[i].right > unscrolled.cells[i].left) {
+          EXPECT_EQ(now.cells[i], moved(unscrolled.cells[i], dx)) << "cell " << i;
+        }
+        if (shown) {
+          EXPECT_EQ(now.cells[i].right, now.headers[i].right) << "cell " << i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gridviews_test
