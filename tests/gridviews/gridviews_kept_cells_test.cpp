@@ -582,7 +582,7 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
          t.bands[0]->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft);
        }},
       {"a column of the fixed band forced wider", [](Banded& t) { t.columns[1]->ForceWidth(96); }},
-      {"a column of the scrolling band made wide", [](Banded& t) { t.columns[2]->SetWidth(260); }},
+      {"a column of the scrolling band forced wide", [](Banded& t) { t.columns[2]->ForceWidth(260); }},
       {"scrolled sideways", [](Banded& t) {
          static_cast<gridviews::TcxGridTableController*>(t.view->Controller())->SetLeftPos(50);
        }},
