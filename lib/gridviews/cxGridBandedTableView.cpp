@@ -374,6 +374,24 @@ void addRowColumns(TcxGridBandRow* ARow, std::vector<std::pair<TcxGridBandedColu
 
 }  // namespace
 
+void TcxGridBandedColumn::ForceWidth(int AValue) {
+  TcxGridBandedTableView* view = GridView();
+  TcxGridBand* band = FPosition->Band();
+  // The band GetFixed holds while this column is forced.
+  TcxGridBand* held = nullptr;
+  if (view && band && view->OptionsView()->ColumnAutoWidth())
+    held = band->Width() != 0 ? band : band->ParentBandWithAssignedWidth();
+  auto* info = held ? dynamic_cast<TcxGridBandedTableViewInfo*>(view->ViewInfo()) : nullptr;
+  TcxGridBandsViewInfo* bands = info ? info->BandsViewInfo() : nullptr;
+  TcxGridBandViewInfo* item = bands && bands->InSync() ? bands->ItemOf(held) : nullptr;
+  if (!item || !item->Calculated() || held->HasFixedWidth()) {
+    TcxGridColumn::ForceWidth(AValue);
+    return;
+  }
+  held->FHeldWidth = item->Bounds.right - item->Bounds.left;
+  grid::TryFinally([&] { TcxGridColumn::ForceWidth(AValue); }, [held] { held->FHeldWidth = 0; });
+}
+
 void TcxGridBandedColumn::AssignColumnWidths() {
   TcxGridBand* band = FPosition->Band();
   TcxGridBandedTableView* view = GridView();

@@ -291,6 +291,10 @@ class TcxGridBand : public core::TcxInterfacedCollectionItem, public core::IcxSt
   bool Fixed() { return GetFixed(); }
   int MinWidth();
   TcxGridBand* ParentBandWithAssignedWidth() const;
+  // The width with borders the band shows while a column in it is forced
+  // under column auto width (0 otherwise): it is held at that width, and the
+  // view info is built afresh on every pass of the forcing.
+  int HeldWidth() const { return FHeldWidth; }
   bool HasParentWithAssignedWidth() const { return ParentBandWithAssignedWidth() != nullptr; }
   bool HasAsParent(const TcxGridBand* ABand) const;
   int ColIndexOf(const TcxGridBand* ABand) const;
@@ -339,6 +343,7 @@ class TcxGridBand : public core::TcxInterfacedCollectionItem, public core::IcxSt
   friend class TcxGridBands;
   friend class TcxGridBandPosition;
   friend class TcxGridBandedTableView;
+  friend class TcxGridBandedColumn;
   void SetParentBandIndex(int AValue);
   void SetColIndexValue(int AValue);
   bool IsRecordingPosition() const;
@@ -355,6 +360,7 @@ class TcxGridBand : public core::TcxInterfacedCollectionItem, public core::IcxSt
   bool FIgnoreLoadingStatus = false;
   bool FIsDestroying = false;
   int FLoadedIndex = -1;
+  int FHeldWidth = 0;
   rtl::OwnedPtr<TcxGridBandOptions> FOptions;
   TcxGridBand* FParentBand = nullptr;
   rtl::OwnedPtr<TcxGridBandPosition> FPosition;
@@ -592,6 +598,9 @@ class TcxGridBandedColumn : public TcxGridColumn {
   // under the nearest ancestor band with an assigned width) their own.
   void AssignColumnWidths() override;
   bool ForcedWidthIsLaidOutOnce() override;
+  // Under column auto width the band held while the width is set keeps the
+  // width it shows, so the columns left of this one keep theirs.
+  void ForceWidth(int AValue) override;
   bool GetFixed() override;
 
   // Stored layouts: the position's keys before the table column's.

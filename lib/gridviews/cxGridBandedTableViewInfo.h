@@ -301,6 +301,8 @@ class TcxGridBandViewInfo : public grid::TcxCustomGridCellViewInfo {
   // Its natural width with borders (the computed one once set).
   int Width();
   void SetWidth(int W) override;
+  // Its width as an item of its siblings' auto widths.
+  int AutoWidthItemWidth();
   int ContentWidth() { return Width() - BorderSize(core::bLeft) - BorderSize(core::bRight); }
   int BorderSize(TcxBorder ASide) { return SeparatorBorders().contains(ASide) ? GetBorderWidth(ASide) : 0; }
   TcxBorders SeparatorBorders() { return GetBorders(); }

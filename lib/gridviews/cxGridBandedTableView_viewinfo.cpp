@@ -471,6 +471,13 @@ void TcxGridBandViewInfo::SetWidth(int W) {
   FWidth = W;
 }
 
+int TcxGridBandViewInfo::AutoWidthItemWidth() {
+  // A band held while a column in it is forced keeps the width it showed.
+  TcxGridBand* band = Band();
+  if (band->HeldWidth() > 0 && band->Fixed()) return band->HeldWidth();
+  return Width();
+}
+
 int TcxGridBandViewInfo::CalculateWidth() {
   TcxGridBand* band = Band();
   const int borders = BorderSize(core::bLeft) + BorderSize(core::bRight);
@@ -592,7 +599,7 @@ void TcxGridBandViewInfo::CalculateChildBandWidths() {
     TcxGridBandViewInfo* child = Children(i);
     core::TcxAutoWidthItem* item = widths.AddItem();
     item->MinWidth = child->GetMinWidth();
-    item->Width = child->Width();
+    item->Width = child->AutoWidthItemWidth();
     item->Fixed = child->Band()->Fixed();
   }
   const int overlap = count >= 2 ? (count - 1) * GridViewInfo()->BorderOverlapSize() : 0;
@@ -617,6 +624,10 @@ void TcxGridBandViewInfo::CalculateChildBands() {
 void TcxGridBandViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   if (AWidth == -1) AWidth = Width();
   grid::TcxCustomGridCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  // The params pass of a first layout measures the band's own width again;
+  // the width it is laid out at (a share of the client under column auto
+  // width) is the one its rows and child bands divide.
+  FWidth = AWidth;
   CalculateHeaderBounds();
   if (IsBottom()) {
     CalculateColumnWidths();
@@ -843,7 +854,7 @@ void TcxGridBandsViewInfo::CalculateColumnWidths() {
     TcxGridBandViewInfo* band = ItemOf(bands->VisibleRootItems(i));
     core::TcxAutoWidthItem* item = widths.AddItem();
     item->MinWidth = band->GetMinWidth();
-    item->Width = band->Width();
+    item->Width = band->AutoWidthItemWidth();
     item->Fixed = band->Band()->Fixed();
   }
   const TRect client = GridViewInfo()->ClientBounds();

@@ -1,10 +1,11 @@
 // A banded view brought to a state step by step (a column forced wide
-// enough for the horizontal scroll bar, then the view scrolled sideways)
-// shows what a banded view laid out afresh in that state shows, pixel for
-// pixel, and answers the same hit tests. What both show is what a user
-// expects: band headers, column headers and rows move together by the scroll
-// position while a fixed band stays, and the rows fill the client above the
-// scroll bar.
+// enough for the horizontal scroll bar and the view scrolled sideways, or
+// column auto width with widths given by code) shows what a banded view laid
+// out afresh in that state shows, pixel for pixel, and answers the same hit
+// tests. What both show is what a user expects: band headers, column headers
+// and rows move together by the scroll position while a fixed band stays, the
+// rows fill the client above the scroll bar, and under column auto width
+// every band and column fits the client, each column inside its band.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -45,10 +46,16 @@ struct Banded {
   gridviews::TcxGridColumnHeaderViewInfo* header(TcxGridBandedColumn* AColumn) const {
     return info()->HeaderViewInfo()->Items(AColumn->VisibleIndex());
   }
+  // A column's cell in the ARow-th data row shown (group rows passed over).
   TRect cellOf(int ARow, TcxGridBandedColumn* AColumn) const {
-    auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info()->RecordsViewInfo()->Items(ARow));
-    gridviews::TcxGridDataCellViewInfo* cell = row ? row->FindCellViewInfo(AColumn) : nullptr;
-    return cell ? cell->Bounds : TRect{};
+    gridviews::TcxGridRowsViewInfo* rows = info()->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i) {
+      auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i));
+      if (!row || ARow-- > 0) continue;
+      gridviews::TcxGridDataCellViewInfo* cell = row->FindCellViewInfo(AColumn);
+      return cell ? cell->Bounds : TRect{};
+    }
+    return TRect{};
   }
 };
 using Step = std::function<void(Banded&)>;
@@ -219,6 +226,7 @@ class BandedWidths : public GridViewsTest {
   void expectColumnsAnswerAtTheirCentres() {
     const TRect scrollable = b.info()->GetScrollableBandsAreaBounds();
     for (TcxGridBandedColumn* column : b.columns) {
+      if (column->VisibleIndex() < 0) continue;  // grouped, no header
       SCOPED_TRACE(rtl::StringToUtf8(column->Caption()));
       const TRect h = b.header(column)->Bounds;
       const bool fixed = b.bandOf(column)->FixedKind() != FK::fkNone;
@@ -311,6 +319,82 @@ TEST_F(BandedWidths, AColumnForcedWideThenScrolledSidewaysShowsWhatAFreshGridSho
         }
       }
     }
+  }
+}
+
+// Column auto width with widths given by code, wider than the client:
+// the bands share the client and each band's columns share the band.
+TEST_F(BandedWidths, ColumnAutoWidthFitsEveryBandAndColumnInTheClient) {
+  struct Case {
+    const char* name;
+    bool fixedBand;
+    bool forced;  // ForceWidth, else the width property
+    std::vector<std::pair<size_t, int>> widths;
+    bool grouped = false;  // grouped by the second column, expanded
+  };
+  const Case cases[] = {
+      {"a column forced wider than the client", false, true, {{0, 600}}},
+      {"columns of both bands forced wide", false, true, {{0, 500}, {2, 500}}},
+      {"the last column forced wide", false, true, {{3, 900}}},
+      {"beside a fixed band", true, true, {{1, 700}}},
+      {"every width set wide by code", false, false, {{0, 450}, {1, 450}, {2, 450}, {3, 450}}},
+      {"widths set by code beside a fixed band", true, false, {{0, 300}, {2, 500}, {4, 400}}},
+      {"grouped, a column forced wide", false, true, {{0, 600}}, true},
+      {"grouped, widths set by code beside a fixed band", true, false, {{0, 300}, {2, 500}, {4, 400}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.fixedBand);
+    step([](Banded& t) { t.view->OptionsView()->SetColumnAutoWidth(true); });
+    if (c.grouped) {
+      step([](Banded& t) {
+        t.columns[1]->SetGroupIndex(0);
+        t.view->DataController()->FullExpand();
+      });
+    }
+    const auto widths = c.widths;
+    const bool forced = c.forced;
+    step([widths, forced](Banded& t) {
+      for (const auto& [column, width] : widths) {
+        if (forced) {
+          t.columns[column]->ForceWidth(width);
+        } else {
+          t.columns[column]->SetWidth(width);
+        }
+      }
+    });
+    expectAsFresh(std::string(c.name));
+    EXPECT_FALSE(b.view->Site()->HScrollBarVisible());
+    const TRect client = b.info()->ClientBounds();
+    const int overlap = b.info()->BorderOverlapSize();
+    EXPECT_EQ(b.bandInfo(b.bands.front())->Bounds.left, client.left);
+    EXPECT_EQ(b.bandInfo(b.bands.back())->Bounds.right, client.right);
+    for (size_t i = 0; i < b.bands.size(); ++i) {
+      SCOPED_TRACE(rtl::StringToUtf8(b.bands[i]->Caption()));
+      const TRect bounds = b.bandInfo(b.bands[i])->Bounds;
+      if (i > 0) {
+        EXPECT_EQ(bounds.left, b.bandInfo(b.bands[i - 1])->Bounds.right - overlap);
+      }
+      // Inside a fixed band's separator.
+      const TRect band = b.bandInfo(b.bands[i])->ContentAreaBounds();
+      // The band's columns side by side, the last one ending at the band's right.
+      int right = band.left;
+      for (TcxGridBandedColumn* column : b.columns) {
+        if (b.bandOf(column) != b.bands[i] || column->VisibleIndex() < 0) continue;
+        SCOPED_TRACE(rtl::StringToUtf8(column->Caption()));
+        const TRect h = b.header(column)->Bounds;
+        EXPECT_GE(h.left, right - overlap);
+        EXPECT_GT(h.right, h.left);
+        EXPECT_LE(h.right, band.right);
+        const TRect text = b.header(column)->GetTextAreaBounds();
+        EXPECT_GE(text.left, h.left);
+        EXPECT_LE(text.right, h.right);
+        EXPECT_EQ(b.cellOf(0, column).right, h.right);
+        right = h.right;
+      }
+      EXPECT_EQ(right, band.right);
+    }
+    expectColumnsAnswerAtTheirCentres();
   }
 }
 
