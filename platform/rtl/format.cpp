@@ -49,6 +49,21 @@ void stripTrailingZeros(Decimal& d) {
   if (d.digits.empty()) d.exponent = 0;
 }
 
+// Reads the digits and exponent of to_chars's scientific text of a positive
+// value ("d[.ddd]e[+-]xx") into d, trailing zeros dropped; false when the
+// text has no exponent.
+bool readScientific(std::string_view text, Decimal& d) {
+  const size_t e = text.find('e');
+  if (e == std::string_view::npos || e + 1 >= text.size()) return false;
+  d.digits.push_back(text[0]);
+  for (size_t i = 2; i < e; ++i) d.digits.push_back(text[i]);
+  int exp = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp);
+  d.exponent = exp + 1;
+  stripTrailingZeros(d);
+  return true;
+}
+
 Decimal decimalFromDouble(double v) {
   Decimal d;
   d.negative = std::signbit(v);
@@ -56,14 +71,7 @@ Decimal decimalFromDouble(double v) {
   if (v == 0) return d;
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
-  std::string_view text(buf, static_cast<size_t>(r.ptr - buf));  // d.ddddde[+-]xx
-  size_t e = text.find('e');
-  d.digits.push_back(text[0]);
-  for (size_t i = 2; i < e; ++i) d.digits.push_back(text[i]);
-  int exp = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp);
-  d.exponent = exp + 1;
-  stripTrailingZeros(d);
+  readScientific(std::string_view(buf, static_cast<size_t>(r.ptr - buf)), d);
   return d;
 }
 
@@ -946,15 +954,7 @@ bool shortestDecimal(double v, TFloatFormat format, int precision, int digits, D
   if (magnitude == 0) return true;
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-  const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));  // d[.ddd]e[+-]xx
-  const size_t e = text.find('e');
-  if (e == std::string_view::npos) return false;
-  d.digits.push_back(text[0]);
-  for (size_t i = 2; i < e; ++i) d.digits.push_back(text[i]);
-  int exp = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp);
-  d.exponent = exp + 1;
-  stripTrailingZeros(d);
+  if (!readScientific(std::string_view(buf, static_cast<size_t>(r.ptr - buf)), d)) return false;
   if (d.digits == "1") return false;
   int keep = precision;
   const bool fixed = format == TFloatFormat::ffFixed || format == TFloatFormat::ffNumber ||
