@@ -105,6 +105,10 @@ class EditForm : public GridViewsTest {
     if (controller()->IsEditing()) press(win::VK_ESCAPE);
     press(win::VK_ESCAPE);
   }
+  // A view named "tvAbastecimentos" with "Placa" and "Litros" added, keeping
+  // its own layout, in which column AColumn's field is moved into the right
+  // group at AIndex; its container.
+  gridviews::TcxGridInplaceEditFormContainer* keptLayoutWithAFieldMoved(int AColumn, int AIndex);
   // What has the focus in the open form: a column's name, "Update" or "Cancel".
   std::string focus() {
     switch (controller()->FocusedItemKind()) {
@@ -523,6 +527,17 @@ std::vector<int> editFormGroupSizes(layout::TdxLayoutGroup* ARoot) {
   return sizes;
 }
 
+gridviews::TcxGridInplaceEditFormContainer* EditForm::keptLayoutWithAFieldMoved(int AColumn, int AIndex) {
+  view->SetName(u"tvAbastecimentos");
+  for (const char* name : {"Placa", "Litros"}) columns.push_back(addColumn(name));
+  view->EditForm()->SetUseDefaultLayout(false);
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  if (!container) return nullptr;
+  auto* right = static_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(1));
+  container->FindLayoutItem(columns[AColumn])->Move(right, AIndex);
+  return container;
+}
+
 TEST_F(EditForm, DefaultLayoutSpreadsTheColumnsOverItsGroups) {
   for (const char* name : {"Placa", "Motorista", "Litros", "Bomba"}) columns.push_back(addColumn(name));
   // One column: its lone group is packed away, the fields stand in the root.
@@ -753,13 +768,8 @@ TEST_F(EditForm, KeptLayoutIsStoredAndRestoredWithTheView) {
 // open: what is stored is restored to the same bytes and arrangement, and
 // a cut-off store is refused without touching the form's arrangement.
 TEST_F(EditForm, KeptLayoutStoresTheSameAfterARestore) {
-  view->SetName(u"tvAbastecimentos");
-  for (const char* name : {"Placa", "Litros"}) columns.push_back(addColumn(name));
-  view->EditForm()->SetUseDefaultLayout(false);
-  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  gridviews::TcxGridInplaceEditFormContainer* container = keptLayoutWithAFieldMoved(0, 0);
   ASSERT_NE(container, nullptr);
-  auto* right = static_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(1));
-  container->FindLayoutItem(columns[0])->Move(right, 0);
   const std::vector<int> arranged = editFormGroupSizes(container->Root());
   ASSERT_EQ(arranged, (std::vector<int>{2, 3}));
   struct Case {
@@ -800,13 +810,8 @@ TEST_F(EditForm, KeptLayoutStoresTheSameAfterARestore) {
 // the user named otherwise keeps its name); the arrangement stores and
 // restores under the new names and the form still opens on it.
 TEST_F(EditForm, RenamedViewRenamesItsKeptLayoutsItems) {
-  view->SetName(u"tvAbastecimentos");
-  for (const char* name : {"Placa", "Litros"}) columns.push_back(addColumn(name));
-  view->EditForm()->SetUseDefaultLayout(false);
-  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  gridviews::TcxGridInplaceEditFormContainer* container = keptLayoutWithAFieldMoved(2, 1);
   ASSERT_NE(container, nullptr);
-  auto* right = static_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(1));
-  container->FindLayoutItem(columns[2])->Move(right, 1);
   const std::vector<int> arranged = editFormGroupSizes(container->Root());
   ASSERT_EQ(arranged, (std::vector<int>{2, 3}));
   container->FindLayoutItem(columns[1])->SetName(u"liQuantidade");
