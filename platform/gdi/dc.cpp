@@ -181,8 +181,28 @@ DWORD GetDCObjectType(HDC h) {
   return dc->memory ? OBJ_MEMDC : OBJ_DC;
 }
 
+namespace {
+
+// Whether AHandle is the pen, brush or font AState already holds, its
+// handle not deleted since: selecting it again changes nothing, and the
+// table need not be asked (text output selects the font it finds selected
+// and then puts it back, around every cell).
+bool holdsAlready(const DCState& AState, std::uintptr_t AHandle) {
+  const Object* held = nullptr;
+  switch (Kind(AHandle & 0xF)) {
+    case Kind::Pen: held = AState.pen.handle == AHandle ? AState.pen.obj.get() : nullptr; break;
+    case Kind::Brush: held = AState.brush.handle == AHandle ? AState.brush.obj.get() : nullptr; break;
+    case Kind::Font: held = AState.font.handle == AHandle ? AState.font.obj.get() : nullptr; break;
+    default: break;
+  }
+  return held && !held->removed.load(std::memory_order_acquire);
+}
+
+}  // namespace
+
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   DC* dc = findDC(h);
+  if (dc && obj && holdsAlready(dc->st, handleValue(obj))) return obj;
   auto o = findObject(obj);
   if (!dc || !o) return nullptr;
   switch (o->kind) {

@@ -121,6 +121,7 @@ bool removeObject(const void* handle) {
     taken = t.erase(handleValue(handle));
     if (!taken) return false;
     if (!taken->stock) --t.created;
+    taken->removed.store(true, std::memory_order_release);
   }
   return true;
 }

@@ -139,7 +139,12 @@ void TCanvas::Refresh() { DeselectHandles(); }
 void TCanvas::fontChanged(rtl::TObject*) {
   if (state_.contains(csFontValid)) {
     state_ -= csFontValid;
-    gdi::SelectObject(handle_, gdi::GetStockObject(gdi::SYSTEM_FONT));
+    // A change that keeps the handle (the colour, or the same description
+    // assigned again) leaves it selected for the next use to pick up; only
+    // a handle about to be replaced gives way to the stock font.
+    const gdi::HFONT kept = font_->CurrentHandle();
+    if (!kept || gdi::GetCurrentObject(handle_, gdi::OBJ_FONT) != kept)
+      gdi::SelectObject(handle_, gdi::GetStockObject(gdi::SYSTEM_FONT));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/graphics.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/logfont.h"
@@ -148,7 +149,10 @@ bool fontsHandleHolds(gdi::HFONT AHandle, const gdi::LOGFONTW& ADescription) {
 }  // namespace
 
 void TFont::Assign(rtl::TPersistent* source) {
-  if (auto* f = dynamic_cast<TFont*>(source)) {
+  // Fonts are assigned from fonts around every cell drawn: the exact class
+  // is checked before the general cast.
+  TFont* f = source && typeid(*source) == typeid(TFont) ? static_cast<TFont*>(source) : dynamic_cast<TFont*>(source);
+  if (f) {
     if (f == this) return;
     // The height is carried over in points when the resolutions differ.
     const int height = f->pixelsPerInch_ == pixelsPerInch_ ? f->height_ : -rtl::MulDiv(f->Size(), pixelsPerInch_, 72);

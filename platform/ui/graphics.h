@@ -100,6 +100,9 @@ class TFont : public TGraphicsObject {
   // Made on first use from the properties (a LOGFONTW); owned by the font.
   gdi::HFONT Handle();
   bool HandleAllocated() const { return handle_ != nullptr; }
+  // The handle that still holds the font's description: null when none is
+  // made or a change of description left it to be made anew.
+  gdi::HFONT CurrentHandle() const { return handleStale_ ? nullptr : handle_; }
   // Takes over `value` and reads its description back into the properties.
   void SetHandle(gdi::HFONT value);
   // The description the handle is made from.

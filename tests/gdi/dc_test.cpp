@@ -1,6 +1,8 @@
 // Device-context state: objects, saved states, clipping, attributes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -149,6 +151,82 @@ TEST(DC, SelectObjectReturnsThePreviousObject) {
   DeleteObject(pen);
   DeleteDC(dc);
   EXPECT_FALSE(DeleteDC(dc));
+}
+
+// Selecting what a DC already holds answers that object again; once its
+// handle is deleted the handle no longer selects, though the DC keeps
+// drawing with the object until it is replaced.
+TEST(DC, ReselectingAHeldObjectAnswersItUntilItsHandleIsDeleted) {
+  struct Case {
+    const char* name;
+    HGDIOBJ (*make)();
+    UINT type;
+  };
+  const Case cases[] = {
+      {"pen", [] { return HGDIOBJ(CreatePen(PS_SOLID, 1, RGB(255, 0, 0))); }, OBJ_PEN},
+      {"brush", [] { return HGDIOBJ(CreateSolidBrush(RGB(0, 0, 255))); }, OBJ_BRUSH},
+      {"font", [] {
+         LOGFONTW lf{};
+         lf.lfHeight = -12;
+         const char16_t face[] = u"Tahoma";
+         std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+         return HGDIOBJ(CreateFontIndirectW(&lf));
+       }, OBJ_FONT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(8, 8);
+    HGDIOBJ obj = c.make();
+    const HGDIOBJ stock = SelectObject(canvas.dc(), obj);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(SelectObject(canvas.dc(), obj), obj);
+    EXPECT_EQ(SelectObject(canvas.dc(), obj), obj);
+    EXPECT_EQ(GetCurrentObject(canvas.dc(), c.type), obj);
+    EXPECT_TRUE(DeleteObject(obj));
+    EXPECT_EQ(SelectObject(canvas.dc(), obj), nullptr) << "a deleted handle selects nothing";
+    EXPECT_EQ(GetCurrentObject(canvas.dc(), c.type), obj) << "the DC keeps what it holds";
+    EXPECT_EQ(SelectObject(canvas.dc(), stock), obj);
+    EXPECT_EQ(SelectObject(canvas.dc(), obj), nullptr);
+  }
+  // The pen deleted while held still draws.
+  Canvas canvas(8, 8);
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  const HGDIOBJ old = SelectObject(canvas.dc(), red);
+  DeleteObject(red);
+  EXPECT_EQ(SelectObject(canvas.dc(), red), nullptr);
+  MoveToEx(canvas.dc(), 0, 2, nullptr);
+  LineTo(canvas.dc(), 8, 2);
+  EXPECT_EQ(GetPixel(canvas.dc(), 3, 2), RGB(255, 0, 0));
+  SelectObject(canvas.dc(), old);
+}
+
+// A handle deleted on one thread while another keeps selecting it into its
+// own DC: the other sees it either good or gone, never a freed object.
+TEST(DC, HandleDeletedOnAnotherThreadWhileReselected) {
+  for (int round = 0; round < 20; ++round) {
+    HBRUSH brush = CreateSolidBrush(RGB(0, 128, 0));
+    std::atomic<bool> go{false};
+    std::atomic<bool> deleted{false};
+    std::thread user([&] {
+      Canvas canvas(4, 4);
+      const HGDIOBJ stock = SelectObject(canvas.dc(), brush);
+      go = true;
+      for (int i = 0; i < 2000; ++i) {
+        const bool wasDeleted = deleted.load();
+        const HGDIOBJ answer = SelectObject(canvas.dc(), brush);
+        if (wasDeleted) {
+          EXPECT_EQ(answer, nullptr);
+        }
+        RECT r{0, 0, 4, 4};
+        FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetCurrentObject(canvas.dc(), OBJ_BRUSH)));
+      }
+      SelectObject(canvas.dc(), stock);
+    });
+    while (!go) std::this_thread::yield();
+    EXPECT_TRUE(DeleteObject(brush));
+    deleted = true;
+    user.join();
+  }
 }
 
 TEST(DC, BitmapLivesInOneDCAndIsNotDeletedWhileSelected) {

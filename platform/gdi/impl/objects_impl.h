@@ -1,6 +1,7 @@
 #pragma once
 // The objects behind GDI handles and the handle table. Private.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +23,9 @@ struct Object {
   virtual ~Object() = default;
   Kind kind;
   bool stock = false;  // never deleted
+  // Set when the handle leaves the table. A DC still holding the object can
+  // then tell, without the table, whether its handle is still good.
+  std::atomic<bool> removed{false};
 };
 
 struct Pen : Object {
