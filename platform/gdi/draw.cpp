@@ -25,6 +25,15 @@ std::shared_ptr<Brush> brushArg(HBRUSH h) {
   return findBrush(h);
 }
 
+// The brush a DC holds selected, when AHandle is its handle and still good:
+// a canvas fills with its own brush, which it selected first, and needs no
+// look-up in the handle table for it.
+const Brush* heldBrush(const DC& dc, HBRUSH h) {
+  const Selected<Brush>& held = dc.st.brush;
+  if (held.handle != handleValue(h) || !held.obj || held.obj->removed.load(std::memory_order_acquire)) return nullptr;
+  return held.obj.get();
+}
+
 RECT toSurface(const DC& dc, const RECT& rc) {
   RECT r{dc.sx(rc.left), dc.sy(rc.top), dc.sx(rc.right), dc.sy(rc.bottom)};
   if (r.left > r.right) std::swap(r.left, r.right);
@@ -451,10 +460,15 @@ BOOL drawArc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye, 
 
 int FillRect(HDC h, const RECT* rc, HBRUSH hbr) {
   DC* dc = findDC(h);
-  auto brush = brushArg(hbr);
+  std::shared_ptr<Brush> found;
+  const Brush* brush = dc ? heldBrush(*dc, hbr) : nullptr;
+  if (!brush) {
+    found = brushArg(hbr);
+    brush = found.get();
+  }
   if (!dc || !rc || !brush) return FALSE;
   Painter p(*dc);
-  if (p.ok()) fillRectSpans(p, toSurface(*dc, *rc), brushSource(*dc, brush.get()), R2_COPYPEN);
+  if (p.ok()) fillRectSpans(p, toSurface(*dc, *rc), brushSource(*dc, brush), R2_COPYPEN);
   return TRUE;
 }
 

@@ -198,6 +198,17 @@ TEST(DC, ReselectingAHeldObjectAnswersItUntilItsHandleIsDeleted) {
   LineTo(canvas.dc(), 8, 2);
   EXPECT_EQ(GetPixel(canvas.dc(), 3, 2), RGB(255, 0, 0));
   SelectObject(canvas.dc(), old);
+  // A fill names its brush by handle: the held brush fills until its handle
+  // is deleted, then the fill fails and paints nothing.
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const HGDIOBJ oldBrush = SelectObject(canvas.dc(), blue);
+  RECT top{0, 0, 8, 1}, bottom{0, 7, 8, 8};
+  EXPECT_TRUE(FillRect(canvas.dc(), &top, blue));
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 0), RGB(0, 0, 255));
+  DeleteObject(blue);
+  EXPECT_FALSE(FillRect(canvas.dc(), &bottom, blue));
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 7), RGB(255, 255, 255));
+  SelectObject(canvas.dc(), oldBrush);
 }
 
 // A handle deleted on one thread while another keeps selecting it into its
