@@ -34,6 +34,24 @@ const Brush* heldBrush(const DC& dc, HBRUSH h) {
   return held.obj.get();
 }
 
+// The brush of a fill by handle. Fills come one after another with the same
+// brush (the cells of a column share a colour's brush), so the last one
+// found is kept per thread until its handle is deleted or another is asked
+// for; the answer holds until the thread's next call.
+const Brush* lastBrushArg(HBRUSH h) {
+  struct Last {
+    std::uintptr_t handle = 0;
+    std::shared_ptr<Brush> brush;
+  };
+  thread_local Last last;
+  const std::uintptr_t v = handleValue(h);
+  if (last.brush && last.handle == v && !last.brush->removed.load(std::memory_order_acquire))
+    return last.brush.get();
+  last.brush = brushArg(h);
+  last.handle = v;
+  return last.brush.get();
+}
+
 RECT toSurface(const DC& dc, const RECT& rc) {
   RECT r{dc.sx(rc.left), dc.sy(rc.top), dc.sx(rc.right), dc.sy(rc.bottom)};
   if (r.left > r.right) std::swap(r.left, r.right);
@@ -460,12 +478,8 @@ BOOL drawArc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye, 
 
 int FillRect(HDC h, const RECT* rc, HBRUSH hbr) {
   DC* dc = findDC(h);
-  std::shared_ptr<Brush> found;
   const Brush* brush = dc ? heldBrush(*dc, hbr) : nullptr;
-  if (!brush) {
-    found = brushArg(hbr);
-    brush = found.get();
-  }
+  if (!brush) brush = lastBrushArg(hbr);
   if (!dc || !rc || !brush) return FALSE;
   Painter p(*dc);
   if (p.ok()) fillRectSpans(p, toSurface(*dc, *rc), brushSource(*dc, brush), R2_COPYPEN);

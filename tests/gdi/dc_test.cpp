@@ -209,6 +209,15 @@ TEST(DC, ReselectingAHeldObjectAnswersItUntilItsHandleIsDeleted) {
   EXPECT_FALSE(FillRect(canvas.dc(), &bottom, blue));
   EXPECT_EQ(GetPixel(canvas.dc(), 1, 7), RGB(255, 255, 255));
   SelectObject(canvas.dc(), oldBrush);
+  // So does one not selected, filled with twice before its handle goes.
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  RECT left{0, 1, 1, 7}, right{7, 1, 8, 7};
+  EXPECT_TRUE(FillRect(canvas.dc(), &left, green));
+  EXPECT_TRUE(FillRect(canvas.dc(), &left, green));
+  EXPECT_EQ(GetPixel(canvas.dc(), 0, 3), RGB(0, 255, 0));
+  DeleteObject(green);
+  EXPECT_FALSE(FillRect(canvas.dc(), &right, green));
+  EXPECT_EQ(GetPixel(canvas.dc(), 7, 3), RGB(255, 255, 255));
 }
 
 // A handle deleted on one thread while another keeps selecting it into its
