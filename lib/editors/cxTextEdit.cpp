@@ -456,17 +456,18 @@ bool TcxCustomTextEditProperties::IsEditValueValid(Variant& AEditValue, bool AEd
 }
 
 bool TcxCustomTextEditProperties::IsDisplayValueValid(Variant& DisplayValue, bool AEditFocused) {
-  String text = rtl::VarToStr(DisplayValue);
   const TcxEditEditingStyle style = GetEditingStyle();
-  if (!text.empty() && (style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList) &&
-      !(UseLookupData() && FindLookupText(text)))
-    return false;
+  const bool listed = style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList;
+  // A text kept as it is needs no copy: every cell drawn comes this way.
+  if (!listed && FCharCase == TEditCharCase::ecNormal && rtl::VarType(DisplayValue) == rtl::varUString) return true;
+  String text = rtl::VarToStr(DisplayValue);
+  if (!text.empty() && listed && !(UseLookupData() && FindLookupText(text))) return false;
   switch (FCharCase) {
     case TEditCharCase::ecUpperCase: text = rtl::AnsiUpperCase(text); break;
     case TEditCharCase::ecLowerCase: text = rtl::AnsiLowerCase(text); break;
     default: break;
   }
-  DisplayValue = Variant(text);
+  DisplayValue = Variant(std::move(text));
   return true;
 }
 
