@@ -1,8 +1,6 @@
 // Device-context state: objects, saved states, clipping, attributes.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -218,35 +216,6 @@ TEST(DC, ReselectingAHeldObjectAnswersItUntilItsHandleIsDeleted) {
   DeleteObject(green);
   EXPECT_FALSE(FillRect(canvas.dc(), &right, green));
   EXPECT_EQ(GetPixel(canvas.dc(), 7, 3), RGB(255, 255, 255));
-}
-
-// A handle deleted on one thread while another keeps selecting it into its
-// own DC: the other sees it either good or gone, never a freed object.
-TEST(DC, HandleDeletedOnAnotherThreadWhileReselected) {
-  for (int round = 0; round < 20; ++round) {
-    HBRUSH brush = CreateSolidBrush(RGB(0, 128, 0));
-    std::atomic<bool> go{false};
-    std::atomic<bool> deleted{false};
-    std::thread user([&] {
-      Canvas canvas(4, 4);
-      const HGDIOBJ stock = SelectObject(canvas.dc(), brush);
-      go = true;
-      for (int i = 0; i < 2000; ++i) {
-        const bool wasDeleted = deleted.load();
-        const HGDIOBJ answer = SelectObject(canvas.dc(), brush);
-        if (wasDeleted) {
-          EXPECT_EQ(answer, nullptr);
-        }
-        RECT r{0, 0, 4, 4};
-        FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetCurrentObject(canvas.dc(), OBJ_BRUSH)));
-      }
-      SelectObject(canvas.dc(), stock);
-    });
-    while (!go) std::this_thread::yield();
-    EXPECT_TRUE(DeleteObject(brush));
-    deleted = true;
-    user.join();
-  }
 }
 
 TEST(DC, BitmapLivesInOneDCAndIsNotDeletedWhileSelected) {

@@ -1,0 +1,83 @@
+// GDI objects shared between threads: handles deleted on one thread while
+// another selects and fills with them, and the handle table growing
+// meanwhile.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "tests/gdi/canvas.h"
+
+namespace {
+
+using namespace gdi;
+using gdi_test::Canvas;
+
+// A handle deleted on one thread while another keeps selecting it into its
+// own DC and filling with it: the other sees it either good or gone, never
+// a freed object, and once the deletion is seen it stays gone.
+TEST(ObjectThreads, HandleDeletedWhileAnotherThreadReselectsAndFillsWithIt) {
+  for (int round = 0; round < 20; ++round) {
+    HBRUSH brush = CreateSolidBrush(RGB(0, 128, 0));
+    std::atomic<bool> started{false}, deleted{false};
+    std::thread user([&] {
+      Canvas canvas(4, 4);
+      const HGDIOBJ stock = SelectObject(canvas.dc(), brush);
+      started = true;
+      RECT r{0, 0, 4, 4};
+      for (int i = 0; i < 2000; ++i) {
+        const bool seenDeleted = deleted.load();
+        const HGDIOBJ selected = SelectObject(canvas.dc(), brush);
+        const int filled = FillRect(canvas.dc(), &r, brush);
+        if (seenDeleted) {
+          EXPECT_EQ(selected, nullptr);
+          EXPECT_FALSE(filled);
+        }
+      }
+      SelectObject(canvas.dc(), stock);
+    });
+    while (!started) std::this_thread::yield();
+    EXPECT_TRUE(DeleteObject(brush));
+    deleted = true;
+    user.join();
+  }
+}
+
+// One thread draws with its own font, pen and brush (selected again and
+// again, as text output does) while another makes and deletes thousands of
+// objects, so that the table grows under the first one's look-ups.
+TEST(ObjectThreads, DrawingGoesOnWhileAnotherThreadGrowsTheTable) {
+  std::atomic<bool> stop{false};
+  std::thread maker([&] {
+    std::vector<HGDIOBJ> made;
+    for (int i = 0; i < 6000; ++i) made.push_back(CreateSolidBrush(RGB(i & 0xFF, 0, 0)));
+    for (HGDIOBJ h : made) DeleteObject(h);
+    stop = true;
+  });
+  Canvas canvas(16, 16);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  const HGDIOBJ oldBrush = SelectObject(canvas.dc(), blue);
+  const HGDIOBJ oldPen = SelectObject(canvas.dc(), red);
+  RECT r{0, 0, 16, 8};
+  int rounds = 0;
+  while (!stop || rounds < 100) {
+    EXPECT_EQ(SelectObject(canvas.dc(), blue), HGDIOBJ(blue));
+    EXPECT_EQ(SelectObject(canvas.dc(), red), HGDIOBJ(red));
+    EXPECT_TRUE(FillRect(canvas.dc(), &r, blue));
+    MoveToEx(canvas.dc(), 0, 12, nullptr);
+    LineTo(canvas.dc(), 16, 12);
+    ++rounds;
+  }
+  maker.join();
+  EXPECT_EQ(GetPixel(canvas.dc(), 3, 3), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(canvas.dc(), 3, 12), RGB(255, 0, 0));
+  SelectObject(canvas.dc(), oldBrush);
+  SelectObject(canvas.dc(), oldPen);
+  DeleteObject(blue);
+  DeleteObject(red);
+}
+
+}  // namespace
