@@ -135,6 +135,56 @@ TEST(Canvas, FontColourChangedBetweenTextOutsTakesEffect) {
   EXPECT_EQ(count(38, 60, gdi::RGB(255, 0, 0)), 0);
 }
 
+// A change of the font that keeps its handle (its colour, the same
+// description assigned again) leaves that handle selected; one that makes
+// the handle anew, or finds another font selected behind the canvas's back,
+// puts the stock font in until the next text selects the canvas's font.
+TEST(Canvas, FontChangeKeepsItsHandleSelectedOnlyWhileTheHandleHolds) {
+  struct Case {
+    const char* name;
+    void (*change)(TCanvas&, gdi::HDC);
+    bool keepsHandle;
+  };
+  const Case cases[] = {
+      {"colour", [](TCanvas& c, gdi::HDC) { c.Font()->SetColor(clBlue); }, true},
+      {"same description", [](TCanvas& c, gdi::HDC) {
+         TFont same;
+         same.Assign(c.Font());
+         same.SetColor(clBlue);
+         c.Font()->Assign(&same);
+       }, true},
+      {"height", [](TCanvas& c, gdi::HDC) {
+         c.Font()->SetHeight(-20);
+         c.Font()->SetColor(clBlue);
+       }, false},
+      {"another font selected meanwhile", [](TCanvas& c, gdi::HDC dc) {
+         gdi::SelectObject(dc, gdi::GetStockObject(gdi::ANSI_VAR_FONT));
+         c.Font()->SetColor(clBlue);
+       }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Surface s(60, 30);
+    TCanvas c;
+    c.SetHandle(s.dc());
+    c.Brush()->SetStyle(bsClear);
+    c.Font()->SetColor(clRed);
+    c.TextOut(2, 2, u"W");
+    const gdi::HGDIOBJ first = gdi::GetCurrentObject(s.dc(), gdi::OBJ_FONT);
+    ASSERT_EQ(first, gdi::HGDIOBJ(c.Font()->Handle()));
+    k.change(c, s.dc());
+    EXPECT_EQ(gdi::GetCurrentObject(s.dc(), gdi::OBJ_FONT),
+              k.keepsHandle ? first : gdi::GetStockObject(gdi::SYSTEM_FONT));
+    c.TextOut(30, 2, u"W");
+    EXPECT_EQ(gdi::GetCurrentObject(s.dc(), gdi::OBJ_FONT), gdi::HGDIOBJ(c.Font()->Handle()));
+    EXPECT_EQ(gdi::GetTextColor(s.dc()), gdi::RGB(0, 0, 255));
+    int blue = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 28; x < 60; ++x) blue += s.At(x, y) == gdi::RGB(0, 0, 255);
+    EXPECT_GT(blue, 3);
+  }
+}
+
 TEST(Canvas, TextOutMovesThePenAndSolidBrushFillsTheBackground) {
   Surface s(100, 30);
   TCanvas c;
