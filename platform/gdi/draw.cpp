@@ -37,19 +37,44 @@ const Brush* heldBrush(const DC& dc, HBRUSH h) {
 // The brush of a fill by handle. Fills come one after another with the same
 // brush (the cells of a column share a colour's brush), so the last one
 // found is kept per thread until its handle is deleted or another is asked
-// for; the answer holds until the thread's next call.
-const Brush* lastBrushArg(HBRUSH h) {
-  struct Last {
-    std::uintptr_t handle = 0;
-    std::shared_ptr<Brush> brush;
-  };
-  thread_local Last last;
+// for. The thread's slot is freed when the thread ends; a fill made after
+// that (a control destroyed by an exit handler paints) looks the brush up
+// and holds it in AKeep for the call.
+struct LastBrush {
+  std::uintptr_t handle = 0;
+  std::shared_ptr<Brush> brush;
+};
+thread_local LastBrush* tlsLastBrush = nullptr;
+thread_local bool tlsLastBrushGone = false;
+
+struct LastBrushKeeper {
+  ~LastBrushKeeper() {
+    delete tlsLastBrush;
+    tlsLastBrush = nullptr;
+    tlsLastBrushGone = true;
+  }
+};
+
+LastBrush* lastBrushSlot() {
+  if (!tlsLastBrush && !tlsLastBrushGone) {
+    thread_local LastBrushKeeper keeper;
+    tlsLastBrush = new LastBrush;
+  }
+  return tlsLastBrush;
+}
+
+const Brush* lastBrushArg(HBRUSH h, std::shared_ptr<Brush>& AKeep) {
+  LastBrush* last = lastBrushSlot();
+  if (!last) {
+    AKeep = brushArg(h);
+    return AKeep.get();
+  }
   const std::uintptr_t v = handleValue(h);
-  if (last.brush && last.handle == v && !last.brush->removed.load(std::memory_order_acquire))
-    return last.brush.get();
-  last.brush = brushArg(h);
-  last.handle = v;
-  return last.brush.get();
+  if (last->brush && last->handle == v && !last->brush->removed.load(std::memory_order_acquire))
+    return last->brush.get();
+  last->brush = brushArg(h);
+  last->handle = v;
+  return last->brush.get();
 }
 
 RECT toSurface(const DC& dc, const RECT& rc) {
@@ -479,7 +504,8 @@ BOOL drawArc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye, 
 int FillRect(HDC h, const RECT* rc, HBRUSH hbr) {
   DC* dc = findDC(h);
   const Brush* brush = dc ? heldBrush(*dc, hbr) : nullptr;
-  if (!brush) brush = lastBrushArg(hbr);
+  std::shared_ptr<Brush> keep;
+  if (!brush) brush = lastBrushArg(hbr, keep);
   if (!dc || !rc || !brush) return FALSE;
   Painter p(*dc);
   if (p.ok()) fillRectSpans(p, toSurface(*dc, *rc), brushSource(*dc, brush), R2_COPYPEN);

@@ -80,4 +80,47 @@ TEST(ObjectThreads, DrawingGoesOnWhileAnotherThreadGrowsTheTable) {
   DeleteObject(red);
 }
 
+// Fills made while a thread ends, from another per-thread object's
+// destructor (as a control destroyed at exit paints once more), after the
+// layer's own per-thread state is gone: they fill, the brush stays whole and
+// deleting it afterwards frees it once.
+struct FillsWhenTheThreadEnds {
+  HBRUSH brush = nullptr;
+  std::atomic<int>* filled = nullptr;
+  ~FillsWhenTheThreadEnds() {
+    if (!brush) return;
+    Canvas canvas(4, 4);
+    RECT r{0, 0, 4, 4};
+    for (int i = 0; i < 3; ++i)
+      if (FillRect(canvas.dc(), &r, brush) && GetPixel(canvas.dc(), 1, 1) == RGB(0, 0, 200)) ++*filled;
+  }
+};
+
+TEST(ObjectThreads, FillsMadeWhileTheThreadEndsUseTheBrushSafely) {
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 200));
+  HBRUSH other = CreateSolidBrush(RGB(200, 0, 0));
+  std::atomic<int> filled{0};
+  std::thread t([&] {
+    // Made before the first fill, so it is destroyed after what the fills
+    // keep per thread.
+    thread_local FillsWhenTheThreadEnds atEnd;
+    atEnd.brush = brush;
+    atEnd.filled = &filled;
+    Canvas canvas(4, 4);
+    RECT r{0, 0, 4, 4};
+    EXPECT_TRUE(FillRect(canvas.dc(), &r, brush));
+    EXPECT_TRUE(FillRect(canvas.dc(), &r, other));
+  });
+  t.join();
+  EXPECT_EQ(filled.load(), 3);
+  Canvas canvas(4, 4);
+  RECT r{0, 0, 4, 4};
+  EXPECT_TRUE(FillRect(canvas.dc(), &r, brush));
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), RGB(0, 0, 200));
+  EXPECT_TRUE(FillRect(canvas.dc(), &r, other));
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), RGB(200, 0, 0));
+  EXPECT_TRUE(DeleteObject(brush));
+  EXPECT_TRUE(DeleteObject(other));
+}
+
 }  // namespace
