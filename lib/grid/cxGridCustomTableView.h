@@ -471,8 +471,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
                                                   bool& AIsLocalCopy);
   void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
   // The cells' edit style, shared by the item's cells.
-  editors::TcxCustomEditStyle* GetCellStyle();
-  void ReleaseCellStyle();
+  editors::TcxCustomEditStyle* GetCellStyle() { return CellStyle(); }
   void InitStyle(editors::TcxCustomEditStyle* AStyle, const core::TcxViewParams& AParams, bool AFocused);
   // A cell's height for one line of AFont.
   virtual int CalculateDefaultCellHeight(core::TcxCanvas* ACanvas, ui::TFont* AFont);
@@ -601,7 +600,6 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   editors::TcxCustomEditStyle* CellStyle();
   rtl::OwnedPtr<editors::TcxCustomEditViewData> FEditViewData;
   rtl::OwnedPtr<editors::TcxCustomEditStyle> FCellStyle;
-  int FCellStyleUseCount = 0;
   editors::TcxCustomEditData* FEditData = nullptr;  // owned
   editors::TcxCustomEditProperties* FEditDataProperties = nullptr;
   rtl::OwnedPtr<TcxGridFilteringDateRanges> FFilteringDateRanges;

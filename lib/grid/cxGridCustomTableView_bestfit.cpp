@@ -22,8 +22,7 @@ int TcxCustomGridTableItem::CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas
   editors::TcxCustomEditStyle* style = GetCellStyle();
   int widest = 0;
   ui::TSize constant{}, minContent{};
-  TryFinally(
-      [&] {
+  {
         std::unique_ptr<editors::TcxCustomEditViewData> data(AProperties->CreateViewData(style, true));
         core::TcxViewParams params;
         FStyles->GetContentParams(nullptr, params);
@@ -69,8 +68,7 @@ int TcxCustomGridTableItem::CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas
         }
         data->InplaceEditParams.Position.RecordIndex = -1;
         constant = data->GetEditConstantPartSize(ACanvas, size, minContent);
-      },
-      [&] { ReleaseCellStyle(); });
+  }
   const int width = std::max(widest, static_cast<int>(minContent.cx)) + constant.cx;
   return width == 0 ? 0 : width + 2;
 }

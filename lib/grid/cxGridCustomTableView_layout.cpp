@@ -28,6 +28,10 @@ editors::TcxCustomEditProperties* cxGridFallbackEditProperties() {
 
 // ---- items ---------------------------------------------------------------------------------------------
 
+// The cell style stays with the item once made: its cells and every layout
+// take it up again, where a style made anew would cost a font, a
+// look-and-feel and its listeners each time (a card view lays out without
+// cells of its own, so nothing would hold it between layouts).
 editors::TcxCustomEditStyle* TcxCustomGridTableItem::CellStyle() {
   if (!FCellStyle) {
     FCellStyle = std::make_unique<editors::TcxEditStyle>(nullptr, false);
@@ -36,15 +40,6 @@ editors::TcxCustomEditStyle* TcxCustomGridTableItem::CellStyle() {
   return FCellStyle.get();
 }
 
-editors::TcxCustomEditStyle* TcxCustomGridTableItem::GetCellStyle() {
-  ++FCellStyleUseCount;
-  return CellStyle();
-}
-
-void TcxCustomGridTableItem::ReleaseCellStyle() {
-  if (FCellStyleUseCount > 0) --FCellStyleUseCount;
-  if (FCellStyleUseCount == 0 && !FEditViewData) FCellStyle.reset();
-}
 
 void TcxCustomGridTableItem::InitStyle(editors::TcxCustomEditStyle* AStyle, const core::TcxViewParams& AParams,
                                        bool AFocused) {
@@ -62,10 +57,7 @@ void TcxCustomGridTableItem::CreateEditViewData() {
   FEditViewData.reset(properties->CreateViewData(CellStyle(), true));
 }
 
-void TcxCustomGridTableItem::DestroyEditViewData() {
-  FEditViewData.reset();
-  if (FCellStyleUseCount == 0) FCellStyle.reset();
-}
+void TcxCustomGridTableItem::DestroyEditViewData() { FEditViewData.reset(); }
 
 editors::TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(editors::TcxCustomEditProperties* AProperties,
                                                                        bool& AIsLocalCopy) {

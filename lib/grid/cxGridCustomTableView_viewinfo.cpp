@@ -596,12 +596,11 @@ void releaseClickedCell(TcxGridTableDataCellViewInfo* ACell) {
 }  // namespace
 
 TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
-  // A view going takes its controller and the items' styles with it. (Asked
-  // of the plain view: the record-based part may be gone already.)
+  // A view going takes its controller with it. (Asked of the plain view:
+  // the record-based part may be gone already.)
   if (GridViewInfo()->GridView()->IsDestroyingView()) return;
   // A kept cell let go of the controller as it left its row.
   if (RecordViewInfo()) releaseClickedCell(this);
-  FItem->ReleaseCellStyle();
 }
 
 void TcxGridTableDataCellViewInfo::Retire() {

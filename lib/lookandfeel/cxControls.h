@@ -547,6 +547,12 @@ class TcxControlCustomScrollBars : public core::TcxIUnknownObject {
   rtl::TObject* FHScrollBar = nullptr;
   rtl::TObject* FSizeGrip = nullptr;
   rtl::TObject* FVScrollBar = nullptr;
+
+ private:
+  // The bars as scroll bars, found once as they are made: asked for at
+  // every layout and paint, a cast across to the interface is dear.
+  IcxControlScrollBar* FHBar = nullptr;
+  IcxControlScrollBar* FVBar = nullptr;
 };
 
 class TcxControlScrollBars : public TcxControlCustomScrollBars, public IcxScrollBarOwner {

@@ -195,9 +195,12 @@ void TcxControlCustomScrollBars::CreateScrollBars() {
   FHScrollBar = CreateScrollBar(TScrollBarKind::sbHorizontal);
   FVScrollBar = CreateScrollBar(TScrollBarKind::sbVertical);
   FSizeGrip = CreateSizeGrip();
+  FHBar = dynamic_cast<IcxControlScrollBar*>(FHScrollBar);
+  FVBar = dynamic_cast<IcxControlScrollBar*>(FVScrollBar);
 }
 
 void TcxControlCustomScrollBars::DestroyScrollBars() {
+  FHBar = FVBar = nullptr;
   delete FSizeGrip;
   delete FVScrollBar;
   delete FHScrollBar;
@@ -205,7 +208,10 @@ void TcxControlCustomScrollBars::DestroyScrollBars() {
 }
 
 IcxControlScrollBar* TcxControlCustomScrollBars::GetScrollBar(TScrollBarKind AKind) {
-  return dynamic_cast<IcxControlScrollBar*>(AKind == TScrollBarKind::sbVertical ? FVScrollBar : FHScrollBar);
+  // Bars forgotten while their owner frees them as its children are no bars here either.
+  rtl::TObject* bar = AKind == TScrollBarKind::sbVertical ? FVScrollBar : FHScrollBar;
+  if (!bar) return nullptr;
+  return AKind == TScrollBarKind::sbVertical ? FVBar : FHBar;
 }
 
 void TcxControlCustomScrollBars::ApplyData() {

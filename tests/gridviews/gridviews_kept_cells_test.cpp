@@ -319,6 +319,12 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, s.content);
        })},
       {"grouping taken off", same([](Scene& s) { s.fuel->SetGroupIndex(-1); })},
+      // The column's cells share one style with their item, kept from layout
+      // to layout: nothing of the colours it last took stays behind.
+      {"the column's own content style and the view's taken away", same([](Scene& s) {
+         s.fuel->Styles()->SetContent(nullptr);
+         s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, nullptr);
+       })},
       {"another row focused", moves([](Scene& s) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 5);
        })},
