@@ -5,6 +5,7 @@
 
 #include "lib/core/dxWinHelpers.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "platform/rtl/cached_cast.h"
 #include "platform/rtl/scoped.h"
 #include "platform/win/win.h"
 
@@ -205,7 +206,8 @@ void TcxControlCustomScrollBars::DestroyScrollBars() {
 }
 
 IcxControlScrollBar* TcxControlCustomScrollBars::GetScrollBar(TScrollBarKind AKind) {
-  return dynamic_cast<IcxControlScrollBar*>(AKind == TScrollBarKind::sbVertical ? FVScrollBar : FHScrollBar);
+  // Asked on every layout and client-bounds read: the class is looked up the cheap way.
+  return rtl::CachedCast<IcxControlScrollBar>(AKind == TScrollBarKind::sbVertical ? FVScrollBar : FHScrollBar);
 }
 
 void TcxControlCustomScrollBars::ApplyData() {
