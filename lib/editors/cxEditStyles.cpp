@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "lib/editors/cxEdit.h"
+#include "platform/rtl/cached_cast.h"
 #include "platform/rtl/scoped.h"
 
 namespace editors {
@@ -96,7 +97,7 @@ TcxCustomEditStyle* TcxCustomEditStyle::FindEditAssigning(int AValue) {
     if (style->HasOwnValue(AValue)) return style;
     lookandfeel::TcxStyleController* controller = style->ActiveStyleController();
     if (!controller || controller->IsDestruction()) return nullptr;
-    auto* next = dynamic_cast<TcxCustomEditStyle*>(controller->Styles()->Style(state));
+    auto* next = rtl::CachedCast<TcxCustomEditStyle>(controller->Styles()->Style(state));
     if (next == style) return nullptr;
     style = next;
   }

@@ -1,11 +1,11 @@
 #include "platform/ui/graphics.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/logfont.h"
 #include "platform/gdi/objects.h"
+#include "platform/rtl/cached_cast.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/ui/bitmap.h"
 
@@ -149,10 +149,8 @@ bool fontsHandleHolds(gdi::HFONT AHandle, const gdi::LOGFONTW& ADescription) {
 }  // namespace
 
 void TFont::Assign(rtl::TPersistent* source) {
-  // Fonts are assigned from fonts around every cell drawn: the exact class
-  // is checked before the general cast.
-  TFont* f = source && typeid(*source) == typeid(TFont) ? static_cast<TFont*>(source) : dynamic_cast<TFont*>(source);
-  if (f) {
+  // Every cell drawn assigns its font: the class is asked the cheap way.
+  if (auto* f = rtl::CachedCast<TFont>(source)) {
     if (f == this) return;
     // The height is carried over in points when the resolutions differ.
     const int height = f->pixelsPerInch_ == pixelsPerInch_ ? f->height_ : -rtl::MulDiv(f->Size(), pixelsPerInch_, 72);
