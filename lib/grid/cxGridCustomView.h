@@ -928,6 +928,8 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // Whether only widths changed since the last layout; the answer starts the
   // account of the next one.
   bool TakeOnlyWidthsChanged();
+  // The answer TakeOnlyWidthsChanged would give now, the account left as it is.
+  bool OnlyWidthsChangePending() const { return FWidthChangePending && !FContentChangePending; }
   // Whether the layout that took that answer was asked for by changes of
   // widths alone: every other change since the one before repainted what it
   // changed itself, so the picture changed only where the widths did.
