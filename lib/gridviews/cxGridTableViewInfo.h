@@ -1009,9 +1009,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   // With the form open the row reaches the view's right edge; its cells keep the rows' width.
   int GetWidth() override;
   int GetDataWidth() override;
-  // A plain row (no preview, no edit form, not fixed on top) whose cells are
-  // still those of the visible columns; its cells keep what they show as
-  // cells taken back by their record's row do.
+  // A plain data row (not of a derived kind, no preview, no edit form, not
+  // fixed on top) whose cells are still those of the visible columns; its
+  // cells keep what they show as cells taken back by their record's row do.
   bool CanKeepThroughRelayout() override;
   void MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) override;
   void KeepThroughRelayout() override;

@@ -622,7 +622,8 @@ void TcxGridDataRowViewInfo::AfterConstruction() {
 }
 
 bool TcxGridDataRowViewInfo::CanKeepThroughRelayout() {
-  if (IsFixedOnTop() || FPreviewViewInfo || FInplaceEditFormAreaViewInfo || GetShowPreview() ||
+  // Rows of other kinds (a master row's details, a new item row) hold more.
+  if (ClassType() != &TcxGridDataRowViewInfo::classInfo() || IsFixedOnTop() || FPreviewViewInfo || FInplaceEditFormAreaViewInfo || GetShowPreview() ||
       GetShowInplaceEditFormContainer())
     return false;
   TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
