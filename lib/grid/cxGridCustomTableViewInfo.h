@@ -1137,7 +1137,6 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   // still showing the same record at the same place, the rest go as it ends.
   std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ReleaseRows();
   void AdoptRows(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ARows);
-  int AdoptedRowCount() const;
   // The adopted rows this records view info's layouts took back.
   int KeptRowCount() const { return FKeptRowCount; }
   // Below Count: the view info there (none when it has no record); at or

@@ -1197,11 +1197,6 @@ void TcxCustomGridRecordsViewInfo::AdoptRows(std::vector<std::unique_ptr<TcxCust
     if (row) row->MoveToRecords(this);
 }
 
-int TcxCustomGridRecordsViewInfo::AdoptedRowCount() const {
-  return static_cast<int>(
-      std::count_if(FAdoptedRows.begin(), FAdoptedRows.end(), [](const auto& ARow) { return ARow != nullptr; }));
-}
-
 TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::TakeAdoptedRow(TcxCustomGridRecord* ARecord) {
   const size_t place = FItems.size();
   if (!ARecord || place >= FAdoptedRows.size() || !FAdoptedRows[place]) return nullptr;

@@ -623,8 +623,8 @@ void TcxGridDataRowViewInfo::AfterConstruction() {
 
 bool TcxGridDataRowViewInfo::CanKeepThroughRelayout() {
   // Rows of other kinds (a master row's details, a new item row) hold more.
-  if (ClassType() != &TcxGridDataRowViewInfo::classInfo() || IsFixedOnTop() || FPreviewViewInfo || FInplaceEditFormAreaViewInfo || GetShowPreview() ||
-      GetShowInplaceEditFormContainer())
+  if (ClassType() != &TcxGridDataRowViewInfo::classInfo() || IsFixedOnTop() || FPreviewViewInfo ||
+      FInplaceEditFormAreaViewInfo || GetShowPreview() || GetShowInplaceEditFormContainer())
     return false;
   TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
   if (!header || header->Count() != CellViewInfoCount()) return false;
