@@ -765,6 +765,16 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   // answer false.
   virtual bool ShowsCurrentState() { return false; }
   virtual void VisibilityChanged(bool AVisible) {}
+  // A layout that follows changes of widths alone lays the rows still
+  // showing the same records at the same places out again in place: whether
+  // this row can be (its parts are made for its record's present state and
+  // the present columns), and its move to ARecordsViewInfo, the records of
+  // the new layout, after which it is laid out as a row just made is.
+  virtual bool CanKeepThroughRelayout() { return false; }
+  // Handed to the records view info made to replace its own: what refers to
+  // the parts that went is dropped or made anew.
+  virtual void MoveToRecords(TcxCustomGridRecordsViewInfo* ARecordsViewInfo) { FRecordsViewInfo = ARecordsViewInfo; }
+  virtual void KeepThroughRelayout();
   using TcxCustomGridViewCellViewInfo::Click;
   virtual bool Click(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift);
   virtual TRect GetBoundsForInvalidate(TcxCustomGridTableItem* AItem);
@@ -896,6 +906,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // followed changes of widths only keeps what it shows (params, text,
   // editor view info) and is moved to its place when its size stays.
   virtual void Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo);
+  // Its row is kept through a layout of widths alone: as if retired and
+  // taken back by that row.
+  void KeepWithRow();
   // Laid out for ARecord in the current layout generation (the pool hands
   // such a cell back to the row of its record first).
   bool ShowsRecord(TcxCustomGridRecord* ARecord) const { return FShown.Record == ARecord && ARecord; }
@@ -1119,8 +1132,16 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   TcxCustomGridTableViewData* ViewData() const;
 
   int Count() const { return static_cast<int>(FItems.size()); }
+  // The rows of the records view info a layout of widths alone replaces,
+  // handed over before that one goes: the next layout takes back each row
+  // still showing the same record at the same place, the rest go as it ends.
+  std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ReleaseRows();
+  void AdoptRows(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ARows);
+  // The adopted rows this records view info's layouts took back.
+  int KeptRowCount() const { return FKeptRowCount; }
   // Below Count: the view info there (none when it has no record); at or
-  // past Count: makes and appends the view info of that row.
+  // past Count: takes back the adopted row of that place and record or makes
+  // and appends the view info of that row.
   TcxCustomGridRecordViewInfo* Items(int AIndex);
   int MaxCount();
   int TopRecordIndex() const;
@@ -1217,7 +1238,11 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   bool FIsPixelScrollInfoCalculating = false;
   TcxGridDataCellParamsCache FDataCellParams;
   int FLayoutDepth = 0;
+  TcxCustomGridRecordViewInfo* TakeAdoptedRow(TcxCustomGridRecord* ARecord);
   std::vector<TcxCustomGridRecordViewInfo*> FItems;
+  // Indexed by the place each row had.
+  std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> FAdoptedRows;
+  int FKeptRowCount = 0;
   int FItemsOffset = 0;
   TRect FPrevFocusedItemBounds{};
   int FPartVisibleCount = 0;
@@ -1347,6 +1372,9 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   // After a layout that only changed widths: invalidates what the new widths
   // moved or sized; false: the view cannot tell.
   virtual bool InvalidateWidthChanges() { return false; }
+  // The view infos made anew, the rows of the records handed from the old
+  // records view info to the new one (see ReleaseRows).
+  void RecreateViewInfosKeepingRows();
   void CreateViewInfos() override;
   void DestroyViewInfos() override;
   void BeforeCalculating() override;
@@ -1375,6 +1403,9 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   // layout frees to the ones it makes.
   std::vector<data::TcxNavigatorViewInfo::ShownButton> FShownNavigatorButtons;
   int FLayoutGeneration = 0;
+  bool FKeepRowsThroughRecreate = false;
+  // Rows on their way from the records view info that goes to the one made next.
+  std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> FRowsInPassing;
   // Counts the layouts asked for by more than changes of widths, which
   // repaint the view's whole window.
   int FWholeRepaintGeneration = 0;

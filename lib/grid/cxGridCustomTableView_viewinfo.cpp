@@ -386,6 +386,17 @@ int TcxCustomGridRecordViewInfo::GetHeight() {
   return height;
 }
 
+void TcxCustomGridRecordViewInfo::KeepThroughRelayout() {
+  // What a row just made knows, and nobody holding on to it.
+  ReleaseOutsideReferences();
+  ForgetLayout();
+  FExpandButtonBounds = TRect{};
+  FExpanded = false;
+  FExpandedCalculated = false;
+  FSelected = false;
+  FSelectedCalculated = false;
+}
+
 void TcxCustomGridRecordViewInfo::MainCalculate(int ALeftBound, int ATopBound) {
   FSelectedCalculated = false;
   Calculate(ALeftBound, ATopBound, CalculateWidth(), GetHeight());
@@ -619,6 +630,12 @@ void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordVie
     SetCalculated(false);
   else
     ForgetShown();
+}
+
+void TcxGridTableDataCellViewInfo::KeepWithRow() {
+  TcxCustomGridRecordViewInfo* row = RecordViewInfo();
+  Retire();
+  Reuse(row);
 }
 
 void TcxGridTableDataCellViewInfo::ForgetShown() {
@@ -1162,6 +1179,31 @@ TcxCustomGridRecordsViewInfo::TcxCustomGridRecordsViewInfo(TcxCustomGridTableVie
 TcxCustomGridRecordsViewInfo::~TcxCustomGridRecordsViewInfo() {
   for (TcxCustomGridRecordViewInfo* item : FItems) delete item;
   FItems.clear();
+  FAdoptedRows.clear();
+}
+
+std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> TcxCustomGridRecordsViewInfo::ReleaseRows() {
+  std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> rows;
+  rows.reserve(FItems.size());
+  for (TcxCustomGridRecordViewInfo* item : FItems) rows.emplace_back(item);
+  FItems.clear();
+  return rows;
+}
+
+void TcxCustomGridRecordsViewInfo::AdoptRows(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ARows) {
+  FAdoptedRows = std::move(ARows);
+  for (auto& row : FAdoptedRows)
+    if (row) row->MoveToRecords(this);
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::TakeAdoptedRow(TcxCustomGridRecord* ARecord) {
+  const size_t place = FItems.size();
+  if (!ARecord || place >= FAdoptedRows.size() || !FAdoptedRows[place]) return nullptr;
+  TcxCustomGridRecordViewInfo* row = FAdoptedRows[place].get();
+  if (row->GridRecord() != ARecord || ARecord->ViewInfo() != row || !row->CanKeepThroughRelayout()) return nullptr;
+  row->KeepThroughRelayout();
+  ++FKeptRowCount;
+  return FAdoptedRows[place].release();
 }
 
 TcxCustomGridTableView* TcxCustomGridRecordsViewInfo::GridView() const { return FGridViewInfo->TableView(); }
@@ -1205,7 +1247,8 @@ TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::Items(int AIndex) {
   // Asked for in ascending order: every position up to AIndex is made.
   while (Count() <= AIndex) {
     TcxCustomGridRecord* record = ViewData()->GetRecordByIndex(GetRecordIndex(Count()));
-    result = CreateRecordViewInfo(record);
+    result = TakeAdoptedRow(record);
+    if (!result) result = CreateRecordViewInfo(record);
     FItems.push_back(result);
   }
   return result;
@@ -1243,7 +1286,12 @@ void TcxCustomGridRecordsViewInfo::MainCalculate() {
   FIsIncSearchingCellViewInfoCalculated = false;
   BeforeCalculate();
   const LayoutScope scope(*this);
-  TryFinally([this] { Calculate(); }, [this] { AfterCalculate(); });
+  TryFinally([this] { Calculate(); },
+             [this] {
+               AfterCalculate();
+               // Rows handed over that showed other records or places go.
+               FAdoptedRows.clear();
+             });
 }
 
 void TcxCustomGridRecordsViewInfo::BeforeCalculate() {
@@ -1473,9 +1521,17 @@ void TcxCustomGridTableViewInfo::CreateViewInfos() {
   FNavigatorSiteViewInfo->NavigatorViewInfo()->TakeOverShownButtons(std::move(FShownNavigatorButtons));
   FShownNavigatorButtons.clear();
   FRecordsViewInfo.reset(GetRecordsViewInfoClass()(this));
+  if (!FRowsInPassing.empty()) FRecordsViewInfo->AdoptRows(std::move(FRowsInPassing));
+  FRowsInPassing.clear();
+}
+
+void TcxCustomGridTableViewInfo::RecreateViewInfosKeepingRows() {
+  FKeepRowsThroughRecreate = true;
+  TryFinally([this] { RecreateViewInfos(); }, [this] { FKeepRowsThroughRecreate = false; });
 }
 
 void TcxCustomGridTableViewInfo::DestroyViewInfos() {
+  if (FKeepRowsThroughRecreate && FRecordsViewInfo) FRowsInPassing = FRecordsViewInfo->ReleaseRows();
   FRecordsViewInfo.reset();
   if (FNavigatorSiteViewInfo) FShownNavigatorButtons = FNavigatorSiteViewInfo->NavigatorViewInfo()->ShownButtons();
   FNavigatorSiteViewInfo.reset();

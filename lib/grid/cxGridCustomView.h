@@ -928,6 +928,8 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // Whether only widths changed since the last layout; the answer starts the
   // account of the next one.
   bool TakeOnlyWidthsChanged();
+  // The answer TakeOnlyWidthsChanged would give now, the account left as it is.
+  bool OnlyWidthsChangePending() const { return FWidthChangePending && !FContentChangePending; }
   // Whether the layout that took that answer was asked for by changes of
   // widths alone: every other change since the one before repainted what it
   // changed itself, so the picture changed only where the widths did.
@@ -1339,7 +1341,10 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   virtual void AdjustClientBounds(TRect& R);
   virtual void GetHScrollBarBounds(TRect& R);
   core::TcxCanvas* GetCanvas() const;
-  // The text height of AFont on the site's canvas.
+  // The text height of AFont on the site's canvas, AFont selected into it.
+  // Measured once per font description and device context until the view
+  // infos are made anew: the headers, bands and rows of a layout ask for
+  // the same few fonts again and again.
   int GetFontHeight(ui::TFont* AFont);
   virtual TColor GetBackgroundColor();
   // The part of the bounds the view paints over whole and opaque on every
@@ -1408,6 +1413,12 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   bool FLayoutNoted = false;
   TRect FNotedSiteBounds{};
   TRect FNotedClientBounds{};
+  struct MeasuredFont {
+    gdi::HDC DC;
+    gdi::LOGFONTW Font;
+    int Height;
+  };
+  std::vector<MeasuredFont> FFontHeights;
 };
 
 class TcxCustomGridViewInfoCacheItem : public TObject {

@@ -1,5 +1,6 @@
 // The layout of a view on its site, and the per-record cache beside it.
 #include <climits>
+#include <cstring>
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomView.h"
@@ -36,6 +37,7 @@ void TcxCustomGridViewInfo::DestroyViewInfos() { FDesignSelectorViewInfo.reset()
 
 void TcxCustomGridViewInfo::RecreateViewInfos() {
   FClientBoundsAssigned = false;
+  FFontHeights.clear();
   DestroyViewInfos();
   CreateViewInfos();
 }
@@ -73,8 +75,15 @@ core::TcxCanvas* TcxCustomGridViewInfo::GetCanvas() const { return FSite ? FSite
 
 int TcxCustomGridViewInfo::GetFontHeight(ui::TFont* AFont) {
   core::TcxCanvas* canvas = GetCanvas();
-  if (AFont) canvas->SetFont(AFont);
-  return canvas->TextHeight(u"Qq");
+  if (!AFont) return canvas->TextHeight(u"Qq");
+  canvas->SetFont(AFont);
+  const gdi::HDC dc = canvas->Handle();
+  const gdi::LOGFONTW font = AFont->LogFont();
+  for (const MeasuredFont& measured : FFontHeights)
+    if (measured.DC == dc && std::memcmp(&measured.Font, &font, sizeof(font)) == 0) return measured.Height;
+  const int height = canvas->TextHeight(u"Qq");
+  FFontHeights.push_back(MeasuredFont{dc, font, height});
+  return height;
 }
 
 TColor TcxCustomGridViewInfo::GetBackgroundColor() {

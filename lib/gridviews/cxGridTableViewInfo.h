@@ -796,6 +796,10 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
 
   virtual void AfterRowsViewInfoCalculate() {}
   virtual void AfterRowsViewInfoOffset() {}
+  // Its footers, made for the footer part that went, go too; its indicator
+  // cell went with the indicator and is made again as the row is kept.
+  void MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) override;
+  void KeepThroughRelayout() override;
   // The whole row takes its indicator cell with it: the cell's glyph shows
   // the row's focus and editing.
   TRect GetBoundsForInvalidate(grid::TcxCustomGridTableItem* AItem) override;
@@ -1005,6 +1009,12 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   // With the form open the row reaches the view's right edge; its cells keep the rows' width.
   int GetWidth() override;
   int GetDataWidth() override;
+  // A plain data row (not of a derived kind, no preview, no edit form, not
+  // fixed on top) whose cells are still those of the visible columns; its
+  // cells keep what they show as cells taken back by their record's row do.
+  bool CanKeepThroughRelayout() override;
+  void MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) override;
+  void KeepThroughRelayout() override;
 
   virtual void CalculateCellViewInfo(int AIndex);
   virtual bool CanDelayedDrawDataCellBorders() { return true; }

@@ -96,6 +96,20 @@ void TcxCustomGridRowViewInfo::AfterConstruction() {
     FIndicatorItem = indicator->AddRowItem(this);
 }
 
+void TcxCustomGridRowViewInfo::MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) {
+  grid::TcxCustomGridRecordViewInfo::MoveToRecords(ARecordsViewInfo);
+  FFootersViewInfo.reset();
+}
+
+void TcxCustomGridRowViewInfo::KeepThroughRelayout() {
+  grid::TcxCustomGridRecordViewInfo::KeepThroughRelayout();
+  // In the indicator's list where a row made now would be.
+  delete FIndicatorItem;
+  FIndicatorItem = nullptr;
+  if (TcxGridIndicatorViewInfo* indicator = GridViewInfo()->IndicatorViewInfo())
+    FIndicatorItem = indicator->AddRowItem(this);
+}
+
 void TcxCustomGridRowViewInfo::RecreateFooters() {
   FFootersViewInfo.reset();
   if (GridRecord() && HasFooters()) FFootersViewInfo = std::make_unique<TcxGridRowFootersViewInfo>(this);
@@ -605,6 +619,34 @@ void TcxGridDataRowViewInfo::AfterConstruction() {
     // The row's remembered height is that of a row without the form.
     if (grid::TcxCustomGridTableViewInfoCacheItem* cache = CacheItem()) cache->UnassignValues(true);
   }
+}
+
+bool TcxGridDataRowViewInfo::CanKeepThroughRelayout() {
+  // Rows of other kinds (a master row's details, a new item row) hold more.
+  if (ClassType() != &TcxGridDataRowViewInfo::classInfo() || IsFixedOnTop() || FPreviewViewInfo ||
+      FInplaceEditFormAreaViewInfo || GetShowPreview() || GetShowInplaceEditFormContainer())
+    return false;
+  TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
+  if (!header || header->Count() != CellViewInfoCount()) return false;
+  TcxGridTableView* view = GridView();
+  for (int i = 0; i < CellViewInfoCount(); ++i)
+    if (const TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i))
+      if (cell->Item() != view->VisibleColumns(i)) return false;
+  return true;
+}
+
+void TcxGridDataRowViewInfo::MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) {
+  TcxCustomGridRowViewInfo::MoveToRecords(ARecordsViewInfo);
+  // A banded row's cells area holds the bands' view infos.
+  FCellsAreaViewInfo.reset(RowsViewInfo()->CreateCellsAreaViewInfo(this));
+}
+
+void TcxGridDataRowViewInfo::KeepThroughRelayout() {
+  TcxCustomGridRowViewInfo::KeepThroughRelayout();
+  FCellHeight = 0;
+  FCellsAreaBounds = TRect{};
+  for (auto& cell : FCellViewInfos)
+    if (cell) cell->KeepWithRow();
 }
 
 bool TcxGridDataRowViewInfo::GetShowInplaceEditFormContainer() {
@@ -1654,7 +1696,12 @@ void TcxGridTableViewInfo::Calculate() {
   grid::DataCellPool::Pass pass(CellPool());
   grid::TryFinally(
       [this] {
-        RecreateViewInfos();
+        // After changes of widths alone the rows showing the same records
+        // at the same places are laid out again in place.
+        if (!IsInternalUse() && TableView()->OnlyWidthsChangePending())
+          RecreateViewInfosKeepingRows();
+        else
+          RecreateViewInfos();
         CalculateParts();
         SetClientBounds(CalculateClientBounds());
         // Before the rows, whose cells it places.

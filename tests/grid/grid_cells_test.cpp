@@ -171,6 +171,30 @@ TEST_F(Cells, TextBoundsFollowTheAlignment) {
   EXPECT_EQ(cell->GetTextCellHeight(view->ViewInfo()), fontHeight + 4);
 }
 
+// A font's height is measured again whenever its description differs from
+// the ones measured (the same font object resized too), and the font is
+// selected into the site's canvas whether measured or not.
+TEST_F(Cells, AFontHeightFollowsTheFontsDescription) {
+  grid::TcxCustomGridViewInfo* info = view->ViewInfo();
+  ui::TFont font;
+  font.SetSize(9);
+  const int small = info->GetFontHeight(&font);
+  font.SetSize(18);
+  const int large = info->GetFontHeight(&font);
+  EXPECT_GT(large, small);
+  font.SetStyle({ui::fsBold});
+  EXPECT_GE(info->GetFontHeight(&font), large);
+  font.SetStyle({});
+  ui::TFont same;
+  same.Assign(&font);
+  EXPECT_EQ(info->GetFontHeight(&same), large);
+  font.SetSize(9);
+  EXPECT_EQ(info->GetFontHeight(&font), small);
+  EXPECT_EQ(info->GetCanvas()->TextHeight(u"Qq"), small);
+  EXPECT_EQ(info->GetFontHeight(&same), large);
+  EXPECT_EQ(info->GetCanvas()->TextHeight(u"Qq"), large);
+}
+
 TEST_F(Cells, AHintIsOfferedAtOnePixelOverflowAndNotAtAnExactFit) {
   auto cell = makeCell();
   cell->text = u"Etanol hidratado";

@@ -174,7 +174,20 @@ class BandedWidths : public GridViewsTest {
     Process();
     f.b.view->ViewInfo()->RecreateViewInfos();
     f.b.view->ViewInfo()->Recalculate();
+    // An editor open over a cell is opened over the same cell.
+    if (grid::TcxCustomGridTableItem* editing = b.view->Controller()->EditingController()->EditingItem()) {
+      f.b.view->Controller()->EditingController()->ShowEdit(f.b.view->Items(editing->Index()));
+      Process();
+    }
     return f;
+  }
+  // The data rows shown, group rows passed over.
+  int dataRowsShown() const {
+    gridviews::TcxGridRowsViewInfo* rows = b.info()->RecordsViewInfo();
+    int count = 0;
+    for (int i = 0; i < rows->Count(); ++i)
+      if (dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i))) ++count;
+    return count;
   }
   static const grid::TcxCustomGridTableItem* hitItem(grid::TcxCustomGridHitTest* AHit) {
     if (auto* column = dynamic_cast<gridviews::TcxCustomGridColumnHitTest*>(AHit)) return column->Column;
@@ -395,6 +408,69 @@ TEST_F(BandedWidths, ColumnAutoWidthFitsEveryBandAndColumnInTheClient) {
       EXPECT_EQ(right, band.right);
     }
     expectColumnsAnswerAtTheirCentres();
+  }
+}
+
+// Step by step, widths forced wider and narrower among the states a user
+// brings a banded view to: a layout after a width alone keeps every data row
+// showing the same record where it was and lays it out again in place, and
+// the picture and the hit tests stay those of a grid laid out afresh.
+TEST_F(BandedWidths, ForcedWidthsKeepTheRowsAndShowWhatAFreshGridShows) {
+  using TC = gridviews::TcxGridTableController;
+  struct Change {
+    const char* name;
+    Step step;
+    bool widthsAlone;  // the data rows are kept
+  };
+  // Fixed band first: columns 0 (fixed), 1-2 (Delivery), 3-4 (Amount). The
+  // scroll bar shown first stays through the forced widths until auto width.
+  // A width forced after a change of another kind lays out whole; the next
+  // one keeps the rows.
+  const std::vector<Change> changes = {
+      {"a column forced wider than the client, the scroll bar shown",
+       [](Banded& t) { t.columns[3]->ForceWidth(360); }, false},
+      {"a column widened", [](Banded& t) { t.columns[1]->ForceWidth(126); }, true},
+      {"the same column narrowed, its texts cut", [](Banded& t) { t.columns[1]->ForceWidth(44); }, true},
+      {"a column of the fixed band widened", [](Banded& t) { t.columns[0]->ForceWidth(84); }, true},
+      {"the last column narrowed", [](Banded& t) { t.columns[4]->ForceWidth(52); }, true},
+      {"another row focused", [](Banded& t) { t.view->Controller()->SetFocusedRecordIndex(5); }, false},
+      {"a column widened under the focused row", [](Banded& t) { t.columns[2]->ForceWidth(98); }, false},
+      {"that column narrowed under the focused row", [](Banded& t) { t.columns[2]->ForceWidth(86); }, true},
+      {"scrolled sideways", [](Banded& t) { static_cast<TC*>(t.view->Controller())->SetLeftPos(70); }, false},
+      {"a scrolled column narrowed while scrolled", [](Banded& t) { t.columns[3]->ForceWidth(330); }, true},
+      {"a fixed column narrowed while scrolled", [](Banded& t) { t.columns[0]->ForceWidth(58); }, true},
+      {"scrolled back", [](Banded& t) { static_cast<TC*>(t.view->Controller())->SetLeftPos(0); }, false},
+      {"a cell being edited",
+       [](Banded& t) {
+         t.view->Controller()->SetFocusedItem(t.columns[2]);
+         t.view->Controller()->EditingController()->ShowEdit(t.columns[2]);
+       },
+       false},
+      {"the edited column widened", [](Banded& t) { t.columns[2]->ForceWidth(120); }, false},
+      {"the edited column widened again", [](Banded& t) { t.columns[2]->ForceWidth(128); }, true},
+      {"a column left of the editor narrowed", [](Banded& t) { t.columns[1]->ForceWidth(70); }, true},
+      {"the edit ended", [](Banded& t) { t.view->Controller()->EditingController()->HideEdit(true); }, false},
+      {"grouped by fuel and expanded",
+       [](Banded& t) {
+         t.columns[2]->SetGroupIndex(0);
+         t.view->DataController()->FullExpand();
+       },
+       false},
+      {"a column widened among the groups", [](Banded& t) { t.columns[1]->ForceWidth(104); }, false},
+      {"a column narrowed among the groups", [](Banded& t) { t.columns[3]->ForceWidth(300); }, true},
+      {"column auto width", [](Banded& t) { t.view->OptionsView()->SetColumnAutoWidth(true); }, false},
+      {"a column widened under auto width", [](Banded& t) { t.columns[1]->ForceWidth(150); }, true},
+      {"a column narrowed under auto width", [](Banded& t) { t.columns[4]->ForceWidth(40); }, true},
+  };
+  start(true);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    step(c.step);
+    if (c.widthsAlone) {
+      EXPECT_GT(dataRowsShown(), 5);
+      EXPECT_EQ(b.info()->RecordsViewInfo()->KeptRowCount(), dataRowsShown());
+    }
+    expectAsFresh(std::string("kept-rows-") + std::to_string(&c - changes.data()));
   }
 }
 

@@ -516,6 +516,84 @@ TEST_F(KeptDataCells, OnlyAWidthChangeAloneKeepsTheLaidOutCells) {
   }
 }
 
+// Widths forced step by step on the table view: a layout after a width
+// alone keeps every data row still showing the same record at the same place
+// (its indicator cell, its cells) and lays it out again in place; the picture
+// is the one a fresh grid shows.
+TEST_F(KeptDataCells, ForcedWidthsKeepTheRowsOfTheTableView) {
+  using TC = gridviews::TcxGridTableController;
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  auto dataRowsShown = [info] {
+    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+    int count = 0;
+    for (int i = 0; i < rows->Count(); ++i)
+      if (dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i))) ++count;
+    return count;
+  };
+  struct Keeping {
+    const char* name;
+    std::function<Step(Scene&)> make;
+    bool widthsAlone;  // the data rows are kept
+  };
+  // A width forced after a change of another kind lays out whole; the next
+  // one keeps the rows.
+  const std::vector<Keeping> changes = {
+      {"a column forced wider than the client, the scroll bar shown",
+       same([](Scene& s) { s.fuel->ForceWidth(300); }), false},
+      {"a column widened", same([](Scene& s) { s.station->ForceWidth(126); }), true},
+      {"the same column narrowed, its texts cut", same([](Scene& s) { s.station->ForceWidth(40); }), true},
+      {"the last column widened", same([](Scene& s) { s.litres->ForceWidth(96); }), true},
+      {"two rows selected", same([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(3);
+         s.view->DataController()->ChangeRowSelection(5, true);
+       }),
+       false},
+      {"a column narrowed under the selection", same([](Scene& s) { s.fuel->ForceWidth(280); }), false},
+      {"that column narrowed again", same([](Scene& s) { s.fuel->ForceWidth(270); }), true},
+      {"scrolled sideways", moves([](Scene& s) { static_cast<TC*>(s.view->Controller())->SetLeftPos(40); }), false},
+      {"a column widened while scrolled", same([](Scene& s) { s.station->ForceWidth(60); }), true},
+      {"scrolled back", moves([](Scene& s) { static_cast<TC*>(s.view->Controller())->SetLeftPos(0); }), false},
+      {"a cell being edited", moves([](Scene& s) {
+         s.view->Controller()->SetFocusedItem(s.litres);
+         s.view->Controller()->EditingController()->ShowEdit(s.litres);
+       }),
+       false},
+      {"the edited column widened", same([](Scene& s) { s.litres->ForceWidth(110); }), false},
+      {"a column left of the editor narrowed", same([](Scene& s) { s.station->ForceWidth(50); }), true},
+      {"the edit ended", moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); }), false},
+      {"grouped by fuel and expanded", same([](Scene& s) {
+         s.fuel->SetGroupIndex(0);
+         s.view->DataController()->FullExpand();
+       }),
+       false},
+      {"a column widened among the groups", same([](Scene& s) { s.station->ForceWidth(90); }), false},
+      {"a column narrowed among the groups", same([](Scene& s) { s.litres->ForceWidth(70); }), true},
+  };
+  std::vector<Step> steps;
+  for (const Keeping& c : changes) {
+    SCOPED_TRACE(c.name);
+    steps.push_back(c.make(scene));
+    Process();
+    if (c.widthsAlone) {
+      EXPECT_GT(dataRowsShown(), 5);
+      EXPECT_EQ(info->RecordsViewInfo()->KeptRowCount(), dataRowsShown());
+    }
+    const gdi::ImageBGRA kept = shownBy(grid);
+    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
+    const gdi::ImageBGRA made = shotOf(fresh.get());
+    const int differing = differingPixels(kept, made);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+      const std::string stem = testing::TempDir() + "kept-rows-" + std::to_string(steps.size());
+      gdi::WritePngFile(kept, stem + "-kept.png");
+      gdi::WritePngFile(made, stem + "-fresh.png");
+      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
+    }
+    fresh.reset();
+    Process();
+  }
+}
+
 // Bands: a column sized inside its band and a band sized whole move the
 // cells right of them; the picture is always that of a banded grid made
 // afresh at the same widths.
