@@ -86,6 +86,22 @@ std::function<Step(Scene&)> same(Step AStep) {
     return AStep;
   };
 }
+// A width forced under auto width: the columns left of it keep their drawn
+// widths and those right of it share the rest, all read from the layout of
+// the moment. The fresh grid, changed in one update, is given the widths
+// that made.
+std::function<Step(Scene&)> forcedUnderAutoWidth(TcxGridColumn* Scene::*AColumn, int AWidth) {
+  return [AColumn, AWidth](Scene& s) {
+    (s.*AColumn)->ForceWidth(AWidth);
+    EXPECT_EQ((s.*AColumn)->Width(), AWidth);
+    const std::vector<int> widths = {s.station->Width(), s.fuel->Width(), s.litres->Width()};
+    return Step([widths](Scene& t) {
+      t.station->SetWidth(widths[0]);
+      t.fuel->SetWidth(widths[1]);
+      t.litres->SetWidth(widths[2]);
+    });
+  };
+}
 // A change that only moves the view.
 std::function<Step(Scene&)> moves(Step AStep) {
   return [AStep](Scene& s) {
@@ -352,19 +368,7 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
        })},
       {"a column forced wider with the focus moved", same([](Scene& s) { s.litres->ForceWidth(72); })},
       {"auto width on", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(true); })},
-      // Under auto width the forced width spreads the rest over the other
-      // columns from the widths on screen; the fresh grid is given the widths
-      // that made.
-      {"a column forced wider under auto width",
-       [](Scene& s) {
-         s.station->ForceWidth(120);
-         const std::vector<int> widths = {s.station->Width(), s.fuel->Width(), s.litres->Width()};
-         return Step([widths](Scene& t) {
-           t.station->SetWidth(widths[0]);
-           t.fuel->SetWidth(widths[1]);
-           t.litres->SetWidth(widths[2]);
-         });
-       }},
+      {"a column forced wider under auto width", forcedUnderAutoWidth(&Scene::station, 120)},
       {"auto width off", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(false); })},
       {"rows of their own height", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(true); })},
       {"a column forced narrower, its texts wrapped", same([](Scene& s) { s.station->ForceWidth(44); })},
@@ -568,6 +572,21 @@ TEST_F(KeptDataCells, ForcedWidthsKeepTheRowsOfTheTableView) {
        false},
       {"a column widened among the groups", same([](Scene& s) { s.station->ForceWidth(90); }), false},
       {"a column narrowed among the groups", same([](Scene& s) { s.litres->ForceWidth(70); }), true},
+      {"auto width on among the groups", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(true); }),
+       false},
+      {"a column widened under auto width among the groups", forcedUnderAutoWidth(&Scene::station, 150), false},
+      {"a column narrowed under auto width among the groups", forcedUnderAutoWidth(&Scene::fuel, 60), true},
+      {"ungrouped under auto width", same([](Scene& s) { s.fuel->SetGroupIndex(-1); }), false},
+      {"a column narrowed under auto width", forcedUnderAutoWidth(&Scene::station, 120), false},
+      {"a cell being edited under auto width", moves([](Scene& s) {
+         s.view->Controller()->SetFocusedItem(s.fuel);
+         s.view->Controller()->EditingController()->ShowEdit(s.fuel);
+       }),
+       false},
+      {"the edited column widened under auto width", forcedUnderAutoWidth(&Scene::fuel, 100), false},
+      {"a column left of the editor narrowed under auto width", forcedUnderAutoWidth(&Scene::station, 90), true},
+      {"the edit ended under auto width",
+       moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); }), false},
   };
   std::vector<Step> steps;
   for (const Keeping& c : changes) {
