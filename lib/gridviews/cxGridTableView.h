@@ -840,6 +840,11 @@ class TcxCustomGridColumn : public grid::TcxCustomGridTableItem {
   virtual bool ForcedWidthIsLaidOutOnce() { return true; }
   // Makes the displayed widths the columns' own widths.
   virtual void AssignColumnWidths();
+  // Under auto width in an update bracket, where no layout follows the new
+  // width: shares the client out again from the widths as they stand, this
+  // column held, so that AssignColumnWidths takes them. False when the laid
+  // out headers are not those of the visible columns: nothing to take then.
+  virtual bool ShareOutAutoWidths();
   // Keeps its width while the widths of the columns are spread: a fixed
   // width, or the controller keeps it while a column is force-sized.
   virtual bool GetFixed();

@@ -230,6 +230,10 @@ class TcxGridHeaderViewInfo : public TcxGridColumnContainerViewInfo {
   void Offset(int DX, int DY) override;
   // Every column takes its header's width (keeps an automatic layout's widths).
   void AssignColumnWidths();
+  // Gives the headers the auto widths of the columns' widths as they stand,
+  // in the client they were laid out in, no layout made. False (nothing
+  // changed) when the headers are not those of the visible columns in order.
+  bool ShareOutColumnWidths();
   virtual bool IsAlwaysVisibleForCalculation() { return true; }
   virtual bool IsHeightAssigned();
   int CalculateItemHeight() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/editors/cxFilterControlUtils.h"
+#include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCommon.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView.h"
@@ -582,6 +583,18 @@ bool TcxCustomGridColumn::GetFixed() {
   return controller && controller->IsColumnFixedDuringHorzSizing(static_cast<TcxGridColumn*>(this));
 }
 
+namespace {
+
+// An update bracket of the view or of its grid holds the layout a change asks
+// for until the bracket closes.
+bool layoutHeldBack(TcxGridTableView* AView) {
+  if (!AView) return false;
+  grid::TcxCustomGrid* control = AView->Control();
+  return AView->IsUpdateLocked() || (control && control->UpdateLocked());
+}
+
+}  // namespace
+
 void TcxCustomGridColumn::ForceWidth(int AValue) {
   TcxGridTableView* view = GridView();
   const bool autoWidth = view && view->OptionsView()->ColumnAutoWidth();
@@ -592,6 +605,9 @@ void TcxCustomGridColumn::ForceWidth(int AValue) {
   // Without auto width nothing reads the layout between the new width and
   // the closing change: one bracket lays the view out once, not twice.
   const bool bracket = view && !autoWidth && ForcedWidthIsLaidOutOnce();
+  // Whether the headers hold the widths the new one gives: laid out at once
+  // outside an update bracket, shared out by hand inside one.
+  bool sharedOut = true;
   if (bracket) view->BeginUpdate();
   grid::TryFinally(
       [&] {
@@ -600,11 +616,15 @@ void TcxCustomGridColumn::ForceWidth(int AValue) {
         grid::TryFinally(
             [&] {
               if (view) view->SetForcingWidthItem(this);
-              grid::TryFinally([&] { SetWidth(AValue); },
-                               [&] {
-                                 if (view) view->SetForcingWidthItem(nullptr);
-                               });
-              if (autoWidth) AssignColumnWidths();
+              grid::TryFinally(
+                  [&] {
+                    SetWidth(AValue);
+                    if (autoWidth && layoutHeldBack(view)) sharedOut = ShareOutAutoWidths();
+                  },
+                  [&] {
+                    if (view) view->SetForcingWidthItem(nullptr);
+                  });
+              if (autoWidth && sharedOut) AssignColumnWidths();
               Changed(Change::ticSize);
             },
             [&] {
@@ -614,6 +634,12 @@ void TcxCustomGridColumn::ForceWidth(int AValue) {
       [&] {
         if (bracket) view->EndUpdate();
       });
+}
+
+bool TcxCustomGridColumn::ShareOutAutoWidths() {
+  TcxGridTableView* view = GridView();
+  auto* info = view ? dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo()) : nullptr;
+  return info && info->HeaderViewInfo() && info->HeaderViewInfo()->ShareOutColumnWidths();
 }
 
 void TcxCustomGridColumn::AssignColumnWidths() {

@@ -247,6 +247,17 @@ void TcxGridHeaderViewInfo::AssignColumnWidths() {
       [this] { GridView()->EndUpdate(); });
 }
 
+bool TcxGridHeaderViewInfo::ShareOutColumnWidths() {
+  if (!CanCalculateAutoWidths()) return false;
+  TcxGridTableView* view = GridView();
+  if (Count() != view->VisibleColumnCount()) return false;
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->Column() != view->VisibleColumns(i)) return false;
+  for (int i = 0; i < Count(); ++i) Items(i)->SetWidth(GetColumnWidth(Items(i)->Column()));
+  CalculateColumnAutoWidths();
+  return true;
+}
+
 // ---- header areas ---------------------------------------------------------------------------
 
 TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo(TcxGridColumnHeaderViewInfo* AColumnHeaderViewInfo)

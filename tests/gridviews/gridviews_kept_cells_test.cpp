@@ -613,6 +613,70 @@ TEST_F(KeptDataCells, ForcedWidthsKeepTheRowsOfTheTableView) {
   }
 }
 
+// Under auto width a width forced inside an update bracket, of the view or
+// of its grid, gives the widths and the picture it gives outside one: the
+// forced column keeps its width and the others share the rest from the
+// widths they were drawn at, the bracket or not.
+TEST_F(KeptDataCells, AWidthForcedInAnUpdateUnderAutoWidthIsTheOneForcedOutsideIt) {
+  enum class Bracket { view, grid };
+  const struct {
+    const char* name;
+    TcxGridColumn* Scene::*column;
+    int width;
+    Bracket bracket;
+    bool grouped;
+  } cases[] = {
+      {"the first column widened in a view update", &Scene::station, 160, Bracket::view, false},
+      {"the middle column narrowed in a grid update", &Scene::fuel, 50, Bracket::grid, false},
+      {"the last column widened in a view update", &Scene::litres, 140, Bracket::view, false},
+      {"the first column narrowed in a grid update among groups", &Scene::station, 70, Bracket::grid, true},
+      {"the middle column widened in a view update among groups", &Scene::fuel, 180, Bracket::view, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Step> steps = {[](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(true); }};
+    if (c.grouped)
+      steps.push_back([](Scene& s) {
+        s.fuel->SetGroupIndex(0);
+        s.view->DataController()->FullExpand();
+      });
+    std::unique_ptr<grid::TcxGrid> plainGrid = freshGrid(steps);
+    std::unique_ptr<grid::TcxGrid> bracketGrid = freshGrid(steps);
+    auto sceneOf = [](grid::TcxGrid* AGrid) {
+      auto* v = static_cast<TcxGridTableView*>(AGrid->Levels()->Items(0)->GridView());
+      Scene s;
+      s.view = v;
+      s.station = v->Columns(0);
+      s.fuel = v->Columns(1);
+      s.litres = v->Columns(2);
+      return s;
+    };
+    Scene plain = sceneOf(plainGrid.get());
+    Scene bracketed = sceneOf(bracketGrid.get());
+    (plain.*c.column)->ForceWidth(c.width);
+    Process();
+    if (c.bracket == Bracket::view) bracketed.view->BeginUpdate();
+    else bracketGrid->BeginUpdate();
+    (bracketed.*c.column)->ForceWidth(c.width);
+    if (c.bracket == Bracket::view) bracketed.view->EndUpdate();
+    else bracketGrid->EndUpdate();
+    Process();
+    EXPECT_EQ((plain.*c.column)->Width(), c.width);
+    for (TcxGridColumn* Scene::*column : {&Scene::station, &Scene::fuel, &Scene::litres})
+      EXPECT_EQ((bracketed.*column)->Width(), (plain.*column)->Width()) << rtl::StringToUtf8((plain.*column)->Caption());
+    // Side by side: the bracketed grid where the plain one was.
+    plainGrid.reset();
+    Process();
+    const gdi::ImageBGRA made = shotOf(bracketGrid.get());
+    bracketGrid.reset();
+    plainGrid = freshGrid(steps);
+    plain = sceneOf(plainGrid.get());
+    (plain.*c.column)->ForceWidth(c.width);
+    Process();
+    EXPECT_EQ(differingPixels(shotOf(plainGrid.get()), made), 0);
+  }
+}
+
 // Bands: a column sized inside its band and a band sized whole move the
 // cells right of them; the picture is always that of a banded grid made
 // afresh at the same widths.
