@@ -149,6 +149,7 @@ TcxCustomGridTableView* TcxCustomGridTableViewData::GridView() const {
 }
 
 void TcxCustomGridTableViewData::DestroyRecords() {
+  ++FRecordsGeneration;
   for (int index : FMade) {
     delete FRecords[static_cast<size_t>(index)];
     FRecords[static_cast<size_t>(index)] = nullptr;
@@ -199,6 +200,7 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int ARec
 void TcxCustomGridTableViewData::CreateNewItemRecord() {
   TcxGridRecordClass cls = GetNewItemRecordClass();
   if (!cls) return;
+  if (FNewItemRecord) ++FRecordsGeneration;
   FNewItemRecord.reset(cls(this, -1, data::TcxRowInfo{}));
   FNewItemRecord->RefreshRecordInfo();
 }
@@ -206,7 +208,8 @@ void TcxCustomGridTableViewData::CreateNewItemRecord() {
 void TcxCustomGridTableViewData::CheckNewItemRecord() {
   if (HasNewItemRecord()) {
     if (!FNewItemRecord) CreateNewItemRecord();
-  } else {
+  } else if (FNewItemRecord) {
+    ++FRecordsGeneration;
     FNewItemRecord.reset();
   }
 }

@@ -691,6 +691,9 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   // Makes the record of a row on first access; none outside the rows.
   TcxCustomGridRecord* GetRecord(int AIndex);
   TcxCustomGridRecord* InternalRecord(int AIndex) const;
+  // Counts the times made records were freed: a view info laid out at an
+  // older count may hold records that are gone.
+  int RecordsGeneration() const { return FRecordsGeneration; }
   TcxCustomGridRecord* GetRecordByIndex(int AIndex) { return IsIndexValid(AIndex) ? GetRecord(AIndex) : nullptr; }
   TcxCustomGridRecord* GetRecordByRecordIndex(int ARecordIndex);
   virtual TcxCustomGridRecord* GetRecordByKind(int AKind, int AIndex);
@@ -740,6 +743,7 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
 
  private:
   void DestroyRecords();
+  int FRecordsGeneration = 0;
   std::vector<TcxCustomGridRecord*> FRecords;
   // The slots that hold a record, in the order they were made.
   std::vector<int> FMade;

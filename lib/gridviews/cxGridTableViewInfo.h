@@ -1729,6 +1729,8 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   std::vector<WidthEdge> FNotedWidthEdges;
   std::vector<RowNote> FNotedRows;
   bool FNotedRowsPlain = false;
+  // The view data's records generation the rows were last laid out at.
+  int FCalculatedRecordsGeneration = -1;
   int FNotedLeftPos = 0;
 };
 

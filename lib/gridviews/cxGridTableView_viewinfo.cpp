@@ -1692,6 +1692,7 @@ void TcxGridTableViewInfo::BeforeCalculating() {
 }
 
 void TcxGridTableViewInfo::Calculate() {
+  FCalculatedRecordsGeneration = TableView()->ViewData()->RecordsGeneration();
   // One pass from the old rows' going to the new rows' making.
   grid::DataCellPool::Pass pass(CellPool());
   grid::TryFinally(
@@ -1761,6 +1762,9 @@ bool TcxGridTableViewInfo::NoteRows(std::vector<RowNote>& ARows) {
   ARows.clear();
   TcxGridRowsViewInfo* rows = RecordsViewInfo();
   if (!rows) return false;
+  // Records freed since the rows were laid out (regrouped, new counts):
+  // the rows point at what is gone, and the next layout is a whole one.
+  if (TableView()->ViewData()->RecordsGeneration() != FCalculatedRecordsGeneration) return false;
   bool plain = true;
   for (int i = 0; i < rows->Count(); ++i) {
     grid::TcxCustomGridRecordViewInfo* item = rows->Items(i);
