@@ -137,6 +137,18 @@ class KeptDataCells : public GridViewsTest {
     win::UpdateWindow(AGrid->Handle());
     return win::headless::Screenshot(AGrid->Handle());
   }
+  // The picture a kept grid shows against one made afresh; where they
+  // differ both are written beside the test's temporary files.
+  void expectSamePicture(const gdi::ImageBGRA& AKept, const gdi::ImageBGRA& AMade, const char* AName, size_t AStep) {
+    const int differing = differingPixels(AKept, AMade);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+      const std::string stem = testing::TempDir() + AName + "-" + std::to_string(AStep);
+      gdi::WritePngFile(AKept, stem + "-kept.png");
+      gdi::WritePngFile(AMade, stem + "-fresh.png");
+      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
+    }
+  }
   // A grid made now, given the changes made so far in one update, placed
   // where the long-lived grid shows its rows, its view infos all new.
   std::unique_ptr<grid::TcxGrid> freshGrid(const std::vector<Step>& ASteps) {
@@ -456,14 +468,7 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
     const gdi::ImageBGRA kept = shownBy(grid);
     std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
     const gdi::ImageBGRA made = shotOf(fresh.get());
-    const int differing = differingPixels(kept, made);
-    EXPECT_EQ(differing, 0);
-    if (differing != 0) {
-      const std::string stem = testing::TempDir() + "kept-cells-" + std::to_string(steps.size());
-      gdi::WritePngFile(kept, stem + "-kept.png");
-      gdi::WritePngFile(made, stem + "-fresh.png");
-      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
-    }
+    expectSamePicture(kept, made, "kept-cells", steps.size());
     fresh.reset();
     Process();
   }
@@ -600,14 +605,7 @@ TEST_F(KeptDataCells, ForcedWidthsKeepTheRowsOfTheTableView) {
     const gdi::ImageBGRA kept = shownBy(grid);
     std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
     const gdi::ImageBGRA made = shotOf(fresh.get());
-    const int differing = differingPixels(kept, made);
-    EXPECT_EQ(differing, 0);
-    if (differing != 0) {
-      const std::string stem = testing::TempDir() + "kept-rows-" + std::to_string(steps.size());
-      gdi::WritePngFile(kept, stem + "-kept.png");
-      gdi::WritePngFile(made, stem + "-fresh.png");
-      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
-    }
+    expectSamePicture(kept, made, "kept-rows", steps.size());
     fresh.reset();
     Process();
   }
@@ -795,14 +793,7 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
     f.view->ViewInfo()->RecreateViewInfos();
     f.view->ViewInfo()->Recalculate();
     const gdi::ImageBGRA made = shotOf(fresh.get());
-    const int differing = differingPixels(shown, made);
-    EXPECT_EQ(differing, 0);
-    if (differing != 0) {
-      const std::string stem = testing::TempDir() + "kept-banded-" + std::to_string(steps.size());
-      gdi::WritePngFile(shown, stem + "-kept.png");
-      gdi::WritePngFile(made, stem + "-fresh.png");
-      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
-    }
+    expectSamePicture(shown, made, "kept-banded", steps.size());
     fresh.reset();
     Process();
   }
