@@ -23,51 +23,51 @@ int TcxCustomGridTableItem::CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas
   int widest = 0;
   ui::TSize constant{}, minContent{};
   {
-        std::unique_ptr<editors::TcxCustomEditViewData> data(AProperties->CreateViewData(style, true));
-        core::TcxViewParams params;
-        FStyles->GetContentParams(nullptr, params);
-        InitStyle(style, params, false);
-        editors::TcxEditSizeProperties size;
-        editors::TcxEditValidateInfo validation;
-        data->InplaceEditParams.Position = {this, -1};
-        for (int row = AFirst; row <= ALast; ++row) {
-          const data::TcxRowInfo info = dc->GetRowInfo(row);
-          // Group rows show no cell of the item.
-          if (info.Level < groupingCount) continue;
-          rtl::Variant value;
-          editors::TcxCustomEditViewData* measuring = data.get();
-          std::unique_ptr<editors::TcxCustomEditViewData> own;
-          TcxCustomGridRecord* record = nullptr;
-          if (needsRecord) {
-            record = FGridView->ViewData()->GetRecord(row);
-            editors::TcxCustomEditProperties* properties = GetProperties(record);
-            if (properties && properties != AProperties) {
-              own.reset(properties->CreateViewData(style, true));
-              measuring = own.get();
-            }
-            const bool textShown =
-                !properties ||
-                properties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue ||
-                static_cast<bool>(FOnGetDisplayText);
-            if (textShown) {
-              String text = properties ? properties->GetDisplayText(dc->GetRowValue(info, FIndex), true)
-                                       : dc->GetRowDisplayText(info, FIndex);
-              DoGetDisplayText(record, text);
-              value = rtl::Variant(text);
-            } else {
-              value = dc->GetRowValue(info, FIndex);
-            }
-          } else {
-            value = byValue ? dc->GetRowValue(info, FIndex) : rtl::Variant(dc->GetRowDisplayText(info, FIndex));
-          }
-          measuring->InplaceEditParams.Position.RecordIndex = info.RecordIndex;
-          // A value the handler marks as an error is drawn with the error icon.
-          validation.Reset();
-          if (record) DoValidateDrawValue(record, value, &validation);
-          widest = std::max(widest, measuring->GetEditContentSize(ACanvas, value, size, &validation).cx);
+    std::unique_ptr<editors::TcxCustomEditViewData> data(AProperties->CreateViewData(style, true));
+    core::TcxViewParams params;
+    FStyles->GetContentParams(nullptr, params);
+    InitStyle(style, params, false);
+    editors::TcxEditSizeProperties size;
+    editors::TcxEditValidateInfo validation;
+    data->InplaceEditParams.Position = {this, -1};
+    for (int row = AFirst; row <= ALast; ++row) {
+      const data::TcxRowInfo info = dc->GetRowInfo(row);
+      // Group rows show no cell of the item.
+      if (info.Level < groupingCount) continue;
+      rtl::Variant value;
+      editors::TcxCustomEditViewData* measuring = data.get();
+      std::unique_ptr<editors::TcxCustomEditViewData> own;
+      TcxCustomGridRecord* record = nullptr;
+      if (needsRecord) {
+        record = FGridView->ViewData()->GetRecord(row);
+        editors::TcxCustomEditProperties* properties = GetProperties(record);
+        if (properties && properties != AProperties) {
+          own.reset(properties->CreateViewData(style, true));
+          measuring = own.get();
         }
-        data->InplaceEditParams.Position.RecordIndex = -1;
-        constant = data->GetEditConstantPartSize(ACanvas, size, minContent);
+        const bool textShown =
+            !properties ||
+            properties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue ||
+            static_cast<bool>(FOnGetDisplayText);
+        if (textShown) {
+          String text = properties ? properties->GetDisplayText(dc->GetRowValue(info, FIndex), true)
+                                   : dc->GetRowDisplayText(info, FIndex);
+          DoGetDisplayText(record, text);
+          value = rtl::Variant(text);
+        } else {
+          value = dc->GetRowValue(info, FIndex);
+        }
+      } else {
+        value = byValue ? dc->GetRowValue(info, FIndex) : rtl::Variant(dc->GetRowDisplayText(info, FIndex));
+      }
+      measuring->InplaceEditParams.Position.RecordIndex = info.RecordIndex;
+      // A value the handler marks as an error is drawn with the error icon.
+      validation.Reset();
+      if (record) DoValidateDrawValue(record, value, &validation);
+      widest = std::max(widest, measuring->GetEditContentSize(ACanvas, value, size, &validation).cx);
+    }
+    data->InplaceEditParams.Position.RecordIndex = -1;
+    constant = data->GetEditConstantPartSize(ACanvas, size, minContent);
   }
   const int width = std::max(widest, static_cast<int>(minContent.cx)) + constant.cx;
   return width == 0 ? 0 : width + 2;

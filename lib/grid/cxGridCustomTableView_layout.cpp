@@ -40,7 +40,6 @@ editors::TcxCustomEditStyle* TcxCustomGridTableItem::CellStyle() {
   return FCellStyle.get();
 }
 
-
 void TcxCustomGridTableItem::InitStyle(editors::TcxCustomEditStyle* AStyle, const core::TcxViewParams& AParams,
                                        bool AFocused) {
   // Set only what differs: a style change notifies its listeners.

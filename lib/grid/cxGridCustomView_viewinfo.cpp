@@ -1,9 +1,9 @@
 // The layout of a view on its site, and the per-record cache beside it.
 #include <climits>
-#include <cstring>
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomView.h"
+#include "platform/gdi/logfont.h"
 #include "lib/grid/cxGridCustomizationForm.h"
 #include "platform/win/window.h"
 #include "lib/core/cxGraphicsColors.h"
@@ -80,7 +80,7 @@ int TcxCustomGridViewInfo::GetFontHeight(ui::TFont* AFont) {
   const gdi::HDC dc = canvas->Handle();
   const gdi::LOGFONTW font = AFont->LogFont();
   for (const MeasuredFont& measured : FFontHeights)
-    if (measured.DC == dc && std::memcmp(&measured.Font, &font, sizeof(font)) == 0) return measured.Height;
+    if (measured.DC == dc && gdi::SameLogFont(measured.Font, font)) return measured.Height;
   const int height = canvas->TextHeight(u"Qq");
   FFontHeights.push_back(MeasuredFont{dc, font, height});
   return height;

@@ -188,14 +188,12 @@ namespace {
 // table need not be asked (text output selects the font it finds selected
 // and then puts it back, around every cell).
 bool holdsAlready(const DCState& AState, std::uintptr_t AHandle) {
-  const Object* held = nullptr;
   switch (Kind(AHandle & 0xF)) {
-    case Kind::Pen: held = AState.pen.handle == AHandle ? AState.pen.obj.get() : nullptr; break;
-    case Kind::Brush: held = AState.brush.handle == AHandle ? AState.brush.obj.get() : nullptr; break;
-    case Kind::Font: held = AState.font.handle == AHandle ? AState.font.obj.get() : nullptr; break;
-    default: break;
+    case Kind::Pen: return AState.pen.heldAs(AHandle);
+    case Kind::Brush: return AState.brush.heldAs(AHandle);
+    case Kind::Font: return AState.font.heldAs(AHandle);
+    default: return false;
   }
-  return held && !held->removed.load(std::memory_order_acquire);
 }
 
 }  // namespace

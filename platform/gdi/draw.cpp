@@ -25,15 +25,6 @@ std::shared_ptr<Brush> brushArg(HBRUSH h) {
   return findBrush(h);
 }
 
-// The brush a DC holds selected, when AHandle is its handle and still good:
-// a canvas fills with its own brush, which it selected first, and needs no
-// look-up in the handle table for it.
-const Brush* heldBrush(const DC& dc, HBRUSH h) {
-  const Selected<Brush>& held = dc.st.brush;
-  if (held.handle != handleValue(h) || !held.obj || held.obj->removed.load(std::memory_order_acquire)) return nullptr;
-  return held.obj.get();
-}
-
 // The brush of a fill by handle. Fills come one after another with the same
 // brush (the cells of a column share a colour's brush), so the last one
 // found is kept per thread until its handle is deleted or another is asked
@@ -503,7 +494,8 @@ BOOL drawArc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye, 
 
 int FillRect(HDC h, const RECT* rc, HBRUSH hbr) {
   DC* dc = findDC(h);
-  const Brush* brush = dc ? heldBrush(*dc, hbr) : nullptr;
+  // A canvas fills with its own brush, which it selected first.
+  const Brush* brush = dc ? dc->st.brush.heldAs(handleValue(hbr)) : nullptr;
   std::shared_ptr<Brush> keep;
   if (!brush) brush = lastBrushArg(hbr, keep);
   if (!dc || !rc || !brush) return FALSE;

@@ -13,6 +13,11 @@ template <class T>
 struct Selected {
   std::uintptr_t handle = 0;
   std::shared_ptr<T> obj;
+  // The object held when AHandle is its handle and that handle has not been
+  // deleted since: no look-up in the handle table needed.
+  const T* heldAs(std::uintptr_t AHandle) const {
+    return handle == AHandle && obj && !obj->removed.load(std::memory_order_acquire) ? obj.get() : nullptr;
+  }
 };
 
 struct DCState {
