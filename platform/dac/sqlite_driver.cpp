@@ -564,8 +564,8 @@ void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>
 // a query read again in another order or selection opens its new cursor
 // while the old one still holds its reader, and both come back.
 // The reader also keeps the statements its last cursors ran, prepared: a
-// query read again in an order or selection it had before, its count and
-// the snapshot check run without being compiled again. A statement is taken
+// query read again in an order or selection it had before and its count
+// run without being compiled again. A statement is taken
 // out while a cursor runs it and comes back reset, its values unbound.
 struct Reader {
   static constexpr std::size_t kKeptStatements = 8;
@@ -763,23 +763,28 @@ class SQLiteCursor final : public DriverCursor {
   // After Park: runs the statement again up to row `target` of the rows as
   // first read (-1: where it stood).
   void resume(Int64 target = -1);
-  // The count of changes committed that this connection has seen.
-  Int64 dataVersion() {
-    static constexpr std::string_view kDataVersion = "PRAGMA data_version";
-    int rc = SQLITE_OK;
-    sqlite3_stmt* st = reader_->take(kDataVersion, rc);
-    if (!st) fail(db_);
-    const Int64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    reader_->give(kDataVersion, st);
-    return v;
+  // Each schema of the reader with the version its file had when last read
+  // here: a file's version moves on when a read finds it changed since the
+  // one before, whichever connection wrote it (the main file and every
+  // attached one alike). A file the statement does not read keeps its
+  // version; one not open has none (0).
+  void fileVersions(std::vector<std::pair<std::string, unsigned>>& out) {
+    out.clear();
+    for (int i = 0;; ++i) {
+      const char* schema = sqlite3_db_name(db_, i);
+      if (!schema) break;
+      unsigned version = 0;
+      if (sqlite3_file_control(db_, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) version = 0;
+      out.emplace_back(schema, version);
+    }
   }
   // Steps on to row `index` of the statement's present run.
   void stepTo(Int64 index) {
     if (!stepping_) {
-      // Taken before the run's snapshot: a change it may have missed still
-      // counts as one.
-      runVersion_ = dataVersion();
       rc_ = sqlite3_step(stmt_);
+      // Taken once the first step has begun the run's read of every file
+      // the statement reads: the versions of the snapshot it reads.
+      fileVersions(runVersions_);
       stepping_ = true;
     }
     while (delivered_ < index && rc_ == SQLITE_ROW) {
@@ -802,7 +807,8 @@ class SQLiteCursor final : public DriverCursor {
   bool stepping_ = false;  // a step is pending: rc_ tells its outcome
   bool parked_ = false;
   bool reading_ = false;  // inside Fetch or FetchAt
-  Int64 runVersion_ = -1;  // dataVersion() as the present run began
+  // fileVersions() as the present run began to read.
+  std::vector<std::pair<std::string, unsigned>> runVersions_;
   int rc_ = SQLITE_DONE;
   Int64 delivered_ = 0;  // the next row of the present run
   // The present run's rows lie this many places after those of the run the
@@ -832,11 +838,11 @@ void SQLiteConnection::parkCursors() {
 void SQLiteCursor::resume(Int64 target) {
   parked_ = false;
   const Int64 was = delivered_;
-  const Int64 version = runVersion_;
+  const std::vector<std::pair<std::string, unsigned>> versions = std::move(runVersions_);
   delivered_ = 0;
   stepTo(0);
   bool found = false;
-  if (anchorAt_ >= 0 && runVersion_ != version) {
+  if (anchorAt_ >= 0 && runVersions_ != versions) {
     // Changes came in: the last row given is looked for a little before and
     // after its place.
     constexpr Int64 kNear = 512;

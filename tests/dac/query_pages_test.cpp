@@ -479,6 +479,61 @@ TEST_P(QueryPagesTest, AnOpenQueryLetsTheLogShrinkAndReadsOnWithoutLosingARow) {
   EXPECT_EQ(ids, Range(kPage, kPagedRows));
 }
 
+// A paged query let go of its snapshot while the connection ran something
+// else; another connection meanwhile moved rows before its position in the
+// file the query reads, whichever of the attached files that is. It reads on
+// from the row it stood on, neither skipping nor repeating a row.
+TEST_P(QueryPagesTest, ReadsOnFromItsRowWhicheverFileAnotherConnectionWrote) {
+  // Attached files are the embedded engine's.
+  if (driver() != dac::DriverKind::SQLite) return;
+  struct Case {
+    const char* name;
+    const char16_t* schema;
+    bool byOther;  // written by another connection, else by the query's own
+    std::vector<const char16_t*> writes;
+    const char16_t* between;  // run on the query's connection after the writes
+    std::vector<int> ids;     // from the row it stood on to the end
+  };
+  const std::vector<const char16_t*> insertDelete = {u"delete from %s.lido where id <= 10",
+                                                     u"insert into %s.lido (id, nome) values (0, 'row 0')"};
+  // Rows before the position move after it; as many after it go.
+  const std::vector<const char16_t*> moveOn = {u"update %s.lido set id = id + 5000 where id <= 9",
+                                               u"delete from %s.lido where id > 2491 and id < 5000"};
+  std::vector<int> movedOn = Range(kPage, 2491);
+  for (int id : Range(5001, 5009)) movedOn.push_back(id);
+  const Case cases[] = {
+      {"main file, insert and delete", u"main", true, insertDelete, u"select 1", Range(kPage, kPagedRows)},
+      {"attached file, insert and delete", u"vorna_mat", true, insertDelete, u"select 1",
+       Range(kPage, kPagedRows)},
+      {"attached file, update", u"vorna_fro", true, moveOn, u"select 1", movedOn},
+      {"main file, update", u"main", true, moveOn, u"select 1", movedOn},
+      // Only its own connection sees a temporary table: read whole at open.
+      {"temporary table", u"temp", false, insertDelete, u"select 1", Range(kPage, kPagedRows)},
+      // The query reads the file as it was attached when it opened.
+      {"attached file detached from the connection", u"vorna_fis", true, insertDelete,
+       u"detach database vorna_fis", Range(kPage, kPagedRows)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String schema = c.schema;
+    CreateTable(*conn_, schema + u".lido", u"id integer primary key, nome varchar(20)");
+    conn_->ExecSQL(u"insert into " + schema + u".lido (id, nome) with recursive n(i) as (select 1 union all "
+                   u"select i + 1 from n where i < " + rtl::IntToStr(kPagedRows) + u") select i, 'row ' || i from n");
+    auto q = Paged(u"select * from " + schema + u".lido order by id");
+    q->Open();
+    q->MoveBy(kPage - 1);
+    dac::TConnection& writer = c.byOther ? Connect() : *conn_;
+    for (const char16_t* sql : c.writes) {
+      String text = sql;
+      writer.ExecSQL(rtl::StringReplace(text, u"%s", schema, {rtl::TReplaceFlag::rfReplaceAll}));
+    }
+    conn_->ExecSQL(c.between);
+    EXPECT_EQ(q->RecordCount(), kPagedRows);
+    EXPECT_EQ(IdsToEnd(*q), c.ids);
+    q->Close();
+  }
+}
+
 INSTANTIATE_FOR_DRIVERS(QueryPagesTest);
 
 }  // namespace
