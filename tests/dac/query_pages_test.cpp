@@ -451,6 +451,47 @@ TEST_P(QueryPagesTest, ReadsOnAfterARollback) {
   }
 }
 
+// A query opened inside a transaction that rolls back reads on from the row
+// it stood on, though the rows before it changed meanwhile: written in the
+// transaction and rolled back, or written by another connection.
+TEST_P(QueryPagesTest, ReadsOnFromItsRowAfterARollbackWhateverChangedBeforeIt) {
+  struct Case {
+    const char* name;
+    bool insideWrites;  // the rolled-back transaction deletes the rows
+    int first;          // the row it stands on after the first page
+  };
+  const Case cases[] = {
+      {"rows deleted in the rolled-back transaction", true, kPage + 10},
+      // The embedded engine's transaction holds the write lock from its start.
+      {"rows deleted by another connection", false, kPage},
+  };
+  for (const Case& c : cases) {
+    if (!c.insideWrites && !pg()) continue;
+    SCOPED_TRACE(c.name);
+    conn_->StartTransaction();
+    if (c.insideWrites) conn_->ExecSQL(u"delete from paged where id <= 10");
+    auto q = Paged();
+    q->Open();
+    q->MoveBy(kPage - 1);
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), c.first);
+    if (!c.insideWrites) Connect().ExecSQL(u"delete from paged where id <= 10");
+    conn_->Rollback();
+    // The last page first, then the rows between as they are reached.
+    q->Last();
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
+    EXPECT_EQ(q->RecNo(), q->RecordCount());
+    q->SetRecNo(kPage);
+    const std::vector<int> ids = IdsToEnd(*q);
+    EXPECT_EQ(ids, Range(c.first, kPagedRows));
+    EXPECT_EQ(q->RecordCount(), kPage - 1 + static_cast<int>(ids.size()));
+    q->Close();
+    if (!c.insideWrites) {
+      conn_->ExecSQL(u"insert into paged (id, nome, grupo) with recursive n(i) as "
+                     u"(select 1 union all select i + 1 from n where i < 10) select i, 'row ' || i, i % 10 from n");
+    }
+  }
+}
+
 // The embedded engine's log shrinks while a paged query stays open, and the
 // query reads on from the row it stood on, whatever was written meanwhile.
 TEST_P(QueryPagesTest, AnOpenQueryLetsTheLogShrinkAndReadsOnWithoutLosingARow) {
