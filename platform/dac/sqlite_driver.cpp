@@ -567,10 +567,26 @@ void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>
 // query read again in an order or selection it had before and its count
 // run without being compiled again. A statement is taken
 // out while a cursor runs it and comes back reset, its values unbound.
+// The files attached to a connection after main and temp, each with its
+// schema name; one with no file of its own (in memory, or a temporary one)
+// has an empty name: only its own connection can read it.
+using AttachedFiles = std::vector<std::pair<std::string, std::string>>;
+AttachedFiles attachedFiles(sqlite3* db) {
+  AttachedFiles files;
+  for (int i = 2;; ++i) {
+    const char* schema = sqlite3_db_name(db, i);
+    if (!schema) break;
+    const char* file = sqlite3_db_filename(db, schema);
+    files.emplace_back(schema, file ? file : "");
+  }
+  return files;
+}
+
 struct Reader {
   static constexpr std::size_t kKeptStatements = 8;
   DbHandle db;
   Session session;
+  AttachedFiles files;  // those of the connection as the reader was opened
   std::vector<std::pair<std::string, sqlite3_stmt*>> kept;  // most recently used last
 
   Reader() = default;
@@ -682,18 +698,29 @@ class SQLiteConnection final : public DriverConnection {
   std::shared_ptr<ReaderPool> readers_ = std::make_shared<ReaderPool>();
 };
 
-// Opens erp.db of `dir` with the other files attached, for reading.
-DbHandle openReader(const fs::path& dir) {
+// Opens erp.db of `dir` with the files the connection has attached, under
+// the same names, for reading. Only files in WAL mode stay: a half-read
+// statement on any other would keep every writer out of it. A query that
+// reads one of those is read on the connection itself.
+DbHandle openReader(const fs::path& dir, const AttachedFiles& files) {
   DbHandle db = openFile(dir / "erp.db");
-  for (const char* schema : kAttached) {
+  for (const auto& [schema, file] : files) {
+    if (file.empty()) continue;
+    std::string quoted = "\"";
+    for (char c : schema) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += '"';
     sqlite3_stmt* st = nullptr;
-    std::string sql = std::string("ATTACH ?1 AS ") + schema;
-    check(db.get(), sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr));
-    std::string file = (dir / (std::string(schema) + ".db")).string();
+    check(db.get(), sqlite3_prepare_v2(db.get(), ("ATTACH ?1 AS " + quoted).c_str(), -1, &st, nullptr));
     sqlite3_bind_text(st, 1, file.c_str(), static_cast<int>(file.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     check(db.get(), rc);
+    check(db.get(), sqlite3_prepare_v2(db.get(), ("PRAGMA " + quoted + ".journal_mode").c_str(), -1, &st, nullptr));
+    rc = sqlite3_step(st);
+    const bool wal = rc == SQLITE_ROW && sqlite3_column_text(st, 0) &&
+                     std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    if (!wal) execScript(db.get(), "DETACH " + quoted);
   }
   return db;
 }
@@ -1256,13 +1283,18 @@ std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
   if (beginPending_ || !sqlite3_get_autocommit(db_.get())) return DriverConnection::OpenCursor(sql, params);
   std::unique_ptr<SQLiteCursor> cursor;
   try {
+    // A reader kept from before the connection attached or detached a file
+    // would read other files than the connection's: it goes.
+    AttachedFiles files = attachedFiles(db_.get());
+    std::erase_if(readers_->idle, [&files](const std::unique_ptr<Reader>& r) { return r->files != files; });
     std::unique_ptr<Reader> reader;
     if (!readers_->idle.empty()) {
       reader = std::move(readers_->idle.back());
       readers_->idle.pop_back();
     } else {
       reader = std::make_unique<Reader>();
-      reader->db = openReader(dir_);
+      reader->db = openReader(dir_, files);
+      reader->files = std::move(files);
       registerFunctions(reader->db.get(), &reader->session);
     }
     // The session's state as the cursor opens (the functions read it).

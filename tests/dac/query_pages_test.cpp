@@ -575,6 +575,59 @@ TEST_P(QueryPagesTest, ReadsOnFromItsRowWhicheverFileAnotherConnectionWrote) {
   }
 }
 
+// A paged query reads the files attached to its connection as they are when
+// it opens: one the program attached is read page by page like the
+// database's own, and a name attached again to another file reads that file.
+TEST_P(QueryPagesTest, ReadsTheFilesAttachedToItsConnectionWhenItOpens) {
+  if (driver() != dac::DriverKind::SQLite) return;
+  auto fill = [](dac::TConnection& conn, const String& table, const String& label) {
+    conn.ExecSQL(u"drop table if exists " + table);
+    conn.ExecSQL(u"create table " + table + u" (id integer primary key, nome varchar(20))");
+    conn.ExecSQL(u"insert into " + table + u" (id, nome) with recursive n(i) as (select 1 union all select i + 1 "
+                 u"from n where i < " + rtl::IntToStr(kPagedRows) + u") select i, '" + label + u" ' || i from n");
+  };
+  auto attach = [this](dac::TConnection& conn, const char* file, const String& schema) {
+    const std::string path = (dir_.path() / file).string();
+    conn.ExecSQL(u"attach database " + rtl::QuotedStr(rtl::Utf8ToString(path)) + u" as " + schema);
+  };
+
+  // A name attached again to another file: the reader kept from a query
+  // read before does not answer for it.
+  fill(*conn_, u"vorna_fis.lido", u"fis");
+  auto before = Paged(u"select * from vorna_fis.lido order by id");
+  before->Open();
+  EXPECT_EQ(before->FieldByName(u"nome")->AsString(), u"fis 1");
+  before->Close();
+  conn_->ExecSQL(u"detach database vorna_fis");
+  attach(*conn_, "outro.db", u"vorna_fis");
+  fill(*conn_, u"vorna_fis.lido", u"outro");
+  auto after = Paged(u"select * from vorna_fis.lido order by id");
+  after->Open();
+  EXPECT_EQ(after->FieldByName(u"nome")->AsString(), u"outro 1");
+
+  // Files the program attached, written by another connection that attached
+  // them too while the query stood on its first page; one in WAL mode as the
+  // database's own files are, one with a rollback journal (which a paged
+  // read must not lock against that writer).
+  for (const bool wal : {true, false}) {
+    SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+    const char* file = wal ? "extra.db" : "diario.db";
+    const String schema = wal ? u"extra" : u"diario";
+    attach(*conn_, file, schema);
+    if (wal) conn_->ExecSQL(u"pragma extra.journal_mode=wal");
+    fill(*conn_, schema + u".lido", schema);
+    auto q = Paged(u"select * from " + schema + u".lido order by id");
+    q->Open();
+    q->MoveBy(kPage - 1);
+    dac::TConnection& other = Connect();
+    attach(other, file, schema);
+    other.ExecSQL(u"delete from " + schema + u".lido where id <= 10");
+    conn_->ExecSQL(u"select 1");
+    EXPECT_EQ(q->RecordCount(), kPagedRows);
+    EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
+  }
+}
+
 INSTANTIATE_FOR_DRIVERS(QueryPagesTest);
 
 }  // namespace
