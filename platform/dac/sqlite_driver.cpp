@@ -558,15 +558,6 @@ void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>
   }
 }
 
-// A reader connection and the session state its functions read; kept by the
-// connection for the next cursor once a cursor is done with it (opening and
-// attaching the files again costs more than a page of rows). Two are kept:
-// a query read again in another order or selection opens its new cursor
-// while the old one still holds its reader, and both come back.
-// The reader also keeps the statements its last cursors ran, prepared: a
-// query read again in an order or selection it had before and its count
-// run without being compiled again. A statement is taken
-// out while a cursor runs it and comes back reset, its values unbound.
 // The files attached to a connection after main and temp, each with its
 // schema name; one with no file of its own (in memory, or a temporary one)
 // has an empty name: only its own connection can read it.
@@ -582,6 +573,15 @@ AttachedFiles attachedFiles(sqlite3* db) {
   return files;
 }
 
+// A reader connection and the session state its functions read; kept by the
+// connection for the next cursor once a cursor is done with it (opening and
+// attaching the files again costs more than a page of rows). Two are kept:
+// a query read again in another order or selection opens its new cursor
+// while the old one still holds its reader, and both come back.
+// The reader also keeps the statements its last cursors ran, prepared: a
+// query read again in an order or selection it had before and its count
+// run without being compiled again. A statement is taken out while a cursor
+// runs it and comes back reset, its values unbound.
 struct Reader {
   static constexpr std::size_t kKeptStatements = 8;
   DbHandle db;
