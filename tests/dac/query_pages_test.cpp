@@ -334,6 +334,34 @@ TEST_P(QueryPagesTest, ReadsOnAfterItsConnectionWasClosedAndOpenedAgain) {
   EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
 }
 
+// Rows before its place changed by another connection while its own was
+// closed: it reads on from the row it stood on, by Next or from the last
+// page back.
+TEST_P(QueryPagesTest, ReadsOnFromItsRowAfterItsConnectionWasOpenedAgainWhateverChangedBeforeIt) {
+  for (const bool lastFirst : {false, true}) {
+    // From the last page back only on the server, whose cursor stays open
+    // at its end and goes back from there.
+    if (lastFirst && !pg()) continue;
+    SCOPED_TRACE(lastFirst ? "last page first" : "by Next");
+    CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20)");
+    conn_->ExecSQL(u"insert into lido (id, nome) select id, nome from paged");
+    auto q = Paged(u"select * from lido order by id");
+    q->Open();
+    q->MoveBy(kPage - 1);
+    conn_->Close();
+    Connect().ExecSQL(u"delete from lido where id <= 10");
+    conn_->Open();
+    if (lastFirst) {
+      q->Last();
+      EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
+      EXPECT_EQ(q->RecNo(), kPagedRows);
+      q->SetRecNo(kPage);
+    }
+    EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
+    EXPECT_EQ(q->RecordCount(), kPagedRows);
+  }
+}
+
 TEST_P(QueryPagesTest, AQueryThatOutlivesItsConnectionKeepsTheRowsRead) {
   auto q = Paged();
   {
