@@ -615,7 +615,10 @@ Result PgConnection::execute(std::string_view sql, const std::string* name) {
 // are read a page at a time.
 // One declared inside a transaction lives only as long as that transaction
 // unless it commits: until then each read first makes sure it is still there,
-// and declares it again at its position when a rollback took it.
+// and when a rollback took it, declares it again and goes on after the last
+// row it gave, found again among the rows near where it was: the rows before
+// it may have changed since (written in the rolled-back transaction, or
+// committed by another session), and counting them would skip or repeat some.
 class PgCursor final : public DriverCursor {
  public:
   PgCursor(PgConnection* owner, std::string name, std::string_view sql, const std::vector<BindValue>& params)
@@ -642,6 +645,7 @@ class PgCursor final : public DriverCursor {
     if (columns_.empty()) columns_ = std::move(r.Columns);
     delivered_ += static_cast<Int64>(r.Rows.size());
     const bool more = r.Rows.size() >= count;
+    keepAnchor(r.Rows);
     for (auto& row : r.Rows) rows.push_back(std::move(row));
     if (!more) {
       ended_ = true;
@@ -658,10 +662,11 @@ class PgCursor final : public DriverCursor {
     if (ended_) return delivered_;
     if (!owner_) RaiseDatabaseError(u"The connection was closed while a query read its rows");
     ensureDeclared();
-    // The held rows are counted where they are, and the cursor put back.
+    // The held rows are counted where they are, and the cursor put back;
+    // those come before the rows first read by shift_ places.
     const Int64 rest = owner_->Run("MOVE FORWARD ALL IN " + name_, {}).RowsAffected;
     owner_->Run("MOVE ABSOLUTE " + std::to_string(delivered_) + " IN " + name_, {});
-    return delivered_ + rest;
+    return delivered_ + rest - shift_;
   }
 
   bool CanSeek() const override { return true; }
@@ -669,17 +674,19 @@ class PgCursor final : public DriverCursor {
     if (ended_) return false;
     if (!owner_) RaiseDatabaseError(u"The connection was closed while a query read its rows");
     ensureDeclared();
-    if (position != delivered_) {
-      // The cursor is declared SCROLL: it stands on row `position` (1-based),
-      // so that the next row fetched is row `position` counted from 0.
-      owner_->Run("MOVE ABSOLUTE " + std::to_string(position) + " IN " + name_, {});
-      delivered_ = position;
+    const Int64 at = std::max<Int64>(position + shift_, 0);
+    if (at != delivered_) {
+      // The cursor is declared SCROLL: it stands on row `at` (1-based), so
+      // that the next row fetched is row `at` counted from 0.
+      owner_->Run("MOVE ABSOLUTE " + std::to_string(at) + " IN " + name_, {});
+      delivered_ = at;
     }
     // Unlike Fetch, the end leaves it open: rows before it may be asked for.
     ResultSet r = owner_->Run("FETCH FORWARD " + std::to_string(count) + " FROM " + name_, {});
     if (columns_.empty()) columns_ = std::move(r.Columns);
     delivered_ += static_cast<Int64>(r.Rows.size());
     const bool more = r.Rows.size() >= count;
+    keepAnchor(r.Rows);
     for (auto& row : r.Rows) rows.push_back(std::move(row));
     return more;
   }
@@ -708,7 +715,32 @@ class PgCursor final : public DriverCursor {
       return;
     }
     declare();
-    if (delivered_ > 0) owner_->Run("MOVE ABSOLUTE " + std::to_string(delivered_) + " IN " + name_, {});
+    if (delivered_ == 0) return;
+    Int64 at = delivered_;
+    if (anchorAt_ >= 0) {
+      // The last row given is looked for a little before and after its place.
+      constexpr Int64 kNear = 512;
+      const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
+      if (from > 0) owner_->Run("MOVE ABSOLUTE " + std::to_string(from) + " IN " + name_, {});
+      const ResultSet near =
+          owner_->Run("FETCH FORWARD " + std::to_string(anchorAt_ + kNear + 1 - from) + " FROM " + name_, {});
+      for (std::size_t i = 0; i < near.Rows.size(); ++i) {
+        if (near.Rows[i] != anchor_) continue;
+        const Int64 moved = from + static_cast<Int64>(i) - anchorAt_;
+        shift_ += moved;
+        anchorAt_ += moved;
+        at += moved;
+        break;
+      }
+      // Gone (changed or deleted): on from the place it had.
+    }
+    owner_->Run("MOVE ABSOLUTE " + std::to_string(at) + " IN " + name_, {});
+    delivered_ = at;
+  }
+  void keepAnchor(const std::vector<std::vector<rtl::Variant>>& rows) {
+    if (rows.empty() || !inTransaction_) return;
+    anchor_ = rows.back();
+    anchorAt_ = delivered_ - 1;
   }
 
   PgConnection* owner_;
@@ -716,7 +748,14 @@ class PgCursor final : public DriverCursor {
   std::string sql_;
   std::vector<BindValue> params_;
   bool inTransaction_ = false;  // declared inside a transaction that is still open
-  Int64 delivered_ = 0;
+  Int64 delivered_ = 0;  // the next row of the rows as declared now
+  // The rows as declared now lie this many places after those of the
+  // declaration the first rows came from.
+  Int64 shift_ = 0;
+  // While it may have to be declared again: the last row given, at
+  // anchorAt_ of the rows as declared now.
+  std::vector<rtl::Variant> anchor_;
+  Int64 anchorAt_ = -1;
 };
 
 PgConnection::~PgConnection() {

@@ -484,6 +484,8 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
 }
 
 void TQuery::takeRows(OpenedRows& opened) {
+  if (!opened.Rows.empty()) lastSourceRow_ = opened.Rows.back();
+  cursorShift_ = 0;
   ReserveRecords(opened.Rows.size());
   for (auto& row : opened.Rows) AppendLoadedRecord(std::move(row));
   sourceRead_ = static_cast<Int64>(opened.Rows.size());
@@ -507,6 +509,7 @@ bool TQuery::StoreFetch(int count) {
   const std::size_t want = (static_cast<std::size_t>(std::max(count, 1)) + page - 1) / page * page;
   std::vector<std::vector<rtl::Variant>> rows;
   const bool more = connection_->Fetch(*cursor_, want, rows);
+  if (!rows.empty()) lastSourceRow_ = rows.back();
   ReserveRecords(rows.size());
   for (auto& row : rows) AppendLoadedRecord(std::move(row));
   sourceRead_ += static_cast<Int64>(rows.size());
@@ -521,7 +524,7 @@ bool TQuery::StoreReserveRest() {
   if (!cursor_ || !cursor_->CanSeek()) return false;
   const Int64 unread = StoreUnreadCount();
   if (unread <= 0 || unread > INT32_MAX) return false;
-  gapSource_ = sourceRead_;
+  gapSource_ = sourceRead_ + cursorShift_;
   gapCount_ = unread;
   gapFirstId_ = AppendUnreadRecords(unread);
   return true;
@@ -586,7 +589,7 @@ void TQuery::ReadUnreadRecord(TRowId id) {
 Int64 TQuery::StoreUnreadCount() const {
   if (cursor_ && cursor_->Detached()) const_cast<TQuery*>(this)->resumeCursor();
   if (!cursor_) return 0;
-  if (sourceTotal_ < 0) sourceTotal_ = connection_->TotalRows(*cursor_);
+  if (sourceTotal_ < 0) sourceTotal_ = connection_->TotalRows(*cursor_) - cursorShift_;
   return std::max<Int64>(sourceTotal_ - sourceRead_, 0);
 }
 
@@ -594,15 +597,35 @@ void TQuery::resumeCursor() {
   cursor_.reset();
   if (connection_ == nullptr || !connection_->Connected()) return;
   std::unique_ptr<DriverCursor> fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
-  std::vector<std::vector<rtl::Variant>> skipped;
-  for (Int64 left = sourceRead_; left > 0;) {
-    skipped.clear();
-    const bool more = connection_->Fetch(*fresh, static_cast<std::size_t>(std::min<Int64>(left, 4096)), skipped);
-    left -= static_cast<Int64>(skipped.size());
-    if (!more) break;
+  // Rows before its place may have changed meanwhile: it goes on after the
+  // last row read, found again a little before or after its place.
+  Int64 at = sourceRead_;
+  if (gapFirstId_ == 0 && fresh->CanSeek() && !lastSourceRow_.empty() && sourceRead_ > 0) {
+    constexpr Int64 kNear = 512;
+    const Int64 from = std::max<Int64>(sourceRead_ - 1 - kNear, 0);
+    std::vector<std::vector<rtl::Variant>> near;
+    connection_->FetchAt(*fresh, from, static_cast<std::size_t>(sourceRead_ + kNear - from), near);
+    for (std::size_t i = 0; i < near.size(); ++i) {
+      if (near[i] != lastSourceRow_) continue;
+      at = from + static_cast<Int64>(i) + 1;
+      break;
+    }
+    // Gone (changed or deleted): on from the place it had. The row before
+    // is read again, so that the cursor stands there.
+    near.clear();
+    connection_->FetchAt(*fresh, at - 1, 1, near);
+  } else {
+    std::vector<std::vector<rtl::Variant>> skipped;
+    for (Int64 left = sourceRead_; left > 0;) {
+      skipped.clear();
+      const bool more = connection_->Fetch(*fresh, static_cast<std::size_t>(std::min<Int64>(left, 4096)), skipped);
+      left -= static_cast<Int64>(skipped.size());
+      if (!more) break;
+    }
   }
+  cursorShift_ = at - sourceRead_;
   sourceTotal_ = -1;
-  cursorAt_ = sourceRead_;
+  cursorAt_ = at;
   if (!fresh->Ended()) cursor_ = std::move(fresh);
 }
 
@@ -636,6 +659,8 @@ void TQuery::CloseData() {
   gapSource_ = gapCount_ = cursorAt_ = 0;
   sourceRead_ = 0;
   sourceTotal_ = -1;
+  cursorShift_ = 0;
+  lastSourceRow_.clear();
   writer_.reset();
   ++layoutGeneration_;
 }

@@ -200,8 +200,13 @@ class TQuery : public db::TCustomMemDataSet {
   TRowId gapFirstId_ = 0;
   Int64 gapSource_ = 0;
   Int64 gapCount_ = 0;
-  Int64 cursorAt_ = 0;  // the source row the cursor reads next
+  Int64 cursorAt_ = 0;  // the row the cursor reads next, counted in its own rows
   mutable Int64 sourceTotal_ = -1;  // counted at the source; -1 until counted
+  // The cursor's rows lie this many places after the source's rows as first
+  // read (a cursor opened again after rows before its place changed).
+  mutable Int64 cursorShift_ = 0;
+  // The last row read in order, found again by a cursor opened again.
+  std::vector<rtl::Variant> lastSourceRow_;
 };
 
 // Maps a result column to the field type the dataset makes for it.

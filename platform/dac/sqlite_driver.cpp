@@ -558,19 +558,35 @@ void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>
   }
 }
 
+// The files attached to a connection after main and temp, each with its
+// schema name; one with no file of its own (in memory, or a temporary one)
+// has an empty name: only its own connection can read it.
+using AttachedFiles = std::vector<std::pair<std::string, std::string>>;
+AttachedFiles attachedFiles(sqlite3* db) {
+  AttachedFiles files;
+  for (int i = 2;; ++i) {
+    const char* schema = sqlite3_db_name(db, i);
+    if (!schema) break;
+    const char* file = sqlite3_db_filename(db, schema);
+    files.emplace_back(schema, file ? file : "");
+  }
+  return files;
+}
+
 // A reader connection and the session state its functions read; kept by the
 // connection for the next cursor once a cursor is done with it (opening and
 // attaching the files again costs more than a page of rows). Two are kept:
 // a query read again in another order or selection opens its new cursor
 // while the old one still holds its reader, and both come back.
 // The reader also keeps the statements its last cursors ran, prepared: a
-// query read again in an order or selection it had before, its count and
-// the snapshot check run without being compiled again. A statement is taken
-// out while a cursor runs it and comes back reset, its values unbound.
+// query read again in an order or selection it had before and its count
+// run without being compiled again. A statement is taken out while a cursor
+// runs it and comes back reset, its values unbound.
 struct Reader {
   static constexpr std::size_t kKeptStatements = 8;
   DbHandle db;
   Session session;
+  AttachedFiles files;  // those of the connection as the reader was opened
   std::vector<std::pair<std::string, sqlite3_stmt*>> kept;  // most recently used last
 
   Reader() = default;
@@ -682,18 +698,29 @@ class SQLiteConnection final : public DriverConnection {
   std::shared_ptr<ReaderPool> readers_ = std::make_shared<ReaderPool>();
 };
 
-// Opens erp.db of `dir` with the other files attached, for reading.
-DbHandle openReader(const fs::path& dir) {
+// Opens erp.db of `dir` with the files the connection has attached, under
+// the same names, for reading. Only files in WAL mode stay: a half-read
+// statement on any other would keep every writer out of it. A query that
+// reads one of those is read on the connection itself.
+DbHandle openReader(const fs::path& dir, const AttachedFiles& files) {
   DbHandle db = openFile(dir / "erp.db");
-  for (const char* schema : kAttached) {
+  for (const auto& [schema, file] : files) {
+    if (file.empty()) continue;
+    std::string quoted = "\"";
+    for (char c : schema) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += '"';
     sqlite3_stmt* st = nullptr;
-    std::string sql = std::string("ATTACH ?1 AS ") + schema;
-    check(db.get(), sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr));
-    std::string file = (dir / (std::string(schema) + ".db")).string();
+    check(db.get(), sqlite3_prepare_v2(db.get(), ("ATTACH ?1 AS " + quoted).c_str(), -1, &st, nullptr));
     sqlite3_bind_text(st, 1, file.c_str(), static_cast<int>(file.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     check(db.get(), rc);
+    check(db.get(), sqlite3_prepare_v2(db.get(), ("PRAGMA " + quoted + ".journal_mode").c_str(), -1, &st, nullptr));
+    rc = sqlite3_step(st);
+    const bool wal = rc == SQLITE_ROW && sqlite3_column_text(st, 0) &&
+                     std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    if (!wal) execScript(db.get(), "DETACH " + quoted);
   }
   return db;
 }
@@ -763,23 +790,28 @@ class SQLiteCursor final : public DriverCursor {
   // After Park: runs the statement again up to row `target` of the rows as
   // first read (-1: where it stood).
   void resume(Int64 target = -1);
-  // The count of changes committed that this connection has seen.
-  Int64 dataVersion() {
-    static constexpr std::string_view kDataVersion = "PRAGMA data_version";
-    int rc = SQLITE_OK;
-    sqlite3_stmt* st = reader_->take(kDataVersion, rc);
-    if (!st) fail(db_);
-    const Int64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    reader_->give(kDataVersion, st);
-    return v;
+  // Each schema of the reader with the version its file had when last read
+  // here: a file's version moves on when a read finds it changed since the
+  // one before, whichever connection wrote it (the main file and every
+  // attached one alike). A file the statement does not read keeps its
+  // version; one not open has none (0).
+  void fileVersions(std::vector<std::pair<std::string, unsigned>>& out) {
+    out.clear();
+    for (int i = 0;; ++i) {
+      const char* schema = sqlite3_db_name(db_, i);
+      if (!schema) break;
+      unsigned version = 0;
+      if (sqlite3_file_control(db_, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) version = 0;
+      out.emplace_back(schema, version);
+    }
   }
   // Steps on to row `index` of the statement's present run.
   void stepTo(Int64 index) {
     if (!stepping_) {
-      // Taken before the run's snapshot: a change it may have missed still
-      // counts as one.
-      runVersion_ = dataVersion();
       rc_ = sqlite3_step(stmt_);
+      // Taken once the first step has begun the run's read of every file
+      // the statement reads: the versions of the snapshot it reads.
+      fileVersions(runVersions_);
       stepping_ = true;
     }
     while (delivered_ < index && rc_ == SQLITE_ROW) {
@@ -802,7 +834,8 @@ class SQLiteCursor final : public DriverCursor {
   bool stepping_ = false;  // a step is pending: rc_ tells its outcome
   bool parked_ = false;
   bool reading_ = false;  // inside Fetch or FetchAt
-  Int64 runVersion_ = -1;  // dataVersion() as the present run began
+  // fileVersions() as the present run began to read.
+  std::vector<std::pair<std::string, unsigned>> runVersions_;
   int rc_ = SQLITE_DONE;
   Int64 delivered_ = 0;  // the next row of the present run
   // The present run's rows lie this many places after those of the run the
@@ -832,11 +865,11 @@ void SQLiteConnection::parkCursors() {
 void SQLiteCursor::resume(Int64 target) {
   parked_ = false;
   const Int64 was = delivered_;
-  const Int64 version = runVersion_;
+  const std::vector<std::pair<std::string, unsigned>> versions = std::move(runVersions_);
   delivered_ = 0;
   stepTo(0);
   bool found = false;
-  if (anchorAt_ >= 0 && runVersion_ != version) {
+  if (anchorAt_ >= 0 && runVersions_ != versions) {
     // Changes came in: the last row given is looked for a little before and
     // after its place.
     constexpr Int64 kNear = 512;
@@ -1250,13 +1283,18 @@ std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
   if (beginPending_ || !sqlite3_get_autocommit(db_.get())) return DriverConnection::OpenCursor(sql, params);
   std::unique_ptr<SQLiteCursor> cursor;
   try {
+    // A reader kept from before the connection attached or detached a file
+    // would read other files than the connection's: it goes.
+    AttachedFiles files = attachedFiles(db_.get());
+    std::erase_if(readers_->idle, [&files](const std::unique_ptr<Reader>& r) { return r->files != files; });
     std::unique_ptr<Reader> reader;
     if (!readers_->idle.empty()) {
       reader = std::move(readers_->idle.back());
       readers_->idle.pop_back();
     } else {
       reader = std::make_unique<Reader>();
-      reader->db = openReader(dir_);
+      reader->db = openReader(dir_, files);
+      reader->files = std::move(files);
       registerFunctions(reader->db.get(), &reader->session);
     }
     // The session's state as the cursor opens (the functions read it).

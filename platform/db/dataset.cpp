@@ -1,6 +1,7 @@
 #include "platform/db/dataset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/db/filter.h"
@@ -65,11 +66,21 @@ TDataSet::TRowId decodeBookmark(const TBookmark& b) {
 }  // namespace
 
 // --- construction ----------------------------------------------------------------------
+namespace {
+// Data generations are drawn from one count, so that a dataset made where
+// another was freed cannot pass for it.
+std::uint64_t nextDataGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
 TDataSet::TDataSet(rtl::TComponent* owner)
     : rtl::TComponent(owner),
       fieldDefs_(std::make_unique<TFieldDefs>(this)),
       fields_(std::make_unique<TFields>(this)),
-      aggFields_(std::make_unique<TFields>(this)) {}
+      aggFields_(std::make_unique<TFields>(this)),
+      dataGeneration_(nextDataGeneration()) {}
 
 TDataSet::~TDataSet() {
   destroying_ = true;
@@ -425,11 +436,28 @@ void TDataSet::setStoredFieldValue(TField* field, Variant&& stored) {
 }
 
 const std::vector<Variant>& TDataSet::calcValuesOf(TRowId row) const {
+  if (calcCache_.empty()) {
+    calcSources_.clear();
+    for (TField* f : fields_->List())
+      if (f->FieldKind() == fkLookup && f->calcIndex_ >= 0 && f->LookupDataSet())
+        calcSources_.emplace_back(f->LookupDataSet(), f->LookupDataSet()->dataGeneration_);
+  } else {
+    for (const auto& [source, generation] : calcSources_) {
+      if (source->dataGeneration_ == generation) continue;
+      forgetCalcValues();
+      return calcValuesOf(row);
+    }
+  }
   auto it = calcCache_.find(row);
   if (it != calcCache_.end()) return it->second;
   std::vector<Variant> calc(static_cast<size_t>(calcCount_), Null());
   calculateFields(row, calc);
   return calcCache_.emplace(row, std::move(calc)).first->second;
+}
+
+void TDataSet::forgetCalcValues() const {
+  calcCache_.clear();
+  calcSources_.clear();
 }
 
 void TDataSet::calculateFields(TRowId row, std::vector<Variant>& calc) const {
@@ -1205,6 +1233,8 @@ bool TDataSet::IsLinkedTo(const TDataSource* dataSource) const {
 }
 
 void TDataSet::DataEvent(TDataEvent event, NativeInt info) {
+  if (event == deDataSetChange || event == deRecordChange || event == deUpdateState)
+    dataGeneration_ = nextDataGeneration();
   if (event == deFieldChange) {
     auto* field = reinterpret_cast<TField*>(info);
     if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) {

@@ -355,6 +355,8 @@ class TDataSet : public rtl::TComponent {
   void storeFieldValue(TField* field, int slot, Variant&& stored);
   Variant oldFieldValue(const TField* field) const;
   const std::vector<Variant>& calcValuesOf(TRowId row) const;
+  // The calculated values kept go: a dataset a lookup field reads changed.
+  void forgetCalcValues() const;
   void calculateFields(TRowId row, std::vector<Variant>& calc) const;
   void recalcEditRecord() {
     if (hasCalcFields_) recalcCalcFields();
@@ -466,6 +468,13 @@ class TDataSet : public rtl::TComponent {
   std::vector<Variant>* tempCalc_ = nullptr;
   int calcCount_ = 0;
   mutable std::unordered_map<TRowId, std::vector<Variant>> calcCache_;
+  // The datasets the lookup fields read, with their data generations as the
+  // values in calcCache_ were calculated: they hold while those hold.
+  mutable std::vector<std::pair<const TDataSet*, std::uint64_t>> calcSources_;
+  // Moves on (to a number no dataset had before) whenever what the dataset
+  // holds may have changed: opened, closed, refreshed, a record posted or
+  // deleted.
+  std::uint64_t dataGeneration_;
   bool hasCalcFields_ = false;
 
   String filterText_;

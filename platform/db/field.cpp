@@ -259,11 +259,15 @@ void TField::SetLookupDataSet(TDataSet* value) {
   if (lookupDataSet_) RemoveFreeNotification(lookupDataSet_);
   lookupDataSet_ = value;
   if (value) FreeNotification(value);
+  if (dataSet_) dataSet_->forgetCalcValues();
 }
 
 void TField::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   rtl::TComponent::Notification(component, operation);
-  if (operation == rtl::TOperation::opRemove && component == lookupDataSet_) lookupDataSet_ = nullptr;
+  if (operation == rtl::TOperation::opRemove && component == lookupDataSet_) {
+    lookupDataSet_ = nullptr;
+    if (dataSet_) dataSet_->forgetCalcValues();
+  }
 }
 
 const rtl::TFormatSettings& TField::Settings() const {

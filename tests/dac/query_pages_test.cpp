@@ -334,6 +334,34 @@ TEST_P(QueryPagesTest, ReadsOnAfterItsConnectionWasClosedAndOpenedAgain) {
   EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
 }
 
+// Rows before its place changed by another connection while its own was
+// closed: it reads on from the row it stood on, by Next or from the last
+// page back.
+TEST_P(QueryPagesTest, ReadsOnFromItsRowAfterItsConnectionWasOpenedAgainWhateverChangedBeforeIt) {
+  for (const bool lastFirst : {false, true}) {
+    // From the last page back only on the server, whose cursor stays open
+    // at its end and goes back from there.
+    if (lastFirst && !pg()) continue;
+    SCOPED_TRACE(lastFirst ? "last page first" : "by Next");
+    CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20)");
+    conn_->ExecSQL(u"insert into lido (id, nome) select id, nome from paged");
+    auto q = Paged(u"select * from lido order by id");
+    q->Open();
+    q->MoveBy(kPage - 1);
+    conn_->Close();
+    Connect().ExecSQL(u"delete from lido where id <= 10");
+    conn_->Open();
+    if (lastFirst) {
+      q->Last();
+      EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
+      EXPECT_EQ(q->RecNo(), kPagedRows);
+      q->SetRecNo(kPage);
+    }
+    EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
+    EXPECT_EQ(q->RecordCount(), kPagedRows);
+  }
+}
+
 TEST_P(QueryPagesTest, AQueryThatOutlivesItsConnectionKeepsTheRowsRead) {
   auto q = Paged();
   {
@@ -451,6 +479,47 @@ TEST_P(QueryPagesTest, ReadsOnAfterARollback) {
   }
 }
 
+// A query opened inside a transaction that rolls back reads on from the row
+// it stood on, though the rows before it changed meanwhile: written in the
+// transaction and rolled back, or written by another connection.
+TEST_P(QueryPagesTest, ReadsOnFromItsRowAfterARollbackWhateverChangedBeforeIt) {
+  struct Case {
+    const char* name;
+    bool insideWrites;  // the rolled-back transaction deletes the rows
+    int first;          // the row it stands on after the first page
+  };
+  const Case cases[] = {
+      {"rows deleted in the rolled-back transaction", true, kPage + 10},
+      // The embedded engine's transaction holds the write lock from its start.
+      {"rows deleted by another connection", false, kPage},
+  };
+  for (const Case& c : cases) {
+    if (!c.insideWrites && !pg()) continue;
+    SCOPED_TRACE(c.name);
+    conn_->StartTransaction();
+    if (c.insideWrites) conn_->ExecSQL(u"delete from paged where id <= 10");
+    auto q = Paged();
+    q->Open();
+    q->MoveBy(kPage - 1);
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), c.first);
+    if (!c.insideWrites) Connect().ExecSQL(u"delete from paged where id <= 10");
+    conn_->Rollback();
+    // The last page first, then the rows between as they are reached.
+    q->Last();
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
+    EXPECT_EQ(q->RecNo(), q->RecordCount());
+    q->SetRecNo(kPage);
+    const std::vector<int> ids = IdsToEnd(*q);
+    EXPECT_EQ(ids, Range(c.first, kPagedRows));
+    EXPECT_EQ(q->RecordCount(), kPage - 1 + static_cast<int>(ids.size()));
+    q->Close();
+    if (!c.insideWrites) {
+      conn_->ExecSQL(u"insert into paged (id, nome, grupo) with recursive n(i) as "
+                     u"(select 1 union all select i + 1 from n where i < 10) select i, 'row ' || i, i % 10 from n");
+    }
+  }
+}
+
 // The embedded engine's log shrinks while a paged query stays open, and the
 // query reads on from the row it stood on, whatever was written meanwhile.
 TEST_P(QueryPagesTest, AnOpenQueryLetsTheLogShrinkAndReadsOnWithoutLosingARow) {
@@ -477,6 +546,114 @@ TEST_P(QueryPagesTest, AnOpenQueryLetsTheLogShrinkAndReadsOnWithoutLosingARow) {
   std::vector<int> rest = IdsToEnd(*q);
   ids.insert(ids.end(), rest.begin(), rest.end());
   EXPECT_EQ(ids, Range(kPage, kPagedRows));
+}
+
+// A paged query let go of its snapshot while the connection ran something
+// else; another connection meanwhile moved rows before its position in the
+// file the query reads, whichever of the attached files that is. It reads on
+// from the row it stood on, neither skipping nor repeating a row.
+TEST_P(QueryPagesTest, ReadsOnFromItsRowWhicheverFileAnotherConnectionWrote) {
+  // Attached files are the embedded engine's.
+  if (driver() != dac::DriverKind::SQLite) return;
+  struct Case {
+    const char* name;
+    const char16_t* schema;
+    bool byOther;  // written by another connection, else by the query's own
+    std::vector<const char16_t*> writes;
+    const char16_t* between;  // run on the query's connection after the writes
+    std::vector<int> ids;     // from the row it stood on to the end
+  };
+  const std::vector<const char16_t*> insertDelete = {u"delete from %s.lido where id <= 10",
+                                                     u"insert into %s.lido (id, nome) values (0, 'row 0')"};
+  // Rows before the position move after it; as many after it go.
+  const std::vector<const char16_t*> moveOn = {u"update %s.lido set id = id + 5000 where id <= 9",
+                                               u"delete from %s.lido where id > 2491 and id < 5000"};
+  std::vector<int> movedOn = Range(kPage, 2491);
+  for (int id : Range(5001, 5009)) movedOn.push_back(id);
+  const Case cases[] = {
+      {"main file, insert and delete", u"main", true, insertDelete, u"select 1", Range(kPage, kPagedRows)},
+      {"attached file, insert and delete", u"vorna_mat", true, insertDelete, u"select 1",
+       Range(kPage, kPagedRows)},
+      {"attached file, update", u"vorna_fro", true, moveOn, u"select 1", movedOn},
+      {"main file, update", u"main", true, moveOn, u"select 1", movedOn},
+      // Only its own connection sees a temporary table: read whole at open.
+      {"temporary table", u"temp", false, insertDelete, u"select 1", Range(kPage, kPagedRows)},
+      // The query reads the file as it was attached when it opened.
+      {"attached file detached from the connection", u"vorna_fis", true, insertDelete,
+       u"detach database vorna_fis", Range(kPage, kPagedRows)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String schema = c.schema;
+    CreateTable(*conn_, schema + u".lido", u"id integer primary key, nome varchar(20)");
+    conn_->ExecSQL(u"insert into " + schema + u".lido (id, nome) with recursive n(i) as (select 1 union all "
+                   u"select i + 1 from n where i < " + rtl::IntToStr(kPagedRows) + u") select i, 'row ' || i from n");
+    auto q = Paged(u"select * from " + schema + u".lido order by id");
+    q->Open();
+    q->MoveBy(kPage - 1);
+    dac::TConnection& writer = c.byOther ? Connect() : *conn_;
+    for (const char16_t* sql : c.writes) {
+      String text = sql;
+      writer.ExecSQL(rtl::StringReplace(text, u"%s", schema, {rtl::TReplaceFlag::rfReplaceAll}));
+    }
+    conn_->ExecSQL(c.between);
+    EXPECT_EQ(q->RecordCount(), kPagedRows);
+    EXPECT_EQ(IdsToEnd(*q), c.ids);
+    q->Close();
+  }
+}
+
+// A paged query reads the files attached to its connection as they are when
+// it opens: one the program attached is read page by page like the
+// database's own, and a name attached again to another file reads that file.
+TEST_P(QueryPagesTest, ReadsTheFilesAttachedToItsConnectionWhenItOpens) {
+  if (driver() != dac::DriverKind::SQLite) return;
+  auto fill = [](dac::TConnection& conn, const String& table, const String& label) {
+    conn.ExecSQL(u"drop table if exists " + table);
+    conn.ExecSQL(u"create table " + table + u" (id integer primary key, nome varchar(20))");
+    conn.ExecSQL(u"insert into " + table + u" (id, nome) with recursive n(i) as (select 1 union all select i + 1 "
+                 u"from n where i < " + rtl::IntToStr(kPagedRows) + u") select i, '" + label + u" ' || i from n");
+  };
+  auto attach = [this](dac::TConnection& conn, const char* file, const String& schema) {
+    const std::string path = (dir_.path() / file).string();
+    conn.ExecSQL(u"attach database " + rtl::QuotedStr(rtl::Utf8ToString(path)) + u" as " + schema);
+  };
+
+  // A name attached again to another file: the reader kept from a query
+  // read before does not answer for it.
+  fill(*conn_, u"vorna_fis.lido", u"fis");
+  auto before = Paged(u"select * from vorna_fis.lido order by id");
+  before->Open();
+  EXPECT_EQ(before->FieldByName(u"nome")->AsString(), u"fis 1");
+  before->Close();
+  conn_->ExecSQL(u"detach database vorna_fis");
+  attach(*conn_, "outro.db", u"vorna_fis");
+  fill(*conn_, u"vorna_fis.lido", u"outro");
+  auto after = Paged(u"select * from vorna_fis.lido order by id");
+  after->Open();
+  EXPECT_EQ(after->FieldByName(u"nome")->AsString(), u"outro 1");
+
+  // Files the program attached, written by another connection that attached
+  // them too while the query stood on its first page; one in WAL mode as the
+  // database's own files are, one with a rollback journal (which a paged
+  // read must not lock against that writer).
+  for (const bool wal : {true, false}) {
+    SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+    const char* file = wal ? "extra.db" : "diario.db";
+    const String schema = wal ? u"extra" : u"diario";
+    attach(*conn_, file, schema);
+    if (wal) conn_->ExecSQL(u"pragma extra.journal_mode=wal");
+    fill(*conn_, schema + u".lido", schema);
+    auto q = Paged(u"select * from " + schema + u".lido order by id");
+    q->Open();
+    q->MoveBy(kPage - 1);
+    dac::TConnection& other = Connect();
+    attach(other, file, schema);
+    other.ExecSQL(u"delete from " + schema + u".lido where id <= 10");
+    conn_->ExecSQL(u"select 1");
+    EXPECT_EQ(q->RecordCount(), kPagedRows);
+    EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
+  }
 }
 
 INSTANTIATE_FOR_DRIVERS(QueryPagesTest);

@@ -1,6 +1,8 @@
 // Append, insert, edit, post, cancel and delete, with their events in order.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/db/db_test_util.h"
 
 using namespace dbtest;
@@ -251,6 +253,68 @@ TEST(Editing, LookupFieldReadsAnotherDataset) {
   EXPECT_TRUE(look->IsNull());
   names.reset();  // the lookup field forgets the dataset that went
   EXPECT_EQ(look->LookupDataSet(), nullptr);
+}
+
+// The values a lookup field shows follow the dataset it looks in, however
+// that dataset changes after they were first shown.
+TEST(Editing, LookupFieldFollowsChangesToTheDatasetItReads) {
+  struct Case {
+    const char* name;
+    std::function<void(db::TCustomMemDataSet& names)> change;
+    std::vector<String> shown;  // for keys 2 and 7; "" for none
+  };
+  const Case cases[] = {
+      {"the row it reads edited",
+       [](db::TCustomMemDataSet& names) {
+         ASSERT_TRUE(names.Locate(u"ID", Variant(2), {}));
+         names.Edit();
+         names.FieldByName(u"NAME")->SetAsString(u"two");
+         names.Post();
+       },
+       {u"two", u""}},
+      {"the row it reads deleted",
+       [](db::TCustomMemDataSet& names) {
+         ASSERT_TRUE(names.Locate(u"ID", Variant(2), {}));
+         names.Delete();
+       },
+       {u"", u""}},
+      {"a row for a key it missed appended",
+       [](db::TCustomMemDataSet& names) { names.AppendRecord({Variant(7), Variant(u"seven")}); },
+       {u"name2", u"seven"}},
+      {"closed", [](db::TCustomMemDataSet& names) { names.Close(); }, {u"", u""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto names = makeNumbered(3);
+    db::TCustomMemDataSet orders(nullptr);
+    orders.FieldDefs()->Add(u"NUMBER_ID", db::ftInteger);
+    auto* key = new db::TIntegerField(&orders);
+    key->SetFieldName(u"NUMBER_ID");
+    key->SetDataSet(&orders);
+    auto* look = new db::TStringField(&orders);
+    look->SetFieldName(u"NUMBER_NAME");
+    look->SetFieldKind(db::fkLookup);
+    look->SetLookupDataSet(names.get());
+    look->SetKeyFields(u"NUMBER_ID");
+    look->SetLookupKeyFields(u"ID");
+    look->SetLookupResultField(u"NAME");
+    look->SetDataSet(&orders);
+    orders.CreateDataSet();
+    orders.AppendRecord({Variant(2)});
+    orders.AppendRecord({Variant(7)});
+    // Both rows as a scrolling control reads them, from the first.
+    auto shown = [&] {
+      std::vector<String> out = {look->AsString()};
+      orders.Next();
+      out.push_back(look->AsString());
+      orders.Prior();
+      return out;
+    };
+    orders.First();
+    ASSERT_EQ(shown(), (std::vector<String>{u"name2", u""}));
+    c.change(*names);
+    EXPECT_EQ(shown(), c.shown);
+  }
 }
 
 // A descendant writing through immediately: WriteRecord sees each change.
