@@ -256,6 +256,7 @@ class TcxGridBandRowsViewInfo : public rtl::TObject {
     if (FWidth == -1) FWidth = CalculateWidth();
     return FWidth;
   }
+  void ForgetWidth() { FWidth = -1; }
   TRect Bounds{};
 
   virtual void Calculate(const TRect& ABounds);
@@ -312,6 +313,10 @@ class TcxGridBandViewInfo : public grid::TcxCustomGridCellViewInfo {
   // The colour of the fixed-band separator on its sides.
   TColor GetBorderColor(TcxBorder ASide) override;
 
+  // Its columns' or child bands' share of the width it is given now, its
+  // natural width measured again from its columns first when asked.
+  void ShareOutWidth();
+  void ForgetWidth();
   virtual void AddColumnViewInfos();
   virtual void CalculateChildBandWidths();
   virtual void CalculateChildBands();
@@ -393,6 +398,9 @@ class TcxGridBandsViewInfo : public rtl::TObject {
   virtual void CalculateBandHeaderRowHeights();
   virtual int CalculateBandHeadersAreaHeight();
   virtual void CalculateColumnWidths();
+  // Outside a layout: the bands' natural widths measured again from their
+  // columns' widths, then the client shared out down to every column.
+  void ShareOutWidths();
   virtual int CalculateHeight();
   virtual int CalculateWidth();
   // The view's pictures for band backgrounds and band headers (nil: none).
@@ -459,6 +467,7 @@ class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
  protected:
   TcxGridColumnHeaderViewInfo* CreateItem(int AIndex) override;
   void CalculateColumnAutoWidths() override;
+  void ShareOutAutoWidths() override;
   void CalculateColumnWidths() override;
   void CalculateItems() override;
   int CalculateHeight() override;

@@ -242,6 +242,8 @@ class TcxGridHeaderViewInfo : public TcxGridColumnContainerViewInfo {
 
  protected:
   virtual void CalculateColumnAutoWidths();
+  // The auto widths of the headers' widths as they stand, outside a layout.
+  virtual void ShareOutAutoWidths() { CalculateColumnAutoWidths(); }
   virtual void CalculateColumnWidths();
   virtual void CalculateItems();
   virtual bool CanCalculateAutoWidths();

@@ -253,8 +253,13 @@ bool TcxGridHeaderViewInfo::ShareOutColumnWidths() {
   if (Count() != view->VisibleColumnCount()) return false;
   for (int i = 0; i < Count(); ++i)
     if (Items(i)->Column() != view->VisibleColumns(i)) return false;
+  // The headers keep the bounds they are shown at until the layout that
+  // follows: it repaints from what the screen shows.
+  std::vector<TRect> shown;
+  for (int i = 0; i < Count(); ++i) shown.push_back(Items(i)->Bounds);
   for (int i = 0; i < Count(); ++i) Items(i)->SetWidth(GetColumnWidth(Items(i)->Column()));
-  CalculateColumnAutoWidths();
+  ShareOutAutoWidths();
+  for (int i = 0; i < Count(); ++i) Items(i)->Bounds = shown[static_cast<size_t>(i)];
   return true;
 }
 

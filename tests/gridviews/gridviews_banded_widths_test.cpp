@@ -411,6 +411,69 @@ TEST_F(BandedWidths, ColumnAutoWidthFitsEveryBandAndColumnInTheClient) {
   }
 }
 
+// Under auto width a width forced inside an update bracket, of the view or of
+// its grid, gives every column the width it gets when forced outside one:
+// the forced column keeps its width, its band keeps the width it showed and
+// the band's other columns share the rest; the other bands share the client
+// left. Both grids then show the same picture.
+TEST_F(BandedWidths, AWidthForcedInAnUpdateUnderAutoWidthIsTheOneForcedOutsideIt) {
+  enum class Bracket { view, grid };
+  const struct {
+    const char* name;
+    bool fixedBand;
+    size_t column;
+    int width;
+    Bracket bracket;
+  } cases[] = {
+      {"a band's second column widened in a view update", false, 1, 150, Bracket::view},
+      {"a band's first column narrowed in a grid update", false, 0, 60, Bracket::grid},
+      {"the last band's last column widened in a grid update", false, 3, 120, Bracket::grid},
+      {"a scrolling column widened in a view update beside a fixed band", true, 2, 140, Bracket::view},
+      {"the fixed band's column widened in a grid update", true, 0, 90, Bracket::grid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<grid::TcxGrid> plainGrid = makeGrid(0);
+    std::unique_ptr<grid::TcxGrid> bracketGrid = makeGrid(450);
+    Banded plain = build(plainGrid.get(), c.fixedBand);
+    Banded bracketed = build(bracketGrid.get(), c.fixedBand);
+    for (Banded* t : {&plain, &bracketed}) t->view->OptionsView()->SetColumnAutoWidth(true);
+    Process();
+    plain.columns[c.column]->ForceWidth(c.width);
+    Process();
+    if (c.bracket == Bracket::view) {
+      bracketed.view->BeginUpdate();
+    } else {
+      bracketGrid->BeginUpdate();
+    }
+    bracketed.columns[c.column]->ForceWidth(c.width);
+    if (c.bracket == Bracket::view) {
+      bracketed.view->EndUpdate();
+    } else {
+      bracketGrid->EndUpdate();
+    }
+    Process();
+    EXPECT_EQ(plain.columns[c.column]->Width(), c.width);
+    for (size_t i = 0; i < plain.columns.size(); ++i) {
+      EXPECT_EQ(bracketed.columns[i]->Width(), plain.columns[i]->Width())
+          << rtl::StringToUtf8(plain.columns[i]->Caption());
+      EXPECT_EQ(bracketed.header(bracketed.columns[i])->Bounds.right - bracketed.header(bracketed.columns[i])->Bounds.left,
+                plain.header(plain.columns[i])->Bounds.right - plain.header(plain.columns[i])->Bounds.left)
+          << rtl::StringToUtf8(plain.columns[i]->Caption());
+    }
+    for (size_t i = 0; i < plain.bands.size(); ++i)
+      EXPECT_EQ(bracketed.bandInfo(bracketed.bands[i])->Bounds.right - bracketed.bandInfo(bracketed.bands[i])->Bounds.left,
+                plain.bandInfo(plain.bands[i])->Bounds.right - plain.bandInfo(plain.bands[i])->Bounds.left)
+          << rtl::StringToUtf8(plain.bands[i]->Caption());
+    const gdi::ImageBGRA forcedOutside = shownBy(plainGrid.get());
+    const gdi::ImageBGRA forcedInside = shownBy(bracketGrid.get());
+    EXPECT_EQ(differingPixels(forcedOutside, forcedInside), 0);
+    plainGrid.reset();
+    bracketGrid.reset();
+    Process();
+  }
+}
+
 // Step by step, widths forced wider and narrower among the states a user
 // brings a banded view to: a layout after a width alone keeps every data row
 // showing the same record where it was and lays it out again in place, and
