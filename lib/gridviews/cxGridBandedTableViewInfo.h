@@ -158,6 +158,8 @@ class TcxGridBandHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   bool IsPressed();
   bool IsMostRight();
   int TextCellHeight() { return GetTextCellHeight(GridViewInfo()); }
+  // Kept with its band through a layout of widths alone.
+  void PrepareForRelayout() { SetCalculated(false); }
   int GetCellHeight(int ATextHeight) override;
   grid::TcxGridCellState GetActualState() override;
   bool GetHotTrack() override;
@@ -317,6 +319,8 @@ class TcxGridBandViewInfo : public grid::TcxCustomGridCellViewInfo {
   // natural width measured again from its columns first when asked.
   void ShareOutWidth();
   void ForgetWidth();
+  // Kept with the header through a layout of widths alone.
+  void PrepareForRelayout();
   virtual void AddColumnViewInfos();
   virtual void CalculateChildBandWidths();
   virtual void CalculateChildBands();
@@ -401,6 +405,8 @@ class TcxGridBandsViewInfo : public rtl::TObject {
   // Outside a layout: the bands' natural widths measured again from their
   // columns' widths, then the client shared out down to every column.
   void ShareOutWidths();
+  // Kept with its header through a layout of widths alone.
+  void PrepareForRelayout();
   virtual int CalculateHeight();
   virtual int CalculateWidth();
   // The view's pictures for band backgrounds and band headers (nil: none).
@@ -461,6 +467,7 @@ class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
   TRect GetItemAreaBounds(TcxGridColumnHeaderViewInfo* AItem) override;
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
+  void PrepareForRelayout() override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
   virtual TcxGridBandsViewInfo* CreateBandsViewInfo();
 

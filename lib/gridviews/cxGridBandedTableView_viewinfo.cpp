@@ -596,6 +596,12 @@ void TcxGridBandViewInfo::ForgetWidth() {
   if (FRowsViewInfo) FRowsViewInfo->ForgetWidth();
 }
 
+void TcxGridBandViewInfo::PrepareForRelayout() {
+  ForgetWidth();
+  SetCalculated(false);
+  FHeaderViewInfo->PrepareForRelayout();
+}
+
 void TcxGridBandViewInfo::ShareOutWidth() {
   if (IsBottom()) {
     CalculateColumnWidths();
@@ -877,6 +883,11 @@ void TcxGridBandsViewInfo::CalculateColumnWidths() {
   for (int i = 0; i < count; ++i) ItemOf(bands->VisibleRootItems(i))->SetWidth(widths.Items(i)->AutoWidth);
 }
 
+void TcxGridBandsViewInfo::PrepareForRelayout() {
+  for (auto& item : FItems)
+    if (item) item->PrepareForRelayout();
+}
+
 void TcxGridBandsViewInfo::ShareOutWidths() {
   if (!InSync()) return;
   // As the headers, the bands keep the bounds they are shown at.
@@ -1039,6 +1050,11 @@ TRect TcxGridBandedHeaderViewInfo::GetItemAreaBounds(TcxGridColumnHeaderViewInfo
 void TcxGridBandedHeaderViewInfo::CalculateColumnAutoWidths() { FBandsViewInfo->CalculateColumnWidths(); }
 
 void TcxGridBandedHeaderViewInfo::ShareOutAutoWidths() { FBandsViewInfo->ShareOutWidths(); }
+
+void TcxGridBandedHeaderViewInfo::PrepareForRelayout() {
+  TcxGridHeaderViewInfo::PrepareForRelayout();
+  FBandsViewInfo->PrepareForRelayout();
+}
 
 void TcxGridBandedHeaderViewInfo::CalculateColumnWidths() {
   if (CanCalculateAutoWidths()) CalculateColumnAutoWidths();

@@ -121,6 +121,13 @@ void TcxGridColumnContainerViewInfo::Offset(int DX, int DY) {
     if (item) item->DoOffset(DX, DY);
 }
 
+void TcxGridColumnContainerViewInfo::PrepareForRelayout() {
+  SetVisible(GetVisible());
+  SetCalculated(false);
+  for (auto& item : FItems)
+    if (item) item->PrepareForRelayout();
+}
+
 void TcxGridColumnContainerViewInfo::BeforeRecalculation() {
   grid::TcxCustomGridPartViewInfo::BeforeRecalculation();
   for (auto& item : FItems)

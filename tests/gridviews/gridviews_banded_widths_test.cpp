@@ -521,6 +521,35 @@ TEST_F(BandedWidths, ForcedWidthsKeepTheRowsAndShowWhatAFreshGridShows) {
        false},
       {"a column widened among the groups", [](Banded& t) { t.columns[1]->ForceWidth(104); }, false},
       {"a column narrowed among the groups", [](Banded& t) { t.columns[3]->ForceWidth(300); }, true},
+      {"ungrouped", [](Banded& t) { t.columns[2]->SetGroupIndex(-1); }, false},
+      {"sorted by price, descending", [](Banded& t) { t.columns[4]->SetSortOrder(data::soDescending); }, false},
+      {"the sorted column narrowed, its mark kept", [](Banded& t) { t.columns[4]->ForceWidth(46); }, false},
+      {"a column left of the sort mark widened", [](Banded& t) { t.columns[3]->ForceWidth(280); }, true},
+      {"filter buttons on every header",
+       [](Banded& t) {
+         t.view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbAlways);
+       },
+       false},
+      {"a column narrowed under its filter button", [](Banded& t) { t.columns[1]->ForceWidth(36); }, true},
+      {"a fixed column widened beside the filter buttons", [](Banded& t) { t.columns[0]->ForceWidth(72); }, true},
+      {"a footer with summaries",
+       [](Banded& t) {
+         t.view->OptionsView()->SetFooter(true);
+         data::TcxDataSummary* summary = t.view->DataController()->Summary();
+         summary->FooterSummaryItems()->Add(t.columns[1], data::spFooter, data::skCount);
+         summary->FooterSummaryItems()->Add(t.columns[3], data::spFooter, data::skCount);
+       },
+       false},
+      {"a column widened over its summary", [](Banded& t) { t.columns[1]->ForceWidth(96); }, false},
+      {"a summed column narrowed, its summary cut", [](Banded& t) { t.columns[1]->ForceWidth(14); }, true},
+      {"another summed column narrowed", [](Banded& t) { t.columns[3]->ForceWidth(240); }, true},
+      {"a band caption longer than its band",
+       [](Banded& t) { t.bands[1]->SetCaption(u"Delivery place, fuel kind and driver"); }, false},
+      {"that band's column narrowed, the caption cut short", [](Banded& t) { t.columns[2]->ForceWidth(50); }, true},
+      {"that band's column widened, the caption whole again", [](Banded& t) { t.columns[2]->ForceWidth(150); }, true},
+      {"scrolled sideways over the bands", [](Banded& t) { static_cast<TC*>(t.view->Controller())->SetLeftPos(120); }, false},
+      {"a scrolled band's column widened", [](Banded& t) { t.columns[2]->ForceWidth(300); }, false},
+      {"a fixed column narrowed over the scrolled bands", [](Banded& t) { t.columns[0]->ForceWidth(56); }, true},
       {"column auto width", [](Banded& t) { t.view->OptionsView()->SetColumnAutoWidth(true); }, false},
       {"a column widened under auto width", [](Banded& t) { t.columns[1]->ForceWidth(150); }, true},
       {"a column narrowed under auto width", [](Banded& t) { t.columns[4]->ForceWidth(40); }, true},
@@ -532,6 +561,8 @@ TEST_F(BandedWidths, ForcedWidthsKeepTheRowsAndShowWhatAFreshGridShows) {
     if (c.widthsAlone) {
       EXPECT_GT(dataRowsShown(), 5);
       EXPECT_EQ(b.info()->RecordsViewInfo()->KeptRowCount(), dataRowsShown());
+      // The bands, headers and footer are laid out again in place.
+      EXPECT_TRUE(b.info()->PartsKept());
     }
     expectAsFresh(std::string("kept-rows-") + std::to_string(&c - changes.data()));
   }
