@@ -158,6 +158,8 @@ class TcxGridBandHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   bool IsPressed();
   bool IsMostRight();
   int TextCellHeight() { return GetTextCellHeight(GridViewInfo()); }
+  // Kept with its band through a layout of widths alone.
+  void PrepareForRelayout() { SetCalculated(false); }
   int GetCellHeight(int ATextHeight) override;
   grid::TcxGridCellState GetActualState() override;
   bool GetHotTrack() override;
@@ -256,6 +258,7 @@ class TcxGridBandRowsViewInfo : public rtl::TObject {
     if (FWidth == -1) FWidth = CalculateWidth();
     return FWidth;
   }
+  void ForgetWidth() { FWidth = -1; }
   TRect Bounds{};
 
   virtual void Calculate(const TRect& ABounds);
@@ -312,6 +315,12 @@ class TcxGridBandViewInfo : public grid::TcxCustomGridCellViewInfo {
   // The colour of the fixed-band separator on its sides.
   TColor GetBorderColor(TcxBorder ASide) override;
 
+  // Its columns' or child bands' share of the width it is given now, its
+  // natural width measured again from its columns first when asked.
+  void ShareOutWidth();
+  void ForgetWidth();
+  // Kept with the header through a layout of widths alone.
+  void PrepareForRelayout();
   virtual void AddColumnViewInfos();
   virtual void CalculateChildBandWidths();
   virtual void CalculateChildBands();
@@ -393,6 +402,11 @@ class TcxGridBandsViewInfo : public rtl::TObject {
   virtual void CalculateBandHeaderRowHeights();
   virtual int CalculateBandHeadersAreaHeight();
   virtual void CalculateColumnWidths();
+  // Outside a layout: the bands' natural widths measured again from their
+  // columns' widths, then the client shared out down to every column.
+  void ShareOutWidths();
+  // Kept with its header through a layout of widths alone.
+  void PrepareForRelayout();
   virtual int CalculateHeight();
   virtual int CalculateWidth();
   // The view's pictures for band backgrounds and band headers (nil: none).
@@ -453,12 +467,14 @@ class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
   TRect GetItemAreaBounds(TcxGridColumnHeaderViewInfo* AItem) override;
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
+  void PrepareForRelayout() override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
   virtual TcxGridBandsViewInfo* CreateBandsViewInfo();
 
  protected:
   TcxGridColumnHeaderViewInfo* CreateItem(int AIndex) override;
   void CalculateColumnAutoWidths() override;
+  void ShareOutAutoWidths() override;
   void CalculateColumnWidths() override;
   void CalculateItems() override;
   int CalculateHeight() override;

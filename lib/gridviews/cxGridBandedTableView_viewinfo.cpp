@@ -591,6 +591,26 @@ void TcxGridBandViewInfo::CalculateColumnsBounds() {
   FRowsViewInfo->Calculate(TRect{content.left, top, content.right, std::max(top, Bounds.bottom)});
 }
 
+void TcxGridBandViewInfo::ForgetWidth() {
+  FWidth = -1;
+  if (FRowsViewInfo) FRowsViewInfo->ForgetWidth();
+}
+
+void TcxGridBandViewInfo::PrepareForRelayout() {
+  ForgetWidth();
+  SetCalculated(false);
+  FHeaderViewInfo->PrepareForRelayout();
+}
+
+void TcxGridBandViewInfo::ShareOutWidth() {
+  if (IsBottom()) {
+    CalculateColumnWidths();
+    return;
+  }
+  CalculateChildBandWidths();
+  for (int i = 0; i < ChildCount(); ++i) Children(i)->ShareOutWidth();
+}
+
 void TcxGridBandViewInfo::CalculateChildBandWidths() {
   const int count = ChildCount();
   if (count == 0) return;
@@ -863,6 +883,25 @@ void TcxGridBandsViewInfo::CalculateColumnWidths() {
   for (int i = 0; i < count; ++i) ItemOf(bands->VisibleRootItems(i))->SetWidth(widths.Items(i)->AutoWidth);
 }
 
+void TcxGridBandsViewInfo::PrepareForRelayout() {
+  for (auto& item : FItems)
+    if (item) item->PrepareForRelayout();
+}
+
+void TcxGridBandsViewInfo::ShareOutWidths() {
+  if (!InSync()) return;
+  // As the headers, the bands keep the bounds they are shown at.
+  std::vector<TRect> shown;
+  for (int i = 0; i < Count(); ++i) {
+    shown.push_back(Items(i)->Bounds);
+    Items(i)->ForgetWidth();
+  }
+  CalculateColumnWidths();
+  TcxGridBands* bands = GridView()->Bands();
+  for (int i = 0; i < bands->VisibleRootItemCount(); ++i) ItemOf(bands->VisibleRootItems(i))->ShareOutWidth();
+  for (int i = 0; i < Count(); ++i) Items(i)->Bounds = shown[static_cast<size_t>(i)];
+}
+
 void TcxGridBandsViewInfo::Calculate(const TRect& ABounds) {
   if (!InSync()) return;
   TcxGridBands* bands = GridView()->Bands();
@@ -1009,6 +1048,13 @@ TRect TcxGridBandedHeaderViewInfo::GetItemAreaBounds(TcxGridColumnHeaderViewInfo
 }
 
 void TcxGridBandedHeaderViewInfo::CalculateColumnAutoWidths() { FBandsViewInfo->CalculateColumnWidths(); }
+
+void TcxGridBandedHeaderViewInfo::ShareOutAutoWidths() { FBandsViewInfo->ShareOutWidths(); }
+
+void TcxGridBandedHeaderViewInfo::PrepareForRelayout() {
+  TcxGridHeaderViewInfo::PrepareForRelayout();
+  FBandsViewInfo->PrepareForRelayout();
+}
 
 void TcxGridBandedHeaderViewInfo::CalculateColumnWidths() {
   if (CanCalculateAutoWidths()) CalculateColumnAutoWidths();

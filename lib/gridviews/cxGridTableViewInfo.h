@@ -176,6 +176,11 @@ class TcxGridColumnContainerViewInfo : public grid::TcxCustomGridPartViewInfo {
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
   void BeforeRecalculation() override;
+  // Kept through a layout of widths alone: every item's width is measured
+  // and its place laid out again, what it shows stays.
+  virtual void PrepareForRelayout();
+  // The kept items' height does not follow their widths.
+  bool CanKeepThroughRelayout() { return !GetAutoHeight(); }
   bool GetIsPart() override { return true; }
   // The container's part of an item's hit test.
   void InitHitTestOf(grid::TcxCustomGridHitTest* AHitTest) { InitHitTest(AHitTest); }
@@ -242,6 +247,8 @@ class TcxGridHeaderViewInfo : public TcxGridColumnContainerViewInfo {
 
  protected:
   virtual void CalculateColumnAutoWidths();
+  // The auto widths of the headers' widths as they stand, outside a layout.
+  virtual void ShareOutAutoWidths() { CalculateColumnAutoWidths(); }
   virtual void CalculateColumnWidths();
   virtual void CalculateItems();
   virtual bool CanCalculateAutoWidths();
@@ -419,6 +426,12 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   bool HasTextOffsetRight() { return CalculateHasTextOffset(ui::TAlignment::taRightJustify); }
   const TRect& CellBoundsForHintValue() const { return FCellBoundsForHint; }
   int RealWidth();
+  // Kept through a layout of widths alone: measured and laid out again.
+  void PrepareForRelayout() {
+    FWidth = -1;
+    FRealWidth = 0;
+    SetCalculated(false);
+  }
   // Where the column's cells start.
   int DataOffset() { return GetDataOffset(); }
   int MinWidth() { return GetMinWidth(); }
@@ -1665,6 +1678,9 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   int MeasureWidth(const TPoint& AMaxSize) { return CalculateWidth(AMaxSize); }
   void OffsetBy(int DX, int DY) { Offset(DX, DY); }
   void NoteLayout() override;
+  // Whether the last layout kept the group-by box, the header and the
+  // footer and laid them out again in place.
+  bool PartsKept() const { return FPartsKept; }
 
  protected:
   // What a change of widths moves or sizes: a header cell, whose column is
@@ -1713,6 +1729,12 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   rtl::OwnedPtr<TcxGridGroupByBoxViewInfo> FGroupByBoxViewInfo;
   rtl::OwnedPtr<TcxGridHeaderViewInfo> FHeaderViewInfo;
   rtl::OwnedPtr<TcxGridFooterViewInfo> FFooterViewInfo;
+  // The parts above on their way through a layout of widths alone.
+  rtl::OwnedPtr<TcxGridGroupByBoxViewInfo> FKeptGroupByBoxViewInfo;
+  rtl::OwnedPtr<TcxGridHeaderViewInfo> FKeptHeaderViewInfo;
+  rtl::OwnedPtr<TcxGridFooterViewInfo> FKeptFooterViewInfo;
+  bool FKeepPartsThroughRecreate = false;
+  bool FPartsKept = false;
   // Made before the rows and freed after them: each row's cell is listed in it.
   rtl::OwnedPtr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   int FLevelIndent = 0;

@@ -121,6 +121,13 @@ void TcxGridColumnContainerViewInfo::Offset(int DX, int DY) {
     if (item) item->DoOffset(DX, DY);
 }
 
+void TcxGridColumnContainerViewInfo::PrepareForRelayout() {
+  SetVisible(GetVisible());
+  SetCalculated(false);
+  for (auto& item : FItems)
+    if (item) item->PrepareForRelayout();
+}
+
 void TcxGridColumnContainerViewInfo::BeforeRecalculation() {
   grid::TcxCustomGridPartViewInfo::BeforeRecalculation();
   for (auto& item : FItems)
@@ -253,8 +260,13 @@ bool TcxGridHeaderViewInfo::ShareOutColumnWidths() {
   if (Count() != view->VisibleColumnCount()) return false;
   for (int i = 0; i < Count(); ++i)
     if (Items(i)->Column() != view->VisibleColumns(i)) return false;
+  // The headers keep the bounds they are shown at until the layout that
+  // follows: it repaints from what the screen shows.
+  std::vector<TRect> shown;
+  for (int i = 0; i < Count(); ++i) shown.push_back(Items(i)->Bounds);
   for (int i = 0; i < Count(); ++i) Items(i)->SetWidth(GetColumnWidth(Items(i)->Column()));
-  CalculateColumnAutoWidths();
+  ShareOutAutoWidths();
+  for (int i = 0; i < Count(); ++i) Items(i)->Bounds = shown[static_cast<size_t>(i)];
   return true;
 }
 

@@ -3,6 +3,7 @@
 // the view's per-record cache.
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 
 #include "lib/core/cxClasses.h"
 #include "lib/gridviews/cxGridEditFormContainer.h"
@@ -1544,9 +1545,22 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 
 void TcxGridTableViewInfo::CreateViewInfos() {
   FDataWidth = 0;
-  FGroupByBoxViewInfo.reset(rtl::Create<TcxGridGroupByBoxViewInfo>(this));
-  FHeaderViewInfo.reset(CreateHeaderViewInfo());
-  FFooterViewInfo.reset(CreateFooterViewInfo());
+  FPartsKept = FKeptHeaderViewInfo != nullptr;
+  if (FPartsKept) {
+    // In the parts' order they had: the find panel and the filter bar, made
+    // next, go before them.
+    FGroupByBoxViewInfo = std::move(FKeptGroupByBoxViewInfo);
+    FHeaderViewInfo = std::move(FKeptHeaderViewInfo);
+    FFooterViewInfo = std::move(FKeptFooterViewInfo);
+    for (TcxGridColumnContainerViewInfo* part :
+         std::initializer_list<TcxGridColumnContainerViewInfo*>{FGroupByBoxViewInfo.get(), FHeaderViewInfo.get(),
+                                                                FFooterViewInfo.get()})
+      part->PrepareForRelayout();
+  } else {
+    FGroupByBoxViewInfo.reset(rtl::Create<TcxGridGroupByBoxViewInfo>(this));
+    FHeaderViewInfo.reset(CreateHeaderViewInfo());
+    FFooterViewInfo.reset(CreateFooterViewInfo());
+  }
   FIndicatorViewInfo.reset(CreateIndicatorViewInfo());
   grid::TcxCustomGridTableViewInfo::CreateViewInfos();
 }
@@ -1554,6 +1568,15 @@ void TcxGridTableViewInfo::CreateViewInfos() {
 void TcxGridTableViewInfo::DestroyViewInfos() {
   grid::TcxCustomGridTableViewInfo::DestroyViewInfos();
   FIndicatorViewInfo.reset();
+  // After changes of widths alone the group-by box, the header and the
+  // footer show what they showed: they are laid out again in place.
+  if (FKeepPartsThroughRecreate && FGroupByBoxViewInfo && FHeaderViewInfo && FFooterViewInfo &&
+      FHeaderViewInfo->CanKeepThroughRelayout() && FFooterViewInfo->CanKeepThroughRelayout()) {
+    FKeptGroupByBoxViewInfo = std::move(FGroupByBoxViewInfo);
+    FKeptHeaderViewInfo = std::move(FHeaderViewInfo);
+    FKeptFooterViewInfo = std::move(FFooterViewInfo);
+    return;
+  }
   FFooterViewInfo.reset();
   FHeaderViewInfo.reset();
   FGroupByBoxViewInfo.reset();
@@ -1699,9 +1722,10 @@ void TcxGridTableViewInfo::Calculate() {
       [this] {
         // After changes of widths alone the rows showing the same records
         // at the same places are laid out again in place.
-        if (!IsInternalUse() && TableView()->OnlyWidthsChangePending())
-          RecreateViewInfosKeepingRows();
-        else
+        if (!IsInternalUse() && TableView()->OnlyWidthsChangePending()) {
+          FKeepPartsThroughRecreate = true;
+          grid::TryFinally([this] { RecreateViewInfosKeepingRows(); }, [this] { FKeepPartsThroughRecreate = false; });
+        } else
           RecreateViewInfos();
         CalculateParts();
         SetClientBounds(CalculateClientBounds());

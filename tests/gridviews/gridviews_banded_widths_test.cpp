@@ -411,6 +411,69 @@ TEST_F(BandedWidths, ColumnAutoWidthFitsEveryBandAndColumnInTheClient) {
   }
 }
 
+// Under auto width a width forced inside an update bracket, of the view or of
+// its grid, gives every column the width it gets when forced outside one:
+// the forced column keeps its width, its band keeps the width it showed and
+// the band's other columns share the rest; the other bands share the client
+// left. Both grids then show the same picture.
+TEST_F(BandedWidths, AWidthForcedInAnUpdateUnderAutoWidthIsTheOneForcedOutsideIt) {
+  enum class Bracket { view, grid };
+  const struct {
+    const char* name;
+    bool fixedBand;
+    size_t column;
+    int width;
+    Bracket bracket;
+  } cases[] = {
+      {"a band's second column widened in a view update", false, 1, 150, Bracket::view},
+      {"a band's first column narrowed in a grid update", false, 0, 60, Bracket::grid},
+      {"the last band's last column widened in a grid update", false, 3, 120, Bracket::grid},
+      {"a scrolling column widened in a view update beside a fixed band", true, 2, 140, Bracket::view},
+      {"the fixed band's column widened in a grid update", true, 0, 90, Bracket::grid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<grid::TcxGrid> plainGrid = makeGrid(0);
+    std::unique_ptr<grid::TcxGrid> bracketGrid = makeGrid(450);
+    Banded plain = build(plainGrid.get(), c.fixedBand);
+    Banded bracketed = build(bracketGrid.get(), c.fixedBand);
+    for (Banded* t : {&plain, &bracketed}) t->view->OptionsView()->SetColumnAutoWidth(true);
+    Process();
+    plain.columns[c.column]->ForceWidth(c.width);
+    Process();
+    if (c.bracket == Bracket::view) {
+      bracketed.view->BeginUpdate();
+    } else {
+      bracketGrid->BeginUpdate();
+    }
+    bracketed.columns[c.column]->ForceWidth(c.width);
+    if (c.bracket == Bracket::view) {
+      bracketed.view->EndUpdate();
+    } else {
+      bracketGrid->EndUpdate();
+    }
+    Process();
+    EXPECT_EQ(plain.columns[c.column]->Width(), c.width);
+    for (size_t i = 0; i < plain.columns.size(); ++i) {
+      EXPECT_EQ(bracketed.columns[i]->Width(), plain.columns[i]->Width())
+          << rtl::StringToUtf8(plain.columns[i]->Caption());
+      EXPECT_EQ(bracketed.header(bracketed.columns[i])->Bounds.right - bracketed.header(bracketed.columns[i])->Bounds.left,
+                plain.header(plain.columns[i])->Bounds.right - plain.header(plain.columns[i])->Bounds.left)
+          << rtl::StringToUtf8(plain.columns[i]->Caption());
+    }
+    for (size_t i = 0; i < plain.bands.size(); ++i)
+      EXPECT_EQ(bracketed.bandInfo(bracketed.bands[i])->Bounds.right - bracketed.bandInfo(bracketed.bands[i])->Bounds.left,
+                plain.bandInfo(plain.bands[i])->Bounds.right - plain.bandInfo(plain.bands[i])->Bounds.left)
+          << rtl::StringToUtf8(plain.bands[i]->Caption());
+    const gdi::ImageBGRA forcedOutside = shownBy(plainGrid.get());
+    const gdi::ImageBGRA forcedInside = shownBy(bracketGrid.get());
+    EXPECT_EQ(differingPixels(forcedOutside, forcedInside), 0);
+    plainGrid.reset();
+    bracketGrid.reset();
+    Process();
+  }
+}
+
 // Step by step, widths forced wider and narrower among the states a user
 // brings a banded view to: a layout after a width alone keeps every data row
 // showing the same record where it was and lays it out again in place, and
@@ -458,6 +521,35 @@ TEST_F(BandedWidths, ForcedWidthsKeepTheRowsAndShowWhatAFreshGridShows) {
        false},
       {"a column widened among the groups", [](Banded& t) { t.columns[1]->ForceWidth(104); }, false},
       {"a column narrowed among the groups", [](Banded& t) { t.columns[3]->ForceWidth(300); }, true},
+      {"ungrouped", [](Banded& t) { t.columns[2]->SetGroupIndex(-1); }, false},
+      {"sorted by price, descending", [](Banded& t) { t.columns[4]->SetSortOrder(data::soDescending); }, false},
+      {"the sorted column narrowed, its mark kept", [](Banded& t) { t.columns[4]->ForceWidth(46); }, false},
+      {"a column left of the sort mark widened", [](Banded& t) { t.columns[3]->ForceWidth(280); }, true},
+      {"filter buttons on every header",
+       [](Banded& t) {
+         t.view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbAlways);
+       },
+       false},
+      {"a column narrowed under its filter button", [](Banded& t) { t.columns[1]->ForceWidth(36); }, true},
+      {"a fixed column widened beside the filter buttons", [](Banded& t) { t.columns[0]->ForceWidth(72); }, true},
+      {"a footer with summaries",
+       [](Banded& t) {
+         t.view->OptionsView()->SetFooter(true);
+         data::TcxDataSummary* summary = t.view->DataController()->Summary();
+         summary->FooterSummaryItems()->Add(t.columns[1], data::spFooter, data::skCount);
+         summary->FooterSummaryItems()->Add(t.columns[3], data::spFooter, data::skCount);
+       },
+       false},
+      {"a column widened over its summary", [](Banded& t) { t.columns[1]->ForceWidth(96); }, false},
+      {"a summed column narrowed, its summary cut", [](Banded& t) { t.columns[1]->ForceWidth(14); }, true},
+      {"another summed column narrowed", [](Banded& t) { t.columns[3]->ForceWidth(240); }, true},
+      {"a band caption longer than its band",
+       [](Banded& t) { t.bands[1]->SetCaption(u"Delivery place, fuel kind and driver"); }, false},
+      {"that band's column narrowed, the caption cut short", [](Banded& t) { t.columns[2]->ForceWidth(50); }, true},
+      {"that band's column widened, the caption whole again", [](Banded& t) { t.columns[2]->ForceWidth(150); }, true},
+      {"scrolled sideways over the bands", [](Banded& t) { static_cast<TC*>(t.view->Controller())->SetLeftPos(120); }, false},
+      {"a scrolled band's column widened", [](Banded& t) { t.columns[2]->ForceWidth(300); }, false},
+      {"a fixed column narrowed over the scrolled bands", [](Banded& t) { t.columns[0]->ForceWidth(56); }, true},
       {"column auto width", [](Banded& t) { t.view->OptionsView()->SetColumnAutoWidth(true); }, false},
       {"a column widened under auto width", [](Banded& t) { t.columns[1]->ForceWidth(150); }, true},
       {"a column narrowed under auto width", [](Banded& t) { t.columns[4]->ForceWidth(40); }, true},
@@ -469,6 +561,8 @@ TEST_F(BandedWidths, ForcedWidthsKeepTheRowsAndShowWhatAFreshGridShows) {
     if (c.widthsAlone) {
       EXPECT_GT(dataRowsShown(), 5);
       EXPECT_EQ(b.info()->RecordsViewInfo()->KeptRowCount(), dataRowsShown());
+      // The bands, headers and footer are laid out again in place.
+      EXPECT_TRUE(b.info()->PartsKept());
     }
     expectAsFresh(std::string("kept-rows-") + std::to_string(&c - changes.data()));
   }

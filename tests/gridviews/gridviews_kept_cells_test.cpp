@@ -592,6 +592,16 @@ TEST_F(KeptDataCells, ForcedWidthsKeepTheRowsOfTheTableView) {
       {"a column left of the editor narrowed under auto width", forcedUnderAutoWidth(&Scene::station, 90), true},
       {"the edit ended under auto width",
        moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); }), false},
+      {"a footer counting the fuel", same([](Scene& s) {
+         s.view->OptionsView()->SetFooter(true);
+         s.view->DataController()->Summary()->FooterSummaryItems()->Add(s.fuel, data::spFooter, data::skCount);
+       }),
+       false},
+      {"a column widened over the footer", forcedUnderAutoWidth(&Scene::station, 110), false},
+      {"the counted column narrowed, its count cut", forcedUnderAutoWidth(&Scene::fuel, 22), true},
+      {"sorted by litres", same([](Scene& s) { s.litres->SetSortOrder(data::soAscending); }), false},
+      {"a column widened beside the sort mark", forcedUnderAutoWidth(&Scene::station, 130), false},
+      {"the sorted column narrowed over its mark", forcedUnderAutoWidth(&Scene::litres, 40), true},
   };
   std::vector<Step> steps;
   for (const Keeping& c : changes) {
@@ -601,6 +611,8 @@ TEST_F(KeptDataCells, ForcedWidthsKeepTheRowsOfTheTableView) {
     if (c.widthsAlone) {
       EXPECT_GT(dataRowsShown(), 5);
       EXPECT_EQ(info->RecordsViewInfo()->KeptRowCount(), dataRowsShown());
+      // The group-by box, header and footer are laid out again in place.
+      EXPECT_TRUE(info->PartsKept());
     }
     const gdi::ImageBGRA kept = shownBy(grid);
     std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
