@@ -303,6 +303,7 @@ unsigned DrawTextFlagsTocxTextOutFlags(unsigned AFlags) {
 // ---- an editor's background ------------------------------------------------------------------
 
 void DrawCustomEditBackground(core::TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool ACanDrawBackground) {
+  if (AViewInfo->BackgroundFilled) return;
   const bool buttonsPartiallyTransparent =
       AViewInfo->ButtonCount() > 0 && AViewInfo->Buttons(0)->Data.BackgroundPartiallyTransparent;
   // Only the buttons' exclusion and a user's handler change the clip: a grid

@@ -234,6 +234,7 @@ void TcxCustomEditViewInfo::Offset(int DX, int DY) {
 void TcxCustomEditViewInfo::Paint(core::TcxCanvas* ACanvas) {
   if (OnPaint) OnPaint(this, ACanvas);
   InternalPaint(ACanvas);
+  BackgroundFilled = false;
 }
 
 void TcxCustomEditViewInfo::InternalPaint(core::TcxCanvas* ACanvas) { DrawCustomEdit(ACanvas, true, true); }

@@ -171,6 +171,12 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   virtual bool IsRepaintOnStateChangingNeeded() { return true; }
   virtual void StoreLastState();
   virtual bool IsBackgroundPartiallyTransparent();
+  // The colour the editor's painting starts with by filling Bounds, when
+  // that fill is all its background step draws (a plain in-place text
+  // editor: no buttons, border, shadow or handler); clNone otherwise. A host
+  // that paints many editors side by side may fill their grounds at once
+  // and set BackgroundFilled for their next paint.
+  virtual TColor PlainBackgroundColor() { return ui::clNone; }
   virtual bool IsHotTrack();
   virtual bool IsHotTrack(const TPoint& P);
   virtual void PrepareCanvasFont(core::TcxCanvas* ACanvas) {}
@@ -251,6 +257,9 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   TRect ShadowRect{};
   TColor TextColor = ui::clDefault;
   bool Transparent = false;
+  // Bounds already show PlainBackgroundColor(): the background step draws
+  // nothing. Set by the host around one paint only.
+  bool BackgroundFilled = false;
   win::HWND WindowHandle = nullptr;
   // Whether the content of a pressed button moves by a pixel (window-less
   // painting always moves it).

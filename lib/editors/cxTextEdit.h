@@ -484,6 +484,7 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
 
   void Offset(int DX, int DY) override;
   TcxEditBackgroundPaintingStyle GetBackgroundPaintingStyle() override;
+  TColor PlainBackgroundColor() override;
   virtual void DrawText(core::TcxCanvas* ACanvas);
   // Where the text's base line lies, for aligning with other controls.
   virtual int GetTextBaseLine();

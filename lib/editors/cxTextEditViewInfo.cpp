@@ -184,6 +184,17 @@ void TcxCustomTextEditViewInfo::DrawText(core::TcxCanvas* ACanvas) {
                   MaxLineCount);
 }
 
+TColor TcxCustomTextEditViewInfo::PlainBackgroundColor() {
+  // As InternalPaint and DrawCustomEditBackground go for an in-place editor:
+  // nothing drawn before the fill, the fill exactly Bounds, and the text
+  // kept inside its rectangle (a neighbour's fill no longer covers it).
+  if (!IsInplace || Transparent || DrawSelectionBar || ButtonCount() > 0 || IsCustomBackground() || OnPaint ||
+      Shadow || (IsOwnerDrawing && CustomDrawHandler) || (DrawTextFlags & core::CXTO_NOCLIP))
+    return ui::clNone;
+  if (!NativeStyle && EditBorderStyle != TcxEditBorderStyle::ebsNone) return ui::clNone;
+  return BackgroundColor();
+}
+
 void TcxCustomTextEditViewInfo::InternalPaint(core::TcxCanvas* ACanvas) {
   DrawCustomEdit(ACanvas, !Transparent && !DrawSelectionBar, true);
   TRect R = ClientRect;

@@ -284,6 +284,8 @@ class TcxCustomCheckBoxViewInfo : public editors::TcxCustomTextEditViewInfo {
  public:
   using editors::TcxCustomTextEditViewInfo::TcxCustomTextEditViewInfo;
   ~TcxCustomCheckBoxViewInfo() override;
+  // The mark's area keeps its own ground: no plain fill to share.
+  ui::TColor PlainBackgroundColor() override { return ui::clNone; }
   virtual TcxCheckBoxFadingHelper* CreateFadingHelper() { return new TcxCheckBoxFadingHelper(this); }
   // Made for the view info of an editor control.
   TcxCheckBoxFadingHelper* FadingHelper() const { return FFadingHelper.get(); }

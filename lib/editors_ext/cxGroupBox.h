@@ -81,6 +81,8 @@ class TcxGroupBoxViewInfo : public editors::TcxCustomTextEditViewInfo {
  public:
   using editors::TcxCustomTextEditViewInfo::TcxCustomTextEditViewInfo;
   void Offset(int DX, int DY) override;
+  // The frame and caption paint their own ground.
+  ui::TColor PlainBackgroundColor() override { return ui::clNone; }
   virtual void DrawCaption(core::TcxCanvas* ACanvas);
 
   // What the view data copies from the control.

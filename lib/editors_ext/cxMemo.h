@@ -423,6 +423,8 @@ class TcxAutoHeightInplaceEditViewInfo : public TcxCustomMemoViewInfo {
   using TcxCustomMemoViewInfo::TcxCustomMemoViewInfo;
   // The controller's focus rectangle, where it meets the editor.
   virtual void DrawParentFocusRect(core::TcxCanvas* ACanvas);
+  // Its frame is drawn before the ground.
+  ui::TColor PlainBackgroundColor() override { return ui::clNone; }
 
  protected:
   void InternalPaint(core::TcxCanvas* ACanvas) override;

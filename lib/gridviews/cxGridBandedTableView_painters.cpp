@@ -202,6 +202,7 @@ void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGri
     ACanvas->SaveClipRegion();
     ACanvas->IntersectClipRect(area->Bounds);
   }
+  const TcxGridRowCellsGround ground(ACanvas, ARowViewInfo);
   if (area) {
     for (TcxGridBandFixedKind kind : kPaintOrder)
       for (int i = 0; i < area->Count(); ++i) {

@@ -349,6 +349,26 @@ class TcxGridGroupSummaryCellPainter : public grid::TcxCustomGridCellPainter {
   void Paint() override;
 };
 
+// The grounds of a data row's cells, filled before the cells paint: each
+// run of cells side by side whose editors would start by filling their
+// bounds with one colour, with no gap between them but the right borders
+// their cells draw over later, is filled in one go, and those editors skip
+// their own fill until this object goes. A row of plain cells costs one fill
+// instead of one per cell.
+class TcxGridRowCellsGround {
+ public:
+  TcxGridRowCellsGround(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo);
+  ~TcxGridRowCellsGround();
+  TcxGridRowCellsGround(const TcxGridRowCellsGround&) = delete;
+  TcxGridRowCellsGround& operator=(const TcxGridRowCellsGround&) = delete;
+  // The runs filled (for tests).
+  int FilledRuns() const { return FFilledRuns; }
+
+ private:
+  std::vector<TcxGridDataCellViewInfo*> FFilled;
+  int FFilledRuns = 0;
+};
+
 class TcxGridRowsPainter : public grid::TcxCustomGridRecordsPainter {
  public:
   using grid::TcxCustomGridRecordsPainter::TcxCustomGridRecordsPainter;

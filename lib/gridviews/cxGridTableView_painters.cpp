@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/core/cxCanvasText.h"
+#include "lib/editors/cxEditUtils.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
@@ -438,9 +439,83 @@ void TcxGridRowsPainter::Paint() {
   grid::TcxCustomGridRecordsPainter::Paint();
 }
 
+namespace {
+struct GroundCell {
+  TcxGridDataCellViewInfo* cell = nullptr;
+  editors::TcxCustomEditViewInfo* edit = nullptr;
+  TRect bounds{};  // the editor's
+  TColor color = ui::clNone;
+};
+
+// Whether B continues A's run: same colour and rows, B starting where A
+// ends or right after A's one-pixel right border, which A's cell draws
+// over A's whole height after its content.
+bool groundJoins(const GroundCell& A, const GroundCell& B) {
+  if (A.color != B.color || A.bounds.top != B.bounds.top || A.bounds.bottom != B.bounds.bottom) return false;
+  if (B.bounds.left == A.bounds.right) return true;
+  if (B.bounds.left != A.bounds.right + 1 || !A.cell->Borders().contains(core::bRight)) return false;
+  const TRect border = A.cell->GetBorderBounds(core::bRight);
+  return border.left == A.bounds.right && border.right == B.bounds.left && border.top <= A.bounds.top &&
+         border.bottom >= A.bounds.bottom;
+}
+
+// The row's cells as the ground sees them, kept between rows.
+std::vector<GroundCell>& groundCells() {
+  static thread_local std::vector<GroundCell> cells;
+  return cells;
+}
+}  // namespace
+
+TcxGridRowCellsGround::TcxGridRowCellsGround(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
+  if (ARowViewInfo->HasInplaceEditFormArea()) return;
+  std::vector<GroundCell>& cells = groundCells();
+  cells.clear();
+  for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i) {
+    TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
+    // A merged cell stands over the rows below its own: theirs lie under it.
+    if (!cell || !cell->Calculated() || cell->IsMerging() || cell->IsMerged()) continue;
+    editors::TcxCustomEditViewInfo* edit = cell->EditViewInfo();
+    if (!edit || edit->BackgroundFilled) continue;
+    const TColor color = edit->PlainBackgroundColor();
+    if (color == ui::clNone || painterRectEmpty(edit->Bounds)) continue;
+    // Only cells painted as TcxGridDataCellPainter paints them: content
+    // first (the editor), then the borders; no handler, no picture.
+    if (cell->MayBeCustomDrawn() || cell->GetPainterClass() != &grid::MakeGridCellPainter<TcxGridDataCellPainter>)
+      continue;
+    if (cell->GetTransparent() && cell->GetBackgroundBitmap()) continue;
+    cells.push_back(GroundCell{cell, edit, edit->Bounds, color});
+  }
+  const auto byLeft = [](const GroundCell& A, const GroundCell& B) { return A.bounds.left < B.bounds.left; };
+  if (!std::is_sorted(cells.begin(), cells.end(), byLeft)) std::sort(cells.begin(), cells.end(), byLeft);
+  for (size_t first = 0; first < cells.size();) {
+    size_t end = first + 1;
+    while (end < cells.size() && groundJoins(cells[end - 1], cells[end])) ++end;
+    if (end - first >= 2) {
+      if (FFilled.empty()) FFilled.reserve(cells.size());
+      const TRect run{cells[first].bounds.left, cells[first].bounds.top, cells[end - 1].bounds.right,
+                      cells[first].bounds.bottom};
+      editors::cxEditFillRect(ACanvas, run, cells[first].color);
+      ++FFilledRuns;
+      for (size_t i = first; i < end; ++i) {
+        cells[i].edit->BackgroundFilled = true;
+        FFilled.push_back(cells[i].cell);
+      }
+    }
+    first = end;
+  }
+}
+
+TcxGridRowCellsGround::~TcxGridRowCellsGround() {
+  // Through the cells: a cell that made itself a new editor view info while
+  // painting leaves the new one unmarked.
+  for (TcxGridDataCellViewInfo* cell : FFilled)
+    if (editors::TcxCustomEditViewInfo* edit = cell->EditViewInfo()) edit->BackgroundFilled = false;
+}
+
 void TcxGridRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
   if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo())
     if (area->DrawRowCells(ACanvas)) return;
+  const TcxGridRowCellsGround ground(ACanvas, ARowViewInfo);
   for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i)
     if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i)) cell->Paint(ACanvas);
   if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo()) area->Paint(ACanvas);
