@@ -663,13 +663,14 @@ TcxGridTableDataCellViewInfo::Shown TcxGridTableDataCellViewInfo::CurrentShown(b
   shown.Generation = RecordViewInfo()->TableViewInfo()->LayoutGeneration();
   shown.Record = GridRecord();
   shown.RecordIndex = shown.Record ? shown.Record->Index() : -1;
-  shown.RecordFocused = RecordViewInfo()->Focused();
   shown.RecordHasFocus = shown.Record && shown.Record->Focused();
+  shown.ControlFocused = TableView()->IsControlFocused();
+  // What the row's Focused answers, from the two asked once.
+  shown.RecordFocused = shown.RecordHasFocus && shown.ControlFocused;
   // Compared with what the last layout showed, the selection is asked anew,
   // not taken from the answer that layout kept.
   shown.Selected = AJustLaidOut ? Selected() : CalculateSelected();
   shown.ItemFocused = FItem->Focused();
-  shown.ControlFocused = TableView()->IsControlFocused();
   return shown;
 }
 

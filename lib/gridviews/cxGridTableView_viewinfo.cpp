@@ -1524,10 +1524,11 @@ grid::TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(const TPoint& P) {
 }
 
 grid::TcxGridRecordViewInfoClass TcxGridRowsViewInfo::GetRecordViewInfoClass(grid::TcxCustomGridRecord* ARecord) {
-  if (dynamic_cast<TcxGridGroupRow*>(ARecord)) return &makeRowViewInfo<TcxGridGroupRowViewInfo>;
-  if (dynamic_cast<TcxGridFilterRow*>(ARecord)) return &makeRowViewInfo<TcxGridFilterRowViewInfo>;
-  if (dynamic_cast<TcxGridNewItemRow*>(ARecord)) return &makeRowViewInfo<TcxGridNewItemRowViewInfo>;
-  if (dynamic_cast<TcxGridMasterDataRow*>(ARecord)) return &makeRowViewInfo<TcxGridMasterDataRowViewInfo>;
+  // Asked for every row of a layout: each cast resolved once per record class.
+  if (rtl::CachedCast<TcxGridGroupRow>(ARecord)) return &makeRowViewInfo<TcxGridGroupRowViewInfo>;
+  if (rtl::CachedCast<TcxGridFilterRow>(ARecord)) return &makeRowViewInfo<TcxGridFilterRowViewInfo>;
+  if (rtl::CachedCast<TcxGridNewItemRow>(ARecord)) return &makeRowViewInfo<TcxGridNewItemRowViewInfo>;
+  if (rtl::CachedCast<TcxGridMasterDataRow>(ARecord)) return &makeRowViewInfo<TcxGridMasterDataRowViewInfo>;
   return &makeRowViewInfo<TcxGridDataRowViewInfo>;
 }
 
