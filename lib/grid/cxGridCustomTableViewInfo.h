@@ -1103,8 +1103,9 @@ class DataCellPool {
 // ---- the on-screen records -------------------------------------------------------------------
 // What data cells resolve alike while the records are laid out: without a
 // style event a cell's look follows from its item, its record's parity and
-// whether it is drawn selected (active or not) alone, and whether its text
-// may take several lines from its item alone. Nothing that decides these
+// whether it is drawn selected (active or not) alone; whether its text may
+// take several lines and where its item lies among the columns from its
+// item alone. Nothing that decides these
 // changes within one layout, so each is resolved once an item a layout
 // instead of once a cell. Items are found by their index, checked.
 class TcxGridDataCellParamsCache {
@@ -1131,6 +1132,16 @@ class TcxGridDataCellParamsCache {
   void SetMultiLine(const TcxCustomGridTableItem* AItem, int AIndex, bool AValue) {
     make(AItem, AIndex).MultiLine = AValue ? 1 : 0;
   }
+  // Whether the item lies at the right and at the bottom edge of the rows'
+  // columns, as its cells' borders ask: -1 when not resolved yet, else a
+  // bit each (1 right, 2 bottom).
+  int Edges(const TcxCustomGridTableItem* AItem, int AIndex) const {
+    const Entry* e = entry(AItem, AIndex);
+    return e ? e->Edges : -1;
+  }
+  void SetEdges(const TcxCustomGridTableItem* AItem, int AIndex, bool ARight, bool ABottom) {
+    make(AItem, AIndex).Edges = (ARight ? 1 : 0) | (ABottom ? 2 : 0);
+  }
   void Clear() { FEntries.clear(); }
 
  private:
@@ -1139,6 +1150,7 @@ class TcxGridDataCellParamsCache {
     const TcxCustomGridTableItem* Item = nullptr;
     unsigned Known = 0;
     int MultiLine = -1;
+    int Edges = -1;
     core::TcxViewParams Params[kSlots];
   };
   static int slot(bool AEven, Look ALook) { return (AEven ? 0 : lkCount) + ALook; }

@@ -520,8 +520,22 @@ int TcxGridDataCellViewInfo::CalculateWidth() { return RowViewInfo()->GetCellWid
 
 TcxBorders TcxGridDataCellViewInfo::GetBorders() {
   TcxGridDataRowCellsAreaViewInfo* area = RowViewInfo()->CellsAreaViewInfo();
-  return RowViewInfo()->GetCellBorders(Column()->GetIsMostRight(),
-                                       Column()->GetIsMostBottom() && (!area || area->GetIsBottom()));
+  TcxGridColumn* column = Column();
+  // The column's place, the same for all its cells of a layout.
+  bool mostRight = false;
+  bool mostBottom = false;
+  grid::TcxGridDataCellParamsCache* cache = RecordViewInfo()->RecordsViewInfo()->DataCellParamsCache();
+  const int index = column->Index();
+  const int edges = cache ? cache->Edges(column, index) : -1;
+  if (edges >= 0) {
+    mostRight = (edges & 1) != 0;
+    mostBottom = (edges & 2) != 0;
+  } else {
+    mostRight = column->GetIsMostRight();
+    mostBottom = column->GetIsMostBottom();
+    if (cache) cache->SetEdges(column, index, mostRight, mostBottom);
+  }
+  return RowViewInfo()->GetCellBorders(mostRight, mostBottom && (!area || area->GetIsBottom()));
 }
 
 TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder) { return TableGridViewInfo()->GridLineColor(); }
