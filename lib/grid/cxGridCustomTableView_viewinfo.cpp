@@ -802,7 +802,7 @@ bool TcxGridTableDataCellViewInfo::NeedHighlightFindFilterText() {
          GridRecord()->RecordIndex() >= 0 && !view->DataController()->GetFindFilterText().empty();
 }
 
-void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused()); }
+void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params); }
 
 void TcxGridTableDataCellViewInfo::ValidateDrawValue() {
   FEditViewInfo->ResetValidationInfo();
