@@ -509,8 +509,9 @@ class TcxCustomGridTableViewStyles : public TcxCustomGridViewStyles {
   // Selected cells take the selection's look, the others their content's.
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, core::TcxViewParams& AParams,
                          bool AIgnoreSelection = false);
-  // The same, a cell's content look taken from ACache when it was resolved
-  // for the item and the record's parity before, and kept there otherwise.
+  // The same, a cell's look taken from ACache when it was resolved for the
+  // item, the record's parity and the same selected look before, and kept
+  // there otherwise.
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, core::TcxViewParams& AParams,
                          bool AIgnoreSelection, TcxGridDataCellParamsCache* ACache);
   const TcxGridGetCellStyleEvent& OnGetContentStyle() const { return FOnGetContentStyle; }

@@ -472,7 +472,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
   // The cells' edit style, shared by the item's cells.
   editors::TcxCustomEditStyle* GetCellStyle() { return CellStyle(); }
-  void InitStyle(editors::TcxCustomEditStyle* AStyle, const core::TcxViewParams& AParams, bool AFocused);
+  void InitStyle(editors::TcxCustomEditStyle* AStyle, const core::TcxViewParams& AParams);
   // A cell's height for one line of AFont.
   virtual int CalculateDefaultCellHeight(core::TcxCanvas* ACanvas, ui::TFont* AFont);
   bool CanAutoHeight();

@@ -3,6 +3,7 @@
 // the record changes it posts, the layout (table view info, the strips of
 // its parts, the navigator site, the on-screen records and their cells) and
 // the painters that draw it, and the navigator options of the view.
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -913,6 +914,10 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // such a cell back to the row of its record first).
   bool ShowsRecord(TcxCustomGridRecord* ARecord) const { return FShown.Record == ARecord && ARecord; }
   TcxCustomGridRecord* ShownRecord() const { return FShown.Record; }
+  // The record it was laid out for in its layout generation, while that is
+  // the present one (a later generation lays every cell out anew); none
+  // outside a row.
+  TcxCustomGridRecord* RecordShownThisGeneration() const;
   // Laid out in the present layout generation seeing its record's present
   // place, focus and selection, its item's focus and the control's.
   bool ShowsCurrentState();
@@ -1087,33 +1092,83 @@ class DataCellPool {
   };
   std::unique_ptr<TcxGridTableDataCellViewInfo> TakeFrom(Shelf& AShelf, size_t ASlot,
                                                          TcxCustomGridRecordViewInfo* ARecordViewInfo);
+  // Rows keep and take their cells item after item: the shelf after the
+  // one used last is looked at first.
+  Shelf* FindShelf(const TcxCustomGridTableItem* AItem);
   std::vector<Shelf> FShelves;
+  size_t FNextShelf = 0;
   int FDepth = 0;
 };
 
 // ---- the on-screen records -------------------------------------------------------------------
-// The content look of data cells resolved while the records are laid out:
-// without a style event it follows from the item and the record's parity
-// alone, and nothing that decides it changes within one layout, so each
-// item's two looks are resolved once a layout instead of once a cell.
+// What data cells resolve alike while the records are laid out: without a
+// style event a cell's look follows from its item, its record's parity and
+// whether it is drawn selected (active or not) alone; whether its text may
+// take several lines and where its item lies among the columns from its
+// item alone. Nothing that decides these
+// changes within one layout, so each is resolved once an item a layout
+// instead of once a cell. Items are found by their index, checked.
 class TcxGridDataCellParamsCache {
  public:
-  const core::TcxViewParams* Find(const TcxCustomGridTableItem* AItem, bool AEven) const {
-    for (const Entry& e : FEntries)
-      if (e.Item == AItem && e.Even == AEven) return &e.Params;
-    return nullptr;
+  // How a cell is drawn: in its content's look, or selected with the
+  // control active or not.
+  enum Look : int { lkContent, lkSelectedActive, lkSelectedInactive, lkCount };
+  const core::TcxViewParams* Find(const TcxCustomGridTableItem* AItem, int AIndex, bool AEven, Look ALook) const {
+    const Entry* e = entry(AItem, AIndex);
+    const int at = slot(AEven, ALook);
+    return e && (e->Known & (1u << at)) ? &e->Params[at] : nullptr;
   }
-  void Add(const TcxCustomGridTableItem* AItem, bool AEven, const core::TcxViewParams& AParams) {
-    FEntries.push_back(Entry{AItem, AEven, AParams});
+  void Add(const TcxCustomGridTableItem* AItem, int AIndex, bool AEven, Look ALook, const core::TcxViewParams& AParams) {
+    Entry& e = make(AItem, AIndex);
+    const int at = slot(AEven, ALook);
+    e.Params[at] = AParams;
+    e.Known |= 1u << at;
+  }
+  // -1 when not resolved yet, else 0 or 1.
+  int MultiLine(const TcxCustomGridTableItem* AItem, int AIndex) const {
+    const Entry* e = entry(AItem, AIndex);
+    return e ? e->MultiLine : -1;
+  }
+  void SetMultiLine(const TcxCustomGridTableItem* AItem, int AIndex, bool AValue) {
+    make(AItem, AIndex).MultiLine = AValue ? 1 : 0;
+  }
+  // Whether the item lies at the right and at the bottom edge of the rows'
+  // columns, as its cells' borders ask: -1 when not resolved yet, else a
+  // bit each (1 right, 2 bottom).
+  int Edges(const TcxCustomGridTableItem* AItem, int AIndex) const {
+    const Entry* e = entry(AItem, AIndex);
+    return e ? e->Edges : -1;
+  }
+  void SetEdges(const TcxCustomGridTableItem* AItem, int AIndex, bool ARight, bool ABottom) {
+    make(AItem, AIndex).Edges = (ARight ? 1 : 0) | (ABottom ? 2 : 0);
   }
   void Clear() { FEntries.clear(); }
 
  private:
+  static constexpr int kSlots = 2 * lkCount;
   struct Entry {
-    const TcxCustomGridTableItem* Item;
-    bool Even;
-    core::TcxViewParams Params;
+    const TcxCustomGridTableItem* Item = nullptr;
+    unsigned Known = 0;
+    int MultiLine = -1;
+    int Edges = -1;
+    core::TcxViewParams Params[kSlots];
   };
+  static int slot(bool AEven, Look ALook) { return (AEven ? 0 : lkCount) + ALook; }
+  const Entry* entry(const TcxCustomGridTableItem* AItem, int AIndex) const {
+    if (AIndex < 0 || static_cast<size_t>(AIndex) >= FEntries.size()) return nullptr;
+    const Entry& e = FEntries[static_cast<size_t>(AIndex)];
+    return e.Item == AItem ? &e : nullptr;
+  }
+  Entry& make(const TcxCustomGridTableItem* AItem, int AIndex) {
+    const size_t at = static_cast<size_t>(std::max(AIndex, 0));
+    if (at >= FEntries.size()) FEntries.resize(at + 1);
+    Entry& e = FEntries[at];
+    if (e.Item != AItem) {
+      e = Entry();
+      e.Item = AItem;
+    }
+    return e;
+  }
   std::vector<Entry> FEntries;
 };
 

@@ -26,7 +26,7 @@ int TcxCustomGridTableItem::CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas
     std::unique_ptr<editors::TcxCustomEditViewData> data(AProperties->CreateViewData(style, true));
     core::TcxViewParams params;
     FStyles->GetContentParams(nullptr, params);
-    InitStyle(style, params, false);
+    InitStyle(style, params);
     editors::TcxEditSizeProperties size;
     editors::TcxEditValidateInfo validation;
     data->InplaceEditParams.Position = {this, -1};

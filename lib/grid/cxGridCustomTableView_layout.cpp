@@ -40,8 +40,7 @@ editors::TcxCustomEditStyle* TcxCustomGridTableItem::CellStyle() {
   return FCellStyle.get();
 }
 
-void TcxCustomGridTableItem::InitStyle(editors::TcxCustomEditStyle* AStyle, const core::TcxViewParams& AParams,
-                                       bool AFocused) {
+void TcxCustomGridTableItem::InitStyle(editors::TcxCustomEditStyle* AStyle, const core::TcxViewParams& AParams) {
   // Set only what differs: a style change notifies its listeners.
   if (AParams.Color != ui::clDefault && AStyle->GetColor() != AParams.Color) AStyle->SetColor(AParams.Color);
   if (AParams.Font && !tableLayoutSameFont(AStyle->GetFont(), AParams.Font)) AStyle->SetFont(AParams.Font);

@@ -470,18 +470,26 @@ void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecor
                                                      core::TcxViewParams& AParams, bool AIgnoreSelection,
                                                      TcxGridDataCellParamsCache* ACache) {
   // A style event may answer differently for every record: asked each time.
-  if (!ACache || !ARecord || !AItem || FOnGetContentStyle || AItem->Styles()->OnGetContentStyle() ||
-      (!AIgnoreSelection && TableView()->DrawDataCellSelected(ARecord, AItem))) {
+  if (!ACache || !ARecord || !AItem || FOnGetContentStyle || AItem->Styles()->OnGetContentStyle()) {
     GetDataCellParams(ARecord, AItem, AParams, AIgnoreSelection);
     return;
   }
+  TcxCustomGridTableView* view = TableView();
+  using Look = TcxGridDataCellParamsCache::Look;
+  Look look = Look::lkContent;
+  if (!AIgnoreSelection && view->DrawDataCellSelected(ARecord, AItem))
+    look = view->DrawRecordActive(ARecord) ? Look::lkSelectedActive : Look::lkSelectedInactive;
   const bool even = ARecord->Index() % 2 == 0;
-  if (const core::TcxViewParams* kept = ACache->Find(AItem, even)) {
+  const int index = AItem->Index();
+  if (const core::TcxViewParams* kept = ACache->Find(AItem, index, even, look)) {
     AParams = *kept;
     return;
   }
-  GetDataCellContentParams(ARecord, AItem, AParams);
-  ACache->Add(AItem, even, AParams);
+  if (look == Look::lkContent)
+    GetDataCellContentParams(ARecord, AItem, AParams);
+  else
+    GetSelectionParams(ARecord, AItem, AParams);
+  ACache->Add(AItem, index, even, look, AParams);
 }
 
 void TcxCustomGridTableViewStyles::SetOnGetContentStyle(const TcxGridGetCellStyleEvent& AValue) {

@@ -638,6 +638,12 @@ void TcxGridTableDataCellViewInfo::KeepWithRow() {
   Reuse(row);
 }
 
+TcxCustomGridRecord* TcxGridTableDataCellViewInfo::RecordShownThisGeneration() const {
+  TcxCustomGridRecordViewInfo* row = RecordViewInfo();
+  if (!row || !FShown.Record || FShown.Generation != row->TableViewInfo()->LayoutGeneration()) return nullptr;
+  return FShown.Record;
+}
+
 void TcxGridTableDataCellViewInfo::ForgetShown() {
   FLayoutKept = false;
   FShown = Shown{};
@@ -657,13 +663,14 @@ TcxGridTableDataCellViewInfo::Shown TcxGridTableDataCellViewInfo::CurrentShown(b
   shown.Generation = RecordViewInfo()->TableViewInfo()->LayoutGeneration();
   shown.Record = GridRecord();
   shown.RecordIndex = shown.Record ? shown.Record->Index() : -1;
-  shown.RecordFocused = RecordViewInfo()->Focused();
   shown.RecordHasFocus = shown.Record && shown.Record->Focused();
+  shown.ControlFocused = TableView()->IsControlFocused();
+  // What the row's Focused answers, from the two asked once.
+  shown.RecordFocused = shown.RecordHasFocus && shown.ControlFocused;
   // Compared with what the last layout showed, the selection is asked anew,
   // not taken from the answer that layout kept.
   shown.Selected = AJustLaidOut ? Selected() : CalculateSelected();
   shown.ItemFocused = FItem->Focused();
-  shown.ControlFocused = TableView()->IsControlFocused();
   return shown;
 }
 
@@ -712,7 +719,18 @@ bool TcxGridTableDataCellViewInfo::CanAutoHeight() { return FItem->CanAutoHeight
 
 bool TcxGridTableDataCellViewInfo::GetAutoHeight() { return RecordViewInfo()->GetAutoHeight(); }
 
-bool TcxGridTableDataCellViewInfo::GetMultiLine() { return RecordViewInfo()->RecordsViewInfo()->IsCellMultiLine(FItem); }
+bool TcxGridTableDataCellViewInfo::GetMultiLine() {
+  TcxCustomGridRecordsViewInfo* records = RecordViewInfo()->RecordsViewInfo();
+  // The item's answer, the same for all its cells of a layout.
+  TcxGridDataCellParamsCache* cache = records->DataCellParamsCache();
+  if (!cache) return records->IsCellMultiLine(FItem);
+  const int index = FItem->Index();
+  const int kept = cache->MultiLine(FItem, index);
+  if (kept >= 0) return kept != 0;
+  const bool result = records->IsCellMultiLine(FItem);
+  cache->SetMultiLine(FItem, index, result);
+  return result;
+}
 
 bool TcxGridTableDataCellViewInfo::GetShowEndEllipsis() { return TableView()->OptionsView()->CellEndEllipsis(); }
 
@@ -784,7 +802,7 @@ bool TcxGridTableDataCellViewInfo::NeedHighlightFindFilterText() {
          GridRecord()->RecordIndex() >= 0 && !view->DataController()->GetFindFilterText().empty();
 }
 
-void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused()); }
+void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params); }
 
 void TcxGridTableDataCellViewInfo::ValidateDrawValue() {
   FEditViewInfo->ResetValidationInfo();
@@ -1094,20 +1112,31 @@ int DataCellPool::KeptCount() const {
   return static_cast<int>(count);
 }
 
+DataCellPool::Shelf* DataCellPool::FindShelf(const TcxCustomGridTableItem* AItem) {
+  const size_t count = FShelves.size();
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = FNextShelf + i < count ? FNextShelf + i : FNextShelf + i - count;
+    if (FShelves[at].Item == AItem) {
+      FNextShelf = at + 1 < count ? at + 1 : 0;
+      return &FShelves[at];
+    }
+  }
+  return nullptr;
+}
+
 void DataCellPool::Keep(std::unique_ptr<TcxGridTableDataCellViewInfo> ACell) {
+  // Only a cell of the present generation may keep what it shows: the
+  // others are not looked up by their record.
+  TcxCustomGridRecord* record = ACell->RecordShownThisGeneration();
   ACell->Retire();
   TcxCustomGridTableItem* item = ACell->Item();
-  Shelf* shelf = nullptr;
-  for (Shelf& s : FShelves)
-    if (s.Item == item) {
-      shelf = &s;
-      break;
-    }
+  Shelf* shelf = FindShelf(item);
   if (!shelf) {
     FShelves.push_back(Shelf{item, {}, {}, true, 0});
     shelf = &FShelves.back();
+    FNextShelf = 0;
   }
-  if (TcxCustomGridRecord* record = ACell->ShownRecord()) {
+  if (record) {
     shelf->ByRecord.emplace_back(record, shelf->Cells.size());
     shelf->Sorted = false;
   }
@@ -1130,12 +1159,12 @@ std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::Take(TcxCustomGridTa
                                                                  TcxCustomGridRecordViewInfo* ARecordViewInfo) {
   if (!IsOpen()) return nullptr;
   TcxCustomGridRecord* record = ARecordViewInfo->GridRecord();
-  for (Shelf& shelf : FShelves) {
-    if (shelf.Item != AItem) continue;
+  if (Shelf* found = FindShelf(AItem)) {
+    Shelf& shelf = *found;
     if (shelf.Count == 0) return nullptr;
     // The cell laid out for the row's record first, the one kept last of
     // several: it may keep what it shows.
-    if (record) {
+    if (record && !shelf.ByRecord.empty()) {
       if (!shelf.Sorted) {
         std::stable_sort(shelf.ByRecord.begin(), shelf.ByRecord.end(),
                          [](const auto& A, const auto& B) { return std::less<>()(A.first, B.first); });
@@ -1169,6 +1198,7 @@ void DataCellPool::FreeKept() {
   // Moved out first: a cell's destructor may not reach back into the shelves.
   std::vector<Shelf> shelves = std::move(FShelves);
   FShelves.clear();
+  FNextShelf = 0;
 }
 
 // ---- records view info ------------------------------------------------------------------------------------

@@ -521,8 +521,22 @@ int TcxGridDataCellViewInfo::CalculateWidth() { return RowViewInfo()->GetCellWid
 
 TcxBorders TcxGridDataCellViewInfo::GetBorders() {
   TcxGridDataRowCellsAreaViewInfo* area = RowViewInfo()->CellsAreaViewInfo();
-  return RowViewInfo()->GetCellBorders(Column()->GetIsMostRight(),
-                                       Column()->GetIsMostBottom() && (!area || area->GetIsBottom()));
+  TcxGridColumn* column = Column();
+  // The column's place, the same for all its cells of a layout.
+  bool mostRight = false;
+  bool mostBottom = false;
+  grid::TcxGridDataCellParamsCache* cache = RecordViewInfo()->RecordsViewInfo()->DataCellParamsCache();
+  const int index = column->Index();
+  const int edges = cache ? cache->Edges(column, index) : -1;
+  if (edges >= 0) {
+    mostRight = (edges & 1) != 0;
+    mostBottom = (edges & 2) != 0;
+  } else {
+    mostRight = column->GetIsMostRight();
+    mostBottom = column->GetIsMostBottom();
+    if (cache) cache->SetEdges(column, index, mostRight, mostBottom);
+  }
+  return RowViewInfo()->GetCellBorders(mostRight, mostBottom && (!area || area->GetIsBottom()));
 }
 
 TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder) { return TableGridViewInfo()->GridLineColor(); }
@@ -1525,10 +1539,11 @@ grid::TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(const TPoint& P) {
 }
 
 grid::TcxGridRecordViewInfoClass TcxGridRowsViewInfo::GetRecordViewInfoClass(grid::TcxCustomGridRecord* ARecord) {
-  if (dynamic_cast<TcxGridGroupRow*>(ARecord)) return &makeRowViewInfo<TcxGridGroupRowViewInfo>;
-  if (dynamic_cast<TcxGridFilterRow*>(ARecord)) return &makeRowViewInfo<TcxGridFilterRowViewInfo>;
-  if (dynamic_cast<TcxGridNewItemRow*>(ARecord)) return &makeRowViewInfo<TcxGridNewItemRowViewInfo>;
-  if (dynamic_cast<TcxGridMasterDataRow*>(ARecord)) return &makeRowViewInfo<TcxGridMasterDataRowViewInfo>;
+  // Asked for every row of a layout: each cast resolved once per record class.
+  if (rtl::CachedCast<TcxGridGroupRow>(ARecord)) return &makeRowViewInfo<TcxGridGroupRowViewInfo>;
+  if (rtl::CachedCast<TcxGridFilterRow>(ARecord)) return &makeRowViewInfo<TcxGridFilterRowViewInfo>;
+  if (rtl::CachedCast<TcxGridNewItemRow>(ARecord)) return &makeRowViewInfo<TcxGridNewItemRowViewInfo>;
+  if (rtl::CachedCast<TcxGridMasterDataRow>(ARecord)) return &makeRowViewInfo<TcxGridMasterDataRowViewInfo>;
   return &makeRowViewInfo<TcxGridDataRowViewInfo>;
 }
 

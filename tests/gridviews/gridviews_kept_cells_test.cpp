@@ -208,7 +208,6 @@ class KeptDataCells : public GridViewsTest {
   lookandfeel::TcxStyle* column = makeStyle(ui::clCream, ui::clGreen);
   Marker marker{makeStyle(ui::clFuchsia, ui::clWhite)};
 
- private:
   lookandfeel::TcxStyle* makeStyle(ui::TColor AColor, ui::TColor ATextColor) {
     auto* style = rtl::Create<lookandfeel::TcxStyle>(&styles);
     style->SetColor(AColor);
@@ -469,6 +468,106 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
     std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
     const gdi::ImageBGRA made = shotOf(fresh.get());
     expectSamePicture(kept, made, "kept-cells", steps.size());
+    fresh.reset();
+    Process();
+  }
+}
+
+// The looks a layout resolves once for a column, a row parity and a
+// selected look (active or not) against a fresh grid's, on a grid that has
+// the focus at some steps and not at others: the fresh one is focused
+// alike before its picture is taken.
+TEST_F(KeptDataCells, SelectedLooksFollowStylesFocusAndParity) {
+  using Styles = grid::TcxCustomGridTableViewStyles;
+  struct FocusStep {
+    const char* name;
+    bool focused;
+    std::function<Step(Scene&)> make;
+  };
+  lookandfeel::TcxStyle* selection = makeStyle(ui::clNavy, ui::clYellow);
+  lookandfeel::TcxStyle* inactive = makeStyle(ui::clGray, ui::clAqua);
+  lookandfeel::TcxStyle* even = makeStyle(ui::clMoneyGreen, ui::clPurple);
+  auto selectRows = [](int AFirst, int ASecond) {
+    return [AFirst, ASecond](Scene& s) {
+      const int top = s.view->Controller()->TopRecordIndex();
+      Step step = [top, AFirst, ASecond](Scene& t) {
+        t.dc()->ChangeRowSelection(top + AFirst, true);
+        t.dc()->ChangeRowSelection(top + ASecond, true);
+      };
+      step(s);
+      return step;
+    };
+  };
+  auto focusRow = [](int AOffset) {
+    return moves([AOffset](Scene& s) {
+      s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + AOffset);
+    });
+  };
+  const std::vector<FocusStep> table = {
+      {"selection, inactive and odd styles given, the grid focused", true, same([&](Scene& s) {
+         s.view->Styles()->SetStyle(Styles::vsSelection, selection);
+         s.view->Styles()->SetStyle(Styles::vsInactive, inactive);
+         s.view->Styles()->SetStyle(Styles::vsContentOdd, odd);
+       })},
+      {"two rows of either parity selected", true, selectRows(1, 4)},
+      {"the same, the grid unfocused", false, moves([](Scene&) {})},
+      {"the focus moved onto a selected row", true, focusRow(4)},
+      {"a page down, the selected rows gone", true, moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"rows selected on the new page", true, selectRows(2, 3)},
+      {"the selection style changed by code", true, same([&](Scene&) { selection->SetColor(ui::clTeal); })},
+      {"the inactive style changed by code, the grid unfocused", false,
+       same([&](Scene&) { inactive->SetTextColor(ui::clRed); })},
+      {"cells selected apart from their row's focused cell", true, same([](Scene& s) {
+         s.view->OptionsSelection()->SetInvertSelect(false);
+       })},
+      {"the focused cell moved along the row", true, moves([](Scene& s) {
+         s.view->Controller()->SetFocusedItem(s.litres);
+       })},
+      {"even rows given a style, a column one of its own", true, same([&](Scene& s) {
+         s.view->Styles()->SetStyle(Styles::vsContentEven, even);
+         s.fuel->Styles()->SetContent(column);
+       })},
+      {"a page up", true, moves([](Scene& s) { s.view->Controller()->ShowPrevPage(); })},
+      {"a selected row's value changed while it stays shown", true,
+       [](Scene& s) {
+         const int record = s.view->ViewData()->Rows(s.view->Controller()->TopRecordIndex() + 1)->RecordIndex();
+         Step step = [record](Scene& t) { t.dc()->SetValue(record, 1, rtl::Variant(rtl::S("Hydrogen"))); };
+         step(s);
+         return step;
+       }},
+      {"the view's style event marking every fourth record", true, same([&](Scene& s) {
+         s.view->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Marker::Get>(&marker));
+         s.station->SetWidth(s.station->Width() + 1);
+       })},
+      {"a page down with the event", false, moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"the event taken off, the odd rows' style changed", true, same([&](Scene& s) {
+         s.view->Styles()->SetOnGetContentStyle({});
+         odd->SetColor(ui::clLime);
+       })},
+      {"the selection cleared, the focus moved up", true, [&](Scene& s) {
+         Step step = [](Scene& t) { t.dc()->ClearSelection(); };
+         step(s);
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex());
+         return step;
+       }},
+  };
+  std::vector<Step> steps;
+  for (const FocusStep& c : table) {
+    SCOPED_TRACE(c.name);
+    if (c.focused)
+      view->Site()->SetFocus();
+    else
+      form()->SetFocus();
+    Process();
+    steps.push_back(c.make(scene));
+    const gdi::ImageBGRA kept = shownBy(grid);
+    EXPECT_EQ(view->IsControlFocused(), c.focused);
+    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
+    grid::TcxCustomGridView* freshView = fresh->ActiveView();
+    if (c.focused) freshView->Site()->SetFocus();
+    const gdi::ImageBGRA made = shotOf(fresh.get());
+    EXPECT_EQ(freshView->IsControlFocused(), c.focused);
+    expectSamePicture(kept, made, "kept-looks", steps.size());
     fresh.reset();
     Process();
   }
