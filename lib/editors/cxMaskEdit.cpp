@@ -1,6 +1,7 @@
 #include "lib/editors/cxMaskEdit.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxFilterControlUtils.h"
@@ -485,6 +486,12 @@ void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
     }
   }
   TcxCustomTextEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
+}
+
+// Unmasked, the mask settings show a text as the plain text settings do.
+bool TcxMaskEditProperties::ShowsTextAsIs() {
+  return typeid(*this) == typeid(TcxMaskEditProperties) && CharCase() == TEditCharCase::ecNormal &&
+         EchoMode() == TcxEditEchoMode::eemNormal && !IsMasked();
 }
 
 void TcxMaskEditProperties::Published(rtl::PropTable<TcxMaskEditProperties>& p) {

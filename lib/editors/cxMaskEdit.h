@@ -339,6 +339,7 @@ class TcxMaskEditProperties : public TcxCustomMaskEditProperties {
  public:
   using TcxCustomMaskEditProperties::TcxCustomMaskEditProperties;
   static void Published(rtl::PropTable<TcxMaskEditProperties>& p);
+  bool ShowsTextAsIs() override;
   String EditMaskValue() const { return const_cast<TcxMaskEditProperties*>(this)->EditMask(); }
 
  protected:

@@ -1,5 +1,7 @@
 #include "lib/editors/cxTextEdit.h"
 
+#include <typeinfo>
+
 #include "lib/core/dxCore.h"
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEditConsts.h"
@@ -596,6 +598,14 @@ const rtl::EnumInfo& cxTextEditValidationOptionNames() {
   return info;
 }
 
+
+// A text shows as it is here: no number format (the value is no number),
+// no list, and the text goes through no case or echo. A class derived from
+// these settings may format, so it keeps the whole way.
+bool TcxTextEditProperties::ShowsTextAsIs() {
+  return typeid(*this) == typeid(TcxTextEditProperties) && CharCase() == TEditCharCase::ecNormal &&
+         EchoMode() == TcxEditEchoMode::eemNormal;
+}
 
 void TcxTextEditProperties::Published(rtl::PropTable<TcxTextEditProperties>& p) {
   cxPublishTextEditProperties(p);

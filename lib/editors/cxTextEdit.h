@@ -139,6 +139,11 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core:
   // Applies the echo mode, or else the character case.
   virtual void DisplayValueToDisplayText(String& AText);
   virtual bool IsDisplayValueValid(Variant& DisplayValue, bool AEditFocused);
+  // Whether a text handed in (a field's display text) is drawn as it is, in
+  // either focus state: settings that neither format, mask, list, change
+  // the case of nor hide what they show. A class of its own may do any of
+  // these, so only the plain settings that know they do none say so.
+  virtual bool ShowsTextAsIs() { return false; }
 
   bool CanIncrementalSearch();
   // The value as display text: by the provider's format, else as the
@@ -263,6 +268,7 @@ class TcxTextEditProperties : public TcxCustomTextEditProperties {
  public:
   using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
   static void Published(rtl::PropTable<TcxTextEditProperties>& p);
+  bool ShowsTextAsIs() override;
 
  protected:
   TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {

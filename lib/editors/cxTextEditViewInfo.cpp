@@ -297,6 +297,9 @@ TRect TcxCustomTextEditViewData::GetDrawTextOffset() {
 }
 
 String TcxCustomTextEditViewData::InternalEditValueToDisplayText(const Variant& AEditValue) {
+  // A cell hands in its field's display text; settings that would draw it
+  // unchanged need not make it again.
+  if (const String* given = AEditValue.StringPtr(); given && Properties()->ShowsTextAsIs()) return *given;
   String text = FIsValueFormatted
                     ? rtl::VarToStr(AEditValue)
                     : rtl::VarToStr(Properties()->GetDefaultDisplayValue(AEditValue, InternalFocused()));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "lib/data/cxDataFilter.h"
 #include "lib/data/cxNavigator.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
