@@ -846,6 +846,11 @@ TcxGridLayoutViewCardLook TcxGridLayoutViewCardPictures::LookOf(TcxGridLayoutVie
     look.Filtered.reserve(static_cast<size_t>(FView->ItemCount()));
     for (int i = 0; i < FView->ItemCount(); ++i) look.Filtered.push_back(FView->Items(i)->DataBinding()->Filtered());
   }
+  if (DataGenerationHolds()) {
+    look.DataGeneration = record->DataController()->DataGeneration();
+    look.DataRecordIndex = record->RecordIndex();
+    look.DataKnown = true;
+  }
   look.Caption = ACard->CaptionText();
   look.Texts.reserve(static_cast<size_t>(FView->ItemCount()));
   for (int i = 0; i < FView->ItemCount(); ++i) look.Texts.push_back(record->GetDisplayText(i));
@@ -884,9 +889,21 @@ bool TcxGridLayoutViewCardPictures::ShowsLook(TcxGridLayoutViewRecordViewInfo* A
       (size > 0 && std::memcmp(ALook.CloneData.data(), stream->Memory(), size) != 0))
     return false;
   if (ALook.Texts.size() != static_cast<size_t>(items)) return false;
+  // Nothing that can alter a text happened since the texts were read.
+  if (ALook.DataKnown && DataGenerationHolds() &&
+      ALook.DataGeneration == record->DataController()->DataGeneration() &&
+      ALook.DataRecordIndex == record->RecordIndex()) {
+    ++FUnreadTextsCount;
+    return true;
+  }
   for (int i = 0; i < items; ++i)
     if (ALook.Texts[static_cast<size_t>(i)] != record->GetDisplayText(i)) return false;
   return ALook.Caption == ACard->CaptionText();
+}
+
+bool TcxGridLayoutViewCardPictures::DataGenerationHolds() const {
+  data::TcxCustomDataController* data = FView->DataController();
+  return data && !data->IsGridMode() && !data->IsEditing();
 }
 
 void TcxGridLayoutViewCardPictures::DropOffView() {
