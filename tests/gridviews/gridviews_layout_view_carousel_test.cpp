@@ -1077,6 +1077,9 @@ TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
       EXPECT_LE(cards->CardPictures()->Count(), shown);
       EXPECT_LE(helper()->CardImageCount(), shown + 2);
     }
+    // Painted afresh: no card picture or ring image kept from before.
+    cards->CardPictures()->Clear();
+    helper()->KeepCardImages(1, 0);
     gdi::HDC over = win::GetDCEx(form->Handle(), nullptr, 0);
     const gdi::RECT all{0, 0, client.right, client.bottom};
     gdi::HBRUSH loud = gdi::CreateSolidBrush(0xFF00FF);
