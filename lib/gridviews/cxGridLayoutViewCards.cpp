@@ -151,7 +151,9 @@ bool layoutCardsSameBytes(rtl::TMemoryStream* A, rtl::TMemoryStream* B) {
 }
 }  // namespace
 
-TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() {
+TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() { GiveBackLayout(); }
+
+void TcxGridLayoutViewRecordViewInfo::GiveBackLayout() {
   // A layout holding the template's state serves the next card made, one
   // holding a state of the record's own the next card holding that state;
   // one touched by the mouse, or drawn in a look of the record's own, goes.
@@ -161,6 +163,25 @@ TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() {
     GridLayoutView()->GiveBackCardLayout(std::move(FLayoutViewInfo));
   else if (!FLayoutLookAndFeel)
     GridLayoutView()->GiveBackStateCardLayout(std::move(FLayoutViewInfo));
+}
+
+void TcxGridLayoutViewRecordViewInfo::MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) {
+  TcxGridCustomLayoutRecordViewInfo::MoveToRecords(ARecordsViewInfo);
+  // Gone for whoever held on to it or to its cells.
+  ReleaseOutsideReferences();
+  FCells.clear();
+  GiveBackLayout();
+  FLayoutViewInfo.reset();
+  FLayoutLookAndFeel.reset();
+  FLayoutCalculated = false;
+  FLayoutTouched = false;
+  FHoldsDefaultState = false;
+  FCloneDataChangedByMouse = false;
+}
+
+void TcxGridLayoutViewRecordViewInfo::KeepThroughRelayout() {
+  TcxGridCustomLayoutRecordViewInfo::KeepThroughRelayout();
+  FCells.clear();
 }
 
 bool TcxGridLayoutContainerCloneViewInfo::HoldsState(const void* AData, size_t ASize, std::int64_t AEpoch) const {

@@ -506,6 +506,30 @@ TEST_F(LayoutViewCarouselTest, TheEditorStandsOnlyOnTheFrontCardAtRest) {
   EXPECT_LE(edit.right, valueBounds.right + 1);
   EXPECT_GE(edit.top, valueBounds.top - 1);
   EXPECT_LE(edit.bottom, valueBounds.bottom + 1);
+  // The grid resized narrower and back with the editor open: the editor
+  // stays open over the value where the front card now stands.
+  for (const int width : {560, 600}) {
+    SCOPED_TRACE(width);
+    grid->SetBounds(0, 0, width, 440);
+    Process();
+    ASSERT_TRUE(controller->IsEditing());
+    auto* ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+        cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+    ASSERT_NE(ring, nullptr);
+    ASSERT_FALSE(ring->SortedCards().empty());
+    gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* now = ring->SortedCards().back();
+    ASSERT_TRUE(now->IsFrontAtRest());
+    ui::TRect nowValue{};
+    for (const gridviews::TcxGridLayoutViewCardText& text : now->CardTexts())
+      if (text.Item == cards->LayoutItems(kPump)) nowValue = text.ValueBounds;
+    const ui::TRect moved = editing->Edit()->BoundsRect();
+    EXPECT_TRUE(editing->Edit()->Visible());
+    EXPECT_GE(moved.left, nowValue.left - 1);
+    EXPECT_LE(moved.right, nowValue.right + 1);
+    EXPECT_GE(moved.top, nowValue.top - 1);
+    EXPECT_LE(moved.bottom, nowValue.bottom + 1);
+    if (width == 560) EXPECT_NE(moved.left, edit.left) << "the front card stands elsewhere";
+  }
   win::headless::PressKey(win::VK_RETURN);
   Process();
   EXPECT_FALSE(controller->IsEditing());
@@ -1000,7 +1024,8 @@ TEST_F(LayoutViewCarouselTest, ChangesMidTurnShowAsAWholeLayoutShowsThem) {
 // site (the grid's own ground shows there), moved and moved back, the form
 // shows what it shows when everything on it is painted afresh over a loud
 // colour. The cards keep their pictures only for records on the ring, and a
-// plain resize draws them without reading their texts again.
+// plain resize lays the same cards out again and draws them without reading
+// their texts again.
 TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
   ui::TWinControl* form = grid->Parent();
   ASSERT_NE(form, nullptr);
@@ -1018,7 +1043,8 @@ TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
     int left = 0;
     // Run once the step's pictures are compared.
     std::function<void()> after = {};
-    // Every card keeps its picture: none reads its texts again.
+    // Every card keeps its picture (none reads its texts again) and the
+    // ring's cards are laid out again, not made anew.
     bool unread = false;
   };
   const Step steps[] = {
@@ -1074,6 +1100,8 @@ TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
           cards->LayoutViewInfo()->LayoutRecordsViewInfo());
       ASSERT_NE(ring, nullptr);
       const int shown = static_cast<int>(ring->SortedCards().size());
+      // A plain resize lays the ring's cards out again instead of making them.
+      if (step.unread) EXPECT_EQ(ring->KeptRowCount(), shown);
       EXPECT_LE(cards->CardPictures()->Count(), shown);
       EXPECT_LE(helper()->CardImageCount(), shown + 2);
     }
