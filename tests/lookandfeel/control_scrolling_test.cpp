@@ -121,8 +121,9 @@ TEST_F(ScrollBarsTest, UpdateShowsTheBarsTheDataDecidesAndPlacesThemBesideTheCli
 
 // The shown bars stand above the control's other child windows after every
 // update, the last one shown first: a child shown later, one brought over
-// them and a bar shown anew all end below them, one bar hidden leaves the
-// other first, and an update that finds them in place keeps that order.
+// them, one placed between them and a bar shown anew all end below them,
+// one bar hidden leaves the other first, and an update that finds them in
+// place keeps that order.
 TEST_F(ScrollBarsTest, UpdatesKeepTheShownBarsAboveTheOtherChildWindows) {
   ScrollingBarsControl* control = MakeBars(300, 200);
   control->HandleNeeded();
@@ -149,6 +150,10 @@ TEST_F(ScrollBarsTest, UpdatesKeepTheShownBarsAboveTheOtherChildWindows) {
       {"a child brought over them", true, true,
        [&] {
          win::SetWindowPos(child->Handle(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+       }},
+      {"a child placed between the bars", true, true,
+       [&] {
+         win::SetWindowPos(child->Handle(), bar(control->VScrollBar()), 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
        }},
       {"the horizontal bar hidden", false, true, {}},
       {"a child shown later", false, true,
