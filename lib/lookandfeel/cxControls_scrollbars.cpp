@@ -375,20 +375,6 @@ void TcxControlWindowedScrollBars::SetInternalControlsBounds() {
 void TcxControlWindowedScrollBars::UpdateInternalControlsState() {}
 
 void TcxControlWindowedScrollBars::BringInternalControlsToFront() {
-  // Brought to the front one by one, the last one shown stands first: when
-  // the owner's children already start with them so, nothing moves.
-  std::vector<win::HWND> front;
-  for (rtl::TObject* o : {FSizeGrip, FVScrollBar, FHScrollBar}) {
-    auto* control = static_cast<ui::TWinControl*>(o);
-    if (control->Visible() && control->HandleAllocated()) front.push_back(control->Handle());
-  }
-  if (front.empty()) return;
-  if (FOwner->HandleAllocated()) {
-    win::HWND child = win::GetWindow(FOwner->Handle(), win::GW_CHILD);
-    size_t i = 0;
-    for (; i < front.size() && child == front[i]; ++i) child = win::GetWindow(child, win::GW_HWNDNEXT);
-    if (i == front.size()) return;
-  }
   for (rtl::TObject* o : {FHScrollBar, FVScrollBar, FSizeGrip}) {
     auto* control = static_cast<ui::TWinControl*>(o);
     if (control->Visible() && control->HandleAllocated())
