@@ -347,12 +347,14 @@ void TcxCustomDataController::UnlockStateInfo(bool) {
 }
 
 void TcxCustomDataController::Refresh() {
+  ++FDataGeneration;
   UpdateScope update(*this);
   FDataControllerInfo->Refresh();
 }
 
 // --- change notification -------------------------------------------------------------------------
 void TcxCustomDataController::Change(TcxDataControllerChanges AChanges) {
+  ++FDataGeneration;
   FChanges += AChanges;
   CheckChanges();
 }
@@ -391,6 +393,7 @@ void TcxCustomDataController::Update() {
 }
 
 void TcxCustomDataController::NotifyControl(std::unique_ptr<TcxUpdateControlInfo> AInfo) {
+  ++FDataGeneration;
   rtl::ScopedValue<bool> inNotify(FInNotifyControl, true);
   UpdateControl(AInfo.get());
 }
@@ -516,6 +519,7 @@ void TcxCustomDataController::ForwardInfoChanges(TcxDataControllerInfoChanges AI
 }
 
 void TcxCustomDataController::DataChanged(TcxDataChange AKind, int AItemIndex, int ARecordIndex) {
+  ++FDataGeneration;
   TcxDataChangeInfo& info = FDataChangeInfo;
   const bool structural = info.Kind == dcTotal || info.Kind == dcNew || info.Kind == dcDeleted;
   // Inside a bracket a reload already owed need not be asked for again: a

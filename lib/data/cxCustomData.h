@@ -923,6 +923,11 @@ class TcxCustomDataController : public TPersistent {
   void CorrectPrevSelectionChangedInfo();
   bool InNotifyControl() const { return FInNotifyControl; }
   bool LoadedStorage() const { return FLoadedStorage; }
+  // Moves on at every change that can alter a value or a display text (a
+  // value set by code, records come or gone, a reload, a refresh, any change
+  // or notification sent to the view): a reader that kept texts while it
+  // stays may keep them without reading them again.
+  unsigned DataGeneration() const { return FDataGeneration; }
 
   // Data-changed listeners and weak links.
   void AddDataChangedListener(TObject* AObject, TNotifyEvent AEvent);
@@ -1339,6 +1344,7 @@ class TcxCustomDataController : public TPersistent {
   int FBookmarkRecordIndex = -1;
   bool FDataChangedFlag = false;
   int FDataChangedLockCount = 0;
+  unsigned FDataGeneration = 0;
   TcxDataControllerChanges FChanges;
   std::vector<TNotifyEventItem> FDataChangedListeners;
   rtl::OwnedPtr<TcxCustomDataControllerInfo> FDataControllerInfo;

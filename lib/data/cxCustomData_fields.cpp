@@ -438,6 +438,7 @@ String TcxCustomDataController::GetStoredDisplayText(int ARecordIndex, TcxCustom
 }
 
 void TcxCustomDataController::SetStoredValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& Value) {
+  ++FDataGeneration;
   if (TcxValueDef* def = AField->GetValueDef()) FDataStorage->SetValue(ARecordIndex, def, Value);
 }
 
@@ -627,7 +628,10 @@ void TcxCustomDataController::ActiveChanged(bool AActive) {
   ResetMasterHasChildrenFlag();
 }
 
-void TcxCustomDataController::LayoutChanged(TcxDataLayoutChanges) { UpdateItems(FProvider->IsActive()); }
+void TcxCustomDataController::LayoutChanged(TcxDataLayoutChanges) {
+  ++FDataGeneration;
+  UpdateItems(FProvider->IsActive());
+}
 
 void TcxCustomDataController::DataScrolled() { UpdateFocused(); }
 

@@ -122,6 +122,13 @@ TcxGridCustomLayoutView* TcxGridCustomLayoutRecordViewInfo::LayoutView() const {
   return static_cast<TcxGridCustomLayoutView*>(TableView());
 }
 
+void TcxGridCustomLayoutRecordViewInfo::KeepThroughRelayout() {
+  grid::TcxCustomGridRecordViewInfo::KeepThroughRelayout();
+  FCol = -1;
+  FRow = -1;
+  FCalculationPosition = TPoint{};
+}
+
 bool TcxGridCustomLayoutRecordViewInfo::IsVisible() {
   const int index = Index();
   return index >= 0 && index < RecordsViewInfo()->PartVisibleCount();
@@ -443,8 +450,12 @@ void TcxGridCustomLayoutViewViewInfo::DestroyViewInfos() {
 
 void TcxGridCustomLayoutViewViewInfo::BeforeCalculating() {
   if (GetVisible() && LayoutRecordsViewInfo()) FPrevRecordHeight = LayoutRecordsViewInfo()->RecordHeight();
-  // What the records view info kept lasts one calculation.
-  RecreateViewInfos();
+  // What the records view info kept lasts one calculation; cards that can
+  // be laid out again go over to the next one.
+  if (!IsInternalUse() && KeepsCardsThroughLayout())
+    RecreateViewInfosKeepingRows();
+  else
+    RecreateViewInfos();
   grid::TcxCustomGridTableViewInfo::BeforeCalculating();
 }
 

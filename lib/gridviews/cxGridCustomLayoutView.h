@@ -151,6 +151,8 @@ class TcxGridCustomLayoutRecordViewInfo : public grid::TcxCustomGridRecordViewIn
   // The card's measures before it is placed.
   int RecordWidth() { return CalculateWidth(); }
   int RecordHeight() { return GetHeight(); }
+  // Kept for the next layout: no place in its bands yet.
+  void KeepThroughRelayout() override;
 
  private:
   friend class TcxGridCustomLayoutViewBand;
@@ -321,6 +323,9 @@ class TcxGridCustomLayoutViewViewInfo : public grid::TcxCustomGridTableViewInfo 
   void BeforeCalculating() override;
   void AfterCalculating() override;
   void Calculate() override;
+  // Whether the cards of this layout go over to the next one, which takes
+  // back those of records still at their places (see RecreateViewInfosKeepingRows).
+  virtual bool KeepsCardsThroughLayout() { return false; }
   virtual TcxGridCustomLayoutViewSeparatorsViewInfo* CreateSeparatorsViewInfo() {
     return rtl::Create<TcxGridCustomLayoutViewSeparatorsViewInfo>(this);
   }

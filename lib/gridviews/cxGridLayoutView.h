@@ -389,6 +389,10 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   virtual bool DrawsFromKeptPictures() { return true; }
   // The item goes: its cell goes first.
   void DropCellOf(grid::TcxCustomGridTableItem* AItem);
+  // Handed to the next layout: its cells and its laid-out template go as
+  // they go with a card that goes, and it is laid out as a card just made.
+  void MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) override;
+  void KeepThroughRelayout() override;
 
  protected:
   void CalculateExpandButtonBounds(TRect& ABounds) override;
@@ -401,6 +405,8 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
 
  private:
   std::vector<rtl::OwnedPtr<TcxGridLayoutViewDataCellViewInfo>> FCells;
+  // The laid-out template goes back to the view's store, as a card that goes gives it.
+  void GiveBackLayout();
   void SaveCloneData();
   void CalculateLayoutViewInfo();
   void CloneDataChangedHandler(TObject* Sender);
@@ -459,9 +465,14 @@ class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
   grid::TcxGridSiteClass GetSiteClass() override;
   // In the carousel the front card at rest, else nothing.
   TRect GetScrollableAreaBoundsForEdit() override;
+  // The ring's cards are laid out again where the same records stay on it.
+  bool KeepsCardsThroughLayout() override;
+  void Calculate() override;
 
  private:
   bool FIsHeightCalculating = false;
+  // The view data's records generation the cards were last made at.
+  int FLaidOutRecordsGeneration = -1;
 };
 
 // ---- view modes: helpers and controller (cxGridLayoutViewModes.cpp) ----

@@ -151,7 +151,9 @@ bool layoutCardsSameBytes(rtl::TMemoryStream* A, rtl::TMemoryStream* B) {
 }
 }  // namespace
 
-TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() {
+TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() { GiveBackLayout(); }
+
+void TcxGridLayoutViewRecordViewInfo::GiveBackLayout() {
   // A layout holding the template's state serves the next card made, one
   // holding a state of the record's own the next card holding that state;
   // one touched by the mouse, or drawn in a look of the record's own, goes.
@@ -161,6 +163,25 @@ TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() {
     GridLayoutView()->GiveBackCardLayout(std::move(FLayoutViewInfo));
   else if (!FLayoutLookAndFeel)
     GridLayoutView()->GiveBackStateCardLayout(std::move(FLayoutViewInfo));
+}
+
+void TcxGridLayoutViewRecordViewInfo::MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) {
+  TcxGridCustomLayoutRecordViewInfo::MoveToRecords(ARecordsViewInfo);
+  // Gone for whoever held on to it or to its cells.
+  ReleaseOutsideReferences();
+  FCells.clear();
+  GiveBackLayout();
+  FLayoutViewInfo.reset();
+  FLayoutLookAndFeel.reset();
+  FLayoutCalculated = false;
+  FLayoutTouched = false;
+  FHoldsDefaultState = false;
+  FCloneDataChangedByMouse = false;
+}
+
+void TcxGridLayoutViewRecordViewInfo::KeepThroughRelayout() {
+  TcxGridCustomLayoutRecordViewInfo::KeepThroughRelayout();
+  FCells.clear();
 }
 
 bool TcxGridLayoutContainerCloneViewInfo::HoldsState(const void* AData, size_t ASize, std::int64_t AEpoch) const {
@@ -846,6 +867,11 @@ TcxGridLayoutViewCardLook TcxGridLayoutViewCardPictures::LookOf(TcxGridLayoutVie
     look.Filtered.reserve(static_cast<size_t>(FView->ItemCount()));
     for (int i = 0; i < FView->ItemCount(); ++i) look.Filtered.push_back(FView->Items(i)->DataBinding()->Filtered());
   }
+  if (DataGenerationHolds()) {
+    look.DataGeneration = record->DataController()->DataGeneration();
+    look.DataRecordIndex = record->RecordIndex();
+    look.DataKnown = true;
+  }
   look.Caption = ACard->CaptionText();
   look.Texts.reserve(static_cast<size_t>(FView->ItemCount()));
   for (int i = 0; i < FView->ItemCount(); ++i) look.Texts.push_back(record->GetDisplayText(i));
@@ -884,9 +910,21 @@ bool TcxGridLayoutViewCardPictures::ShowsLook(TcxGridLayoutViewRecordViewInfo* A
       (size > 0 && std::memcmp(ALook.CloneData.data(), stream->Memory(), size) != 0))
     return false;
   if (ALook.Texts.size() != static_cast<size_t>(items)) return false;
+  // Nothing that can alter a text happened since the texts were read.
+  if (ALook.DataKnown && DataGenerationHolds() &&
+      ALook.DataGeneration == record->DataController()->DataGeneration() &&
+      ALook.DataRecordIndex == record->RecordIndex()) {
+    ++FUnreadTextsCount;
+    return true;
+  }
   for (int i = 0; i < items; ++i)
     if (ALook.Texts[static_cast<size_t>(i)] != record->GetDisplayText(i)) return false;
   return ALook.Caption == ACard->CaptionText();
+}
+
+bool TcxGridLayoutViewCardPictures::DataGenerationHolds() const {
+  data::TcxCustomDataController* data = FView->DataController();
+  return data && !data->IsGridMode() && !data->IsEditing();
 }
 
 void TcxGridLayoutViewCardPictures::DropOffView() {

@@ -124,9 +124,14 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
 // What a card shows, as a picture of it was painted: its size, its record's
 // caption and values, its own layout state, its selection, focus, hot and
 // focused item, its filter buttons' state (only while it can show them) and
-// the view's generation (any change of the view, its styles or look).
+// the view's generation (any change of the view, its styles or look). The
+// texts were read at the data's generation from the data record named: while
+// both stay, the texts are what they were.
 struct TcxGridLayoutViewCardLook {
   int Generation = -1;
+  unsigned DataGeneration = 0;
+  int DataRecordIndex = -1;
+  bool DataKnown = false;
   int Width = 0;
   int Height = 0;
   int State = 0;
@@ -159,6 +164,9 @@ class TcxGridLayoutViewCardPictures {
   // Records whose pictures are held, and how many pictures were painted (tests and benches).
   int Count() const { return static_cast<int>(FPictures.size()); }
   int PaintCount() const { return FPaintCount; }
+  // How many looks were found the same by their data's generation, without
+  // reading the texts again (tests and benches).
+  int UnreadTextsCount() const { return FUnreadTextsCount; }
   // Whether a picture of the card may be kept at all: not while styles
   // answer per record (they may answer otherwise at any paint) or designing.
   bool CanKeep(TcxGridLayoutViewRecordViewInfo* ACard);
@@ -228,6 +236,11 @@ class TcxGridLayoutViewCardPictures {
   TcxGridLayoutView* FView;
   std::map<int, Picture> FPictures;
   int FPaintCount = 0;
+  // Whether the data's generation answers for the texts now: not in grid
+  // mode (the records on hand change as the window over the data moves) nor
+  // while a record is edited (its texts come from the edited buffer).
+  bool DataGenerationHolds() const;
+  int FUnreadTextsCount = 0;
 };
 
 }  // namespace gridviews

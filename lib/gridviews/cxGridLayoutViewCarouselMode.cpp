@@ -443,6 +443,38 @@ TRect TcxGridLayoutViewCarouselModeDataCellViewInfo::GetEditViewDataBounds() {
 
 TcxGridLayoutViewCarouselModeRecordViewInfo::~TcxGridLayoutViewCarouselModeRecordViewInfo() = default;
 
+bool TcxGridLayoutViewCarouselModeRecordViewInfo::CanKeepThroughRelayout() {
+  return ClassType() == &TcxGridLayoutViewCarouselModeRecordViewInfo::classInfo() &&
+         dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(RecordsViewInfo()) != nullptr;
+}
+
+void TcxGridLayoutViewCarouselModeRecordViewInfo::MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) {
+  TcxGridLayoutViewRecordViewInfo::MoveToRecords(ARecordsViewInfo);
+  FCells.clear();
+}
+
+void TcxGridLayoutViewCarouselModeRecordViewInfo::KeepThroughRelayout() {
+  TcxGridLayoutViewRecordViewInfo::KeepThroughRelayout();
+  FCells.clear();
+  FAlpha = 255;
+  FAngle = 0;
+  FCalculatedBounds = TRect{};
+  FIsInternalPainting = false;
+}
+
+void TcxGridLayoutViewViewInfo::Calculate() {
+  FLaidOutRecordsGeneration = TableView()->ViewData()->RecordsGeneration();
+  TcxGridCustomLayoutViewViewInfo::Calculate();
+}
+
+bool TcxGridLayoutViewViewInfo::KeepsCardsThroughLayout() {
+  // The cards' records are still made (none freed since the layout) and
+  // the ring shows them at the same places: a record's card is its own.
+  auto* ring = dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(LayoutRecordsViewInfo());
+  return ring && FLaidOutRecordsGeneration == TableView()->ViewData()->RecordsGeneration() &&
+         ring->PlacesTheSameRecords();
+}
+
 grid::TcxGridTableDataCellViewInfo* TcxGridLayoutViewCarouselModeRecordViewInfo::GetCellViewInfoByItem(
     grid::TcxCustomGridTableItem* AItem) {
   if (!AItem || !Calculated() || !IsFrontAtRest()) return nullptr;
@@ -677,6 +709,14 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::SetPlacedRecords(int AFirst, 
   FPlacedFirst = AFirst;
   FPlacedLast = ALast;
   FPlacedFirstIndex = AFirstIndex;
+}
+
+bool TcxGridLayoutViewCarouselModeRecordsViewInfo::PlacesTheSameRecords() {
+  TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(LayoutView());
+  if (!FCardsPlaced || !helper) return false;
+  int first = 0, last = -1;
+  helper->Geometry().CalculateVisibleRecordsBound(first, last);
+  return first == FPlacedFirst && last == FPlacedLast && GridViewInfo()->GetFirstRecordIndex() == FPlacedFirstIndex;
 }
 
 bool TcxGridLayoutViewCarouselModeRecordsViewInfo::MoveCards() {

@@ -186,6 +186,11 @@ class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewReco
   bool DrawsFromKeptPictures() override { return !FIsInternalPainting; }
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   ~TcxGridLayoutViewCarouselModeRecordViewInfo() override;
+  // A card handed to the ring of the next layout is laid out there again as
+  // a card just made (a resize lays the same records out again).
+  bool CanKeepThroughRelayout() override;
+  void MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) override;
+  void KeepThroughRelayout() override;
 
  private:
   std::vector<rtl::OwnedPtr<TcxGridLayoutViewCarouselModeDataCellViewInfo>> FCells;
@@ -220,6 +225,9 @@ class TcxGridLayoutViewCarouselModeRecordsViewInfo : public TcxGridLayoutViewRec
   bool MoveCards();
   // The records the cards were placed for, set by the calculator.
   void SetPlacedRecords(int AFirst, int ALast, int AFirstIndex);
+  // Whether the ring as it is turned now shows the records the cards were
+  // placed for, each at the same place among the cards.
+  bool PlacesTheSameRecords();
 
  protected:
   TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass GetCalculatorClass() override;

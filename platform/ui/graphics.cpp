@@ -12,9 +12,9 @@
 namespace ui {
 
 int ScreenPixelsPerInch() {
-  gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
-  const int ppi = dc ? gdi::GetDeviceCaps(dc, gdi::LOGPIXELSY) : 0;
-  if (dc) gdi::DeleteDC(dc);
+  // What a screen DC answers for LOGPIXELSY, read without making one: every
+  // font and canvas asks when it is made.
+  const int ppi = gdi::GetScreenLogPixels();
   return ppi > 0 ? ppi : 96;
 }
 

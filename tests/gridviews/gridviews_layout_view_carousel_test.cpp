@@ -506,6 +506,30 @@ TEST_F(LayoutViewCarouselTest, TheEditorStandsOnlyOnTheFrontCardAtRest) {
   EXPECT_LE(edit.right, valueBounds.right + 1);
   EXPECT_GE(edit.top, valueBounds.top - 1);
   EXPECT_LE(edit.bottom, valueBounds.bottom + 1);
+  // The grid resized narrower and back with the editor open: the editor
+  // stays open over the value where the front card now stands.
+  for (const int width : {560, 600}) {
+    SCOPED_TRACE(width);
+    grid->SetBounds(0, 0, width, 440);
+    Process();
+    ASSERT_TRUE(controller->IsEditing());
+    auto* ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+        cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+    ASSERT_NE(ring, nullptr);
+    ASSERT_FALSE(ring->SortedCards().empty());
+    gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* now = ring->SortedCards().back();
+    ASSERT_TRUE(now->IsFrontAtRest());
+    ui::TRect nowValue{};
+    for (const gridviews::TcxGridLayoutViewCardText& text : now->CardTexts())
+      if (text.Item == cards->LayoutItems(kPump)) nowValue = text.ValueBounds;
+    const ui::TRect moved = editing->Edit()->BoundsRect();
+    EXPECT_TRUE(editing->Edit()->Visible());
+    EXPECT_GE(moved.left, nowValue.left - 1);
+    EXPECT_LE(moved.right, nowValue.right + 1);
+    EXPECT_GE(moved.top, nowValue.top - 1);
+    EXPECT_LE(moved.bottom, nowValue.bottom + 1);
+    if (width == 560) EXPECT_NE(moved.left, edit.left) << "the front card stands elsewhere";
+  }
   win::headless::PressKey(win::VK_RETURN);
   Process();
   EXPECT_FALSE(controller->IsEditing());
@@ -993,28 +1017,59 @@ TEST_F(LayoutViewCarouselTest, ChangesMidTurnShowAsAWholeLayoutShowsThem) {
 }
 
 // A grid taller than its form hides its scroll bar. Resized narrower and
-// wider so (the ring at rest, a card's value changed before, the ring
-// mid-turn), then back within the form and partly out of it again, with a
-// frame and then a tab strip round its site (the grid's own ground shows
-// there), moved and moved back, the form shows what it shows when everything
-// on it is painted afresh over a loud colour.
+// wider so (the ring at rest, a card's value changed before, values changed
+// inside an update bracket, records inserted and deleted before the ring, an
+// item's style set and let go, the ring mid-turn), then back within the form
+// and partly out of it again, with a frame and then a tab strip round its
+// site (the grid's own ground shows there), moved and moved back, the form
+// shows what it shows when everything on it is painted afresh over a loud
+// colour. The cards keep their pictures only for records on the ring, and a
+// plain resize lays the same cards out again and draws them without reading
+// their texts again.
 TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
   ui::TWinControl* form = grid->Parent();
   ASSERT_NE(form, nullptr);
   const ui::TRect client = form->ClientRect();
   const int past = client.bottom + 30;
+  rtl::TComponent owner(nullptr);
+  auto* red = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  red->SetTextColor(ui::clRed);
+  red->SetColor(ui::clYellow);
+  data::TcxCustomDataController* data = cards->DataController();
   struct Step {
     const char* name;
     int width, height;
     std::function<void()> before;
     int left = 0;
+    // Run once the step's pictures are compared.
+    std::function<void()> after = {};
+    // Every card keeps its picture (none reads its texts again) and the
+    // ring's cards are laid out again, not made anew.
+    bool unread = false;
   };
   const Step steps[] = {
       {"taller than the form", 600, past, {}},
-      {"narrower", 520, past, {}},
-      {"wider", 610, past, {}},
+      {"narrower", 520, past, {}, 0, {}, true},
+      {"wider", 610, past, {}, 0, {}, true},
       {"a card's value changed, then narrower",
        540, past, [&] { cards->DataController()->SetValue(top() - 1, 1, rtl::Variant(u"4242")); }},
+      {"values changed inside an update bracket, then wider", 600, past,
+       [&] {
+         data->BeginUpdate();
+         data->SetValue(top() + 2, 0, rtl::Variant(u"Querosene"));
+         data->SetValue(top(), 1, rtl::Variant(u"77"));
+       },
+       0, [&] { data->EndUpdate(); }},
+      {"a record inserted before the ring, then narrower", 560, past,
+       [&] {
+         data->InsertRecord(0);
+         data->SetValue(0, 0, rtl::Variant(u"Etanol"));
+         data->SetValue(0, 1, rtl::Variant(u"0"));
+       }},
+      {"a record deleted before the ring, then wider", 600, past, [&] { data->DeleteRecord(2); }},
+      {"the last record deleted, then narrower", 560, past, [&] { data->DeleteRecord(data->GetRecordCount() - 1); }},
+      {"an item's style, then wider", 600, past, [&] { cards->Styles()->SetItem(red); }},
+      {"the style let go, then narrower", 540, past, [&] { cards->Styles()->SetItem(nullptr); }},
       {"mid-turn, then wider", 600, past, [&] {
          cards->Controller()->SetTopRecordIndex(top() + 1);
          Advance(34);
@@ -1033,9 +1088,26 @@ TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     if (step.before) step.before();
+    const int unread = cards->CardPictures()->UnreadTextsCount();
     grid->SetBounds(step.left, 0, step.width, step.height);
     Process();
     const gdi::ImageBGRA resized = win::headless::Screenshot(form->Handle());
+    if (step.unread) EXPECT_GT(cards->CardPictures()->UnreadTextsCount(), unread);
+    // Pictures and ring images of records on the ring only (and of the
+    // records next to it, which a turn brings in).
+    {
+      auto* ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+          cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+      ASSERT_NE(ring, nullptr);
+      const int shown = static_cast<int>(ring->SortedCards().size());
+      // A plain resize lays the ring's cards out again instead of making them.
+      if (step.unread) EXPECT_EQ(ring->KeptRowCount(), shown);
+      EXPECT_LE(cards->CardPictures()->Count(), shown);
+      EXPECT_LE(helper()->CardImageCount(), shown + 2);
+    }
+    // Painted afresh: no card picture or ring image kept from before.
+    cards->CardPictures()->Clear();
+    helper()->KeepCardImages(1, 0);
     gdi::HDC over = win::GetDCEx(form->Handle(), nullptr, 0);
     const gdi::RECT all{0, 0, client.right, client.bottom};
     gdi::HBRUSH loud = gdi::CreateSolidBrush(0xFF00FF);
@@ -1075,6 +1147,11 @@ TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
         }
       if (step.height < client.bottom) EXPECT_GT(shown, 0) << "the bar is within the form";
       EXPECT_EQ(wrong, 0);
+    }
+    if (step.after) {
+      step.after();
+      Process();
+      EXPECT_EQ(differing(win::headless::Screenshot(form->Handle()), whole), 0) << "what the bracket held back";
     }
     runToRest();
   }

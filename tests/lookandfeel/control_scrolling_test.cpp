@@ -5,6 +5,8 @@
 // panning fed with injected deltas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +117,76 @@ TEST_F(ScrollBarsTest, UpdateShowsTheBarsTheDataDecidesAndPlacesThemBesideTheCli
   const TRect bar = control->VScrollBar()->GetBoundsRect();
   EXPECT_EQ(bar.left, 300 - 17);
   EXPECT_EQ(bar.bottom, 200);
+}
+
+// The shown bars stand above the control's other child windows after every
+// update, the last one shown first: a child shown later, one brought over
+// them, one placed between them and a bar shown anew all end below them,
+// one bar hidden leaves the other first, and an update that finds them in
+// place keeps that order.
+TEST_F(ScrollBarsTest, UpdatesKeepTheShownBarsAboveTheOtherChildWindows) {
+  ScrollingBarsControl* control = MakeBars(300, 200);
+  control->HandleNeeded();
+  auto* child = rtl::Create<ui::TPanel>(control);
+  child->SetParent(control);
+  child->SetBounds(10, 10, 50, 50);
+  child->HandleNeeded();
+  auto order = [&] {
+    std::vector<win::HWND> result;
+    for (win::HWND w = win::GetWindow(control->Handle(), win::GW_CHILD); w; w = win::GetWindow(w, win::GW_HWNDNEXT))
+      if (win::IsWindowVisible(w)) result.push_back(w);
+    return result;
+  };
+  std::vector<win::HWND> panels{child->Handle()};
+  auto bar = [](IcxControlScrollBar* ABar) { return static_cast<ui::TWinControl*>(ABar->GetControl())->Handle(); };
+  struct Step {
+    const char* name;
+    bool h, v;
+    std::function<void()> before;
+  };
+  const Step steps[] = {
+      {"both bars", true, true, {}},
+      {"in place already", true, true, {}},
+      {"a child brought over them", true, true,
+       [&] {
+         win::SetWindowPos(child->Handle(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+       }},
+      {"a child placed between the bars", true, true,
+       [&] {
+         win::SetWindowPos(child->Handle(), bar(control->VScrollBar()), 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+       }},
+      {"the horizontal bar hidden", false, true, {}},
+      {"a child shown later", false, true,
+       [&] {
+         auto* late = rtl::Create<ui::TPanel>(control);
+         late->SetParent(control);
+         late->SetBounds(80, 10, 40, 40);
+         late->HandleNeeded();
+         panels.push_back(late->Handle());
+       }},
+      {"the horizontal bar shown again", true, true, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.before) step.before();
+    control->h = {0, step.h ? 999 : 0, step.h ? 100 : 1, 0, true};
+    control->v = {0, step.v ? 999 : 0, step.v ? 100 : 1, 0, true};
+    control->UpdateScrollBars();
+    ASSERT_EQ(control->HScrollBarVisible(), step.h);
+    // The bars first, the vertical one above the horizontal one, every
+    // other child window below them (the size grip aside).
+    std::vector<win::HWND> shown;
+    for (win::HWND w : order())
+      if (w == bar(control->HScrollBar()) || w == bar(control->VScrollBar()) ||
+          std::find(panels.begin(), panels.end(), w) != panels.end())
+        shown.push_back(w);
+    std::vector<win::HWND> expected;
+    if (step.v) expected.push_back(bar(control->VScrollBar()));
+    if (step.h) expected.push_back(bar(control->HScrollBar()));
+    for (win::HWND w : shown)
+      if (std::find(expected.begin(), expected.end(), w) == expected.end()) expected.push_back(w);
+    EXPECT_EQ(shown, expected);
+  }
 }
 
 // A descendant whose answers keep flipping with the bars' visibility would
