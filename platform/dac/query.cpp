@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/dac/errors.h"
+#include "platform/dac/row_place.h"
 #include "platform/db/field.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
@@ -57,6 +58,8 @@ BindValue bindField(db::TFieldType type, const rtl::Variant& v) {
     default: return BindVariant(v);
   }
 }
+
+bool sameValue(const rtl::Variant& a, const rtl::Variant& b) { return a == b; }
 
 bool isDateType(db::TFieldType t) {
   using enum db::TFieldType;
@@ -483,8 +486,17 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
   return opened;
 }
 
+void TQuery::keepLastRows(const std::vector<std::vector<rtl::Variant>>& rows) {
+  const std::size_t n = rows.size();
+  for (std::size_t r = n > kPlaceRows ? n - kPlaceRows : 0; r < n; ++r)
+    KeepPlaceRow(lastSourceRows_, lastSourceAt_, rows[r], sourceRead_ + static_cast<Int64>(r));
+}
+
 void TQuery::takeRows(OpenedRows& opened) {
-  if (!opened.Rows.empty()) lastSourceRow_ = opened.Rows.back();
+  lastSourceRows_.clear();
+  lastSourceAt_ = -1;
+  sourceRead_ = 0;
+  keepLastRows(opened.Rows);
   cursorShift_ = 0;
   ReserveRecords(opened.Rows.size());
   for (auto& row : opened.Rows) AppendLoadedRecord(std::move(row));
@@ -509,7 +521,7 @@ bool TQuery::StoreFetch(int count) {
   const std::size_t want = (static_cast<std::size_t>(std::max(count, 1)) + page - 1) / page * page;
   std::vector<std::vector<rtl::Variant>> rows;
   const bool more = connection_->Fetch(*cursor_, want, rows);
-  if (!rows.empty()) lastSourceRow_ = rows.back();
+  keepLastRows(rows);
   ReserveRecords(rows.size());
   for (auto& row : rows) AppendLoadedRecord(std::move(row));
   sourceRead_ += static_cast<Int64>(rows.size());
@@ -525,6 +537,7 @@ bool TQuery::StoreReserveRest() {
   const Int64 unread = StoreUnreadCount();
   if (unread <= 0 || unread > INT32_MAX) return false;
   gapSource_ = sourceRead_ + cursorShift_;
+  gapShift_ = 0;
   gapCount_ = unread;
   gapFirstId_ = AppendUnreadRecords(unread);
   return true;
@@ -549,17 +562,19 @@ void TQuery::ReadUnreadRecord(TRowId id) {
   else if (hi == at)
     first = std::max(lo, at - page + 1);
   const Int64 count = std::min(page, hi - first + 1);
-  const Int64 position = gapSource_ + first;
   checkConnection();
   if (cursor_ && cursor_->Detached()) cursor_.reset();
-  auto reopen = [&] {
+  if (!cursor_ || cursor_->Ended() || (!cursor_->CanSeek() && gapSource_ + first + gapShift_ < cursorAt_)) {
     // The source's own cursor was read to its end or went with its
-    // connection: one more, read from the row wanted.
+    // connection: one more, read from the row wanted, found after the rows
+    // read before it (rows before them may have changed meanwhile).
     if (!connection_->Connected()) connection_->Open();
     cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
     cursorAt_ = 0;
-  };
-  if (!cursor_ || cursor_->Ended() || (!cursor_->CanSeek() && position < cursorAt_)) reopen();
+    gapShift_ = 0;
+    if (cursor_->CanSeek()) placeGapCursor(first);
+  }
+  const Int64 position = std::max<Int64>(gapSource_ + first + gapShift_, 0);
   std::vector<std::vector<rtl::Variant>> rows;
   if (!cursor_->CanSeek()) {
     // One that only reads on (rows read whole inside a transaction) goes
@@ -593,25 +608,58 @@ Int64 TQuery::StoreUnreadCount() const {
   return std::max<Int64>(sourceTotal_ - sourceRead_, 0);
 }
 
+void TQuery::placeGapCursor(Int64 first) {
+  constexpr Int64 kNear = 512;
+  // The read rows just before it, one after another: the nearest read
+  // records of the gap, or else the rows read in order before the gap.
+  Int64 last = first - 1;  // the gap's index of the last of them
+  while (last >= 0 && first - last <= kNear && RecordUnread(gapFirstId_ + last)) --last;
+  if (last >= 0 && first - last > kNear) return;  // none near: by row number
+  std::vector<std::vector<rtl::Variant>> given;
+  if (last < 0) {
+    given = lastSourceRows_;
+  } else {
+    for (Int64 k = last; k >= 0 && given.size() < kPlaceRows && !RecordUnread(gapFirstId_ + k); --k) {
+      const db::TMemRecord* rec = FindRecord(gapFirstId_ + k);
+      if (rec == nullptr || rec->Status == db::usInserted) break;
+      // A change still in the cache is not at the source.
+      const bool cached = rec->Status != db::usUnmodified && !rec->OriginalValues.empty();
+      given.push_back(cached ? rec->OriginalValues : rec->Values);
+    }
+    std::reverse(given.begin(), given.end());
+  }
+  if (given.empty()) return;
+  const Int64 expected = gapSource_ + last;  // where the last of them stood
+  const Int64 from = std::max<Int64>(expected - kNear, 0);
+  std::vector<std::vector<rtl::Variant>> near;
+  connection_->FetchAt(*cursor_, from, static_cast<std::size_t>(expected + kNear + 1 + static_cast<Int64>(kPlaceRows) - from),
+                       near);
+  cursorAt_ = from + static_cast<Int64>(near.size());
+  const std::ptrdiff_t next = PlaceAfter(given, near, sameValue);
+  // All gone (changed or deleted): by row number.
+  if (next >= 0) gapShift_ = from + next - (expected + 1);
+}
+
 void TQuery::resumeCursor() {
   cursor_.reset();
   if (connection_ == nullptr || !connection_->Connected()) return;
+  // The unread records open a cursor of their own when they are read, and
+  // find their place there.
+  if (gapFirstId_ != 0) return;
   std::unique_ptr<DriverCursor> fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
   // Rows before its place may have changed meanwhile: it goes on after the
-  // last row read, found again a little before or after its place.
+  // last rows read, found again a little before or after their place.
   Int64 at = sourceRead_;
-  if (gapFirstId_ == 0 && fresh->CanSeek() && !lastSourceRow_.empty() && sourceRead_ > 0) {
+  if (fresh->CanSeek() && !lastSourceRows_.empty() && sourceRead_ > 0) {
     constexpr Int64 kNear = 512;
     const Int64 from = std::max<Int64>(sourceRead_ - 1 - kNear, 0);
     std::vector<std::vector<rtl::Variant>> near;
-    connection_->FetchAt(*fresh, from, static_cast<std::size_t>(sourceRead_ + kNear - from), near);
-    for (std::size_t i = 0; i < near.size(); ++i) {
-      if (near[i] != lastSourceRow_) continue;
-      at = from + static_cast<Int64>(i) + 1;
-      break;
-    }
-    // Gone (changed or deleted): on from the place it had. The row before
-    // is read again, so that the cursor stands there.
+    connection_->FetchAt(*fresh, from, static_cast<std::size_t>(sourceRead_ + kNear + static_cast<Int64>(kPlaceRows) - from),
+                         near);
+    const std::ptrdiff_t next = PlaceAfter(lastSourceRows_, near, sameValue);
+    if (next >= 0) at = from + next;
+    // All gone (changed or deleted): on from the place it had. The row
+    // before is read again, so that the cursor stands there.
     near.clear();
     connection_->FetchAt(*fresh, at - 1, 1, near);
   } else {
@@ -660,7 +708,9 @@ void TQuery::CloseData() {
   sourceRead_ = 0;
   sourceTotal_ = -1;
   cursorShift_ = 0;
-  lastSourceRow_.clear();
+  lastSourceRows_.clear();
+  lastSourceAt_ = -1;
+  gapShift_ = 0;
   writer_.reset();
   ++layoutGeneration_;
 }
