@@ -572,7 +572,7 @@ void TQuery::ReadUnreadRecord(TRowId id) {
     cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
     cursorAt_ = 0;
     gapShift_ = 0;
-    if (cursor_->CanSeek()) placeGapCursor(first);
+    if (cursor_->CanSeek()) placeGapCursor(first, count);
   }
   const Int64 position = std::max<Int64>(gapSource_ + first + gapShift_, 0);
   std::vector<std::vector<rtl::Variant>> rows;
@@ -608,36 +608,74 @@ Int64 TQuery::StoreUnreadCount() const {
   return std::max<Int64>(sourceTotal_ - sourceRead_, 0);
 }
 
-void TQuery::placeGapCursor(Int64 first) {
+void TQuery::placeGapCursor(Int64 first, Int64 count) {
   constexpr Int64 kNear = 512;
-  // The read rows just before it, one after another: the nearest read
-  // records of the gap, or else the rows read in order before the gap.
-  Int64 last = first - 1;  // the gap's index of the last of them
-  while (last >= 0 && first - last <= kNear && RecordUnread(gapFirstId_ + last)) --last;
-  if (last >= 0 && first - last > kNear) return;  // none near: by row number
+  // The nearest read records before the rows wanted (-1: the rows read in
+  // order before the gap) and after them.
+  Int64 before = first - 1;
+  while (before >= 0 && first - before <= kNear && RecordUnread(gapFirstId_ + before)) --before;
+  Int64 after = first + count;
+  while (after < gapCount_ && after - first <= kNear && RecordUnread(gapFirstId_ + after)) ++after;
+  const bool hasBefore = first - before <= kNear || before < 0;
+  const bool hasAfter = after < gapCount_ && after - first <= kNear;
+  if (!hasBefore && !hasAfter) return;  // none near: by row number
+  // The values a read record has at the source; null for one that is not
+  // the source's (appended, or gone).
+  auto sourceValues = [this](Int64 k) -> const std::vector<rtl::Variant>* {
+    if (RecordUnread(gapFirstId_ + k)) return nullptr;
+    const db::TMemRecord* rec = FindRecord(gapFirstId_ + k);
+    if (rec == nullptr || rec->Status == db::usInserted) return nullptr;
+    // A change still in the cache is not at the source.
+    const bool cached = rec->Status != db::usUnmodified && !rec->OriginalValues.empty();
+    return cached ? &rec->OriginalValues : &rec->Values;
+  };
+  // Coming up from below, the rows after them tell their place; otherwise
+  // the rows before them, up to a few of them one after another.
+  const bool up = hasAfter && (!hasBefore || after - first < first - before);
   std::vector<std::vector<rtl::Variant>> given;
-  if (last < 0) {
+  Int64 expected = 0;  // where the one next to the rows wanted stood
+  if (up) {
+    for (Int64 k = after; k < gapCount_ && given.size() < kPlaceRows; ++k) {
+      const std::vector<rtl::Variant>* values = sourceValues(k);
+      if (values == nullptr) break;
+      given.push_back(*values);
+    }
+    expected = gapSource_ + after;
+  } else if (before < 0) {
     given = lastSourceRows_;
+    expected = gapSource_ - 1;
   } else {
-    for (Int64 k = last; k >= 0 && given.size() < kPlaceRows && !RecordUnread(gapFirstId_ + k); --k) {
-      const db::TMemRecord* rec = FindRecord(gapFirstId_ + k);
-      if (rec == nullptr || rec->Status == db::usInserted) break;
-      // A change still in the cache is not at the source.
-      const bool cached = rec->Status != db::usUnmodified && !rec->OriginalValues.empty();
-      given.push_back(cached ? rec->OriginalValues : rec->Values);
+    for (Int64 k = before; k >= 0 && given.size() < kPlaceRows; --k) {
+      const std::vector<rtl::Variant>* values = sourceValues(k);
+      if (values == nullptr) break;
+      given.push_back(*values);
     }
     std::reverse(given.begin(), given.end());
+    expected = gapSource_ + before;
   }
   if (given.empty()) return;
-  const Int64 expected = gapSource_ + last;  // where the last of them stood
-  const Int64 from = std::max<Int64>(expected - kNear, 0);
+  const Int64 margin = kNear + static_cast<Int64>(kPlaceRows);
+  const Int64 from = std::max<Int64>(expected - margin, 0);
   std::vector<std::vector<rtl::Variant>> near;
-  connection_->FetchAt(*cursor_, from, static_cast<std::size_t>(expected + kNear + 1 + static_cast<Int64>(kPlaceRows) - from),
-                       near);
+  connection_->FetchAt(*cursor_, from, static_cast<std::size_t>(expected + margin + 1 - from), near);
   cursorAt_ = from + static_cast<Int64>(near.size());
-  const std::ptrdiff_t next = PlaceAfter(given, near, sameValue);
+  if (up) {
+    // The rows after, as read upward (the nearest of them last): the place
+    // found is that of the row before the nearest of them.
+    std::reverse(given.begin(), given.end());
+    std::reverse(near.begin(), near.end());
+    const std::ptrdiff_t next = PlaceAfter(given, near, sameValue);
+    if (next >= 0) gapShift_ = from + static_cast<Int64>(near.size()) - 1 - next - (expected - 1);
+  } else {
+    const std::ptrdiff_t next = PlaceAfter(given, near, sameValue);
+    if (next >= 0) gapShift_ = from + next - (expected + 1);
+  }
   // All gone (changed or deleted): by row number.
-  if (next >= 0) gapShift_ = from + next - (expected + 1);
+  if (cursor_->Ended()) {
+    // The look went on to the end of the rows: one more, for the rows wanted.
+    cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+    cursorAt_ = 0;
+  }
 }
 
 void TQuery::resumeCursor() {

@@ -163,10 +163,10 @@ class TQuery : public db::TCustomMemDataSet {
   void resumeCursor();
   // Keeps the last rows of `rows`, read from source row sourceRead_ on.
   void keepLastRows(const std::vector<std::vector<rtl::Variant>>& rows);
-  // A cursor opened again for the unread records: the read rows before
-  // unread record `first` of the gap are found among its rows, and
-  // gapShift_ tells where they are now.
-  void placeGapCursor(Int64 first);
+  // A cursor opened again for `count` unread records from record `first`
+  // of the gap: the read rows nearest before or after them are found among
+  // its rows, and gapShift_ tells where they are now.
+  void placeGapCursor(Int64 first, Int64 count);
   // The writer for the current field definitions and target, kept while the
   // query stays open so that its statement texts are built once.
   RowWriter& writer();

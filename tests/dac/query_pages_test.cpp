@@ -603,10 +603,11 @@ TEST_P(QueryPagesTest, ReadsOnFromItsRowWhicheverFileAnotherConnectionWrote) {
 // Another connection writes rows before a paged query's place, and the row
 // it stood on itself, at one moment, however the query then comes to read
 // on: after letting go of its snapshot, after its connection was closed and
-// opened again, after a rollback, or from the last page back. It reads on
-// from the row it stood on, neither skipping nor repeating a row.
+// opened again, after a rollback, or from the last page back (down from the
+// row it stood on, or up from the last page). It reads on from the row it
+// stood on, neither skipping nor repeating a row.
 TEST_P(QueryPagesTest, ReadsOnFromItsRowWhateverChangedBeforeAndAtIt) {
-  enum class Way { LetGo, Reopened, RolledBack, LastFirst };
+  enum class Way { LetGo, Reopened, RolledBack, LastFirst, UpFromLast };
   struct Change {
     const char* name;
     std::vector<const char16_t*> writes;
@@ -633,6 +634,7 @@ TEST_P(QueryPagesTest, ReadsOnFromItsRowWhateverChangedBeforeAndAtIt) {
       {"connection opened again", Way::Reopened},
       {"rolled back", Way::RolledBack},
       {"last page first", Way::LastFirst},
+      {"up from the last page", Way::UpFromLast},
   };
   for (const Case& w : ways) {
     // The embedded engine's transaction keeps other writers out.
@@ -649,7 +651,7 @@ TEST_P(QueryPagesTest, ReadsOnFromItsRowWhateverChangedBeforeAndAtIt) {
       // The rows read in order end with this one (ids count the rows).
       const String lastRead = rtl::IntToStr(q->RowsRead());
       ASSERT_LT(q->RowsRead(), kPagedRows - kPage);
-      if (w.way == Way::LastFirst) {
+      if (w.way == Way::LastFirst || w.way == Way::UpFromLast) {
         // The last page read: the source's cursor went on to its end.
         q->Last();
         ASSERT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
@@ -662,6 +664,12 @@ TEST_P(QueryPagesTest, ReadsOnFromItsRowWhateverChangedBeforeAndAtIt) {
       if (w.way == Way::Reopened) conn_->Open();
       if (w.way == Way::RolledBack) conn_->Rollback();
       if (w.way == Way::LetGo) conn_->ExecSQL(u"select 1");
+      if (w.way == Way::UpFromLast) {
+        // Two pages up from the last row, across the pages above it.
+        std::vector<int> up;
+        for (int i = 0; i < 3 * kPage; ++i, q->Prior()) up.push_back(q->FieldByName(u"id")->AsInteger());
+        EXPECT_EQ(up, Range(kPagedRows, kPagedRows - 3 * kPage + 1, -1));
+      }
       q->SetRecNo(kPage);
       EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
       q->Close();
