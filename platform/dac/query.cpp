@@ -566,8 +566,8 @@ void TQuery::ReadUnreadRecord(TRowId id) {
   if (cursor_ && cursor_->Detached()) cursor_.reset();
   if (!cursor_ || cursor_->Ended() || (!cursor_->CanSeek() && gapSource_ + first + gapShift_ < cursorAt_)) {
     // The source's own cursor was read to its end or went with its
-    // connection: one more, read from the row wanted, found after the rows
-    // read before it (rows before them may have changed meanwhile).
+    // connection: one more, where the rows read next to the rows wanted
+    // are found again (rows before them may have changed meanwhile).
     if (!connection_->Connected()) connection_->Open();
     cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
     cursorAt_ = 0;
