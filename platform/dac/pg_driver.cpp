@@ -18,6 +18,7 @@
 #include "platform/dac/driver.h"
 #include "platform/dac/errors.h"
 #include "platform/dac/pg_values.h"
+#include "platform/dac/row_place.h"
 #include "platform/db/dbtypes.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/scoped.h"
@@ -718,29 +719,33 @@ class PgCursor final : public DriverCursor {
     if (delivered_ == 0) return;
     Int64 at = delivered_;
     if (anchorAt_ >= 0) {
-      // The last row given is looked for a little before and after its place.
+      // The last rows given are looked for a little before and after their
+      // place.
       constexpr Int64 kNear = 512;
       const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
       if (from > 0) owner_->Run("MOVE ABSOLUTE " + std::to_string(from) + " IN " + name_, {});
-      const ResultSet near =
-          owner_->Run("FETCH FORWARD " + std::to_string(anchorAt_ + kNear + 1 - from) + " FROM " + name_, {});
-      for (std::size_t i = 0; i < near.Rows.size(); ++i) {
-        if (near.Rows[i] != anchor_) continue;
-        const Int64 moved = from + static_cast<Int64>(i) - anchorAt_;
+      const Int64 span = anchorAt_ + kNear + 1 + static_cast<Int64>(kPlaceRows) - from;
+      const ResultSet near = owner_->Run("FETCH FORWARD " + std::to_string(span) + " FROM " + name_, {});
+      const std::ptrdiff_t next =
+          PlaceAfter(anchor_, near.Rows, [](const rtl::Variant& a, const rtl::Variant& b) { return a == b; });
+      if (next >= 0) {
+        const Int64 moved = from + next - (anchorAt_ + 1);
         shift_ += moved;
         anchorAt_ += moved;
         at += moved;
-        break;
       }
-      // Gone (changed or deleted): on from the place it had.
+      // All gone (changed or deleted): on from the place it had.
     }
     owner_->Run("MOVE ABSOLUTE " + std::to_string(at) + " IN " + name_, {});
     delivered_ = at;
   }
+  // The rows just given (the last of them at delivered_ - 1) among the last
+  // rows given.
   void keepAnchor(const std::vector<std::vector<rtl::Variant>>& rows) {
     if (rows.empty() || !inTransaction_) return;
-    anchor_ = rows.back();
-    anchorAt_ = delivered_ - 1;
+    const std::size_t n = rows.size();
+    for (std::size_t r = n > kPlaceRows ? n - kPlaceRows : 0; r < n; ++r)
+      KeepPlaceRow(anchor_, anchorAt_, rows[r], delivered_ - static_cast<Int64>(n - r));
   }
 
   PgConnection* owner_;
@@ -752,10 +757,10 @@ class PgCursor final : public DriverCursor {
   // The rows as declared now lie this many places after those of the
   // declaration the first rows came from.
   Int64 shift_ = 0;
-  // While it may have to be declared again: the last row given, at
-  // anchorAt_ of the rows as declared now.
-  std::vector<rtl::Variant> anchor_;
-  Int64 anchorAt_ = -1;
+  // While it may have to be declared again: the last rows given, one after
+  // another, the last of them at anchorAt_ of the rows as declared now.
+  std::vector<std::vector<rtl::Variant>> anchor_;
+  std::ptrdiff_t anchorAt_ = -1;
 };
 
 PgConnection::~PgConnection() {

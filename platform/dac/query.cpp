@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/dac/errors.h"
+#include "platform/dac/row_place.h"
 #include "platform/db/field.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
@@ -57,6 +58,8 @@ BindValue bindField(db::TFieldType type, const rtl::Variant& v) {
     default: return BindVariant(v);
   }
 }
+
+bool sameValue(const rtl::Variant& a, const rtl::Variant& b) { return a == b; }
 
 bool isDateType(db::TFieldType t) {
   using enum db::TFieldType;
@@ -483,8 +486,17 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
   return opened;
 }
 
+void TQuery::keepLastRows(const std::vector<std::vector<rtl::Variant>>& rows) {
+  const std::size_t n = rows.size();
+  for (std::size_t r = n > kPlaceRows ? n - kPlaceRows : 0; r < n; ++r)
+    KeepPlaceRow(lastSourceRows_, lastSourceAt_, rows[r], sourceRead_ + static_cast<Int64>(r));
+}
+
 void TQuery::takeRows(OpenedRows& opened) {
-  if (!opened.Rows.empty()) lastSourceRow_ = opened.Rows.back();
+  lastSourceRows_.clear();
+  lastSourceAt_ = -1;
+  sourceRead_ = 0;
+  keepLastRows(opened.Rows);
   cursorShift_ = 0;
   ReserveRecords(opened.Rows.size());
   for (auto& row : opened.Rows) AppendLoadedRecord(std::move(row));
@@ -509,7 +521,7 @@ bool TQuery::StoreFetch(int count) {
   const std::size_t want = (static_cast<std::size_t>(std::max(count, 1)) + page - 1) / page * page;
   std::vector<std::vector<rtl::Variant>> rows;
   const bool more = connection_->Fetch(*cursor_, want, rows);
-  if (!rows.empty()) lastSourceRow_ = rows.back();
+  keepLastRows(rows);
   ReserveRecords(rows.size());
   for (auto& row : rows) AppendLoadedRecord(std::move(row));
   sourceRead_ += static_cast<Int64>(rows.size());
@@ -525,6 +537,7 @@ bool TQuery::StoreReserveRest() {
   const Int64 unread = StoreUnreadCount();
   if (unread <= 0 || unread > INT32_MAX) return false;
   gapSource_ = sourceRead_ + cursorShift_;
+  gapShift_ = 0;
   gapCount_ = unread;
   gapFirstId_ = AppendUnreadRecords(unread);
   return true;
@@ -549,17 +562,19 @@ void TQuery::ReadUnreadRecord(TRowId id) {
   else if (hi == at)
     first = std::max(lo, at - page + 1);
   const Int64 count = std::min(page, hi - first + 1);
-  const Int64 position = gapSource_ + first;
   checkConnection();
   if (cursor_ && cursor_->Detached()) cursor_.reset();
-  auto reopen = [&] {
+  if (!cursor_ || cursor_->Ended() || (!cursor_->CanSeek() && gapSource_ + first + gapShift_ < cursorAt_)) {
     // The source's own cursor was read to its end or went with its
-    // connection: one more, read from the row wanted.
+    // connection: one more, where the rows read next to the rows wanted
+    // are found again (rows before them may have changed meanwhile).
     if (!connection_->Connected()) connection_->Open();
     cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
     cursorAt_ = 0;
-  };
-  if (!cursor_ || cursor_->Ended() || (!cursor_->CanSeek() && position < cursorAt_)) reopen();
+    gapShift_ = 0;
+    if (cursor_->CanSeek()) placeGapCursor(first, count);
+  }
+  const Int64 position = std::max<Int64>(gapSource_ + first + gapShift_, 0);
   std::vector<std::vector<rtl::Variant>> rows;
   if (!cursor_->CanSeek()) {
     // One that only reads on (rows read whole inside a transaction) goes
@@ -593,25 +608,96 @@ Int64 TQuery::StoreUnreadCount() const {
   return std::max<Int64>(sourceTotal_ - sourceRead_, 0);
 }
 
+void TQuery::placeGapCursor(Int64 first, Int64 count) {
+  constexpr Int64 kNear = 512;
+  // The nearest read records before the rows wanted (-1: the rows read in
+  // order before the gap) and after them.
+  Int64 before = first - 1;
+  while (before >= 0 && first - before <= kNear && RecordUnread(gapFirstId_ + before)) --before;
+  Int64 after = first + count;
+  while (after < gapCount_ && after - first <= kNear && RecordUnread(gapFirstId_ + after)) ++after;
+  const bool hasBefore = first - before <= kNear || before < 0;
+  const bool hasAfter = after < gapCount_ && after - first <= kNear;
+  if (!hasBefore && !hasAfter) return;  // none near: by row number
+  // The values a read record has at the source; null for one that is not
+  // the source's (appended, or gone).
+  auto sourceValues = [this](Int64 k) -> const std::vector<rtl::Variant>* {
+    if (RecordUnread(gapFirstId_ + k)) return nullptr;
+    const db::TMemRecord* rec = FindRecord(gapFirstId_ + k);
+    if (rec == nullptr || rec->Status == db::usInserted) return nullptr;
+    // A change still in the cache is not at the source.
+    const bool cached = rec->Status != db::usUnmodified && !rec->OriginalValues.empty();
+    return cached ? &rec->OriginalValues : &rec->Values;
+  };
+  // Coming up from below, the rows after them tell their place; otherwise
+  // the rows before them, up to a few of them one after another.
+  const bool up = hasAfter && (!hasBefore || after - first < first - before);
+  std::vector<std::vector<rtl::Variant>> given;
+  Int64 expected = 0;  // where the one next to the rows wanted stood
+  if (up) {
+    for (Int64 k = after; k < gapCount_ && given.size() < kPlaceRows; ++k) {
+      const std::vector<rtl::Variant>* values = sourceValues(k);
+      if (values == nullptr) break;
+      given.push_back(*values);
+    }
+    expected = gapSource_ + after;
+  } else if (before < 0) {
+    given = lastSourceRows_;
+    expected = gapSource_ - 1;
+  } else {
+    for (Int64 k = before; k >= 0 && given.size() < kPlaceRows; --k) {
+      const std::vector<rtl::Variant>* values = sourceValues(k);
+      if (values == nullptr) break;
+      given.push_back(*values);
+    }
+    std::reverse(given.begin(), given.end());
+    expected = gapSource_ + before;
+  }
+  if (given.empty()) return;
+  const Int64 margin = kNear + static_cast<Int64>(kPlaceRows);
+  const Int64 from = std::max<Int64>(expected - margin, 0);
+  std::vector<std::vector<rtl::Variant>> near;
+  connection_->FetchAt(*cursor_, from, static_cast<std::size_t>(expected + margin + 1 - from), near);
+  cursorAt_ = from + static_cast<Int64>(near.size());
+  if (up) {
+    // The rows after, as read upward (the nearest of them last): the place
+    // found is that of the row before the nearest of them.
+    std::reverse(given.begin(), given.end());
+    std::reverse(near.begin(), near.end());
+    const std::ptrdiff_t next = PlaceAfter(given, near, sameValue);
+    if (next >= 0) gapShift_ = from + static_cast<Int64>(near.size()) - 1 - next - (expected - 1);
+  } else {
+    const std::ptrdiff_t next = PlaceAfter(given, near, sameValue);
+    if (next >= 0) gapShift_ = from + next - (expected + 1);
+  }
+  // All gone (changed or deleted): by row number.
+  if (cursor_->Ended()) {
+    // The look went on to the end of the rows: one more, for the rows wanted.
+    cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+    cursorAt_ = 0;
+  }
+}
+
 void TQuery::resumeCursor() {
   cursor_.reset();
   if (connection_ == nullptr || !connection_->Connected()) return;
+  // The unread records open a cursor of their own when they are read, and
+  // find their place there.
+  if (gapFirstId_ != 0) return;
   std::unique_ptr<DriverCursor> fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
   // Rows before its place may have changed meanwhile: it goes on after the
-  // last row read, found again a little before or after its place.
+  // last rows read, found again a little before or after their place.
   Int64 at = sourceRead_;
-  if (gapFirstId_ == 0 && fresh->CanSeek() && !lastSourceRow_.empty() && sourceRead_ > 0) {
+  if (fresh->CanSeek() && !lastSourceRows_.empty() && sourceRead_ > 0) {
     constexpr Int64 kNear = 512;
     const Int64 from = std::max<Int64>(sourceRead_ - 1 - kNear, 0);
     std::vector<std::vector<rtl::Variant>> near;
-    connection_->FetchAt(*fresh, from, static_cast<std::size_t>(sourceRead_ + kNear - from), near);
-    for (std::size_t i = 0; i < near.size(); ++i) {
-      if (near[i] != lastSourceRow_) continue;
-      at = from + static_cast<Int64>(i) + 1;
-      break;
-    }
-    // Gone (changed or deleted): on from the place it had. The row before
-    // is read again, so that the cursor stands there.
+    connection_->FetchAt(*fresh, from, static_cast<std::size_t>(sourceRead_ + kNear + static_cast<Int64>(kPlaceRows) - from),
+                         near);
+    const std::ptrdiff_t next = PlaceAfter(lastSourceRows_, near, sameValue);
+    if (next >= 0) at = from + next;
+    // All gone (changed or deleted): on from the place it had. The row
+    // before is read again, so that the cursor stands there.
     near.clear();
     connection_->FetchAt(*fresh, at - 1, 1, near);
   } else {
@@ -660,7 +746,9 @@ void TQuery::CloseData() {
   sourceRead_ = 0;
   sourceTotal_ = -1;
   cursorShift_ = 0;
-  lastSourceRow_.clear();
+  lastSourceRows_.clear();
+  lastSourceAt_ = -1;
+  gapShift_ = 0;
   writer_.reset();
   ++layoutGeneration_;
 }

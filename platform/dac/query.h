@@ -161,6 +161,12 @@ class TQuery : public db::TCustomMemDataSet {
   // The cursor again after its connection went and came back, past the
   // rows read; none when the connection is not there.
   void resumeCursor();
+  // Keeps the last rows of `rows`, read from source row sourceRead_ on.
+  void keepLastRows(const std::vector<std::vector<rtl::Variant>>& rows);
+  // A cursor opened again for `count` unread records from record `first`
+  // of the gap: the read rows nearest before or after them are found among
+  // its rows, and gapShift_ tells where they are now.
+  void placeGapCursor(Int64 first, Int64 count);
   // The writer for the current field definitions and target, kept while the
   // query stays open so that its statement texts are built once.
   RowWriter& writer();
@@ -205,8 +211,14 @@ class TQuery : public db::TCustomMemDataSet {
   // The cursor's rows lie this many places after the source's rows as first
   // read (a cursor opened again after rows before its place changed).
   mutable Int64 cursorShift_ = 0;
-  // The last row read in order, found again by a cursor opened again.
-  std::vector<rtl::Variant> lastSourceRow_;
+  // The last rows read in order, found again by a cursor opened again; the
+  // last of them is source row lastSourceAt_.
+  std::vector<std::vector<rtl::Variant>> lastSourceRows_;
+  std::ptrdiff_t lastSourceAt_ = -1;
+  // The rows of the cursor that reads the unread records lie this many
+  // places after those the records stand for (a cursor opened again after
+  // rows before them changed).
+  Int64 gapShift_ = 0;
 };
 
 // Maps a result column to the field type the dataset makes for it.

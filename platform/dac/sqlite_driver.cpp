@@ -18,6 +18,7 @@
 
 #include "platform/dac/driver.h"
 #include "platform/dac/errors.h"
+#include "platform/dac/row_place.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/resources.h"
@@ -819,10 +820,8 @@ class SQLiteCursor final : public DriverCursor {
       rc_ = sqlite3_step(stmt_);
     }
   }
-  void keepAnchor(const std::vector<RawValue>& row) {
-    anchor_ = row;
-    anchorAt_ = delivered_ - 1;
-  }
+  // The row just given (at delivered_ - 1) among the last rows given.
+  void keepAnchor(const std::vector<RawValue>& row) { KeepPlaceRow(anchor_, anchorAt_, row, delivered_ - 1); }
 
   std::unique_ptr<Reader> reader_;
   std::weak_ptr<ReaderPool> pool_;
@@ -841,21 +840,16 @@ class SQLiteCursor final : public DriverCursor {
   // The present run's rows lie this many places after those of the run the
   // first rows came from (rows written before them since).
   Int64 shift_ = 0;
-  std::vector<RawValue> anchor_;  // the last row given, at anchorAt_
-  Int64 anchorAt_ = -1;
+  // The last rows given, one after another, the last of them at anchorAt_.
+  std::vector<std::vector<RawValue>> anchor_;
+  std::ptrdiff_t anchorAt_ = -1;
 };
 
-bool sameRaw(const std::vector<RawValue>& a, sqlite3_stmt* stmt) {
-  RawValue v;
-  for (std::size_t c = 0; c < a.size(); ++c) {
-    readRaw(stmt, static_cast<int>(c), v);
-    if (v.kind != a[c].kind) return false;
-    if (v.kind == SQLITE_INTEGER ? v.i != a[c].i
-        : v.kind == SQLITE_FLOAT ? !(v.f == a[c].f)
-        : v.kind != SQLITE_NULL && v.bytes != a[c].bytes)
-      return false;
-  }
-  return true;
+bool sameRaw(const RawValue& a, const RawValue& b) {
+  if (a.kind != b.kind) return false;
+  return a.kind == SQLITE_INTEGER ? a.i == b.i
+         : a.kind == SQLITE_FLOAT ? a.f == b.f
+                                  : a.kind == SQLITE_NULL || a.bytes == b.bytes;
 }
 
 void SQLiteConnection::parkCursors() {
@@ -870,22 +864,28 @@ void SQLiteCursor::resume(Int64 target) {
   stepTo(0);
   bool found = false;
   if (anchorAt_ >= 0 && runVersions_ != versions) {
-    // Changes came in: the last row given is looked for a little before and
-    // after its place.
+    // Changes came in: the last rows given are looked for a little before
+    // and after their place.
     constexpr Int64 kNear = 512;
-    stepTo(std::max<Int64>(anchorAt_ - kNear, 0));
-    while (rc_ == SQLITE_ROW && delivered_ <= anchorAt_ + kNear) {
-      if (sameRaw(anchor_, stmt_)) {
-        shift_ += delivered_ - anchorAt_;
-        anchorAt_ = delivered_;
-        found = true;
-        break;
-      }
+    const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
+    stepTo(from);
+    std::vector<std::vector<RawValue>> near;
+    const int columns = sqlite3_column_count(stmt_);
+    while (rc_ == SQLITE_ROW && delivered_ <= anchorAt_ + kNear + static_cast<Int64>(kPlaceRows)) {
+      std::vector<RawValue>& row = near.emplace_back(static_cast<std::size_t>(columns));
+      for (int c = 0; c < columns; ++c) readRaw(stmt_, c, row[static_cast<std::size_t>(c)]);
       ++delivered_;
       rc_ = sqlite3_step(stmt_);
     }
+    const std::ptrdiff_t next = PlaceAfter(anchor_, near, sameRaw);
+    if (next >= 0) {
+      const Int64 moved = from + next - (anchorAt_ + 1);
+      shift_ += moved;
+      anchorAt_ += moved;
+      found = true;
+    }
   }
-  // Gone (changed or deleted): on from the place it had.
+  // All gone (changed or deleted): on from the place it had.
   const Int64 want = target >= 0 ? target + shift_ : found ? anchorAt_ + 1 : was;
   if (want < delivered_) {
     sqlite3_reset(stmt_);
@@ -933,7 +933,8 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
       cols[static_cast<std::size_t>(c)].Type = inferType(kinds, samples);
     }
     columns_ = std::move(cols);
-    if (!raw.empty()) keepAnchor(raw.back());
+    for (std::size_t r = raw.size() > kPlaceRows ? raw.size() - kPlaceRows : 0; r < raw.size(); ++r)
+      KeepPlaceRow(anchor_, anchorAt_, raw[r], delivered_ - static_cast<Int64>(raw.size() - r));
     for (auto& row : raw) {
       std::vector<rtl::Variant> values;
       values.reserve(row.size());
@@ -951,7 +952,7 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
       }
       rows.push_back(std::move(values));
       ++delivered_;
-      if (n + 1 == count) keepAnchor(cell);
+      if (n + kPlaceRows >= count) keepAnchor(cell);
       rc_ = sqlite3_step(stmt_);
     }
   }

@@ -339,9 +339,6 @@ TEST_P(QueryPagesTest, ReadsOnAfterItsConnectionWasClosedAndOpenedAgain) {
 // page back.
 TEST_P(QueryPagesTest, ReadsOnFromItsRowAfterItsConnectionWasOpenedAgainWhateverChangedBeforeIt) {
   for (const bool lastFirst : {false, true}) {
-    // From the last page back only on the server, whose cursor stays open
-    // at its end and goes back from there.
-    if (lastFirst && !pg()) continue;
     SCOPED_TRACE(lastFirst ? "last page first" : "by Next");
     CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20)");
     conn_->ExecSQL(u"insert into lido (id, nome) select id, nome from paged");
@@ -600,6 +597,83 @@ TEST_P(QueryPagesTest, ReadsOnFromItsRowWhicheverFileAnotherConnectionWrote) {
     EXPECT_EQ(q->RecordCount(), kPagedRows);
     EXPECT_EQ(IdsToEnd(*q), c.ids);
     q->Close();
+  }
+}
+
+// Another connection writes rows before a paged query's place, and the row
+// it stood on itself, at one moment, however the query then comes to read
+// on: after letting go of its snapshot, after its connection was closed and
+// opened again, after a rollback, or from the last page back (down from the
+// row it stood on, or up from the last page). It reads on from the row it
+// stood on, neither skipping nor repeating a row.
+TEST_P(QueryPagesTest, ReadsOnFromItsRowWhateverChangedBeforeAndAtIt) {
+  enum class Way { LetGo, Reopened, RolledBack, LastFirst, UpFromLast };
+  struct Change {
+    const char* name;
+    std::vector<const char16_t*> writes;
+  };
+  const Change changes[] = {
+      {"rows before it deleted", {u"delete from lido where id <= 10"}},
+      {"rows put before it", {u"insert into lido (id, nome) select id - 10, 'novo' from lido where id <= 10"}},
+      {"rows before it and the last row read deleted",
+       {u"delete from lido where id <= 10", u"delete from lido where id = %last"}},
+      {"rows before it deleted and the last row read changed",
+       {u"delete from lido where id <= 10", u"update lido set nome = 'mudou' where id = %last"}},
+      {"rows put before it and the last row read changed",
+       {u"insert into lido (id, nome) select id - 10, 'novo' from lido where id <= 10",
+        u"update lido set nome = 'mudou' where id = %last"}},
+      {"rows before it and the last three rows read deleted",
+       {u"delete from lido where id <= 10", u"delete from lido where id > %last - 3 and id <= %last"}},
+  };
+  struct Case {
+    const char* name;
+    Way way;
+  };
+  const Case ways[] = {
+      {"snapshot let go", Way::LetGo},
+      {"connection opened again", Way::Reopened},
+      {"rolled back", Way::RolledBack},
+      {"last page first", Way::LastFirst},
+      {"up from the last page", Way::UpFromLast},
+  };
+  for (const Case& w : ways) {
+    // The embedded engine's transaction keeps other writers out.
+    if (w.way == Way::RolledBack && !pg()) continue;
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+      CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20)");
+      conn_->ExecSQL(u"insert into lido (id, nome) select id, nome from paged");
+      if (w.way == Way::RolledBack) conn_->StartTransaction();
+      auto q = Paged(u"select * from lido order by id");
+      q->Open();
+      q->MoveBy(kPage - 1);
+      ASSERT_EQ(q->FieldByName(u"id")->AsInteger(), kPage);
+      // The rows read in order end with this one (ids count the rows).
+      const String lastRead = rtl::IntToStr(q->RowsRead());
+      ASSERT_LT(q->RowsRead(), kPagedRows - kPage);
+      if (w.way == Way::LastFirst || w.way == Way::UpFromLast) {
+        // The last page read: the source's cursor went on to its end.
+        q->Last();
+        ASSERT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
+      }
+      if (w.way == Way::Reopened) conn_->Close();
+      dac::TConnection& other = Connect();
+      for (const char16_t* sql : c.writes)
+        other.ExecSQL(rtl::StringReplace(sql, u"%last", lastRead, {rtl::TReplaceFlag::rfReplaceAll}));
+      other.Close();
+      if (w.way == Way::Reopened) conn_->Open();
+      if (w.way == Way::RolledBack) conn_->Rollback();
+      if (w.way == Way::LetGo) conn_->ExecSQL(u"select 1");
+      if (w.way == Way::UpFromLast) {
+        // Two pages up from the last row, across the pages above it.
+        std::vector<int> up;
+        for (int i = 0; i < 3 * kPage; ++i, q->Prior()) up.push_back(q->FieldByName(u"id")->AsInteger());
+        EXPECT_EQ(up, Range(kPagedRows, kPagedRows - 3 * kPage + 1, -1));
+      }
+      q->SetRecNo(kPage);
+      EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
+      q->Close();
+    }
   }
 }
 
