@@ -1294,6 +1294,7 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   TcxGridDataCellParamsCache FDataCellParams;
   int FLayoutDepth = 0;
   TcxCustomGridRecordViewInfo* TakeAdoptedRow(TcxCustomGridRecord* ARecord);
+  void LetGoOfAdoptedRowOf(TcxCustomGridRecord* ARecord);
   std::vector<TcxCustomGridRecordViewInfo*> FItems;
   // Indexed by the place each row had.
   std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> FAdoptedRows;

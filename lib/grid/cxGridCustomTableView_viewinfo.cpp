@@ -1236,6 +1236,18 @@ TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::TakeAdoptedRow(TcxCus
   return FAdoptedRows[place].release();
 }
 
+void TcxCustomGridRecordsViewInfo::LetGoOfAdoptedRowOf(TcxCustomGridRecord* ARecord) {
+  // A row handed over but not kept still stands as its record's row; the
+  // row made now takes that place, or the record would be left with none
+  // once the handed-over rows go.
+  if (!ARecord || FAdoptedRows.empty() || !ARecord->ViewInfo()) return;
+  for (const auto& row : FAdoptedRows)
+    if (row.get() == ARecord->ViewInfo()) {
+      ARecord->SetViewInfo(nullptr);
+      return;
+    }
+}
+
 TcxCustomGridTableView* TcxCustomGridRecordsViewInfo::GridView() const { return FGridViewInfo->TableView(); }
 
 TcxCustomGridTableController* TcxCustomGridRecordsViewInfo::Controller() const { return GridView()->Controller(); }
@@ -1278,7 +1290,10 @@ TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::Items(int AIndex) {
   while (Count() <= AIndex) {
     TcxCustomGridRecord* record = ViewData()->GetRecordByIndex(GetRecordIndex(Count()));
     result = TakeAdoptedRow(record);
-    if (!result) result = CreateRecordViewInfo(record);
+    if (!result) {
+      LetGoOfAdoptedRowOf(record);
+      result = CreateRecordViewInfo(record);
+    }
     FItems.push_back(result);
   }
   return result;

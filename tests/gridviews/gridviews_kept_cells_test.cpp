@@ -624,6 +624,49 @@ TEST_F(KeptDataCells, OnlyAWidthChangeAloneKeepsTheLaidOutCells) {
   }
 }
 
+// After a layout of widths alone, every row shown answers for its record,
+// whether it was kept or made anew beside a row it could not keep (a row
+// with a preview, one being edited): a record whose row is gone would miss
+// its invalidation, its hit tests and its editor's place.
+TEST_F(KeptDataCells, EveryShownRowIsItsRecordsRowAfterAWidthAlone) {
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> prepare;
+  };
+  const Case cases[] = {
+      {"plain rows", [](Scene&) {}},
+      {"rows with a preview",
+       [](Scene& s) {
+         s.view->Preview()->SetColumn(s.fuel);
+         s.view->Preview()->SetVisible(true);
+       }},
+      {"a row being edited",
+       [](Scene& s) {
+         s.view->Preview()->SetVisible(false);
+         s.view->Controller()->SetFocusedRecordIndex(2);
+         s.view->Controller()->SetFocusedItem(s.litres);
+         s.view->Controller()->EditingController()->ShowEdit(s.litres);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare(scene);
+    Process();
+    scene.station->ForceWidth(scene.station->Width() + 8);
+    Process();
+    scene.station->ForceWidth(scene.station->Width() - 8);
+    Process();
+    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+    ASSERT_GT(rows->Count(), 5);
+    for (int i = 0; i < rows->Count(); ++i) {
+      grid::TcxCustomGridRecordViewInfo* row = rows->Items(i);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(row->GridRecord()->ViewInfo(), row) << "row " << i;
+    }
+  }
+}
+
 // Widths forced step by step on the table view: a layout after a width
 // alone keeps every data row still showing the same record at the same place
 // (its indicator cell, its cells) and lays it out again in place; the picture
