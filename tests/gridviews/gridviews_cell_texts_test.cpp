@@ -26,6 +26,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/data/db_controller_support.h"
+#include "tests/gridviews/gridviews_db_fixture.h"
 #include "tests/gridviews/gridviews_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -84,23 +85,10 @@ void nullString(TcxTextEditProperties* P) {
 void masked(TcxMaskEditProperties* P) { P->SetEditMask(u"!>aaaaa;0;_"); }
 void lowerCase(TcxMaskEditProperties* P) { P->SetCharCase(ui::TEditCharCase::ecLowerCase); }
 
-class CellTexts : public ::testing::Test {
+class CellTexts : public gridviews_test::DBGridTest {
  protected:
   void SetUp() override {
-    units_ = std::make_unique<gridviews_test::GridViewUnitsScope>(&gridviews::cxGridDBBandedTableViewUnitStart,
-                                                                  &gridviews::cxGridDBBandedTableViewUnitStop);
-    ui::Application->Initialize();
-    form_.reset(rtl::Create<ui::TForm>(nullptr));
-    form_->SetBounds(0, 0, 1800, 400);
-    form_->Show();
-    grid = rtl::Create<grid::TcxGrid>(form_.get());
-    grid->SetParent(form_.get());
-    grid->SetBounds(0, 0, 1780, 380);
-    grid->HandleNeeded();
-    view = grid->CreateView<TcxGridDBTableView>();
-    grid->Levels()->Add()->SetGridView(view);
-
-    connection = data_test::openSqliteConnection(folder.path());
+    OpenGrid(1800, 400, 1780, 380);
     connection->ExecSQL(u"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(20), d TIMESTAMP)");
     // No date, before 1900, midnight, a time, the first second of a day
     // and the last one; texts in both cases, empty and none.
@@ -109,20 +97,10 @@ class CellTexts : public ::testing::Test {
         u"(1, 'abc Def', NULL), (2, 'MixedCase text', '1850-03-04 00:00:00'), "
         u"(3, '', '2026-06-22 00:00:00'), (4, NULL, '2026-06-22 08:05:09'), "
         u"(5, '12345', '1999-12-31 23:59:59'), (6, 'ÁÉ ção', '1900-01-01 00:00:01')");
-    source = std::make_unique<db::TDataSource>(nullptr);
     query = std::make_unique<dac::TQuery>(nullptr);
     query->SetConnection(connection.get());
     query->SQL().SetText(u"select id, s, d, d as f from t order by id");
   }
-  void TearDown() override {
-    Process();
-    form_.reset();
-    source.reset();
-    query.reset();
-    connection.reset();
-    units_.reset();
-  }
-  int Process() { return win::headless::ProcessMessages(); }
 
   TcxGridDBColumn* addColumn(const String& AField, const PropertiesMaker& AProperties) {
     TcxGridDBColumn* column = view->CreateColumn();
@@ -170,16 +148,6 @@ class CellTexts : public ::testing::Test {
     return text;
   }
 
-  grid::TcxGrid* grid = nullptr;
-  TcxGridDBTableView* view = nullptr;
-  testing_support::TempDir folder;
-  std::unique_ptr<dac::TConnection> connection;
-  std::unique_ptr<dac::TQuery> query;
-  std::unique_ptr<db::TDataSource> source;
-
- private:
-  std::unique_ptr<gridviews_test::GridViewUnitsScope> units_;
-  std::unique_ptr<ui::TForm> form_;
 };
 
 constexpr int kRows = 6;

@@ -26,6 +26,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/data/db_controller_support.h"
+#include "tests/gridviews/gridviews_db_fixture.h"
 #include "tests/gridviews/gridviews_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -44,40 +45,17 @@ class UnsequencedQuery : public dac::TQuery {
   bool IsSequenced() const override { return false; }
 };
 
-class DBViewsTest : public ::testing::Test {
+class DBViewsTest : public gridviews_test::DBGridTest {
  protected:
   void SetUp() override {
-    units_ = std::make_unique<gridviews_test::GridViewUnitsScope>(&gridviews::cxGridDBBandedTableViewUnitStart,
-                                                                  &gridviews::cxGridDBBandedTableViewUnitStop);
-    ui::Application->Initialize();
-    form_.reset(rtl::Create<ui::TForm>(nullptr));
-    form_->SetBounds(0, 0, 640, 480);
-    form_->Show();
-    grid = rtl::Create<grid::TcxGrid>(form_.get());
-    grid->SetParent(form_.get());
-    grid->SetBounds(0, 0, 600, 400);
-    grid->HandleNeeded();
-    view = grid->CreateView<TcxGridDBTableView>();
+    OpenGrid(640, 480, 600, 400);
     view->SetName(u"view");
-    grid->Levels()->Add()->SetGridView(view);
-
-    connection = data_test::openSqliteConnection(folder.path());
     connection->ExecSQL(u"CREATE TABLE t (id INTEGER PRIMARY KEY, a VARCHAR(10), b VARCHAR(10), c VARCHAR(10))");
     connection->ExecSQL(
         u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50) "
         u"INSERT INTO t (id, a, b, c) SELECT x, 'a' || x, 'b' || x, 'c' || x FROM n");
-    source = std::make_unique<db::TDataSource>(nullptr);
     Process();
   }
-  void TearDown() override {
-    Process();
-    form_.reset();
-    source.reset();
-    query.reset();
-    connection.reset();
-    units_.reset();
-  }
-  int Process() { return win::headless::ProcessMessages(); }
 
   void open(const String& ASql, bool ASequenced = true) {
     query = ASequenced ? std::make_unique<dac::TQuery>(nullptr) : std::make_unique<UnsequencedQuery>(nullptr);
@@ -94,16 +72,6 @@ class DBViewsTest : public ::testing::Test {
     return names;
   }
 
-  grid::TcxGrid* grid = nullptr;
-  TcxGridDBTableView* view = nullptr;
-  testing_support::TempDir folder;
-  std::unique_ptr<dac::TConnection> connection;
-  std::unique_ptr<dac::TQuery> query;
-  std::unique_ptr<db::TDataSource> source;
-
- private:
-  std::unique_ptr<gridviews_test::GridViewUnitsScope> units_;
-  std::unique_ptr<ui::TForm> form_;
 };
 
 TEST_F(DBViewsTest, CreateAllItemsAddsOnlyTheMissingFieldsInFieldOrder) {

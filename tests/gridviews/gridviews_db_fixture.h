@@ -1,0 +1,65 @@
+#pragma once
+// A DB table view on a grid on a shown form of the headless screen, with a
+// SQLite file of the test's own to read; the form and the data objects go
+// before the units they stand on.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridDBBandedTableView.h"
+#include "lib/gridviews/cxGridDBTableView.h"
+#include "platform/dac/dac.h"
+#include "platform/db/db.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
+#include "tests/data/db_controller_support.h"
+#include "tests/gridviews/gridviews_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace gridviews_test {
+
+class DBGridTest : public ::testing::Test {
+ protected:
+  // The form at (0, 0, AFormWidth, AFormHeight), the grid inside it, the
+  // view on the grid's first level, and the connection to the file.
+  void OpenGrid(int AFormWidth, int AFormHeight, int AGridWidth, int AGridHeight) {
+    units_ = std::make_unique<GridViewUnitsScope>(&gridviews::cxGridDBBandedTableViewUnitStart,
+                                                  &gridviews::cxGridDBBandedTableViewUnitStop);
+    ui::Application->Initialize();
+    form_.reset(rtl::Create<ui::TForm>(nullptr));
+    form_->SetBounds(0, 0, AFormWidth, AFormHeight);
+    form_->Show();
+    grid = rtl::Create<grid::TcxGrid>(form_.get());
+    grid->SetParent(form_.get());
+    grid->SetBounds(0, 0, AGridWidth, AGridHeight);
+    grid->HandleNeeded();
+    view = grid->CreateView<gridviews::TcxGridDBTableView>();
+    grid->Levels()->Add()->SetGridView(view);
+    connection = data_test::openSqliteConnection(folder.path());
+    source = std::make_unique<db::TDataSource>(nullptr);
+  }
+  void TearDown() override {
+    Process();
+    form_.reset();
+    source.reset();
+    query.reset();
+    connection.reset();
+    units_.reset();
+  }
+  int Process() { return win::headless::ProcessMessages(); }
+
+  grid::TcxGrid* grid = nullptr;
+  gridviews::TcxGridDBTableView* view = nullptr;
+  testing_support::TempDir folder;
+  std::unique_ptr<dac::TConnection> connection;
+  std::unique_ptr<dac::TQuery> query;
+  std::unique_ptr<db::TDataSource> source;
+
+ private:
+  std::unique_ptr<GridViewUnitsScope> units_;
+  std::unique_ptr<ui::TForm> form_;
+};
+
+}  // namespace gridviews_test
