@@ -229,6 +229,10 @@ editors::IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesP
 }
 
 bool TcxGridItemDataBinding::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) {
+  // The data formats the item's values itself (a field with a display format,
+  // a text kept as shown), or the item's handler gives its texts.
+  auto* dc = DataController();
+  if (dc && FItem->Index() >= 0 && dc->IsDisplayFormatDefined(FItem->Index(), !AIsCurrencyValueAccepted)) return true;
   return static_cast<bool>(FItem->OnGetDataText());
 }
 

@@ -199,6 +199,12 @@ TEST_F(CellTexts, EveryCellShowsWhatItsEditorMakesOfTheValue) {
   EXPECT_NE(second[1], second[2]);
   EXPECT_EQ(rtl::StringToUtf8(shown(0, 7)), "ABC DEF");
   EXPECT_EQ(rtl::StringToUtf8(shown(0, 13)), "[abc Def]");
+  // The field's own display format is the one its column shows, whichever
+  // editor settings the column has.
+  EXPECT_EQ(rtl::StringToUtf8(shown(1, 14)), "04/03/1850 00:00:00");
+  EXPECT_EQ(rtl::StringToUtf8(shown(3, 14)), "22/06/2026 08:05:09");
+  // A date editor of the column's own shows it too: the field formats.
+  EXPECT_EQ(rtl::StringToUtf8(shown(1, 15)), "04/03/1850 00:00:00");
 }
 
 TEST_F(CellTexts, TheFocusedCellUnderItsEditorShowsTheEditTextAndTheOthersTheirDisplayText) {
