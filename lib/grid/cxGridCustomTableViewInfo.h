@@ -1105,9 +1105,9 @@ class DataCellPool {
 // style event a cell's look follows from its item, its record's parity and
 // whether it is drawn selected (active or not) alone; whether its text may
 // take several lines and where its item lies among the columns from its
-// item alone. Nothing that decides these
-// changes within one layout, so each is resolved once an item a layout
-// instead of once a cell. Items are found by their index, checked.
+// item alone. Nothing that decides these changes within one layout, so each
+// is resolved once an item a layout instead of once a cell. Items are found
+// by their index, checked.
 class TcxGridDataCellParamsCache {
  public:
   // How a cell is drawn: in its content's look, or selected with the

@@ -151,7 +151,8 @@ class TcxGridCustomLayoutRecordViewInfo : public grid::TcxCustomGridRecordViewIn
   // The card's measures before it is placed.
   int RecordWidth() { return CalculateWidth(); }
   int RecordHeight() { return GetHeight(); }
-  // Kept for the next layout: no place in its bands yet.
+  // A card kept through a layout forgets its column, row and place; the
+  // layout places it again.
   void KeepThroughRelayout() override;
 
  private:
