@@ -601,7 +601,8 @@ const rtl::EnumInfo& cxTextEditValidationOptionNames() {
 
 // A text shows as it is here: no number format (the value is no number),
 // no list, and the text goes through no case or echo. A class derived from
-// these settings may format, so it keeps the whole way.
+// these settings may format, so it keeps the whole way (its own type is
+// asked: a derived class need not declare class info of its own).
 bool TcxTextEditProperties::ShowsTextAsIs() {
   return typeid(*this) == typeid(TcxTextEditProperties) && CharCase() == TEditCharCase::ecNormal &&
          EchoMode() == TcxEditEchoMode::eemNormal;
