@@ -243,25 +243,26 @@ void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
+struct RegisteredFunction {
+  const char* name;
+  int args;
+  void (*fn)(sqlite3_context*, int, sqlite3_value**);
+  bool deterministic;  // its answer depends on its arguments alone
+};
+constexpr RegisteredFunction kFunctions[] = {
+    {"to_date", 2, fnToDate, true},
+    {"vorna_upper", 1, fnUpper, true},
+    {"vorna_sysdate", 0, fnSysdate, false},
+    {"vorna_session_user", 0, fnSessionUser, false},
+    {"vorna_set_role", 1, fnSetRole, false},
+    {"vorna_set_nls_parameters", 0, fnSetNls, false},
+    {"vorna_set_empresa", 1, fnSetEmpresa, false},
+    {"vorna_empresa", 0, fnEmpresa, false},
+    {"vorna_session_log", 0, fnSessionLog, false},
+};
+
 void registerFunctions(sqlite3* db, Session* s) {
-  struct Fn {
-    const char* name;
-    int args;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-    bool deterministic;
-  };
-  static const Fn fns[] = {
-      {"to_date", 2, fnToDate, true},
-      {"vorna_upper", 1, fnUpper, true},
-      {"vorna_sysdate", 0, fnSysdate, false},
-      {"vorna_session_user", 0, fnSessionUser, false},
-      {"vorna_set_role", 1, fnSetRole, false},
-      {"vorna_set_nls_parameters", 0, fnSetNls, false},
-      {"vorna_set_empresa", 1, fnSetEmpresa, false},
-      {"vorna_empresa", 0, fnEmpresa, false},
-      {"vorna_session_log", 0, fnSessionLog, false},
-  };
-  for (const Fn& f : fns) {
+  for (const RegisteredFunction& f : kFunctions) {
     int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
     check(db, sqlite3_create_function_v2(db, f.name, f.args, flags, s, f.fn, nullptr, nullptr,
                                          nullptr));
@@ -574,6 +575,87 @@ AttachedFiles attachedFiles(sqlite3* db) {
   return files;
 }
 
+// Each file a connection reads, by schema name, with the version its
+// pager gave it (SQLITE_FCNTL_DATA_VERSION).
+using FileVersions = std::vector<std::pair<std::string, unsigned>>;
+
+bool containsNow(std::string_view text) {
+  for (std::size_t i = 0; i + 3 <= text.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) == 'n' &&
+        std::tolower(static_cast<unsigned char>(text[i + 1])) == 'o' &&
+        std::tolower(static_cast<unsigned char>(text[i + 2])) == 'w')
+      return true;
+  return false;
+}
+
+// What a count statement reads, as the engine compiled it (views and all):
+// the schemas of the files it reads, and whether its answer may change while
+// those files do not.
+struct CountShape {
+  std::vector<std::string> schemas;
+  // A clock, the session, chance or a virtual table answers in it.
+  bool changesByItself = false;
+  // It calls the engine's date and time functions with arguments: those
+  // read the clock when one of them is 'now'.
+  bool readsDates = false;
+  bool nowInText = false;  // a text of the program says 'now'
+};
+
+CountShape countShape(sqlite3* db, std::string_view sql) {
+  static constexpr std::string_view kChance[] = {"random", "randomblob", "changes", "total_changes",
+                                                 "last_insert_rowid", "current_date", "current_time",
+                                                 "current_timestamp"};
+  static constexpr std::string_view kDates[] = {"date", "time", "datetime", "julianday",
+                                                "strftime", "unixepoch", "timediff"};
+  CountShape shape;
+  const std::string text = "EXPLAIN " + std::string(sql);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &st, nullptr) != SQLITE_OK || !st) {
+    sqlite3_finalize(st);
+    shape.changesByItself = true;  // not known: counted every time
+    return shape;
+  }
+  auto columnText = [st](int c) {
+    const unsigned char* t = sqlite3_column_text(st, c);
+    return t ? std::string_view(reinterpret_cast<const char*>(t)) : std::string_view();
+  };
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const std::string_view opcode = columnText(1);
+    if (opcode == "Transaction") {
+      const char* schema = sqlite3_db_name(db, sqlite3_column_int(st, 2));
+      if (schema && std::find(shape.schemas.begin(), shape.schemas.end(), schema) == shape.schemas.end())
+        shape.schemas.emplace_back(schema);
+    } else if (opcode == "VOpen" || opcode == "VFilter") {
+      shape.changesByItself = true;  // a virtual table's rows are not in the files
+    } else if (opcode == "String8") {
+      shape.nowInText = shape.nowInText || containsNow(columnText(5));
+    } else if (opcode == "Function" || opcode == "PureFunc" || opcode.substr(0, 3) == "Agg") {
+      // P4 reads "name(declared arguments)"; P2 is the first argument's
+      // register, 0 for a call with none.
+      const std::string_view call = columnText(5);
+      std::string name(call.substr(0, call.find('(')));
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const bool noArguments = sqlite3_column_int(st, 3) == 0;
+      if (std::find(std::begin(kChance), std::end(kChance), name) != std::end(kChance)) {
+        shape.changesByItself = true;
+      } else if (std::find(std::begin(kDates), std::end(kDates), name) != std::end(kDates)) {
+        // Without arguments they answer for 'now'.
+        if (opcode != "Function" || noArguments)
+          shape.changesByItself = true;
+        else
+          shape.readsDates = true;
+      } else {
+        for (const RegisteredFunction& f : kFunctions)
+          if (!f.deterministic && name == f.name) shape.changesByItself = true;
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) shape.changesByItself = true;
+  sqlite3_finalize(st);
+  return shape;
+}
+
 // A reader connection and the session state its functions read; kept by the
 // connection for the next cursor once a cursor is done with it (opening and
 // attaching the files again costs more than a page of rows). Two are kept:
@@ -589,6 +671,19 @@ struct Reader {
   Session session;
   AttachedFiles files;  // those of the connection as the reader was opened
   std::vector<std::pair<std::string, sqlite3_stmt*>> kept;  // most recently used last
+  // Counts answered here, found again while the files they read keep the
+  // versions they had: a query read again in another order, or in a
+  // selection it had before, counts no row twice. The versions are this
+  // reader's own, so each reader keeps its own.
+  struct KeptCount {
+    std::string sql;
+    std::vector<BindValue> params;
+    FileVersions versions;  // of the files the count reads
+    Int64 rows = 0;
+  };
+  static constexpr std::size_t kKeptCounts = 8;
+  std::vector<KeptCount> counts;  // most recently used last
+  std::vector<std::pair<std::string, CountShape>> shapes;  // by count text, most recently used last
 
   Reader() = default;
   Reader(const Reader&) = delete;
@@ -614,6 +709,65 @@ struct Reader {
       return nullptr;
     }
     return stmt;
+  }
+  // The shape of the count `sql`, looked at once.
+  const CountShape& shapeOf(std::string_view sql) {
+    for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+      if (it->first != sql) continue;
+      std::rotate(it, std::next(it), shapes.end());
+      return shapes.back().second;
+    }
+    if (shapes.size() == kKeptCounts) shapes.erase(shapes.begin());
+    shapes.emplace_back(std::string(sql), countShape(db.get(), sql));
+    return shapes.back().second;
+  }
+  // The versions the files `shape` reads have in the read transaction open
+  // now; false when one of them is not read in it (its version may be old).
+  bool versionsNow(const CountShape& shape, FileVersions& out) const {
+    out.clear();
+    for (const std::string& schema : shape.schemas) {
+      if (sqlite3_txn_state(db.get(), schema.c_str()) != SQLITE_TXN_READ) return false;
+      unsigned version = 0;
+      if (sqlite3_file_control(db.get(), schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return false;
+      out.emplace_back(schema, version);
+    }
+    return true;
+  }
+  // The rows `sql` with `params` counted here while the files it reads had
+  // the versions they have now; null when not counted so.
+  const Int64* keptCount(std::string_view sql, const std::vector<BindValue>& params) {
+    for (auto it = counts.rbegin(); it != counts.rend(); ++it) {
+      if (it->sql != sql || !sameBinds(it->params, params)) continue;
+      FileVersions now;
+      if (!versionsNow(shapeOf(sql), now) || now != it->versions) return nullptr;
+      return &it->rows;
+    }
+    return nullptr;
+  }
+  // Keeps `rows`, counted by `sql` with `params` in the read transaction
+  // open now, unless the count may change while the files stay as they are.
+  void keepCount(std::string_view sql, const std::vector<BindValue>& params, Int64 rows) {
+    std::erase_if(counts, [&](const KeptCount& k) { return k.sql == sql && sameBinds(k.params, params); });
+    const CountShape& shape = shapeOf(sql);
+    if (shape.changesByItself) return;
+    if (shape.readsDates) {
+      if (shape.nowInText) return;
+      for (const BindValue& p : params)
+        if (p.Type == BindValue::Kind::Text && containsNow(p.Bytes)) return;
+    }
+    KeptCount kept{std::string(sql), params, {}, rows};
+    if (!versionsNow(shape, kept.versions)) return;
+    if (counts.size() == kKeptCounts) counts.erase(counts.begin());
+    counts.push_back(std::move(kept));
+  }
+  static bool sameBinds(const std::vector<BindValue>& a, const std::vector<BindValue>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].Type != b[i].Type || a[i].Int != b[i].Int || a[i].Float != b[i].Float || a[i].Stamp != b[i].Stamp ||
+          a[i].Bytes != b[i].Bytes)
+        return false;
+    return true;
   }
   // `stmt` back among those kept (the oldest goes when there are too many).
   void give(std::string_view text, sqlite3_stmt* stmt) {
@@ -986,6 +1140,9 @@ Int64 SQLiteCursor::TotalRows() {
   if (parked_) resume();
   if (!stepping_) stepTo(delivered_);
   const std::string sql = countSql_.empty() ? "select count(*) from (" + sql_ + "\n)" : countSql_;
+  // Counted before on this reader while the files read had the versions
+  // they have in this snapshot: the same rows.
+  if (const Int64* kept = reader_->keptCount(sql, params_)) return *kept - shift_;
   int rc = SQLITE_OK;
   sqlite3_stmt* st = reader_->take(sql, rc);
   if (!st) {
@@ -1002,9 +1159,10 @@ Int64 SQLiteCursor::TotalRows() {
   });
   bindStatement(db_, st, params_);
   if (sqlite3_step(st) != SQLITE_ROW) fail(db_);
-  const Int64 rows = sqlite3_column_int64(st, 0) - shift_;
+  const Int64 counted = sqlite3_column_int64(st, 0);
   answered = true;
-  return rows;
+  reader_->keepCount(sql, params_, counted);
+  return counted - shift_;
 }
 
 // A database is made only in a folder that holds none of its files: one

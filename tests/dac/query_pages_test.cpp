@@ -2,6 +2,7 @@
 // is the whole result, however far it has read.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,75 @@ TEST_P(QueryPagesTest, CountsWhatTheStatementReturnsWhateverItsOrder) {
     q->SetSourceFilter(u"grupo <> 0", {});
     q->SetSourceOrder({{u"nome", false}});
     EXPECT_EQ(q->RecordCount(), c.rows - c.rows / 10);
+  }
+}
+
+// A read again in another order, or in a selection it had before, counts
+// the same rows as long as nothing that chooses them changed. Whatever did
+// shows in the next count: a write by any connection, the connection opened
+// again, other parameter values, another text, the session a function reads.
+TEST_P(QueryPagesTest, ACountReadAgainSeesWhateverChangedItsRows) {
+  dac::TConnection& other = Connect();
+  struct Case {
+    const char* name;
+    const char16_t* sql;
+    std::function<void(dac::TQuery&)> change;
+    int before, after;
+    bool sqliteOnly;
+  };
+  const Case cases[] = {
+      {"another connection writes", u"select * from paged where grupo = 9 and id > :min order by id",
+       [&](dac::TQuery&) {
+         other.ExecSQL(u"insert into paged (id, nome, grupo) values (5001, 'x', 9), (5002, 'x', 9)");
+       },
+       250, 252, false},
+      {"its own connection writes", u"select * from paged where grupo = 9 and id > :min order by id",
+       [&](dac::TQuery&) { conn_->ExecSQL(u"delete from paged where id in (5001, 5002, 19)"); }, 252, 249, false},
+      {"the connection opened again after a write",
+       u"select * from paged where grupo = 9 and id > :min order by id",
+       [&](dac::TQuery&) {
+         conn_->Close();
+         other.ExecSQL(u"delete from paged where id = 29");
+         conn_->Open();
+       },
+       249, 248, false},
+      {"other parameter values", u"select * from paged where id > :min order by id",
+       [](dac::TQuery& q) { q.ParamByName(u"min")->SetAsInteger(1000); }, 2498, 1500, false},
+      {"another text", u"select * from paged where id > :min order by id",
+       [](dac::TQuery& q) {
+         q.SQL().SetText(u"select * from paged where id > :min and grupo <> 0 order by id");
+         q.Open();
+       },
+       2498, 2248, false},
+      // The reader's session is the connection's as each read begins.
+      {"the session a function reads", u"select * from paged where grupo < cast(vorna_empresa() as integer) and id > :min order by id",
+       [&](dac::TQuery&) { conn_->ExecSQL(u"select vorna_set_empresa(2)"); }, 1250, 500, true},
+  };
+  for (const Case& c : cases) {
+    if (c.sqliteOnly && pg()) continue;
+    SCOPED_TRACE(c.name);
+    if (c.sqliteOnly) conn_->ExecSQL(u"select vorna_set_empresa(5)");
+    auto q = Paged(c.sql);
+    q->ParamByName(u"min")->SetAsInteger(0);
+    q->Open();
+    // Each order twice, the way a person toggles a header: every reader
+    // the connection keeps has counted the rows once.
+    for (int round = 0; round < 2; ++round) {
+      q->SetSourceOrder({{u"nome", true}});
+      EXPECT_EQ(q->RecordCount(), c.before);
+      q->SetSourceOrder({});
+      EXPECT_EQ(q->RecordCount(), c.before);
+    }
+    c.change(*q);
+    for (int round = 0; round < 2; ++round) {
+      q->SetSourceOrder({{u"nome", true}});
+      EXPECT_EQ(q->RecordCount(), c.after);
+      q->SetSourceOrder({});
+      EXPECT_EQ(q->RecordCount(), c.after);
+      q->SetSourceFilter(u"grupo <> 1", {});
+      q->SetSourceFilter(u"", {});
+      EXPECT_EQ(q->RecordCount(), c.after);
+    }
   }
 }
 
