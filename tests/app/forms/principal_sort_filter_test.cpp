@@ -674,10 +674,11 @@ using PrincipalSourceStatements = PrincipalSortFilter;
 // A header click or a column filter picked reads the query once at its
 // source: the rows the grid's window shows (and the next, which tells
 // whether more follow) in their new order or selection and, since more rows
-// remain than the window holds, one count of them for the navigator,
-// unsorted; the engine's readers are kept, so no connection opens again
+// remain than the window holds, a count of them for the navigator,
+// unsorted, unless the reader counted that selection before and nothing was
+// written since; the engine's readers are kept, so no connection opens again
 // however often the view changes between the two.
-TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndOneUnsortedCountOnAReaderKept) {
+TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndCountsASelectionOnceOnAReaderKept) {
   StageRows();
   // More rows than a page of 300, KM and plates repeating.
   Admin().ExecSQL(
@@ -722,18 +723,21 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndOneUnsortedCountO
     const char* name;
     std::function<void()> act;
     std::string info;
-    int counts;  // none when the grid's window holds every row
+    // The counts in each round: none when the grid's window holds every
+    // row or the reader counted the selection before. The two readers take
+    // turns, and a round of nine changes leaves the other one first.
+    int counts[2];
   };
   const Step steps[] = {
-      {"KM ascending", [&] { ClickHeader(window_->viewConsultaKM); }, all, 1},
-      {"one plate", [&] { pick("X-1"); }, "1 de 80", 1},
-      {"every plate", [&] { pick("(All)"); }, all, 1},
-      {"KM descending", [&] { ClickHeader(window_->viewConsultaKM); }, all, 1},
-      {"non-blank plates", [&] { pick("(NonBlanks)"); }, "1 de " + std::to_string(total - kSortFilterRows / 17), 1},
-      {"every plate again", [&] { pick("(All)"); }, all, 1},
-      {"a plate of one row", [&] { pick("PA-7"); }, "1 de 1", 0},
-      {"every plate once more", [&] { pick("(All)"); }, all, 1},
-      {"the query's order", [&] { ClickHeader(window_->viewConsultaKM, true); }, all, 1},
+      {"KM ascending", [&] { ClickHeader(window_->viewConsultaKM); }, all, {1, 0}},
+      {"one plate", [&] { pick("X-1"); }, "1 de 80", {1, 1}},
+      {"every plate", [&] { pick("(All)"); }, all, {0, 0}},
+      {"KM descending", [&] { ClickHeader(window_->viewConsultaKM); }, all, {0, 0}},
+      {"non-blank plates", [&] { pick("(NonBlanks)"); }, "1 de " + std::to_string(total - kSortFilterRows / 17), {1, 1}},
+      {"every plate again", [&] { pick("(All)"); }, all, {0, 0}},
+      {"a plate of one row", [&] { pick("PA-7"); }, "1 de 1", {0, 0}},
+      {"every plate once more", [&] { pick("(All)"); }, all, {0, 0}},
+      {"the query's order", [&] { ClickHeader(window_->viewConsultaKM, true); }, all, {0, 0}},
   };
   // The first change opens a second reader beside the first one's: the new
   // rows are read while the old ones still hold theirs.
@@ -747,7 +751,7 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndOneUnsortedCountO
       Paint();
       const Reads r = reads(log.Take());
       EXPECT_EQ(r.selects, 1) << r.all;
-      EXPECT_EQ(r.counts, s.counts) << r.all;
+      EXPECT_EQ(r.counts, s.counts[round]) << r.all;
       EXPECT_EQ(r.sortedCounts, 0) << r.all;
       opened += r.opens;
       EXPECT_LE(opened, 1) << r.all;
@@ -757,6 +761,21 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndOneUnsortedCountO
       const int listed = std::stoi(s.info.substr(s.info.rfind(' ') + 1));
       EXPECT_EQ(static_cast<dac::TQuery*>(View()->DataController()->DataSet())->RowsRead(), std::min(window + 1, listed));
     }
+  }
+  // A row written since: each reader counts again, and the navigator says so.
+  Admin().ExecSQL(
+      u"insert into vorna_mat.quelora (id_quelora, order_id, status_integracao, data_inicio, erro_integracao, km, "
+      u"placa, codigo_empresa) values (9001, 'Q9001', 'Finalizado', '2026-06-16 11:00:00', 0, 150, 'X-1', 17)");
+  const std::string more = "1 de " + std::to_string(total + 1);
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE("after a write, click " + std::to_string(click + 1));
+    Paint();
+    log.Take();
+    ClickHeader(window_->viewConsultaKM);
+    Paint();
+    const Reads r = reads(log.Take());
+    EXPECT_EQ(r.counts, 1) << r.all;
+    EXPECT_EQ(InfoPanelText(), more);
   }
 }
 
