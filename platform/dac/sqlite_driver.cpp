@@ -596,7 +596,8 @@ struct CountShape {
   // A clock, the session, chance or a virtual table answers in it.
   bool changesByItself = false;
   // It calls the engine's date and time functions with arguments: those
-  // read the clock when one of them is 'now'.
+  // read the clock when one of them is 'now'. Only the statement's texts and
+  // values are looked at; a stored value 'now' handed to them is not.
   bool readsDates = false;
   bool nowInText = false;  // a text of the program says 'now'
 };
