@@ -581,13 +581,18 @@ void cxTextRowsOutHighlight(gdi::HDC ADC, const TRect& R, const TcxTextParams& p
                             int ARowCount, int ASelStart, int ASelLength, TColor ASelBkgColor, TColor ASelTextColor,
                             bool AForceEndEllipsis) {
   const int oldBkMode = gdi::SetBkMode(ADC, gdi::TRANSPARENT);
-  rtl::ScopeExit restoreBkMode([&] { gdi::SetBkMode(ADC, oldBkMode); });
+  rtl::ScopeExit restoreBkMode([&] {
+    if (oldBkMode && oldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(ADC, oldBkMode);
+  });
   gdi::HBRUSH selBrush = nullptr;
   if (ASelLength >= 1 && isRealColor(ASelBkgColor)) selBrush = gdi::CreateSolidBrush(ui::ColorToRGB(ASelBkgColor));
   rtl::ScopeExit freeBrush([&] {
     if (selBrush) gdi::DeleteObject(selBrush);
   });
-  const gdi::COLORREF selText = isRealColor(ASelTextColor) ? ui::ColorToRGB(ASelTextColor) : gdi::GetTextColor(ADC);
+  // The selection's text colour is read only when a selection is drawn.
+  const gdi::COLORREF selText = !selBrush                        ? gdi::CLR_INVALID
+                                : isRealColor(ASelTextColor) ? ui::ColorToRGB(ASelTextColor)
+                                                             : gdi::GetTextColor(ADC);
   const int width = R.right - R.left;
   const RowPainter out{ADC, R, p};
   for (int i = 0; i < ARowCount; ++i) {

@@ -117,11 +117,15 @@ void InternalTextOut(core::TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewI
                      TColor ASelTextColor, int AMaxLineCount) {
   if (AText.empty()) return;
   gdi::HDC dc = ACanvas->Handle();
-  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, ACanvas->Font()->Handle());
-  const gdi::COLORREF oldColor = gdi::SetTextColor(dc, ui::ColorToRGB(ACanvas->Font()->Color()));
+  // The canvas has mostly selected this font and colour already: what the DC
+  // held is put back only when it was something else.
+  const gdi::HGDIOBJ font = ACanvas->Font()->Handle();
+  const gdi::COLORREF color = ui::ColorToRGB(ACanvas->Font()->Color()) & 0x00FFFFFF;
+  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font);
+  const gdi::COLORREF oldColor = gdi::SetTextColor(dc, color);
   rtl::ScopeExit restore([&] {
-    gdi::SelectObject(dc, oldFont);
-    gdi::SetTextColor(dc, oldColor);
+    if (oldFont && oldFont != font) gdi::SelectObject(dc, oldFont);
+    if (oldColor != gdi::CLR_INVALID && oldColor != color) gdi::SetTextColor(dc, oldColor);
   });
   TcxTextOutData& data = AViewInfo->TextOutData;
   if (!data.Initialized) {
