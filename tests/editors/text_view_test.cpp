@@ -429,3 +429,51 @@ TEST_F(TextEditView, TextTakesTheCanvasFontAndLeavesTheDCsStateAsItWas) {
     gdi::DeleteObject(other);
   }
 }
+
+// Texts drawn one after another on one canvas: the second shows exactly as
+// it does alone on a fresh canvas, whether its font and colour are the
+// first's or differ from them in one thing.
+TEST_F(TextEditView, ATextAfterAnotherShowsAsItDoesAlone) {
+  const struct {
+    const char* what;
+    void (*change)(ui::TFont&, TColor&);
+  } cases[] = {
+      {"the same font and colour", [](ui::TFont&, TColor&) {}},
+      {"another colour", [](ui::TFont&, TColor& AColor) { AColor = TColor(0x0000C0); }},
+      {"the font's own colour differs", [](ui::TFont& F, TColor&) { F.SetColor(TColor(0x00C000)); }},
+      {"bold", [](ui::TFont& F, TColor&) { F.SetStyle({ui::fsBold}); }},
+      {"italic", [](ui::TFont& F, TColor&) { F.SetStyle({ui::fsItalic}); }},
+      {"taller", [](ui::TFont& F, TColor&) { F.SetHeight(F.Height() - 4); }},
+      {"another face", [](ui::TFont& F, TColor&) { F.SetName(u"Courier New"); }},
+      {"turned", [](ui::TFont& F, TColor&) { F.SetOrientation(900); }},
+      {"another quality", [](ui::TFont& F, TColor&) { F.SetQuality(ui::TFontQuality::fqNonAntialiased); }},
+  };
+  const ui::TRect firstBounds{10, 5, 230, 35}, secondBounds{10, 40, 230, 75};
+  for (const auto& c : cases) {
+    TextCell first, second, alone;
+    ui::TFont firstFont, secondFont;
+    TColor secondColour = ui::clWindowText;
+    firstFont.Assign(first.style.GetVisibleFont());
+    secondFont.Assign(first.style.GetVisibleFont());
+    c.change(secondFont, secondColour);
+    first.Make(true);
+    first.Calculate(Variant(u"Posto Central 1"), firstBounds);
+    first.viewInfo->Font = &firstFont;
+    first.viewInfo->TextColor = ui::clWindowText;
+    for (TextCell* cell : {&second, &alone}) {
+      cell->Make(true);
+      cell->Calculate(Variant(u"Diesel S10 4,25"), secondBounds);
+      cell->viewInfo->Font = &secondFont;
+      cell->viewInfo->TextColor = secondColour;
+    }
+    first.viewInfo->DrawText(first.paper.c());
+    second.viewInfo->DrawText(first.paper.c());
+    alone.viewInfo->DrawText(alone.paper.c());
+    int differing = 0;
+    for (int y = secondBounds.top; y < secondBounds.bottom; ++y)
+      for (int x = secondBounds.left; x < secondBounds.right; ++x)
+        if (first.paper.At(x, y) != alone.paper.At(x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << c.what;
+    EXPECT_NE(alone.paper.DarkBox(secondBounds), ui::TRect{}) << c.what << ": nothing drawn";
+  }
+}
