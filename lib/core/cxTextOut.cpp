@@ -575,19 +575,49 @@ struct RowPainter {
   }
 };
 
+// A lone row drawn as it stands (no selection, ellipsis, clip, spreading,
+// tabs or pattern), as most cells show their text: the same calls the loop
+// below makes for such a row, in a body small enough to stay cached between
+// cells. False, having drawn nothing, for any other row.
+bool plainRowOut(gdi::HDC ADC, const TRect& R, const TcxTextParams& p, const TcxTextRow& row, bool ASelection,
+                 bool AForceEndEllipsis) {
+  if (ASelection || p.PatternedText || p.ExpandTabs || row.TextLength <= 0) return false;
+  const int width = R.right - R.left;
+  if (p.EndEllipsis && (AForceEndEllipsis || row.TextExtents > width)) return false;
+  if ((p.TextAlignX == taJustifyX || p.TextAlignX == taDistributeX) && row.BreakCount > 0 && width > row.TextExtents)
+    return false;
+  const gdi::RECT rowRect{R.left, row.TextOriginY, R.right, row.TextOriginY + p.FullRowHeight};
+  if (!p.NoClip && (row.TextExtents > width || rowRect.top < R.top || rowRect.bottom > R.bottom)) return false;
+  const int oldBkMode = gdi::SetBkMode(ADC, gdi::TRANSPARENT);
+  rtl::ScopeExit restoreBkMode([&] {
+    if (oldBkMode && oldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(ADC, oldBkMode);
+  });
+  if (gdi::RectVisible(ADC, &rowRect))
+    gdi::ExtTextOutW(ADC, row.TextOriginX, row.TextOriginY, 0, nullptr, row.Text, gdi::UINT(row.TextLength), nullptr);
+  return true;
+}
+
 }  // namespace
 
 void cxTextRowsOutHighlight(gdi::HDC ADC, const TRect& R, const TcxTextParams& p, const TcxTextRows& ATextRows,
                             int ARowCount, int ASelStart, int ASelLength, TColor ASelBkgColor, TColor ASelTextColor,
                             bool AForceEndEllipsis) {
+  if (ARowCount == 1 && plainRowOut(ADC, R, p, cxGetTextRow(ATextRows, 0), ASelLength >= 1 && isRealColor(ASelBkgColor),
+                                    AForceEndEllipsis))
+    return;
   const int oldBkMode = gdi::SetBkMode(ADC, gdi::TRANSPARENT);
-  rtl::ScopeExit restoreBkMode([&] { gdi::SetBkMode(ADC, oldBkMode); });
+  rtl::ScopeExit restoreBkMode([&] {
+    if (oldBkMode && oldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(ADC, oldBkMode);
+  });
   gdi::HBRUSH selBrush = nullptr;
   if (ASelLength >= 1 && isRealColor(ASelBkgColor)) selBrush = gdi::CreateSolidBrush(ui::ColorToRGB(ASelBkgColor));
   rtl::ScopeExit freeBrush([&] {
     if (selBrush) gdi::DeleteObject(selBrush);
   });
-  const gdi::COLORREF selText = isRealColor(ASelTextColor) ? ui::ColorToRGB(ASelTextColor) : gdi::GetTextColor(ADC);
+  // The selection's text colour is read only when a selection is drawn.
+  const gdi::COLORREF selText = !selBrush                        ? gdi::CLR_INVALID
+                                : isRealColor(ASelTextColor) ? ui::ColorToRGB(ASelTextColor)
+                                                             : gdi::GetTextColor(ADC);
   const int width = R.right - R.left;
   const RowPainter out{ADC, R, p};
   for (int i = 0; i < ARowCount; ++i) {

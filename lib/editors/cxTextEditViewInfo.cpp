@@ -117,11 +117,15 @@ void InternalTextOut(core::TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewI
                      TColor ASelTextColor, int AMaxLineCount) {
   if (AText.empty()) return;
   gdi::HDC dc = ACanvas->Handle();
-  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, ACanvas->Font()->Handle());
-  const gdi::COLORREF oldColor = gdi::SetTextColor(dc, ui::ColorToRGB(ACanvas->Font()->Color()));
+  // The canvas has mostly selected this font and colour already: what the DC
+  // held is put back only when it was something else.
+  const gdi::HGDIOBJ font = ACanvas->Font()->Handle();
+  const gdi::COLORREF color = ui::ColorToRGB(ACanvas->Font()->Color()) & 0x00FFFFFF;
+  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font);
+  const gdi::COLORREF oldColor = gdi::SetTextColor(dc, color);
   rtl::ScopeExit restore([&] {
-    gdi::SelectObject(dc, oldFont);
-    gdi::SetTextColor(dc, oldColor);
+    if (oldFont && oldFont != font) gdi::SelectObject(dc, oldFont);
+    if (oldColor != gdi::CLR_INVALID && oldColor != color) gdi::SetTextColor(dc, oldColor);
   });
   TcxTextOutData& data = AViewInfo->TextOutData;
   if (!data.Initialized) {
@@ -175,10 +179,28 @@ TcxEditBackgroundPaintingStyle TcxCustomTextEditViewInfo::GetBackgroundPaintingS
              : TcxEditBackgroundPaintingStyle::bpsComboEdit;
 }
 
+namespace {
+// Whether the canvas font already shows AFont in AColor, so that assigning
+// AFont would change nothing but tell the canvas to select its font again.
+// (InternalTextOut selects the canvas font and colour into the DC itself.)
+bool canvasFontShows(ui::TFont* ACanvasFont, ui::TFont* AFont, TColor AColor) {
+  return ACanvasFont->CurrentHandle() && ACanvasFont->Color() == AColor &&
+         ACanvasFont->PixelsPerInch() == AFont->PixelsPerInch() && ACanvasFont->Height() == AFont->Height() &&
+         ACanvasFont->Style() == AFont->Style() && ACanvasFont->Charset() == AFont->Charset() &&
+         ACanvasFont->Pitch() == AFont->Pitch() && ACanvasFont->Orientation() == AFont->Orientation() &&
+         ACanvasFont->Quality() == AFont->Quality() && ACanvasFont->Name() == AFont->Name();
+}
+}  // namespace
+
 void TcxCustomTextEditViewInfo::DrawText(core::TcxCanvas* ACanvas) {
   if (Text.empty()) return;
-  ACanvas->SetFont(Font);
-  ACanvas->Font()->SetColor(DrawSelectionBar ? ui::clHighlightText : TextColor);
+  // Cells side by side mostly share font and colour: the canvas is left as
+  // it is for a run of them.
+  const TColor color = DrawSelectionBar ? ui::clHighlightText : TextColor;
+  if (!Font || !canvasFontShows(ACanvas->Font(), Font, color)) {
+    ACanvas->SetFont(Font);
+    ACanvas->Font()->SetColor(color);
+  }
   PrepareCanvasFont(ACanvas);
   InternalTextOut(ACanvas, this, Text, TextRect, DrawTextFlags, SelStart, SelLength, SelBackgroundColor, SelTextColor,
                   MaxLineCount);

@@ -4,6 +4,7 @@
 // character tables and the writing direction of day names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -619,3 +620,68 @@ TEST(TextLayout, TextRectOfSeveralRowsIsNarrowerThanOneLine) {
 }
 
 }  // namespace
+
+// A lone row comes out the same whichever way it is drawn: as cells draw it
+// with nothing selected, and through the rows' general drawing, which a
+// selection colour makes it take (the selection lies past the text, so
+// nothing shows as selected). Rows that fit, are cut, clipped, end in an
+// ellipsis, are justified or spread, carry tabs or stand taller than their
+// rectangle, on a DC in either background mode.
+TEST(TextLayout, ALoneRowDrawsTheSameWithOrWithoutTheSelectionMachinery) {
+  const struct {
+    const char* what;
+    const char16_t* text;
+    TRect rect;
+    unsigned format;
+    bool forceEllipsis;
+    int bkMode;
+  } cases[] = {
+      {"fits, left", u"Diesel S10", {4, 4, 150, 24}, CXTO_LEFT | CXTO_TOP | CXTO_SINGLELINE, false, gdi::OPAQUE},
+      {"fits, right", u"4.250,75", {4, 4, 150, 24}, CXTO_RIGHT | CXTO_CENTER_VERTICALLY | CXTO_SINGLELINE, false,
+       gdi::TRANSPARENT},
+      {"fits, centred", u"Posto", {4, 4, 150, 24}, CXTO_CENTER_HORIZONTALLY | CXTO_BOTTOM | CXTO_SINGLELINE, false,
+       gdi::OPAQUE},
+      {"too wide, clipped", u"Gasolina aditivada premium", {4, 4, 60, 24}, CXTO_LEFT | CXTO_SINGLELINE, false,
+       gdi::OPAQUE},
+      {"too wide, not clipped", u"Gasolina aditivada premium", {4, 4, 60, 24},
+       CXTO_LEFT | CXTO_SINGLELINE | CXTO_NOCLIP, false, gdi::OPAQUE},
+      {"too wide, ellipsis", u"Gasolina aditivada premium", {4, 4, 60, 24},
+       CXTO_LEFT | CXTO_SINGLELINE | CXTO_END_ELLIPSIS, false, gdi::OPAQUE},
+      {"fits, ellipsis forced", u"Etanol", {4, 4, 150, 24}, CXTO_LEFT | CXTO_SINGLELINE | CXTO_END_ELLIPSIS, true,
+       gdi::OPAQUE},
+      {"justified (a last row stays)", u"a b c", {4, 4, 150, 24}, CXTO_JUSTIFY_HORIZONTALLY | CXTO_SINGLELINE, false,
+       gdi::OPAQUE},
+      {"distributed", u"a b c", {4, 4, 150, 24}, CXTO_DISTRIBUTE_HORIZONTALLY | CXTO_SINGLELINE, false, gdi::OPAQUE},
+      {"tabs", u"a\tb", {4, 4, 150, 24}, CXTO_LEFT | CXTO_SINGLELINE | CXTO_EXPANDTABS, false, gdi::OPAQUE},
+      {"taller than its rectangle", u"Arla 32", {4, 4, 150, 10}, CXTO_LEFT | CXTO_TOP | CXTO_SINGLELINE, false,
+       gdi::OPAQUE},
+  };
+  for (const auto& c : cases) {
+    TextCanvas plain(160, 30), general(160, 30);
+    std::vector<std::uint32_t> pictures[2];
+    int index = 0;
+    for (TextCanvas* canvas : {&plain, &general}) {
+      const gdi::HDC dc = canvas->dc();
+      gdi::SetBkColor(dc, gdi::RGB(0, 0, 255));
+      gdi::SetBkMode(dc, c.bkMode);
+      TcxTextParams p = cxCalcTextParams(dc, c.format);
+      const TRect rect = cxPrepareRect(c.rect, p);
+      const std::u16string text = c.text;
+      TcxTextRows rows;
+      int count = 0;
+      cxMakeTextRows(dc, text.data(), int(text.size()), rect, p, rows, count);
+      cxPlaceTextRows(dc, rect, p, rows, count);
+      ASSERT_EQ(count, 1) << c.what;
+      const bool viaGeneral = canvas == &general;
+      cxTextRowsOutHighlight(dc, rect, p, rows, count, viaGeneral ? int(text.size()) + 5 : 0, viaGeneral ? 2 : 0,
+                             viaGeneral ? ui::TColor(0x00FF00) : ui::clDefault, ui::clDefault, c.forceEllipsis);
+      EXPECT_EQ(gdi::GetBkMode(dc), c.bkMode) << c.what;
+      for (int y = 0; y < canvas->height(); ++y)
+        for (int x = 0; x < canvas->width(); ++x) pictures[index].push_back(canvas->Pixel(x, y) & 0xFFFFFF);
+      ++index;
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << c.what;
+    EXPECT_TRUE(std::count(pictures[0].begin(), pictures[0].end(), 0xFFFFFFu) < int(pictures[0].size())) << c.what
+                                                                                                   << ": nothing drawn";
+  }
+}

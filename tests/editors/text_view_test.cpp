@@ -358,3 +358,122 @@ TEST_F(TextEditView, PaintingLeavesTheHostsClip) {
     EXPECT_EQ(cell.paper.Box(0xFF0000), hostClip) << c.what;
   }
 }
+
+// An editor's text goes out in the canvas font's colour whatever the DC
+// held, and the DC's own font, text colour and background mode are there
+// again after it:
+// whether it already held the canvas's tools or was given others straight,
+// with and without a selection (whose letters, without a colour of their
+// own, take the text's colour).
+TEST_F(TextEditView, TextTakesTheCanvasFontAndLeavesTheDCsStateAsItWas) {
+  constexpr std::uint32_t kGreen = 0x00C000;      // 0x00RRGGBB, the same value as a COLORREF
+  constexpr gdi::COLORREF kOther = 0x00563412;    // shown as 0x123456
+  constexpr gdi::COLORREF kSelected = 0x000000FF;  // red behind the selection
+  const struct {
+    const char* what;
+    bool otherTools;  // another font and text colour selected straight into the DC
+    int bkMode;       // the DC's background mode before (0: as the canvas left it)
+    bool selection;
+  } cases[] = {
+      {"the canvas's own tools", false, 0, false},
+      {"the canvas's own tools, a selection", false, 0, true},
+      {"other tools, opaque", true, gdi::OPAQUE, false},
+      {"other tools, transparent", true, gdi::TRANSPARENT, false},
+      {"other tools, a selection", true, gdi::OPAQUE, true},
+  };
+  for (const auto& c : cases) {
+    TextCell cell;
+    auto* data = cell.Make(true);
+    if (c.selection) {
+      data->SelStart = 0;
+      data->SelLength = 5;
+      data->SelBackgroundColor = kSelected;
+      data->SelTextColor = ui::clDefault;
+    }
+    cell.Calculate(Variant(u"HHHH llll"), ui::TRect{10, 10, 200, 40});
+    cell.viewInfo->TextColor = TColor(kGreen);
+    if (c.selection) cell.viewInfo->SelTextColor = ui::clDefault;
+    core::TcxCanvas* canvas = cell.paper.c();
+    canvas->SetFont(cell.viewInfo->Font);
+    canvas->Font()->SetColor(TColor(kGreen));
+    const gdi::HDC dc = canvas->Handle();
+    gdi::LOGFONTW lf{};
+    lf.lfHeight = -20;
+    std::char_traits<char16_t>::copy(lf.lfFaceName, u"Courier New", 12);
+    const gdi::HFONT other = gdi::CreateFontIndirectW(&lf);
+    if (c.otherTools) {
+      gdi::SelectObject(dc, other);
+      gdi::SetTextColor(dc, kOther);
+    }
+    if (c.bkMode) gdi::SetBkMode(dc, c.bkMode);
+    const gdi::HGDIOBJ fontBefore = gdi::GetCurrentObject(dc, gdi::OBJ_FONT);
+    const gdi::COLORREF colourBefore = gdi::GetTextColor(dc);
+    const int modeBefore = gdi::GetBkMode(dc);
+
+    TcxCustomTextEditViewInfo* v = cell.viewInfo.get();
+    InternalTextOut(canvas, v, v->Text, v->TextRect, v->DrawTextFlags, v->SelStart, v->SelLength,
+                    v->SelBackgroundColor, v->SelTextColor, v->MaxLineCount);
+
+    EXPECT_EQ(gdi::GetCurrentObject(dc, gdi::OBJ_FONT), fontBefore) << c.what;
+    EXPECT_EQ(gdi::GetTextColor(dc), colourBefore) << c.what;
+    EXPECT_EQ(gdi::GetBkMode(dc), modeBefore) << c.what;
+    const ui::TRect all{0, 0, cell.paper.Width(), cell.paper.Height()};
+    EXPECT_EQ(cell.paper.Box(0x563412, all), ui::TRect{}) << c.what << ": ink in the DC's colour";
+    const ui::TRect selection = cell.paper.Box(0xFF0000, all);
+    EXPECT_EQ(selection.right > selection.left, c.selection) << c.what;
+    // Full-coverage stems of the letters show the text colour, inside the
+    // selection too when there is one.
+    EXPECT_NE(cell.paper.Box(kGreen, all), ui::TRect{}) << c.what << ": no ink in the font's colour";
+    if (c.selection) EXPECT_NE(cell.paper.Box(kGreen, selection), ui::TRect{}) << c.what << ": selected letters";
+    gdi::SelectObject(dc, canvas->Font()->Handle());
+    gdi::DeleteObject(other);
+  }
+}
+
+// Texts drawn one after another on one canvas: the second shows exactly as
+// it does alone on a fresh canvas, whether its font and colour are the
+// first's or differ from them in one thing.
+TEST_F(TextEditView, ATextAfterAnotherShowsAsItDoesAlone) {
+  const struct {
+    const char* what;
+    void (*change)(ui::TFont&, TColor&);
+  } cases[] = {
+      {"the same font and colour", [](ui::TFont&, TColor&) {}},
+      {"another colour", [](ui::TFont&, TColor& AColor) { AColor = TColor(0x0000C0); }},
+      {"the font's own colour differs", [](ui::TFont& F, TColor&) { F.SetColor(TColor(0x00C000)); }},
+      {"bold", [](ui::TFont& F, TColor&) { F.SetStyle({ui::fsBold}); }},
+      {"italic", [](ui::TFont& F, TColor&) { F.SetStyle({ui::fsItalic}); }},
+      {"taller", [](ui::TFont& F, TColor&) { F.SetHeight(F.Height() - 4); }},
+      {"another face", [](ui::TFont& F, TColor&) { F.SetName(u"Courier New"); }},
+      {"turned", [](ui::TFont& F, TColor&) { F.SetOrientation(900); }},
+      {"another quality", [](ui::TFont& F, TColor&) { F.SetQuality(ui::TFontQuality::fqNonAntialiased); }},
+  };
+  const ui::TRect firstBounds{10, 5, 230, 35}, secondBounds{10, 40, 230, 75};
+  for (const auto& c : cases) {
+    TextCell first, second, alone;
+    ui::TFont firstFont, secondFont;
+    TColor secondColour = ui::clWindowText;
+    firstFont.Assign(first.style.GetVisibleFont());
+    secondFont.Assign(first.style.GetVisibleFont());
+    c.change(secondFont, secondColour);
+    first.Make(true);
+    first.Calculate(Variant(u"Posto Central 1"), firstBounds);
+    first.viewInfo->Font = &firstFont;
+    first.viewInfo->TextColor = ui::clWindowText;
+    for (TextCell* cell : {&second, &alone}) {
+      cell->Make(true);
+      cell->Calculate(Variant(u"Diesel S10 4,25"), secondBounds);
+      cell->viewInfo->Font = &secondFont;
+      cell->viewInfo->TextColor = secondColour;
+    }
+    first.viewInfo->DrawText(first.paper.c());
+    second.viewInfo->DrawText(first.paper.c());
+    alone.viewInfo->DrawText(alone.paper.c());
+    int differing = 0;
+    for (int y = secondBounds.top; y < secondBounds.bottom; ++y)
+      for (int x = secondBounds.left; x < secondBounds.right; ++x)
+        if (first.paper.At(x, y) != alone.paper.At(x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << c.what;
+    EXPECT_NE(alone.paper.DarkBox(secondBounds), ui::TRect{}) << c.what << ": nothing drawn";
+  }
+}
