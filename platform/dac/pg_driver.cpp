@@ -724,6 +724,7 @@ class PgCursor final : public DriverCursor {
       }
       if (!read) return key_;  // part of the key not among the columns
     }
+    std::sort(key.begin(), key.end());
     key_ = std::move(key);
     return key_;
   }

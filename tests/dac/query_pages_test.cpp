@@ -913,6 +913,42 @@ TEST_P(QueryPlaceTest, ReadsOnInsideItsConnectionsTransactionFromItsRow) {
   }
 }
 
+// A cursor names the columns that tell its rows apart only when they hold
+// the whole primary key of the one table its columns come from: a key taken
+// wrongly would make rows alike in it stand for each other.
+TEST_P(QueryPlaceTest, ACursorKnowsItsRowsKeyOnlyWhereTheyHaveOne) {
+  CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20), grupo integer");
+  conn_->ExecSQL(u"insert into lido (id, nome, grupo) select id, nome, grupo from paged where id <= 10");
+  CreateTable(*conn_, u"par", u"a integer, b integer, nome varchar(20), primary key (a, b)");
+  conn_->ExecSQL(u"insert into par (a, b, nome) select grupo, id, nome from paged where id <= 10");
+  CreateTable(*conn_, u"solto", u"id integer, nome varchar(20)");
+  struct Case {
+    const char* sql;
+    std::vector<std::size_t> key;
+  };
+  const Case cases[] = {
+      {"select * from lido order by id", {0}},
+      {"select nome, id from lido order by nome", {1}},
+      {"select * from (select id, nome from lido) x order by nome", {0}},
+      {"select nome, grupo from lido order by id", {}},
+      {"select id + 0 as n, nome from lido", {}},
+      {"select l.id, p.nome from lido l join paged p on p.id = l.id", {}},
+      {"select b, nome, a from par order by a, b", {0, 2}},
+      {"select a, nome from par order by a", {}},
+      {"select id, nome from solto", {}},
+      {"select count(*) from lido", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::unique_ptr<dac::DriverCursor> cursor = conn_->OpenCursor(c.sql, {});
+    EXPECT_EQ(cursor->KeyColumns(), c.key);
+    // Asked again after a page was read: the same.
+    std::vector<std::vector<rtl::Variant>> rows;
+    conn_->Fetch(*cursor, 3, rows);
+    EXPECT_EQ(cursor->KeyColumns(), c.key);
+  }
+}
+
 INSTANTIATE_FOR_DRIVERS(QueryPlaceTest);
 
 // A paged query reads the files attached to its connection as they are when
