@@ -755,10 +755,9 @@ void TQuery::resumeCursor() {
     }
     // All gone (changed or deleted): on from the place it had. The row
     // before is read again, so that the cursor stands there.
+    // A look that went on to the end of the rows: one more cursor for it.
     near.clear();
-    if (fresh->Ended() && at < static_cast<Int64>(sourceRead_ + kNear)) {
-      fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
-    }
+    if (fresh->Ended()) fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
     connection_->FetchAt(*fresh, at - 1, 1, near);
   } else {
     std::vector<std::vector<rtl::Variant>> skipped;
