@@ -29,6 +29,10 @@ struct ColumnDesc {
   ColumnType Type = ColumnType::String;
   int Size = 0;  // characters of a bounded text column; 0 when unbounded
   bool Required = false;
+  // Where the engine says the column's values come from: the table (its
+  // object number) and the column's number there; 0 when it does not say.
+  unsigned OriginTable = 0;
+  int OriginColumn = 0;
 };
 
 // A parameter as the engine receives it, already converted by its declared
@@ -130,6 +134,9 @@ class DriverCursor {
   virtual bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) = 0;
   // Rows of the whole result, those read included, as the cursor sees them.
   virtual Int64 TotalRows() = 0;
+  // FetchAt's row `position` is row `position + Shift()` of the rows as the
+  // cursor reads them now (rows written before it since it began).
+  virtual Int64 Shift() const { return 0; }
   // Whether FetchAt can go back to rows read before.
   virtual bool CanSeek() const { return false; }
   // Fetch from row `position` (0-based) of the result on; the next Fetch
@@ -138,6 +145,13 @@ class DriverCursor {
     (void)position;
     return Fetch(count, rows);
   }
+  // The result's columns that tell its rows apart: the primary key of the
+  // one table its columns come from, when every column of that key is among
+  // them; empty when none is known.
+  virtual std::vector<std::size_t> KeyColumns() { return {}; }
+  // How often it found its rows changed when it read on (run or declared
+  // again after a write): a place measured among them before may not hold.
+  unsigned Changes() const { return changes_; }
   bool Ended() const { return ended_; }
   // Its connection went (closed or lost): it can read no more.
   bool Detached() const { return detached_; }
@@ -147,6 +161,7 @@ class DriverCursor {
   std::vector<ColumnDesc> columns_;
   bool ended_ = false;
   bool detached_ = false;
+  unsigned changes_ = 0;
 };
 
 class DriverConnection {

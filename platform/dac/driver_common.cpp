@@ -78,8 +78,10 @@ class WholeResultCursor final : public DriverCursor {
     columns_ = std::move(result.Columns);
   }
   bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override {
+    if (ended_) return false;
     const std::size_t n = std::min(count, rows_.size() - next_);
-    for (std::size_t i = 0; i < n; ++i) rows.push_back(std::move(rows_[next_ + i]));
+    rows.insert(rows.end(), rows_.begin() + static_cast<std::ptrdiff_t>(next_),
+                rows_.begin() + static_cast<std::ptrdiff_t>(next_ + n));
     next_ += n;
     if (next_ == rows_.size()) {
       ended_ = true;
@@ -89,6 +91,14 @@ class WholeResultCursor final : public DriverCursor {
     return !ended_;
   }
   Int64 TotalRows() override { return static_cast<Int64>(ended_ ? next_ : rows_.size()); }
+  // Every row is here: a place is found among them as in a cursor that
+  // runs its statement again, not counted.
+  bool CanSeek() const override { return true; }
+  bool FetchAt(Int64 position, std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override {
+    if (ended_) return false;
+    next_ = static_cast<std::size_t>(std::clamp<Int64>(position, 0, static_cast<Int64>(rows_.size())));
+    return Fetch(count, rows);
+  }
 
  private:
   std::vector<std::vector<rtl::Variant>> rows_;

@@ -90,6 +90,8 @@ String fromUtf8(std::string_view t) {
 ColumnDesc describe(const PGresult* r, int c) {
   ColumnDesc col;
   col.Name = fromUtf8(PQfname(r, c));
+  col.OriginTable = PQftable(r, c);
+  col.OriginColumn = PQftablecol(r, c);
   int mod = PQfmod(r, c);
   switch (PQftype(r, c)) {
     case kBool: col.Type = ColumnType::Boolean; break;
@@ -671,6 +673,7 @@ class PgCursor final : public DriverCursor {
   }
 
   bool CanSeek() const override { return true; }
+  Int64 Shift() const override { return shift_; }
   bool FetchAt(Int64 position, std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override {
     if (ended_) return false;
     if (!owner_) RaiseDatabaseError(u"The connection was closed while a query read its rows");
@@ -690,6 +693,40 @@ class PgCursor final : public DriverCursor {
     keepAnchor(r.Rows);
     for (auto& row : r.Rows) rows.push_back(std::move(row));
     return more;
+  }
+
+  std::vector<std::size_t> KeyColumns() override {
+    if (keyKnown_ || ended_ || !owner_) return key_;
+    if (columns_.empty()) {
+      ensureDeclared();
+      // The result's description without a row read: nothing moves.
+      columns_ = owner_->Run("FETCH FORWARD 0 FROM " + name_, {}).Columns;
+    }
+    keyKnown_ = true;
+    unsigned table = 0;
+    for (const ColumnDesc& col : columns_) {
+      if (col.OriginTable == 0) continue;
+      if (table != 0 && col.OriginTable != table) return key_;  // two tables
+      table = col.OriginTable;
+    }
+    if (table == 0) return key_;
+    const ResultSet primary = owner_->Run(
+        "SELECT k FROM pg_index i, unnest(i.indkey) k WHERE i.indrelid = $1::oid AND i.indisprimary",
+        {BindValue::Integer(table)});
+    std::vector<std::size_t> key;
+    for (const auto& row : primary.Rows) {
+      const Int64 attnum = row.empty() ? 0 : row[0].AsInt64();
+      bool read = false;
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].OriginTable != table || columns_[c].OriginColumn != attnum) continue;
+        key.push_back(c);
+        read = true;
+      }
+      if (!read) return key_;  // part of the key not among the columns
+    }
+    std::sort(key.begin(), key.end());
+    key_ = std::move(key);
+    return key_;
   }
 
   void DetachFromOwner() {
@@ -717,23 +754,35 @@ class PgCursor final : public DriverCursor {
     }
     declare();
     if (delivered_ == 0) return;
+    ++changes_;
     Int64 at = delivered_;
     if (anchorAt_ >= 0) {
-      // The last rows given are looked for a little before and after their
-      // place.
-      constexpr Int64 kNear = 512;
-      const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
-      if (from > 0) owner_->Run("MOVE ABSOLUTE " + std::to_string(from) + " IN " + name_, {});
-      const Int64 span = anchorAt_ + kNear + 1 + static_cast<Int64>(kPlaceRows) - from;
-      const ResultSet near = owner_->Run("FETCH FORWARD " + std::to_string(span) + " FROM " + name_, {});
-      const std::ptrdiff_t next =
-          PlaceAfter(anchor_, near.Rows, [](const rtl::Variant& a, const rtl::Variant& b) { return a == b; });
-      if (next >= 0) {
+      const std::vector<std::size_t> key = KeyColumns();
+      // The rows from `from` on (`span` of them, 0: all) searched for the
+      // last rows given.
+      auto look = [&](Int64 from, Int64 span, bool& all) {
+        owner_->Run("MOVE ABSOLUTE " + std::to_string(from) + " IN " + name_, {});
+        const ResultSet near =
+            owner_->Run(span > 0 ? "FETCH FORWARD " + std::to_string(span) + " FROM " + name_
+                                 : "FETCH FORWARD ALL FROM " + name_,
+                        {});
+        all = from == 0 && (span == 0 || static_cast<Int64>(near.Rows.size()) < span);
+        const std::ptrdiff_t next =
+            PlaceAfter(anchor_, near.Rows, [](const rtl::Variant& a, const rtl::Variant& b) { return a == b; },
+                       key, anchorAt_ + 1 - from);
+        if (next < 0) return false;
         const Int64 moved = from + next - (anchorAt_ + 1);
         shift_ += moved;
         anchorAt_ += moved;
         at += moved;
-      }
+        return true;
+      };
+      // The last rows given are looked for a little before and after their
+      // place, then, when they are not there, among all rows.
+      constexpr Int64 kNear = 512;
+      const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
+      bool all = false;
+      if (!look(from, anchorAt_ + kNear + 1 + static_cast<Int64>(kPlaceRows) - from, all) && !all) look(0, 0, all);
       // All gone (changed or deleted): on from the place it had.
     }
     owner_->Run("MOVE ABSOLUTE " + std::to_string(at) + " IN " + name_, {});
@@ -761,6 +810,8 @@ class PgCursor final : public DriverCursor {
   // another, the last of them at anchorAt_ of the rows as declared now.
   std::vector<std::vector<rtl::Variant>> anchor_;
   std::ptrdiff_t anchorAt_ = -1;
+  std::vector<std::size_t> key_;  // KeyColumns, once asked
+  bool keyKnown_ = false;
 };
 
 PgConnection::~PgConnection() {

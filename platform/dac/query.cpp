@@ -538,6 +538,9 @@ bool TQuery::StoreReserveRest() {
   if (unread <= 0 || unread > INT32_MAX) return false;
   gapSource_ = sourceRead_ + cursorShift_;
   gapShift_ = 0;
+  gapMoved_ = false;
+  gapChanges_ = cursor_->Changes();
+  gapReadFirst_ = gapReadEnd_ = -1;
   gapCount_ = unread;
   gapFirstId_ = AppendUnreadRecords(unread);
   return true;
@@ -572,25 +575,50 @@ void TQuery::ReadUnreadRecord(TRowId id) {
     cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
     cursorAt_ = 0;
     gapShift_ = 0;
-    if (cursor_->CanSeek()) placeGapCursor(first, count);
+    gapMoved_ = cursor_->CanSeek();
+    gapReadFirst_ = gapReadEnd_ = -1;
   }
-  const Int64 position = std::max<Int64>(gapSource_ + first + gapShift_, 0);
+  // Once the rows may have moved, a shift found near some rows holds for
+  // the rows that follow them, not for rows elsewhere: those find their
+  // own place.
+  if (gapMoved_ && first != gapReadEnd_ && first + count != gapReadFirst_) {
+    placeGapCursor(first, count);
+    gapChanges_ = cursor_->Changes();
+  }
   std::vector<std::vector<rtl::Variant>> rows;
-  if (!cursor_->CanSeek()) {
-    // One that only reads on (rows read whole inside a transaction) goes
-    // past the rows before.
-    for (bool more = true; more && cursorAt_ < position;) {
-      rows.clear();
-      more = connection_->Fetch(*cursor_, static_cast<std::size_t>(std::min<Int64>(position - cursorAt_, 4096)), rows);
-      cursorAt_ += static_cast<Int64>(rows.size());
-    }
+  auto read = [&] {
     rows.clear();
+    const Int64 position = std::max<Int64>(gapSource_ + first + gapShift_, 0);
+    if (!cursor_->CanSeek()) {
+      // One that only reads on goes past the rows before.
+      for (bool more = true; more && cursorAt_ < position;) {
+        rows.clear();
+        more = connection_->Fetch(*cursor_, static_cast<std::size_t>(std::min<Int64>(position - cursorAt_, 4096)), rows);
+        cursorAt_ += static_cast<Int64>(rows.size());
+      }
+      rows.clear();
+    }
+    if (position == cursorAt_)
+      connection_->Fetch(*cursor_, static_cast<std::size_t>(count), rows);
+    else
+      connection_->FetchAt(*cursor_, position, static_cast<std::size_t>(count), rows);
+    cursorAt_ = position + static_cast<Int64>(rows.size());
+  };
+  read();
+  if (cursor_->CanSeek() && cursor_->Changes() != gapChanges_) {
+    // The cursor found its rows changed as it read them: they find their
+    // place again.
+    gapMoved_ = true;
+    if (cursor_->Ended()) {
+      cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+      cursorAt_ = 0;
+    }
+    placeGapCursor(first, count);
+    gapChanges_ = cursor_->Changes();
+    read();
   }
-  if (position == cursorAt_)
-    connection_->Fetch(*cursor_, static_cast<std::size_t>(count), rows);
-  else
-    connection_->FetchAt(*cursor_, position, static_cast<std::size_t>(count), rows);
-  cursorAt_ = position + static_cast<Int64>(rows.size());
+  gapReadFirst_ = first;
+  gapReadEnd_ = first + count;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TRowId row = gapFirstId_ + first + static_cast<Int64>(i);
     if (!RecordUnread(row)) continue;
@@ -609,16 +637,15 @@ Int64 TQuery::StoreUnreadCount() const {
 }
 
 void TQuery::placeGapCursor(Int64 first, Int64 count) {
+  if (!cursor_->CanSeek()) return;
   constexpr Int64 kNear = 512;
   // The nearest read records before the rows wanted (-1: the rows read in
   // order before the gap) and after them.
   Int64 before = first - 1;
-  while (before >= 0 && first - before <= kNear && RecordUnread(gapFirstId_ + before)) --before;
+  while (before >= 0 && RecordUnread(gapFirstId_ + before)) --before;
   Int64 after = first + count;
-  while (after < gapCount_ && after - first <= kNear && RecordUnread(gapFirstId_ + after)) ++after;
-  const bool hasBefore = first - before <= kNear || before < 0;
-  const bool hasAfter = after < gapCount_ && after - first <= kNear;
-  if (!hasBefore && !hasAfter) return;  // none near: by row number
+  while (after < gapCount_ && RecordUnread(gapFirstId_ + after)) ++after;
+  const bool hasAfter = after < gapCount_;
   // The values a read record has at the source; null for one that is not
   // the source's (appended, or gone).
   auto sourceValues = [this](Int64 k) -> const std::vector<rtl::Variant>* {
@@ -631,7 +658,7 @@ void TQuery::placeGapCursor(Int64 first, Int64 count) {
   };
   // Coming up from below, the rows after them tell their place; otherwise
   // the rows before them, up to a few of them one after another.
-  const bool up = hasAfter && (!hasBefore || after - first < first - before);
+  const bool up = hasAfter && after - first < first - before;
   std::vector<std::vector<rtl::Variant>> given;
   Int64 expected = 0;  // where the one next to the rows wanted stood
   if (up) {
@@ -641,6 +668,8 @@ void TQuery::placeGapCursor(Int64 first, Int64 count) {
       given.push_back(*values);
     }
     expected = gapSource_ + after;
+    // As read upward, the nearest of them last.
+    std::reverse(given.begin(), given.end());
   } else if (before < 0) {
     given = lastSourceRows_;
     expected = gapSource_ - 1;
@@ -654,22 +683,40 @@ void TQuery::placeGapCursor(Int64 first, Int64 count) {
     expected = gapSource_ + before;
   }
   if (given.empty()) return;
+  const std::vector<std::size_t> key = cursor_->KeyColumns();
+  // The cursor's rows near where they were (or all of them) searched for
+  // the given ones; `all` tells whether they were all the rows. Measured
+  // again when the cursor found its rows changed as it read them.
   const Int64 margin = kNear + static_cast<Int64>(kPlaceRows);
-  const Int64 from = std::max<Int64>(expected - margin, 0);
-  std::vector<std::vector<rtl::Variant>> near;
-  connection_->FetchAt(*cursor_, from, static_cast<std::size_t>(expected + margin + 1 - from), near);
-  cursorAt_ = from + static_cast<Int64>(near.size());
-  if (up) {
-    // The rows after, as read upward (the nearest of them last): the place
-    // found is that of the row before the nearest of them.
-    std::reverse(given.begin(), given.end());
-    std::reverse(near.begin(), near.end());
-    const std::ptrdiff_t next = PlaceAfter(given, near, sameValue);
-    if (next >= 0) gapShift_ = from + static_cast<Int64>(near.size()) - 1 - next - (expected - 1);
-  } else {
-    const std::ptrdiff_t next = PlaceAfter(given, near, sameValue);
-    if (next >= 0) gapShift_ = from + next - (expected + 1);
-  }
+  auto look = [&](bool whole, bool& all) {
+    std::vector<std::vector<rtl::Variant>> near;
+    for (int pass = 0; pass < 2; ++pass) {
+      const unsigned changes = cursor_->Changes();
+      const Int64 lowest = -cursor_->Shift();  // the first row it has now
+      const Int64 from = whole ? lowest : std::max<Int64>(expected - margin, lowest);
+      const Int64 span = whole || expected + margin + 1 - from <= 0 ? INT32_MAX : expected + margin + 1 - from;
+      near.clear();
+      const bool more = connection_->FetchAt(*cursor_, from, static_cast<std::size_t>(span), near);
+      all = from == lowest && !more;
+      cursorAt_ = from + static_cast<Int64>(near.size());
+      if (cursor_->Changes() != changes && !cursor_->Ended()) continue;
+      const Int64 last = from + static_cast<Int64>(near.size()) - 1;
+      if (up) {
+        // The place found is that of the row before the nearest of them.
+        std::reverse(near.begin(), near.end());
+        const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, last - (expected - 1));
+        if (next >= 0) gapShift_ = last - next - (expected - 1);
+        return next >= 0;
+      }
+      const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, expected + 1 - from);
+      if (next >= 0) gapShift_ = from + next - (expected + 1);
+      return next >= 0;
+    }
+    return false;
+  };
+  bool all = false;
+  // Not near where they were: looked for among all the rows, read again.
+  if (!look(false, all) && !all) look(true, all);
   // All gone (changed or deleted): by row number.
   if (cursor_->Ended()) {
     // The look went on to the end of the rows: one more, for the rows wanted.
@@ -689,16 +736,28 @@ void TQuery::resumeCursor() {
   // last rows read, found again a little before or after their place.
   Int64 at = sourceRead_;
   if (fresh->CanSeek() && !lastSourceRows_.empty() && sourceRead_ > 0) {
+    const std::vector<std::size_t> key = fresh->KeyColumns();
     constexpr Int64 kNear = 512;
     const Int64 from = std::max<Int64>(sourceRead_ - 1 - kNear, 0);
     std::vector<std::vector<rtl::Variant>> near;
-    connection_->FetchAt(*fresh, from, static_cast<std::size_t>(sourceRead_ + kNear + static_cast<Int64>(kPlaceRows) - from),
-                         near);
-    const std::ptrdiff_t next = PlaceAfter(lastSourceRows_, near, sameValue);
-    if (next >= 0) at = from + next;
+    const bool more = connection_->FetchAt(
+        *fresh, from, static_cast<std::size_t>(sourceRead_ + kNear + static_cast<Int64>(kPlaceRows) - from), near);
+    std::ptrdiff_t next = PlaceAfter(lastSourceRows_, near, sameValue, key, sourceRead_ - from);
+    if (next >= 0) {
+      at = from + next;
+    } else if (from > 0 || more) {
+      // Not near where they were: looked for among all the rows, read again.
+      near.clear();
+      if (fresh->Ended()) fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+      connection_->FetchAt(*fresh, 0, static_cast<std::size_t>(INT32_MAX), near);
+      next = PlaceAfter(lastSourceRows_, near, sameValue, key, sourceRead_);
+      if (next >= 0) at = next;
+    }
     // All gone (changed or deleted): on from the place it had. The row
     // before is read again, so that the cursor stands there.
+    // A look that went on to the end of the rows: one more cursor for it.
     near.clear();
+    if (fresh->Ended()) fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
     connection_->FetchAt(*fresh, at - 1, 1, near);
   } else {
     std::vector<std::vector<rtl::Variant>> skipped;
@@ -749,6 +808,9 @@ void TQuery::CloseData() {
   lastSourceRows_.clear();
   lastSourceAt_ = -1;
   gapShift_ = 0;
+  gapMoved_ = false;
+  gapChanges_ = 0;
+  gapReadFirst_ = gapReadEnd_ = -1;
   writer_.reset();
   ++layoutGeneration_;
 }

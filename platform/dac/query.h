@@ -219,6 +219,13 @@ class TQuery : public db::TCustomMemDataSet {
   // places after those the records stand for (a cursor opened again after
   // rows before them changed).
   Int64 gapShift_ = 0;
+  // The gap's rows may have moved since they were counted (its cursor was
+  // opened again, or found its rows changed): a read that does not follow
+  // the last one finds its place again.
+  bool gapMoved_ = false;
+  unsigned gapChanges_ = 0;  // the cursor's Changes() as gapShift_ was found
+  Int64 gapReadFirst_ = -1;  // the records of the gap read last: [first, end)
+  Int64 gapReadEnd_ = -1;
 };
 
 // Maps a result column to the field type the dataset makes for it.

@@ -41,24 +41,57 @@ bool KeptMostValues(const Row& was, const Row& now, Same same) {
   return kept > 0 && 2 * kept >= was.size();
 }
 
-// `given`: the last rows a reader read, in order and one after another;
-// `rows`: rows of the new run, in order, from some place on. Answers the
-// index in `rows` of the row after the last of `given`, or -1 when none of
-// `given` is among `rows`. The last of them found stands for the others:
-// each one given after it and not found was changed or deleted since, and
-// keeps its place after the one found when the row standing there kept most
-// of its values (changed), none when it went (deleted, or moved away by the
-// change).
+// Whether two rows hold the same values in the columns `key` names.
 template <class Row, class Same>
-std::ptrdiff_t PlaceAfter(const std::vector<Row>& given, const std::vector<Row>& rows, Same same) {
+bool SameKey(const Row& a, const Row& b, const std::vector<std::size_t>& key, Same same) {
+  for (std::size_t c : key)
+    if (c >= a.size() || c >= b.size() || !same(a[c], b[c])) return false;
+  return true;
+}
+
+// `given`: the last rows a reader read, in order and one after another;
+// `rows`: rows of the new run, in order, from some place on; `key`: the
+// columns that tell the statement's rows apart (none when not known);
+// `expected`: the index in `rows` the place would have if nothing had moved.
+// Answers the index in `rows` of the row after the last of `given`, or -1
+// when none of `given` is among `rows`. The last of them found stands for
+// the others.
+// With a key a row is its key: one given after the one found and not found
+// was deleted or moved away, whatever values the row now after it shares.
+// Without one, each given after the one found keeps its place after it when
+// the row standing there kept most of its values (changed), none when it
+// went; of rows alike in every value, the one nearest the expected place is
+// taken.
+template <class Row, class Same>
+std::ptrdiff_t PlaceAfter(const std::vector<Row>& given, const std::vector<Row>& rows, Same same,
+                          const std::vector<std::size_t>& key, std::ptrdiff_t expected) {
   for (std::size_t k = given.size(); k-- > 0;) {
+    if (!key.empty()) {
+      std::ptrdiff_t found = -1;
+      bool twice = false;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!SameKey(given[k], rows[i], key, same)) continue;
+        twice = found >= 0;
+        found = static_cast<std::ptrdiff_t>(i);
+        if (twice) break;
+      }
+      // A key seen twice is no key of these rows: their values tell.
+      if (twice) return PlaceAfter(given, rows, same, {}, expected);
+      if (found >= 0) return found + 1;
+      continue;
+    }
+    std::ptrdiff_t best = -1;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (!SameRow(given[k], rows[i], same)) continue;
       std::size_t next = i + 1;
       for (std::size_t g = k + 1; g < given.size() && next < rows.size(); ++g)
         if (KeptMostValues(given[g], rows[next], same)) ++next;
-      return static_cast<std::ptrdiff_t>(next);
+      const std::ptrdiff_t place = static_cast<std::ptrdiff_t>(next);
+      if (best < 0 || (place > expected ? place - expected : expected - place) <
+                          (best > expected ? best - expected : expected - best))
+        best = place;
     }
+    if (best >= 0) return best;
   }
   return -1;
 }

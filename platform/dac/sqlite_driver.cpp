@@ -881,6 +881,46 @@ DbHandle openReader(const fs::path& dir, const AttachedFiles& files) {
   return db;
 }
 
+// The result columns of `stmt` that hold the primary key of the one table
+// its columns come from, when all of that key is among them; empty when
+// none is known (an expression only, two tables, a table without a declared
+// key or part of its key not read).
+std::vector<std::size_t> statementKey(sqlite3* db, sqlite3_stmt* stmt) {
+  std::vector<std::size_t> key;
+  std::vector<std::string> keyNames;
+  const char* schema = nullptr;
+  const char* table = nullptr;
+  const int columns = sqlite3_column_count(stmt);
+  for (int c = 0; c < columns; ++c) {
+    const char* t = sqlite3_column_table_name(stmt, c);
+    const char* d = sqlite3_column_database_name(stmt, c);
+    const char* origin = sqlite3_column_origin_name(stmt, c);
+    if (!t || !d || !origin) continue;
+    if (table && (std::strcmp(t, table) != 0 || std::strcmp(d, schema) != 0)) return {};
+    table = t;
+    schema = d;
+    int primary = 0;
+    if (sqlite3_table_column_metadata(db, d, t, origin, nullptr, nullptr, nullptr, &primary, nullptr) != SQLITE_OK)
+      return {};
+    if (!primary) continue;
+    key.push_back(static_cast<std::size_t>(c));
+    if (std::find(keyNames.begin(), keyNames.end(), origin) == keyNames.end()) keyNames.emplace_back(origin);
+  }
+  if (key.empty()) return {};
+  sqlite3_stmt* count = nullptr;
+  if (sqlite3_prepare_v2(db, "select count(*) from pragma_table_info(?1, ?2) where pk > 0", -1, &count, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(count);
+    return {};
+  }
+  sqlite3_bind_text(count, 1, table, -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(count, 2, schema, -1, SQLITE_TRANSIENT);
+  const bool whole = sqlite3_step(count) == SQLITE_ROW &&
+                     sqlite3_column_int64(count, 0) == static_cast<sqlite3_int64>(keyNames.size());
+  sqlite3_finalize(count);
+  return whole ? key : std::vector<std::size_t>{};
+}
+
 // A statement stepped a page at a time on a connection of its own. Between
 // two reads it may let go of its snapshot (Park), so that the log does not
 // grow while a query stays open; it then runs again and goes on after the
@@ -919,9 +959,17 @@ class SQLiteCursor final : public DriverCursor {
   bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override;
   Int64 TotalRows() override;
   bool CanSeek() const override { return true; }
+  Int64 Shift() const override { return shift_; }
   // The statement steps forward only: an earlier row is reached by running
   // it again and stepping past the rows before it (no values read).
   bool FetchAt(Int64 position, std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override;
+  std::vector<std::size_t> KeyColumns() override {
+    if (!keyKnown_ && stmt_) {
+      key_ = statementKey(db_, stmt_);
+      keyKnown_ = true;
+    }
+    return key_;
+  }
 
  private:
   // The statement goes and the reader, with no statement open on it, goes
@@ -998,6 +1046,8 @@ class SQLiteCursor final : public DriverCursor {
   // The last rows given, one after another, the last of them at anchorAt_.
   std::vector<std::vector<RawValue>> anchor_;
   std::ptrdiff_t anchorAt_ = -1;
+  std::vector<std::size_t> key_;  // KeyColumns, once asked
+  bool keyKnown_ = false;
 };
 
 bool sameRaw(const RawValue& a, const RawValue& b) {
@@ -1019,25 +1069,37 @@ void SQLiteCursor::resume(Int64 target) {
   stepTo(0);
   bool found = false;
   if (anchorAt_ >= 0 && runVersions_ != versions) {
-    // Changes came in: the last rows given are looked for a little before
-    // and after their place.
-    constexpr Int64 kNear = 512;
-    const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
-    stepTo(from);
-    std::vector<std::vector<RawValue>> near;
+    ++changes_;
+    const std::vector<std::size_t> key = KeyColumns();
     const int columns = sqlite3_column_count(stmt_);
-    while (rc_ == SQLITE_ROW && delivered_ <= anchorAt_ + kNear + static_cast<Int64>(kPlaceRows)) {
-      std::vector<RawValue>& row = near.emplace_back(static_cast<std::size_t>(columns));
-      for (int c = 0; c < columns; ++c) readRaw(stmt_, c, row[static_cast<std::size_t>(c)]);
-      ++delivered_;
-      rc_ = sqlite3_step(stmt_);
-    }
-    const std::ptrdiff_t next = PlaceAfter(anchor_, near, sameRaw);
-    if (next >= 0) {
+    // The rows of the present run from `from` on, up to `last` (-1: to the
+    // end), searched for the last rows given.
+    auto look = [&](Int64 from, Int64 last) {
+      stepTo(from);
+      std::vector<std::vector<RawValue>> rows;
+      while (rc_ == SQLITE_ROW && (last < 0 || delivered_ <= last)) {
+        std::vector<RawValue>& row = rows.emplace_back(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) readRaw(stmt_, c, row[static_cast<std::size_t>(c)]);
+        ++delivered_;
+        rc_ = sqlite3_step(stmt_);
+      }
+      const std::ptrdiff_t next = PlaceAfter(anchor_, rows, sameRaw, key, anchorAt_ + 1 - from);
+      if (next < 0) return false;
       const Int64 moved = from + next - (anchorAt_ + 1);
       shift_ += moved;
       anchorAt_ += moved;
-      found = true;
+      return true;
+    };
+    // Changes came in: the last rows given are looked for a little before
+    // and after their place, then, when they are not there, among all rows.
+    constexpr Int64 kNear = 512;
+    const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
+    found = look(from, anchorAt_ + kNear + static_cast<Int64>(kPlaceRows));
+    if (!found && (from > 0 || rc_ == SQLITE_ROW)) {
+      sqlite3_reset(stmt_);
+      stepping_ = false;
+      delivered_ = 0;
+      found = look(0, -1);
     }
   }
   // All gone (changed or deleted): on from the place it had.

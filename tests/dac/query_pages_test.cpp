@@ -747,6 +747,280 @@ TEST_P(QueryPagesTest, ReadsOnFromItsRowWhateverChangedBeforeAndAtIt) {
   }
 }
 
+// How a paged query comes to read on after another connection wrote rows
+// near its place.
+enum class Way { LetGo, Reopened, RolledBack, LastFirst, UpFromLast };
+struct WayCase {
+  const char* name;
+  Way way;
+};
+constexpr WayCase kWays[] = {
+    {"snapshot let go", Way::LetGo},
+    {"connection opened again", Way::Reopened},
+    {"rolled back", Way::RolledBack},
+    {"last page first", Way::LastFirst},
+    {"up from the last page", Way::UpFromLast},
+};
+
+// What another connection does to the rows around a paged query's place.
+struct PlaceChange {
+  const char* name;
+  std::vector<const char16_t*> setup;   // before the query opens
+  std::vector<const char16_t*> writes;  // "%last": the id of the last row read in order
+};
+
+class QueryPlaceTest : public QueryPagesTest {
+ protected:
+  // Opens `sql` on a fresh table lido (id, nome, grupo: the paged rows),
+  // stands on record `at`, lets `c` happen and comes back `way`; answers
+  // `column` of every record from `at` to the end.
+  std::vector<String> ReadOnAfter(Way way, const PlaceChange& c, const String& sql, int at,
+                                  const String& column) {
+    CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20), grupo integer");
+    conn_->ExecSQL(u"insert into lido (id, nome, grupo) select id, nome, grupo from paged");
+    for (const char16_t* s : c.setup) conn_->ExecSQL(s);
+    if (way == Way::RolledBack) conn_->StartTransaction();
+    auto q = Paged(sql);
+    q->Open();
+    q->MoveBy(at - 1);
+    const String lastRead = rtl::IntToStr(q->RowsRead());
+    if (way == Way::LastFirst || way == Way::UpFromLast) {
+      // The last page read: the source's cursor went on to its end.
+      q->Last();
+      EXPECT_FALSE(q->Fields()->Fields(0)->AsString().empty());
+    }
+    if (way == Way::Reopened) conn_->Close();
+    dac::TConnection& other = Connect();
+    for (const char16_t* s : c.writes)
+      other.ExecSQL(rtl::StringReplace(s, u"%last", lastRead, {rtl::TReplaceFlag::rfReplaceAll}));
+    other.Close();
+    if (way == Way::Reopened) conn_->Open();
+    if (way == Way::RolledBack) conn_->Rollback();
+    if (way == Way::LetGo) conn_->ExecSQL(u"select 1");
+    if (way == Way::UpFromLast)
+      for (int i = 0; i < 3 * kPage; ++i) q->Prior();
+    q->SetRecNo(at);
+    std::vector<String> values;
+    for (; !q->Eof(); q->Next()) values.push_back(q->FieldByName(column)->AsString());
+    return values;
+  }
+
+  // Runs every change of `changes` every way this engine has; the records
+  // from `at` on must show `expected`.
+  void ExpectEveryWay(const std::vector<PlaceChange>& changes, const String& sql, int at, const String& column,
+                      const std::vector<String>& expected) {
+    for (const WayCase& w : kWays) {
+      // The embedded engine's transaction keeps other writers out.
+      if (w.way == Way::RolledBack && !pg()) continue;
+      for (const PlaceChange& c : changes) {
+        SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+        EXPECT_EQ(ReadOnAfter(w.way, c, sql, at, column), expected);
+      }
+    }
+  }
+
+  static std::vector<String> Texts(const std::vector<int>& ids) {
+    std::vector<String> out;
+    for (int id : ids) out.push_back(rtl::IntToStr(id));
+    return out;
+  }
+};
+
+// The last rows read deleted while the rows after them keep most of their
+// values (a run of rows alike but for their key): the rows after them are
+// not taken for them changed in place.
+TEST_P(QueryPlaceTest, RowsAfterDeletedRowsThatLookAlikeAreNotTakenForThem) {
+  const std::vector<PlaceChange> changes = {
+      {"the last row read deleted",
+       {u"update lido set nome = 'igual', grupo = 0 where id between 90 and 400"},
+       {u"delete from lido where id = %last"}},
+      {"the last two rows read deleted",
+       {u"update lido set nome = 'igual', grupo = 0 where id between 90 and 400"},
+       {u"delete from lido where id > %last - 2 and id <= %last"}},
+      {"rows before it and the last row read deleted",
+       {u"update lido set nome = 'igual', grupo = 0 where id between 90 and 400"},
+       {u"delete from lido where id <= 10", u"delete from lido where id = %last"}},
+  };
+  ExpectEveryWay(changes, u"select * from lido order by id", kPage, u"id", Texts(Range(kPage, kPagedRows)));
+}
+
+// Rows alike in every value they show stand around the place: the run of
+// them it read is found where it was, not at the first row of the run.
+TEST_P(QueryPlaceTest, RowsAlikeAroundItsPlaceAreNotReadTwice) {
+  const std::vector<PlaceChange> changes = {
+      {"rows after the place written",
+       {u"update lido set nome = 'igual' where id between 40 and 400"},
+       {u"delete from lido where id > 2400"}},
+      {"rows far after the place written",
+       {u"update lido set nome = 'igual' where id between 40 and 400"},
+       {u"update lido set nome = 'longe' where id = 2000"}},
+  };
+  // The changes differ after row 1900 only: compared up to it.
+  std::vector<String> expected;
+  for (int id = kPage; id < 1900; ++id) expected.push_back(id <= 400 ? String(u"igual") : u"row " + rtl::IntToStr(id));
+  for (const WayCase& w : kWays) {
+    if (w.way == Way::RolledBack && !pg()) continue;
+    for (const PlaceChange& c : changes) {
+      SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+      std::vector<String> names = ReadOnAfter(w.way, c, u"select nome from lido order by id", kPage, u"nome");
+      ASSERT_GE(names.size(), expected.size());
+      names.resize(expected.size());
+      EXPECT_EQ(names, expected);
+    }
+  }
+}
+
+// Rows written far before and far after its place: each run of unread rows
+// finds its own place, whatever the rows read first found.
+TEST_P(QueryPlaceTest, UnreadRowsFarApartEachFindTheirOwnPlace) {
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> writes;
+  };
+  const Case cases[] = {
+      {"rows deleted before it and in the middle",
+       {u"delete from lido where id <= 10", u"delete from lido where id between 1500 and 1519"}},
+      {"rows put before it, rows deleted in the middle",
+       {u"insert into lido (id, nome, grupo) select id - 10, 'novo', 0 from lido where id <= 10",
+        u"delete from lido where id between 1500 and 1519"}},
+  };
+  for (const WayCase& w : kWays) {
+    if (w.way == Way::LastFirst || w.way == Way::UpFromLast) continue;  // each case reads the last page first
+    if (w.way == Way::RolledBack && !pg()) continue;
+    for (const Case& c : cases) {
+      for (const bool farFirst : {false, true}) {
+        SCOPED_TRACE(std::string(w.name) + ", " + c.name + (farFirst ? ", far rows first" : ", near rows first"));
+        CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20), grupo integer");
+        conn_->ExecSQL(u"insert into lido (id, nome, grupo) select id, nome, grupo from paged");
+        if (w.way == Way::RolledBack) conn_->StartTransaction();
+        auto q = Paged(u"select * from lido order by id");
+        q->Open();
+        q->MoveBy(kPage - 1);
+        q->Last();
+        ASSERT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
+        if (w.way == Way::Reopened) conn_->Close();
+        dac::TConnection& other = Connect();
+        for (const char16_t* s : c.writes) other.ExecSQL(s);
+        other.Close();
+        if (w.way == Way::Reopened) conn_->Open();
+        if (w.way == Way::RolledBack) conn_->Rollback();
+        if (w.way == Way::LetGo) conn_->ExecSQL(u"select 1");
+        auto near = [&] {
+          // Unread rows a little after the rows read in order.
+          q->SetRecNo(3 * kPage);
+          std::vector<int> ids;
+          for (int i = 0; i < 20; ++i, q->Next()) ids.push_back(q->FieldByName(u"id")->AsInteger());
+          EXPECT_EQ(ids, Range(3 * kPage, 3 * kPage + 19));
+        };
+        auto far = [&] {
+          q->SetRecNo(2350);
+          EXPECT_EQ(IdsToEnd(*q), Range(2350, kPagedRows));
+        };
+        if (farFirst) {
+          far();
+          near();
+        } else {
+          near();
+          far();
+        }
+        q->Close();
+      }
+    }
+  }
+}
+
+// More rows than a page or two put before or taken from before its place.
+TEST_P(QueryPlaceTest, ManyRowsWrittenBeforeItsPlaceMoveItAsFarAsTheyGo) {
+  const std::vector<PlaceChange> changes = {
+      {"600 rows put before it",
+       {},
+       {u"insert into lido (id, nome, grupo) select id - 600, 'novo', 0 from lido where id <= 600"}},
+      {"600 rows taken from before it", {}, {u"delete from lido where id <= 600"}},
+      {"900 rows put before it and the last row read changed",
+       {},
+       {u"insert into lido (id, nome, grupo) select id - 900, 'novo', 0 from lido where id <= 900",
+        u"update lido set nome = 'mudou' where id = %last"}},
+  };
+  ExpectEveryWay(changes, u"select * from lido order by id", 1000, u"id", Texts(Range(1000, kPagedRows)));
+}
+
+// Another connection wrote rows before its place, then its own connection
+// opened a transaction and wrote more there: the rows it reads inside the
+// transaction are found by the rows read, not counted.
+TEST_P(QueryPlaceTest, ReadsOnInsideItsConnectionsTransactionFromItsRow) {
+  struct Case {
+    const char* name;
+    bool lastFirst;
+    const char16_t* committed;  // by another connection, before the transaction
+    const char16_t* inside;     // by its own connection, inside it
+  };
+  const Case cases[] = {
+      {"rows deleted, by Next", false, u"delete from lido where id <= 10", u"delete from lido where id between 11 and 20"},
+      {"rows deleted, last page first", true, u"delete from lido where id <= 10",
+       u"delete from lido where id between 11 and 20"},
+      {"rows put before it, last page first", true,
+       u"insert into lido (id, nome, grupo) select id - 10, 'novo', 0 from lido where id <= 10",
+       u"insert into lido (id, nome, grupo) select id - 20, 'novo', 0 from lido where id <= 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20), grupo integer");
+    conn_->ExecSQL(u"insert into lido (id, nome, grupo) select id, nome, grupo from paged");
+    auto q = Paged(u"select * from lido order by id");
+    q->Open();
+    q->MoveBy(kPage - 1);
+    if (c.lastFirst) {
+      q->Last();
+      ASSERT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
+    }
+    Connect().ExecSQL(c.committed);
+    conn_->StartTransaction();
+    conn_->ExecSQL(c.inside);
+    q->SetRecNo(kPage);
+    EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
+    conn_->Rollback();
+    q->Close();
+  }
+}
+
+// A cursor names the columns that tell its rows apart only when they hold
+// the whole primary key of the one table its columns come from: a key taken
+// wrongly would make rows alike in it stand for each other.
+TEST_P(QueryPlaceTest, ACursorKnowsItsRowsKeyOnlyWhereTheyHaveOne) {
+  CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20), grupo integer");
+  conn_->ExecSQL(u"insert into lido (id, nome, grupo) select id, nome, grupo from paged where id <= 10");
+  CreateTable(*conn_, u"par", u"a integer, b integer, nome varchar(20), primary key (a, b)");
+  conn_->ExecSQL(u"insert into par (a, b, nome) select grupo, id, nome from paged where id <= 10");
+  CreateTable(*conn_, u"solto", u"id integer, nome varchar(20)");
+  struct Case {
+    const char* sql;
+    std::vector<std::size_t> key;
+  };
+  const Case cases[] = {
+      {"select * from lido order by id", {0}},
+      {"select nome, id from lido order by nome", {1}},
+      {"select * from (select id, nome from lido) x order by nome", {0}},
+      {"select nome, grupo from lido order by id", {}},
+      {"select id + 0 as n, nome from lido", {}},
+      {"select l.id, p.nome from lido l join paged p on p.id = l.id", {}},
+      {"select b, nome, a from par order by a, b", {0, 2}},
+      {"select a, nome from par order by a", {}},
+      {"select id, nome from solto", {}},
+      {"select count(*) from lido", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::unique_ptr<dac::DriverCursor> cursor = conn_->OpenCursor(c.sql, {});
+    EXPECT_EQ(cursor->KeyColumns(), c.key);
+    // Asked again after a page was read: the same.
+    std::vector<std::vector<rtl::Variant>> rows;
+    conn_->Fetch(*cursor, 3, rows);
+    EXPECT_EQ(cursor->KeyColumns(), c.key);
+  }
+}
+
+INSTANTIATE_FOR_DRIVERS(QueryPlaceTest);
+
 // A paged query reads the files attached to its connection as they are when
 // it opens: one the program attached is read page by page like the
 // database's own, and a name attached again to another file reads that file.
