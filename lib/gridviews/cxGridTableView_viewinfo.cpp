@@ -1856,8 +1856,8 @@ bool TcxGridTableViewInfo::NoteHeaderLooks(std::vector<HeaderLook>& ALooks) {
 
 bool TcxGridTableViewInfo::InvalidateDataChanges() {
   if (!FNotedHeaderLooksPlain || !FHeaderViewInfo || LeftPos() != FNotedLeftPos) return false;
-  // The filter box and the find panel show the filter as a whole repaint
-  // draws them only: painted in part they lose their ground.
+  // With the filter box or the find panel shown the window is repainted
+  // whole: the filter box painted within a smaller region lost its ground.
   for (grid::TcxCustomGridPartViewInfo* part : {static_cast<grid::TcxCustomGridPartViewInfo*>(FilterViewInfo()),
                                                 static_cast<grid::TcxCustomGridPartViewInfo*>(FindPanelViewInfo())})
     if (part && part->Visible() && part->Height() > 0) return false;
