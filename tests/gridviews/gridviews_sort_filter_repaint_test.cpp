@@ -19,6 +19,7 @@
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/gridviews/cxGridDBBandedTableView.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
+#include "lib/core/cxClasses.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/dac/dac.h"
@@ -59,6 +60,9 @@ struct PaintLog {
 class SortFilterRepaint : public ::testing::Test {
  protected:
   void SetUp() override {
+    // As the program starts it: a navigator whose info panel grows while
+    // it updates learns through its object link that it was made anew.
+    core::cxClassesUnitStart();
     units_ = std::make_unique<gridviews_test::GridViewUnitsScope>(&gridviews::cxGridDBBandedTableViewUnitStart,
                                                                   &gridviews::cxGridDBBandedTableViewUnitStop);
     ui::Application->Initialize();
@@ -134,6 +138,7 @@ class SortFilterRepaint : public ::testing::Test {
     query.reset();
     connection.reset();
     units_.reset();
+    core::cxClassesUnitStop();
   }
   int Process() { return win::headless::ProcessMessages(); }
   gridviews::TcxGridBandedTableViewInfo* info() {
