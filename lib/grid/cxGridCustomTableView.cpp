@@ -1042,6 +1042,11 @@ void TcxCustomGridTableView::Deactivate() {
 void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
   if (IsDestroyingView()) return;
   NoteContentChange();
+  BeginDataNotification();
+  TryFinally([&] { NotifyOfData(AInfo); }, [this] { EndDataNotification(); });
+}
+
+void TcxCustomGridTableView::NotifyOfData(data::TcxUpdateControlInfo* AInfo) {
   if (!AInfo || dynamic_cast<data::TcxDataChangedInfo*>(AInfo)) {
     DataChanged();
   } else if (dynamic_cast<data::TcxLayoutChangedInfo*>(AInfo)) {

@@ -1815,6 +1815,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
   // Reactions to the data controller.
   void UpdateControl(data::TcxUpdateControlInfo* AInfo) override;
+  // UpdateControl's answer to each kind of notification.
+  void NotifyOfData(data::TcxUpdateControlInfo* AInfo);
   virtual void DataChanged();
   virtual void DataLayoutChanged();
   // Whether the rows alone can show other records of equal count in their

@@ -1428,6 +1428,11 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   // After a layout that only changed widths: invalidates what the new widths
   // moved or sized; false: the view cannot tell.
   virtual bool InvalidateWidthChanges() { return false; }
+  // After a layout that only the data controller's notifications asked for
+  // (a sort, a filter, other records): invalidates the rows and whatever
+  // else tells of the data, leaving what shows only the view's settings;
+  // false: the view cannot tell.
+  virtual bool InvalidateDataChanges() { return false; }
   // The view infos made anew, the rows of the records handed from the old
   // records view info to the new one (see ReleaseRows).
   void RecreateViewInfosKeepingRows();

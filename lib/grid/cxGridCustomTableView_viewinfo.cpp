@@ -1731,6 +1731,9 @@ void TcxCustomGridTableViewInfo::NoteLayout() {
 bool TcxCustomGridTableViewInfo::InvalidateLayoutChanges() {
   if (!TakeLayoutKeptSite() || partStrips(this) != FNotedPartStrips) return false;
   if (FWholeRepaintGeneration == FNotedRepaintGeneration && InvalidateWidthChanges()) return true;
+  if (FWholeRepaintGeneration == FNotedRepaintGeneration + 1 && TableView()->LaidOutForDataAlone() &&
+      InvalidateDataChanges())
+    return true;
   GetSite()->Invalidate();
   return true;
 }

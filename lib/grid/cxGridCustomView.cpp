@@ -510,6 +510,7 @@ void TcxCustomGridView::SetTabStop(bool AValue) {
 void TcxCustomGridView::LookAndFeelChanged() {
   FContentChangePending = true;
   FOtherLayoutPending = true;
+  FLayoutBeyondDataPending = true;
   for (TcxCustomGridView* clone : FClones) clone->LookAndFeelChanged();
 }
 
@@ -527,6 +528,8 @@ void TcxCustomGridView::Invalidate(bool AHardUpdate) {
 bool TcxCustomGridView::TakeOnlyWidthsChanged() {
   const bool onlyWidths = FWidthChangePending && !FContentChangePending;
   FLaidOutForWidthsAlone = FWidthChangePending && !FOtherLayoutPending;
+  FLaidOutForDataAlone = FOtherLayoutPending && !FLayoutBeyondDataPending && !FWidthChangePending;
+  FLayoutBeyondDataPending = false;
   FWidthChangePending = false;
   FContentChangePending = false;
   FOtherLayoutPending = false;
@@ -541,7 +544,10 @@ bool TcxCustomGridView::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {
     FWidthChangePending = true;
   else {
     if (!dynamic_cast<TcxGridViewChange*>(AChange.get())) FContentChangePending = true;
-    if (!AChange->RepaintsItself()) FOtherLayoutPending = true;
+    if (!AChange->RepaintsItself()) {
+      FOtherLayoutPending = true;
+      if (FDataNotificationDepth == 0) FLayoutBeyondDataPending = true;
+    }
   }
   if (IsLoading() || GetIsDestroying() || !FViewInfo || FViewInfo->IsCalculating()) return false;
   if (TcxCustomGrid* grid = Control()) {
@@ -582,6 +588,7 @@ void TcxCustomGridView::Changed(TcxGridViewChangeKind AChangeKind) {
   if (FWidthChangeDepth == 0 || AChangeKind != TcxGridViewChangeKind::vcSize) {
     FContentChangePending = true;
     FOtherLayoutPending = true;
+    FLayoutBeyondDataPending = true;
   }
   if (FDataController && FDataController->IsDataLoading()) return;
   BeginUpdate();

@@ -936,6 +936,14 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   bool LaidOutForWidthsAlone() const { return FLaidOutForWidthsAlone; }
   // Something other than a width changed: the next layout is a whole one.
   void NoteContentChange() { FContentChangePending = true; }
+  // The data controller's notifications (a sort, a filter, other records):
+  // the layouts they ask for change the rows and what tells of the data, not
+  // the view's own settings.
+  void BeginDataNotification() { ++FDataNotificationDepth; }
+  void EndDataNotification() { --FDataNotificationDepth; }
+  // Whether the layout that took TakeOnlyWidthsChanged's answer was asked
+  // for by the data controller's notifications alone.
+  bool LaidOutForDataAlone() const { return FLaidOutForDataAlone; }
 
   // ---- update bracket
   void BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode AMode =
@@ -1170,6 +1178,10 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // A layout asked for by a change other than of widths.
   bool FOtherLayoutPending = false;
   bool FLaidOutForWidthsAlone = false;
+  int FDataNotificationDepth = 0;
+  // A layout asked for other than by the data controller's notifications.
+  bool FLayoutBeyondDataPending = false;
+  bool FLaidOutForDataAlone = false;
   rtl::OwnedPtr<TcxCustomGridViewData> FViewData;
   rtl::OwnedPtr<TcxCustomGridViewInfo> FViewInfo;
   rtl::OwnedPtr<TcxCustomGridViewInfoCache> FViewInfoCache;

@@ -1701,6 +1701,10 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   // (the same records at the same heights, none but data rows) and the view
   // did not scroll sideways.
   bool InvalidateWidthChanges() override;
+  // All the site's window but the header strip, and in the strip the cells
+  // whose caption, sort mark, filter mark or state changed, when the header
+  // cells and bands stand where they stood.
+  bool InvalidateDataChanges() override;
   virtual int CalculateBorderOverlapSize();
   virtual int CalculateDataWidth();
   virtual void CalculateExpandButtonParams();
@@ -1748,6 +1752,23 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   };
   // The rows on screen; false when one is other than a plain data row.
   bool NoteRows(std::vector<RowNote>& ARows);
+  // What a header cell shows that the data controller may change.
+  struct HeaderLook {
+    const TcxGridColumn* column = nullptr;
+    TRect bounds{};
+    String text;
+    int sortOrder = 0;
+    int sortIndex = -1;
+    bool filtered = false;
+    int state = 0;
+    friend bool operator==(const HeaderLook&, const HeaderLook&) = default;
+  };
+  // The header's cells; false when a handler draws any of them.
+  bool NoteHeaderLooks(std::vector<HeaderLook>& ALooks);
+  std::vector<HeaderLook> FLaidOutHeaderLooks;
+  bool FLaidOutHeaderLooksPlain = false;
+  std::vector<HeaderLook> FNotedHeaderLooks;
+  bool FNotedHeaderLooksPlain = false;
   std::vector<WidthEdge> FNotedWidthEdges;
   std::vector<RowNote> FNotedRows;
   bool FNotedRowsPlain = false;

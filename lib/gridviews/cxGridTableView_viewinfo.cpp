@@ -1753,6 +1753,9 @@ void TcxGridTableViewInfo::Calculate() {
 }
 
 void TcxGridTableViewInfo::AfterCalculating() {
+  // The header's sort marks are drawn from the columns as they are when
+  // painted: what the last paint showed is what the last layout saw.
+  if (!IsInternalUse()) FLaidOutHeaderLooksPlain = NoteHeaderLooks(FLaidOutHeaderLooks);
   if (GetVisible() && RecordsViewInfo() && RecordsViewInfo()->DataRowHeight() != FPrevDataRowHeight)
     TableController()->PostGridModeBufferCountUpdate();
   grid::TcxCustomGridTableViewInfo::AfterCalculating();
@@ -1823,6 +1826,69 @@ void TcxGridTableViewInfo::NoteLayout() {
   GetWidthEdges(FNotedWidthEdges);
   FNotedRowsPlain = NoteRows(FNotedRows);
   FNotedLeftPos = LeftPos();
+  // As the last layout made them; a cell's state as it is now, for a
+  // change of state repaints the cell itself.
+  FNotedHeaderLooksPlain = FLaidOutHeaderLooksPlain && FHeaderViewInfo &&
+                           FHeaderViewInfo->Count() == static_cast<int>(FLaidOutHeaderLooks.size());
+  FNotedHeaderLooks = FLaidOutHeaderLooks;
+  if (FNotedHeaderLooksPlain)
+    for (int i = 0; i < FHeaderViewInfo->Count(); ++i)
+      if (TcxGridColumnHeaderViewInfo* item = FHeaderViewInfo->InternalItems(i))
+        FNotedHeaderLooks[static_cast<size_t>(i)].state = static_cast<int>(item->GetActualState());
+}
+
+bool TcxGridTableViewInfo::NoteHeaderLooks(std::vector<HeaderLook>& ALooks) {
+  ALooks.clear();
+  if (!FHeaderViewInfo) return false;
+  TcxGridTableView* view = GridView();
+  // A handler may draw the header from anything.
+  if (view->HasCustomDrawColumnHeader() || view->HasCustomDrawPartBackground()) return false;
+  for (int i = 0; i < FHeaderViewInfo->Count(); ++i) {
+    TcxGridColumnHeaderViewInfo* item = FHeaderViewInfo->InternalItems(i);
+    if (!item) return false;
+    TcxGridColumn* column = item->Column();
+    if (column->HasCustomDrawHeader()) return false;
+    ALooks.push_back(HeaderLook{column, item->Bounds, item->Text(), static_cast<int>(column->SortOrder()),
+                                column->SortIndex(), item->IsFilterActive(), static_cast<int>(item->GetActualState())});
+  }
+  return true;
+}
+
+bool TcxGridTableViewInfo::InvalidateDataChanges() {
+  if (!FNotedHeaderLooksPlain || !FHeaderViewInfo || LeftPos() != FNotedLeftPos) return false;
+  // With the filter box or the find panel shown the window is repainted
+  // whole: the filter box painted within a smaller region lost its ground.
+  for (grid::TcxCustomGridPartViewInfo* part : {static_cast<grid::TcxCustomGridPartViewInfo*>(FilterViewInfo()),
+                                                static_cast<grid::TcxCustomGridPartViewInfo*>(FindPanelViewInfo())})
+    if (part && part->Visible() && part->Height() > 0) return false;
+  std::vector<WidthEdge> edges;
+  GetWidthEdges(edges);
+  if (edges.size() != FNotedWidthEdges.size()) return false;
+  for (size_t i = 0; i < edges.size(); ++i)
+    if (edges[i].bounds != FNotedWidthEdges[i].bounds) return false;
+  std::vector<HeaderLook> looks;
+  if (!NoteHeaderLooks(looks) || looks.size() != FNotedHeaderLooks.size()) return false;
+  grid::TcxGridSite* site = GetSite();
+  const TRect client = site->ClientRect();
+  const TRect header = FHeaderViewInfo->Bounds;
+  auto invalidate = [site, &client](TRect R) {
+    R.left = std::max(R.left, client.left);
+    R.top = std::max(R.top, client.top);
+    R.right = std::min(R.right, client.right);
+    R.bottom = std::min(R.bottom, client.bottom);
+    if (R.right > R.left && R.bottom > R.top) site->InvalidateRect(R, false);
+  };
+  if (!FHeaderViewInfo->Visible() || header.bottom <= header.top) {
+    invalidate(client);
+    return true;
+  }
+  invalidate(TRect{client.left, client.top, client.right, header.top});
+  invalidate(TRect{client.left, header.top, header.left, header.bottom});
+  invalidate(TRect{header.right, header.top, client.right, header.bottom});
+  invalidate(TRect{client.left, header.bottom, client.right, client.bottom});
+  for (size_t i = 0; i < looks.size(); ++i)
+    if (!(looks[i] == FNotedHeaderLooks[i])) invalidate(looks[i].bounds);
+  return true;
 }
 
 bool TcxGridTableViewInfo::InvalidateWidthChanges() {

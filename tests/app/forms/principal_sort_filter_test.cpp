@@ -551,7 +551,7 @@ class ClickCost : public rtl::TObject {
 
 // A header click and a column filter cost the grid one layout and one paint
 // of itself: nothing outside the grid is painted, nor the grid's own window
-// around its site, the grid's site once in full and never moved, and the
+// around its site, its site's rows once in full, the site never moved, and the
 // locked-state picture, which nothing paints during the sort, is never
 // copied; what shows is what a full repaint shows. A column made wider
 // paints the site once and moves nothing either.
@@ -604,12 +604,15 @@ TEST_P(PrincipalSortFilter, SortsAndFiltersLayOutOnceAndPaintOnlyTheGridOnce) {
     EXPECT_EQ(cost.layouts, Site()->VScrollBarVisible() != barShown ? 2 : 1);
     EXPECT_EQ(cost.dataChanges, 1);
     EXPECT_EQ(cost.lockedWhileChanging, 0);
-    int wholeSite = 0;
+    // The site's rows once, from side to side down to its bottom; the
+    // header cells and band captions that show what they showed are left.
+    int rowsPaints = 0;
     for (const ClickCost::Paint& p : cost.paints) {
       EXPECT_TRUE(win::IsChild(gridWnd, p.wnd)) << U8(ui::TWinControl::FindControl(p.wnd)->Name());
-      if (p.wnd == siteWnd && p.rect == ui::TRect{site.left, site.top, site.right, site.bottom}) ++wholeSite;
+      if (p.wnd == siteWnd && p.rect.left == site.left && p.rect.right == site.right && p.rect.bottom == site.bottom)
+        ++rowsPaints;
     }
-    EXPECT_EQ(wholeSite, 1);
+    EXPECT_EQ(rowsPaints, 1);
     EXPECT_EQ(std::count(cost.moved.begin(), cost.moved.end(), siteWnd), 0);
     // What shows is what painting everything again shows.
     const gdi::ImageBGRA shown = win::headless::Screenshot(window_->Handle());

@@ -1,0 +1,347 @@
+// A dataset-bound banded view in grid mode over SQLite answers a sort or a
+// filter by laying out its rows again and repainting the rows, the header
+// cells whose sort or filter marks changed and what lies around the header;
+// the band captions and the other header cells stay as painted. After each
+// step of a table (header clicks up, down and back, sorts scrolled down and
+// sideways, a filter set and cleared with its box coming and going, a header
+// pressed and let go outside, a sort with no focused row, a grouped view)
+// the grid as its own repaints left it must show and answer what the same
+// grid shows and answers laid out and painted anew.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridBandedTableViewInfo.h"
+#include "lib/gridviews/cxGridDBBandedTableView.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
+#include "lib/core/cxClasses.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/dac/dac.h"
+#include "platform/db/db.h"
+#include "platform/gdi/png.h"
+#include "platform/gdi/region.h"
+#include "platform/rtl/clock.h"
+#include "platform/ui/forms.h"
+#include "platform/win/constants.h"
+#include "platform/win/headless.h"
+#include "platform/win/paint.h"
+#include "tests/data/db_controller_support.h"
+#include "tests/gridviews/gridviews_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using gridviews::TcxGridDBBandedColumn;
+using gridviews::TcxGridDBBandedTableView;
+using gridviews_test::differingPixels;
+
+// The site's paints during a step: each one's update region.
+struct PaintLog {
+  std::vector<gdi::HRGN> regions;
+  void clear() {
+    for (gdi::HRGN r : regions) gdi::DeleteObject(r);
+    regions.clear();
+  }
+  ~PaintLog() { clear(); }
+  // Whether any paint of the step painted the point.
+  bool painted(const ui::TPoint& P) const {
+    for (gdi::HRGN r : regions)
+      if (gdi::PtInRegion(r, P.x, P.y)) return true;
+    return false;
+  }
+};
+
+class SortFilterRepaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // As the program starts it: a navigator whose info panel grows while
+    // it updates learns through its object link that it was made anew.
+    core::cxClassesUnitStart();
+    units_ = std::make_unique<gridviews_test::GridViewUnitsScope>(&gridviews::cxGridDBBandedTableViewUnitStart,
+                                                                  &gridviews::cxGridDBBandedTableViewUnitStop);
+    ui::Application->Initialize();
+    form_.reset(rtl::Create<ui::TForm>(nullptr));
+    form_->SetBounds(0, 0, 640, 480);
+    form_->Show();
+    grid = rtl::Create<grid::TcxGrid>(form_.get());
+    grid->SetParent(form_.get());
+    grid->SetBounds(0, 0, 460, 320);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+    grid->HandleNeeded();
+    view = grid->CreateView<TcxGridDBBandedTableView>();
+    grid->Levels()->Add()->SetGridView(view);
+    view->OptionsView()->SetIndicator(true);
+    view->OptionsView()->SetGroupByBox(false);
+    view->OptionsView()->SetBandHeaderLineCount(2);
+    view->Navigator()->SetVisible(true);
+    view->Navigator()->InfoPanel()->SetVisible(true);
+    view->Navigator()->InfoPanel()->SetDisplayMask(u"[RecordIndex] de [RecordCount]");
+    view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvNonEmpty);
+    view->DataController()->DataModeController()->SetGridMode(true);
+
+    connection = data_test::openSqliteConnection(folder.path());
+    connection->ExecSQL(u"CREATE TABLE itens (id INTEGER PRIMARY KEY, nome VARCHAR(20), litros FLOAT, placa VARCHAR(8))");
+    connection->ExecSQL(
+        u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 600) "
+        u"INSERT INTO itens (id, nome, litros, placa) SELECT x, 'Posto ' || (x % 13), (x * 37) % 500 + 0.5, "
+        u"'PLC' || (x % 5) FROM n");
+    query = data_test::openItensQuery(connection.get(), u"select id, nome, litros, placa from itens order by id");
+    source = std::make_unique<db::TDataSource>(nullptr);
+    source->SetDataSet(query.get());
+    grid->BeginUpdate();
+    view->DataController()->SetDataSource(source.get());
+    for (const char16_t* caption : {u"Registro do posto", u"Abastecimento"}) view->Bands()->Add()->SetCaption(caption);
+    struct ColumnOf {
+      TcxGridDBBandedColumn** column;
+      const char16_t* field;
+      int band;
+      int width;
+    };
+    const ColumnOf columns[] = {{&id, u"id", 0, 70}, {&nome, u"nome", 0, 130}, {&litros, u"litros", 1, 110},
+                                {&placa, u"placa", 1, 140}};
+    for (const ColumnOf& c : columns) {
+      TcxGridDBBandedColumn* column = view->CreateColumn();
+      column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+      });
+      column->DataBinding()->SetFieldName(c.field);
+      column->Position()->SetBandIndex(c.band);
+      column->SetWidth(c.width);
+      *c.column = column;
+    }
+    grid->EndUpdate();
+    view->Site()->SetFocus();
+    Process();
+    win::UpdateWindow(grid->Handle());
+    ui::TWinControl* site = view->Site();
+    ui::TWndMethod previous = site->WindowProc();
+    site->SetWindowProc(ui::TWndMethod::fromClosure(site, [this, site, previous](ui::TMessage& m) {
+      if (m.Msg == win::WM_PAINT && site->HandleAllocated()) {
+        gdi::HRGN region = gdi::CreateRectRgn(0, 0, 0, 0);
+        win::GetUpdateRgn(site->Handle(), region, false);
+        log.regions.push_back(region);
+      }
+      previous(m);
+    }));
+  }
+  void TearDown() override {
+    Process();
+    form_.reset();
+    source.reset();
+    query.reset();
+    connection.reset();
+    units_.reset();
+    core::cxClassesUnitStop();
+  }
+  int Process() { return win::headless::ProcessMessages(); }
+  gridviews::TcxGridBandedTableViewInfo* info() {
+    return static_cast<gridviews::TcxGridBandedTableViewInfo*>(view->ViewInfo());
+  }
+  ui::TRect headerOf(TcxGridDBBandedColumn* AColumn) {
+    return info()->HeaderViewInfo()->Items(AColumn->VisibleIndex())->Bounds;
+  }
+  gridviews::TcxGridTableController* controller() {
+    return static_cast<gridviews::TcxGridTableController*>(view->Controller());
+  }
+  ui::TPoint screenAt(const ui::TPoint& P) { return view->Site()->ClientToScreen(P); }
+  ui::TPoint headerPoint(TcxGridDBBandedColumn* AColumn) {
+    const ui::TRect r = headerOf(AColumn);
+    return ui::TPoint{r.left + 8, (r.top + r.bottom) / 2};
+  }
+  // A person's click on a column's header, with Ctrl when asked.
+  void click(TcxGridDBBandedColumn* AColumn, bool ACtrl = false) {
+    // A person's pause, and a point off the last click's: no double click.
+    clock.Advance(1000);
+    ui::TPoint p = screenAt(headerPoint(AColumn));
+    p.x += 20 * (++clicks_ % 2);
+    win::headless::MouseMove(p.x, p.y);
+    if (ACtrl) win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::Click(p.x, p.y);
+    if (ACtrl) win::headless::KeyUp(win::VK_CONTROL);
+  }
+  void key(rtl::Word AKey) {
+    rtl::Word k = AKey;
+    view->Controller()->KeyDown(k, {});
+  }
+  void filterPlate(const char16_t* APlate) {
+    data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
+    filter->BeginUpdate();
+    filter->Root()->Clear();
+    filter->AddItem(nullptr, placa, data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::String(APlate)), APlate);
+    filter->SetActive(true);
+    filter->EndUpdate();
+  }
+  // As the grid's own repaints left it.
+  gdi::ImageBGRA shown() {
+    Process();
+    win::UpdateWindow(grid->Handle());
+    return win::headless::Screenshot(grid->Handle());
+  }
+  // The same grid, its view infos made anew and all of it painted again.
+  gdi::ImageBGRA afresh() {
+    view->ViewInfo()->RecreateViewInfos();
+    view->ViewInfo()->Recalculate();
+    grid->InvalidateWithChildren();
+    Process();
+    win::UpdateWindow(grid->Handle());
+    return win::headless::Screenshot(grid->Handle());
+  }
+  // What the view answers across its window: the hit's code and the cell's
+  // place, every few pixels.
+  std::vector<std::string> hits() {
+    std::vector<std::string> answers;
+    const ui::TRect client = view->Site()->ClientRect();
+    for (int y = client.top + 1; y < client.bottom; y += 7)
+      for (int x = client.left + 1; x < client.right; x += 11) {
+        grid::TcxCustomGridHitTest* hit = view->ViewInfo()->GetHitTest(ui::TPoint{x, y});
+        std::string answer = hit ? std::to_string(hit->HitTestCode()) : "-";
+        if (hit && hit->ViewInfo()) {
+          const ui::TRect b = hit->ViewInfo()->Bounds;
+          answer += "@" + std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) +
+                    "," + std::to_string(b.bottom);
+        }
+        answers.push_back(answer);
+      }
+    return answers;
+  }
+
+  rtl::TestClockScope clock;
+  grid::TcxGrid* grid = nullptr;
+  TcxGridDBBandedTableView* view = nullptr;
+  TcxGridDBBandedColumn* id = nullptr;
+  TcxGridDBBandedColumn* nome = nullptr;
+  TcxGridDBBandedColumn* litros = nullptr;
+  TcxGridDBBandedColumn* placa = nullptr;
+  testing_support::TempDir folder;
+  std::unique_ptr<dac::TConnection> connection;
+  std::unique_ptr<dac::TQuery> query;
+  std::unique_ptr<db::TDataSource> source;
+  PaintLog log;
+
+ private:
+  std::unique_ptr<gridviews_test::GridViewUnitsScope> units_;
+  std::unique_ptr<ui::TForm> form_;
+  int clicks_ = 0;
+};
+
+TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
+  int index = 0;
+  struct Case {
+    const char* name;
+    // What comes before, painted before the step's own paints are counted.
+    std::function<void()> prepare;
+    std::function<void()> act;
+    // Whether the step must leave the band captions as they were painted:
+    // one layout for the data alone, the header where it stood, neither
+    // filter box nor find panel shown. Other steps may repaint the window.
+    bool bandsKept;
+  };
+  const std::function<void()> none = [] {};
+  const Case cases[] = {
+      {"litres sorted up by a click", none, [&] { click(litros); }, true},
+      {"litres sorted down by a second click", none, [&] { click(litros); }, true},
+      {"the sort taken back by a Ctrl+click", none, [&] { click(litros, true); }, true},
+      {"two pages down, then the station sorted",
+       [&] {
+         key(win::VK_NEXT);
+         key(win::VK_NEXT);
+       },
+       [&] { click(nome); }, false},
+      {"the plate sorted while scrolled sideways", [&] { controller()->SetLeftPos(120); }, [&] { click(placa); },
+       true},
+      {"back to the left, the id sorted", [&] { controller()->SetLeftPos(0); }, [&] { click(id); }, true},
+      {"a plate filtered: the filter box comes, fewer records", none, [&] { filterPlate(u"PLC3"); }, false},
+      {"litres sorted among the filtered records", none, [&] { click(litros); }, false},
+      {"another plate filtered", none, [&] { filterPlate(u"PLC1"); }, false},
+      {"the filter cleared: the filter box goes", none, [&] { view->DataController()->Filter()->Clear(); }, false},
+      {"the station sorted with the filter box gone", none, [&] { click(nome); }, true},
+      {"a header pressed and let go outside the grid",
+       [&] {
+         const ui::TPoint p = screenAt(headerPoint(nome));
+         win::headless::MouseMove(p.x, p.y);
+         win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+       },
+       [&] {
+         const ui::TPoint out = screenAt(ui::TPoint{grid->Width() + 60, grid->Height() + 60});
+         win::headless::MouseMove(out.x, out.y);
+         win::headless::MouseUp(win::MouseButton::Left, out.x, out.y);
+       },
+       false},
+      {"no focused row, then the station sorted", [&] { view->DataController()->SetFocusedRecordIndex(-1); },
+       [&] { click(nome); }, true},
+      {"a row focused low, then the plate sorted", [&] { key(win::VK_NEXT); }, [&] { click(placa); }, false},
+      {"grouped by the plate", none, [&] { placa->SetGroupIndex(0); }, false},
+      {"litres sorted in the grouped view", none, [&] { click(litros); }, true},
+      {"the grouping taken off", none, [&] { placa->SetGroupIndex(-1); }, false},
+      {"the station sorted down by a second click", none, [&] { click(nome); click(nome); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++index;
+    c.prepare();
+    shown();
+    log.clear();
+    const ui::TRect band = info()->BandsViewInfo()->Items(0)->HeaderBounds();
+    c.act();
+    const gdi::ImageBGRA kept = shown();
+    const std::vector<std::string> keptHits = hits();
+    if (c.bandsKept) {
+      // Something was repainted, the first band's caption was not.
+      EXPECT_FALSE(log.regions.empty());
+      EXPECT_FALSE(log.painted(ui::TPoint{(band.left + band.right) / 2, (band.top + band.bottom) / 2}));
+    }
+    const gdi::ImageBGRA made = afresh();
+    EXPECT_EQ(hits(), keptHits);
+    const int differing = differingPixels(kept, made);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+      const std::string stem = testing::TempDir() + "sort-filter-" + std::to_string(index);
+      gdi::WritePngFile(kept, stem + "-kept.png");
+      gdi::WritePngFile(made, stem + "-fresh.png");
+      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
+    }
+  }
+}
+
+// A click on a header: its press repaints the cell alone, its release the
+// rows and the cells whose marks changed, one paint each; the other cells
+// and the band captions are not painted again.
+TEST_F(SortFilterRepaint, AHeaderClickPaintsThePressedCellThenTheRowsAndChangedMarks) {
+  const ui::TPoint p = screenAt(headerPoint(litros));
+  win::headless::MouseMove(p.x, p.y);
+  shown();
+  log.clear();
+  const ui::TRect pressed = headerOf(litros);
+  const ui::TRect other = headerOf(nome);
+  const ui::TRect band = info()->BandsViewInfo()->Items(1)->HeaderBounds();
+  const ui::TPoint otherPoint{(other.left + other.right) / 2, (other.top + other.bottom) / 2};
+  const ui::TPoint bandPoint{(band.left + band.right) / 2, (band.top + band.bottom) / 2};
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  shown();
+  ASSERT_EQ(log.regions.size(), 1u);
+  gdi::RECT box{};
+  gdi::GetRgnBox(log.regions[0], &box);
+  EXPECT_TRUE((ui::TRect{box.left, box.top, box.right, box.bottom}) == pressed);
+  log.clear();
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  shown();
+  ASSERT_EQ(view->DataController()->GetSortingItemCount(), 1);
+  // The pressed cell shows its mark, the rows their new order: the rows are
+  // painted once.
+  EXPECT_TRUE(log.painted(ui::TPoint{(pressed.left + pressed.right) / 2, (pressed.top + pressed.bottom) / 2}));
+  const ui::TRect rows = info()->RecordsViewInfo()->Bounds();
+  int rowPaints = 0;
+  for (gdi::HRGN r : log.regions) rowPaints += gdi::PtInRegion(r, (rows.left + rows.right) / 2, (rows.top + rows.bottom) / 2) != 0;
+  EXPECT_EQ(rowPaints, 1);
+  EXPECT_FALSE(log.painted(otherPoint));
+  EXPECT_FALSE(log.painted(bandPoint));
+}
+
+}  // namespace
