@@ -98,7 +98,12 @@ TcxDialogsMetricsStore* cxDialogsMetricsStore() {
 
 TcxObjectLink* cxAddObjectLink(TObject* AObject) {
   if (!AObject) return nullptr;
-  TcxObjectLinkController* controller = unitState().FObjectLinkController.get();
+  UnitState& state = unitState();
+  // A host that never started the unit still gets links that are cleared
+  // when their object goes, as timers are made on first use.
+  if (!state.FObjectLinkController && !state.FUnitIsFinalized)
+    state.FObjectLinkController = std::make_unique<TcxObjectLinkController>();
+  TcxObjectLinkController* controller = state.FObjectLinkController.get();
   if (!controller) {
     // Nothing lists it after the unit stop; it still reads its object.
     auto link = std::make_unique<TcxObjectLink>();

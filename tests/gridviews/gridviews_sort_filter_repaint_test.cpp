@@ -60,9 +60,6 @@ struct PaintLog {
 class SortFilterRepaint : public ::testing::Test {
  protected:
   void SetUp() override {
-    // As the program starts it: a navigator whose info panel grows while
-    // it updates learns through its object link that it was made anew.
-    core::cxClassesUnitStart();
     units_ = std::make_unique<gridviews_test::GridViewUnitsScope>(&gridviews::cxGridDBBandedTableViewUnitStart,
                                                                   &gridviews::cxGridDBBandedTableViewUnitStop);
     ui::Application->Initialize();
@@ -138,7 +135,6 @@ class SortFilterRepaint : public ::testing::Test {
     query.reset();
     connection.reset();
     units_.reset();
-    core::cxClassesUnitStop();
   }
   int Process() { return win::headless::ProcessMessages(); }
   gridviews::TcxGridBandedTableViewInfo* info() {
