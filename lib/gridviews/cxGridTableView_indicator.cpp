@@ -337,7 +337,24 @@ bool TcxGridIndicatorPainter::DrawItemsFirst() {
 
 void TcxGridIndicatorPainter::DrawItems() {
   TcxGridIndicatorViewInfo* info = IndicatorViewInfo();
-  for (int i = 0; i < info->Count(); ++i) info->Items(i)->Paint(Canvas());
+  const TRect& bounds = info->Bounds;
+  for (int i = 0; i < info->Count(); ++i) {
+    TcxCustomGridIndicatorItemViewInfo* item = info->Items(i);
+    const TRect& r = item->Bounds;
+    if (r.top >= bounds.top && r.bottom <= bounds.bottom) {
+      item->Paint(Canvas());
+      continue;
+    }
+    // A row cut by the parts below the rows (the filter box, the footer)
+    // has its item cut with it: the item paints within the indicator only,
+    // and only that part leaves the clip.
+    Canvas()->SaveClipRegion();
+    Canvas()->IntersectClipRect(bounds);
+    item->Paint(Canvas());
+    Canvas()->RestoreClipRegion();
+    TRect shown;
+    if (core::cxRectIntersect(shown, r, bounds)) Canvas()->ExcludeClipRect(shown);
+  }
 }
 
 void TcxGridIndicatorPainter::DrawContent() {

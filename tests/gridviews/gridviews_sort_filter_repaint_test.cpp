@@ -341,3 +341,27 @@ TEST_F(SortFilterRepaint, AHeaderClickPaintsThePressedCellThenTheRowsAndChangedM
 }
 
 }  // namespace
+
+// A row cut by the filter box below the rows has its indicator cut with it:
+// nothing of the indicator shows inside the box, whose left end looks as its
+// ground a little further right does.
+TEST_F(SortFilterRepaint, TheLastRowsIndicatorStopsAtTheFilterBox) {
+  filterPlate(u"PLC3");
+  grid->InvalidateWithChildren();
+  const gdi::ImageBGRA whole = shown();
+  const ui::TRect box = info()->FilterViewInfo()->Bounds;
+  const ui::TRect indicator = info()->IndicatorViewInfo()->Bounds;
+  ASSERT_GT(box.bottom, box.top);
+  ASSERT_EQ(indicator.bottom, box.top);
+  // The last item reaches below the rows: the case this is about.
+  gridviews::TcxGridIndicatorViewInfo* items = info()->IndicatorViewInfo();
+  ASSERT_GT(items->Items(items->Count() - 1)->Bounds.bottom, box.top);
+  const auto at = [&](int x, int y) {
+    const ui::TPoint p = grid->ScreenToClient(view->Site()->ClientToScreen(ui::TPoint{x, y}));
+    return whole.at(p.x, p.y) & 0xFFFFFF;
+  };
+  // The box's first two pixel rows, under the indicator and just right of it
+  // (left of the close button).
+  for (int y = box.top; y < box.top + 2; ++y)
+    for (int x = indicator.left + 1; x < indicator.right; ++x) EXPECT_EQ(at(x, y), at(indicator.right + 1, y)) << x << "," << y;
+}
