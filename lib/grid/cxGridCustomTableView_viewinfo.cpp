@@ -900,7 +900,10 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
     FLayoutKept = false;
     const KeptLayout kept = MoveKeptLayout(ALeft, ATop, AWidth, AHeight);
     if (kept == KeptLayout::Moved) return;
-    resized = kept == KeptLayout::Resized;
+    // A text editor keeps what it drew from the value in its own view info;
+    // another kind may keep some in the item's shared view data.
+    resized = kept == KeptLayout::Resized &&
+              rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get()) != nullptr;
     if (!resized) ForgetShown();
   }
   TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
