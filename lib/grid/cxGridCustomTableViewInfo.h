@@ -1018,8 +1018,15 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // current.
   Shown CurrentShown(bool AJustLaidOut = false);
   bool IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo);
-  bool MoveKeptLayout(int ALeft, int ATop, int AWidth, int AHeight);
+  // What a kept cell can keep at its new place: all it showed (moved), its
+  // value drawn by the editor and its params (only its width changed: the
+  // text is cut to the new width again), or nothing.
+  enum class KeptLayout { Moved, Resized, None };
+  KeptLayout MoveKeptLayout(int ALeft, int ATop, int AWidth, int AHeight);
   void ForgetShown();
+  // The editor view info holds the value drawn for the shown record: its
+  // layout is calculated again without the value read anew.
+  bool FDrawValueKept = false;
 };
 
 // The editor's picture of the cell, then its focus rectangle.

@@ -10,6 +10,7 @@
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "platform/rtl/cached_cast.h"
+#include "platform/rtl/scoped.h"
 #include "platform/win/constants.h"
 #include "platform/win/paint.h"
 
@@ -697,22 +698,26 @@ bool TcxGridTableDataCellViewInfo::IsShownKeepable(TcxCustomGridRecordViewInfo* 
   return properties == FProperties && CanKeepLayout();
 }
 
-bool TcxGridTableDataCellViewInfo::MoveKeptLayout(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return false;
+TcxGridTableDataCellViewInfo::KeptLayout TcxGridTableDataCellViewInfo::MoveKeptLayout(int ALeft, int ATop,
+                                                                                     int AWidth, int AHeight) {
+  if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return KeptLayout::None;
   if (AWidth < 0) AWidth = CalculateWidth();
-  // Text cut to the width and the editor's parts depend on the size.
-  if (AWidth != Bounds.right - Bounds.left || AHeight != Bounds.bottom - Bounds.top) return false;
+  // Rows of a kept height lay their texts out to it.
+  if (AHeight != Bounds.bottom - Bounds.top) return KeptLayout::None;
   // The look of a cell under the mouse depends on where the mouse is in it.
   const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
   const TPoint mouse = GridViewInfo()->MousePos();
   auto hasMouse = [&mouse](const TRect& R) {
     return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
   };
-  if (hasMouse(Bounds) || hasMouse(placed) || Borders() != GetBorders()) return false;
-  if (CurrentShown() != FShown) return false;
-  Offset(ALeft - Bounds.left, ATop - Bounds.top);
+  if (hasMouse(Bounds) || hasMouse(placed) || Borders() != GetBorders()) return KeptLayout::None;
+  if (CurrentShown() != FShown) return KeptLayout::None;
+  // Text cut to the width and the editor's parts depend on it: they are
+  // laid out again from the value the editor drew.
+  if (AWidth != Bounds.right - Bounds.left) return KeptLayout::Resized;
+  if (ALeft != Bounds.left || ATop != Bounds.top) Offset(ALeft - Bounds.left, ATop - Bounds.top);
   SetCalculated(true);
-  return true;
+  return KeptLayout::Moved;
 }
 
 bool TcxGridTableDataCellViewInfo::CanAutoHeight() { return FItem->CanAutoHeight(); }
@@ -876,7 +881,8 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
         AEditViewInfo->Transparent = GetTransparent();
         InitTextSelection(data);
         data->InplaceEditParams.Position = GetInplaceEditPosition();
-        data->EditValueToDrawValue(GetDisplayValue(), AEditViewInfo);
+        if (!FDrawValueKept || AEditViewInfo != FEditViewInfo.get())
+          data->EditValueToDrawValue(GetDisplayValue(), AEditViewInfo);
         data->Calculate(GetCanvas(), GetEditViewDataBounds(), AMousePos, lookandfeel::TcxMouseButton::cxmbNone, {},
                         AEditViewInfo, true);
       },
@@ -889,12 +895,20 @@ bool TcxGridTableDataCellViewInfo::ShowsCurrentState() {
 }
 
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  bool resized = false;
   if (FLayoutKept) {
     FLayoutKept = false;
-    if (MoveKeptLayout(ALeft, ATop, AWidth, AHeight)) return;
-    ForgetShown();
+    const KeptLayout kept = MoveKeptLayout(ALeft, ATop, AWidth, AHeight);
+    if (kept == KeptLayout::Moved) return;
+    // A text editor keeps what it drew from the value in its own view info;
+    // another kind may keep some in the item's shared view data.
+    resized = kept == KeptLayout::Resized &&
+              rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get()) != nullptr;
+    if (!resized) ForgetShown();
   }
   TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  FDrawValueKept = resized;
+  rtl::ScopeExit drawValueRead([this] { FDrawValueKept = false; });
   CalculateEditViewInfo(FEditViewInfo.get(), GridViewInfo()->MousePos());
   // Every cell of a frame asks: the cast is resolved once per class.
   auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get());

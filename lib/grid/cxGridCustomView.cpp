@@ -100,6 +100,7 @@ void TcxCustomGridPainter::Paint(core::TcxCanvas* ACanvas, TcxCustomGridViewInfo
         if (Controller()) Controller()->AfterPaint();
       },
       [this] {
+        FPendingExclusion = TRect{};
         FBackgroundRegion.reset();
         FBeforePaintClipRegion.reset();
         FCanvas = nullptr;
@@ -111,6 +112,7 @@ void TcxCustomGridPainter::PaintBefore() {
   core::TcxCanvas* canvas = Canvas();
   TcxCustomGridViewInfo* viewInfo = PaintViewInfo();
   FBeforePaintClipRegion.reset(canvas->GetClipRegion());
+  FPendingExclusion = TRect{};
   FBackgroundRegion = std::make_unique<core::TcxRegion>(viewInfo->Bounds);
   // The design selector takes itself out of the clip, so the background
   // leaves it alone.
@@ -121,16 +123,32 @@ void TcxCustomGridPainter::PaintAfter() {
   core::TcxCanvas* canvas = Canvas();
   TryFinally([this] { DrawBackground(); },
              [this, canvas] {
+               FPendingExclusion = TRect{};
                FBackgroundRegion.reset();
                if (FBeforePaintClipRegion) canvas->SetClipRegion(FBeforePaintClipRegion.release(), core::roSet);
              });
 }
 
 void TcxCustomGridPainter::ExcludeFromBackground(const TRect& R) {
-  if (FBackgroundRegion) FBackgroundRegion->Combine(R, core::roSubtract);
+  if (!FBackgroundRegion || R.right <= R.left || R.bottom <= R.top) return;
+  TRect& pending = FPendingExclusion;
+  if (pending.right > pending.left && R.left == pending.left && R.right == pending.right && R.top == pending.bottom) {
+    pending.bottom = R.bottom;
+    return;
+  }
+  TakeOutPendingExclusion();
+  pending = R;
+}
+
+void TcxCustomGridPainter::TakeOutPendingExclusion() {
+  const TRect pending = FPendingExclusion;
+  FPendingExclusion = TRect{};
+  if (FBackgroundRegion && pending.right > pending.left && pending.bottom > pending.top)
+    FBackgroundRegion->Combine(pending, core::roSubtract);
 }
 
 void TcxCustomGridPainter::DrawBackground() {
+  TakeOutPendingExclusion();
   if (!FBackgroundRegion || FBackgroundRegion->IsEmpty()) return;
   core::TcxCanvas* canvas = Canvas();
   TcxCustomGridViewInfo* viewInfo = PaintViewInfo();

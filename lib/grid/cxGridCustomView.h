@@ -515,12 +515,20 @@ class TcxCustomGridPainter : public TcxGridViewHandler {
   virtual void PaintAfter();
   virtual void PaintBefore();
   virtual void PaintContent() {}
-  core::TcxRegion* BackgroundRegion() const { return FBackgroundRegion.get(); }
+  core::TcxRegion* BackgroundRegion() {
+    TakeOutPendingExclusion();
+    return FBackgroundRegion.get();
+  }
 
  private:
+  void TakeOutPendingExclusion();
+
   core::TcxCanvas* FCanvas = nullptr;
   TcxCustomGridViewInfo* FViewInfo = nullptr;
   rtl::OwnedPtr<core::TcxRegion> FBackgroundRegion;
+  // Rows painted one under another, each as wide as the last: taken out of
+  // the background as one rectangle, not one region operation per row.
+  TRect FPendingExclusion{};
   rtl::OwnedPtr<core::TcxRegion> FBeforePaintClipRegion;
 };
 

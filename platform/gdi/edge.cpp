@@ -123,10 +123,10 @@ BOOL DrawFocusRect(HDC h, const RECT* rc) {
   auto dot = [&](int x, int y) {
     if (((x - ox + y - oy) & 1) == 0) p.invertSpan(y, x, x + 1);
   };
-  for (int x = r.left; x < r.right; ++x) {
-    dot(x, r.top);
-    if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
-  }
+  // The dots of a row lie where x plus this is even.
+  auto rowParity = [&](int y) { return y - oy - ox; };
+  p.invertDots(r.top, r.left, r.right, rowParity(r.top));
+  if (r.bottom - 1 > r.top) p.invertDots(r.bottom - 1, r.left, r.right, rowParity(r.bottom - 1));
   for (int y = r.top + 1; y < r.bottom - 1; ++y) {
     dot(r.left, y);
     if (r.right - 1 > r.left) dot(r.right - 1, y);

@@ -165,4 +165,11 @@ void Painter::invertSpan(int y, int x0, int x1) {
   });
 }
 
+void Painter::invertDots(int y, int x0, int x1, int AParity) {
+  forClip(y, x0, x1, [&](int a, int e) {
+    std::uint32_t* row = surface_.row(y);
+    for (int x = a + ((a + AParity) & 1); x < e; x += 2) row[x] = ~row[x] & 0x00FFFFFFu;
+  });
+}
+
 }  // namespace gdi::impl

@@ -1,5 +1,6 @@
 // Pixel rules of the primitives.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -471,4 +472,61 @@ TEST(Draw, EdgesOnAClipWithHolesPaintTheUnclippedEdgesPixelsInsideIt) {
           EXPECT_EQ(wrong, 0);
         }
   DeleteObject(clip);
+}
+
+// A focus rectangle's dots are the pixels of its outline whose device x + y
+// is even, inverted, and only inside the clip: the same dots whatever clip
+// boxes (several in a band, holes) cut a row and wherever the origin lies.
+TEST(Draw, FocusRectDotsFollowDeviceParityThroughAnyClip) {
+  struct Case {
+    const char* name;
+    RECT rect;                  // logical
+    std::vector<RECT> clip;     // device; empty: no clip
+    POINT viewport;
+  };
+  const Case cases[] = {
+      {"no clip", {3, 2, 37, 20}, {}, {0, 0}},
+      {"two boxes in one band", {3, 2, 37, 20}, {{0, 0, 10, 30}, {17, 0, 40, 30}}, {0, 0}},
+      {"boxes starting on odd and even columns", {2, 1, 38, 21}, {{1, 0, 6, 12}, {8, 0, 13, 12}, {14, 5, 39, 30}},
+       {0, 0}},
+      {"a clip holding the left side only", {4, 4, 30, 18}, {{0, 0, 5, 30}}, {0, 0}},
+      {"an odd viewport origin", {2, 2, 30, 16}, {{0, 0, 9, 30}, {12, 3, 40, 30}}, {3, 1}},
+      {"a one-row rectangle", {5, 6, 33, 7}, {{0, 0, 20, 30}, {21, 0, 40, 30}}, {0, 0}},
+  };
+  const COLORREF ground = RGB(40, 90, 200);
+  const COLORREF inverted = RGB(255 - 40, 255 - 90, 255 - 200);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c(40, 24, ground);
+    SetViewportOrgEx(c.dc(), k.viewport.x, k.viewport.y, nullptr);
+    if (!k.clip.empty()) {
+      HRGN clip = CreateRectRgn(0, 0, 0, 0);
+      for (const RECT& r : k.clip) {
+        HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        CombineRgn(clip, clip, part, RGN_OR);
+        DeleteObject(part);
+      }
+      SelectClipRgn(c.dc(), clip);
+      DeleteObject(clip);
+    }
+    DrawFocusRect(c.dc(), &k.rect);
+    const RECT d{k.rect.left + k.viewport.x, k.rect.top + k.viewport.y, k.rect.right + k.viewport.x,
+                 k.rect.bottom + k.viewport.y};
+    auto clipped = [&](int x, int y) {
+      if (k.clip.empty()) return true;
+      for (const RECT& r : k.clip)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+      return false;
+    };
+    int dots = 0;
+    for (int y = 0; y < c.height(); ++y)
+      for (int x = 0; x < c.width(); ++x) {
+        const bool inside = x >= d.left && x < d.right && y >= d.top && y < d.bottom;
+        const bool outline = inside && (x == d.left || x == d.right - 1 || y == d.top || y == d.bottom - 1);
+        const bool dot = outline && (x + y) % 2 == 0 && clipped(x, y);
+        dots += dot;
+        EXPECT_EQ(c.Color(x, y), dot ? inverted : ground) << x << "," << y;
+      }
+    EXPECT_GT(dots, 0);
+  }
 }

@@ -568,5 +568,56 @@ TEST_F(BandedWidths, ForcedWidthsKeepTheRowsAndShowWhatAFreshGridShows) {
   }
 }
 
+// A kept cell whose column only grew or shrank keeps the text its editor
+// drew and cuts it to the new width again: step by step its end ellipsis
+// comes and goes, its wrapped lines are broken again, and a column made as
+// narrow as it goes or scrolled partly out of the client still shows what a
+// fresh grid shows.
+TEST_F(BandedWidths, AColumnOnlyWiderOrNarrowerCutsItsKeptTextsAgain) {
+  using TC = gridviews::TcxGridTableController;
+  struct Change {
+    const char* name;
+    Step step;
+    bool widthsAlone;  // the data rows are kept
+  };
+  // Fixed band first: columns 0 (fixed), 1-2 (Delivery), 3-4 (Amount). The
+  // scroll bar shown first stays until auto width: the rows shown stay.
+  const std::vector<Change> changes = {
+      {"a column forced wider than the client, the scroll bar shown",
+       [](Banded& t) { t.columns[3]->ForceWidth(360); }, false},
+      {"the station column forced wider than its texts", [](Banded& t) { t.columns[1]->ForceWidth(150); }, true},
+      {"narrowed, every station cut short", [](Banded& t) { t.columns[1]->ForceWidth(58); }, true},
+      {"narrowed by a pixel more", [](Banded& t) { t.columns[1]->ForceWidth(57); }, true},
+      {"widened, the stations whole again", [](Banded& t) { t.columns[1]->ForceWidth(140); }, true},
+      {"made as narrow as it goes", [](Banded& t) { t.columns[1]->ForceWidth(1); }, true},
+      {"widened from there", [](Banded& t) { t.columns[1]->ForceWidth(96); }, true},
+      {"the fixed column narrowed, its numbers cut", [](Banded& t) { t.columns[0]->ForceWidth(14); }, true},
+      {"the fixed column widened back", [](Banded& t) { t.columns[0]->ForceWidth(60); }, true},
+      {"scrolled sideways, the station column partly out",
+       [](Banded& t) { static_cast<TC*>(t.view->Controller())->SetLeftPos(60); }, false},
+      {"the partly shown column narrowed", [](Banded& t) { t.columns[1]->ForceWidth(80); }, true},
+      {"the partly shown column widened", [](Banded& t) { t.columns[1]->ForceWidth(120); }, true},
+      {"scrolled back", [](Banded& t) { static_cast<TC*>(t.view->Controller())->SetLeftPos(0); }, false},
+      {"rows three lines high, the cells wrapping their texts",
+       [](Banded& t) { t.view->OptionsView()->SetDataRowHeight(48); }, false},
+      {"a wrapping column narrowed, its lines broken again", [](Banded& t) { t.columns[1]->ForceWidth(50); }, true},
+      {"a wrapping column widened, one line again", [](Banded& t) { t.columns[1]->ForceWidth(150); }, true},
+      {"a wrapping column made as narrow as it goes", [](Banded& t) { t.columns[1]->ForceWidth(1); }, true},
+      {"column auto width", [](Banded& t) { t.view->OptionsView()->SetColumnAutoWidth(true); }, false},
+      {"a column narrowed under auto width, its texts cut", [](Banded& t) { t.columns[1]->ForceWidth(40); }, true},
+      {"that column widened under auto width", [](Banded& t) { t.columns[1]->ForceWidth(130); }, true},
+  };
+  start(true);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    step(c.step);
+    if (c.widthsAlone) {
+      EXPECT_GT(dataRowsShown(), 3);
+      EXPECT_EQ(b.info()->RecordsViewInfo()->KeptRowCount(), dataRowsShown());
+    }
+    expectAsFresh(std::string("cut-again-") + std::to_string(&c - changes.data()));
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test

@@ -5,6 +5,8 @@
 // grid made afresh on the same data and state shows: a kept cell never
 // shows a stale value, selection, focus, style, group state or size.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1022,6 +1024,91 @@ TEST_F(KeptDataCells, ARelayoutTakesTheCellsBackAndFreesTheRest) {
   Process();
   EXPECT_LT(cellsShown().size(), before.size());
   EXPECT_EQ(info->CellPool().KeptCount(), 0);
+}
+
+// Deliveries served by the program's own source, which counts the values
+// the grid reads of each column.
+class CountingSource : public data::TcxCustomDataSource {
+ public:
+  explicit CountingSource(int ARecords) {
+    for (int r = 0; r < ARecords; ++r)
+      rows_.push_back({rtl::S("Station number " + std::to_string(r % 7)), rtl::S(r % 2 ? "Diesel S10" : "Petrol"),
+                       rtl::S(std::to_string(100 + (r * 37) % 500))});
+  }
+  void LoadRecordHandles() override {
+    for (auto& row : rows_) AddRecordHandle(&row);
+  }
+  rtl::Variant GetValue(data::TcxDataRecordHandle ARecord, data::TcxDataItemHandle AItem) override {
+    const auto column = static_cast<size_t>(reinterpret_cast<std::intptr_t>(AItem));
+    if (column >= reads.size()) return rtl::Null();
+    ++reads[column];
+    return rtl::Variant(static_cast<std::array<String, 3>*>(ARecord)->at(column));
+  }
+  std::array<int, 3> reads{};
+
+ private:
+  std::vector<std::array<String, 3>> rows_;
+};
+
+// A column only made wider or narrower shows the texts its cells read: the
+// layout cuts them to the new width again without reading any value anew,
+// and the picture is the one a grid laid out afresh shows.
+TEST_F(KeptDataCells, AWidthAloneReadsNoValueAgain) {
+  struct Case {
+    const char* name;
+    int column;
+    int width;
+  };
+  const Case cases[] = {
+      {"the first column widened", 0, 150},
+      {"the first column narrowed, its texts cut", 0, 48},
+      {"the middle column narrowed to almost nothing", 1, 6},
+      {"the middle column widened, its texts whole", 1, 120},
+      {"the last column narrowed", 2, 30},
+  };
+  for (const bool autoWidth : {false, true}) {
+    SCOPED_TRACE(autoWidth ? "column auto width" : "widths as given");
+    auto makeGrid = [this](int ALeft, CountingSource& ASource) {
+      std::unique_ptr<grid::TcxGrid> g(rtl::Create<grid::TcxGrid>(nullptr));
+      g->SetParent(form());
+      g->SetBounds(ALeft, 0, 420, 300);
+      lookAndFeel(g.get());
+      g->HandleNeeded();
+      auto* v = g->CreateView<TcxGridTableView>();
+      for (const char* name : {"Station", "Fuel", "Litres"}) addTextColumn(v, name, 90);
+      v->OptionsView()->SetGroupByBox(false);
+      v->OptionsView()->SetCellEndEllipsis(true);
+      v->DataController()->SetCustomDataSource(&ASource);
+      g->Levels()->Add()->SetGridView(v);
+      return std::make_pair(std::move(g), v);
+    };
+    CountingSource source(40);
+    auto [kept, keptView] = makeGrid(0, source);
+    keptView->OptionsView()->SetColumnAutoWidth(autoWidth);
+    Process();
+    // A first width after other changes lays out whole.
+    keptView->Columns(2)->ForceWidth(80);
+    Process();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::array<int, 3> before = source.reads;
+      keptView->Columns(c.column)->ForceWidth(c.width);
+      const gdi::ImageBGRA shown = shownBy(kept.get());
+      EXPECT_EQ(source.reads, before);
+      CountingSource freshSource(40);
+      auto [fresh, freshView] = makeGrid(450, freshSource);
+      freshView->BeginUpdate();
+      freshView->OptionsView()->SetColumnAutoWidth(autoWidth);
+      for (int i = 0; i < 3; ++i) freshView->Columns(i)->SetWidth(keptView->Columns(i)->Width());
+      freshView->EndUpdate();
+      Process();
+      expectSamePicture(shown, shotOf(fresh.get()), "width-alone-reads", static_cast<size_t>(&c - cases));
+      fresh.reset();
+      Process();
+    }
+    kept.reset();
+    Process();
+  }
 }
 
 }  // namespace

@@ -139,6 +139,8 @@ class Painter {
   void pixel(int x, int y, const PaintSource& src, int rop2);
   // XOR-style inversion of RGB (alpha 0 written).
   void invertSpan(int y, int x0, int x1);
+  // Every other pixel of [x0, x1) inverted, those where x + AParity is even.
+  void invertDots(int y, int x0, int x1, int AParity);
   const Surface& surface() const { return surface_; }
   DC& dc() { return dc_; }
   // Clip rectangles overlapping row y, in order.
