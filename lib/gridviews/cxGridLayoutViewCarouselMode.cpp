@@ -564,9 +564,11 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
     if (pictures->Count() > static_cast<int>(cards.size())) pictures->DropOffView();
   }
   // Cards drawn faded show the ground beneath them, so it goes under them
-  // first, in one rectangle around them all, which then is no background for
-  // the painter; the painter fills the rest of the background after the cards.
-  TRect ground{};
+  // first, which then is no background for the painter. The ground is the
+  // whole records area in one rectangle: filled in whole rows, it costs less
+  // than the ring's ground and then the frame of background round it with a
+  // notch for the front card, which paints over its own place anyway.
+  TRect ground = Bounds();
   for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards) {
     if (!card->IsFrontAtRest()) ground = carouselJoin(ground, card->CalculatedBounds());
   }

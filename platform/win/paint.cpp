@@ -97,6 +97,29 @@ void subUpdate(Window* w, HRGN area) {
   }
 }
 
+void redrawTree(Window* w, HRGN area, UINT flags, bool top);
+
+// A child under a rectangular area (the common case: a window's client, a
+// rectangle invalidated, the strip a moved window left): the same walk as
+// for any area, with rectangles instead of the regions made per child.
+// `box` is in the parent's client coordinates and overlaps the child.
+void redrawChildUnderRect(Window* c, const RECT& box, UINT flags) {
+  RECT hit{};
+  gdi::IntersectRect(&hit, &c->rect, &box);
+  const RECT client{c->rect.left + c->client.left, c->rect.top + c->client.top, c->rect.left + c->client.right,
+                    c->rect.top + c->client.bottom};
+  // The child's frame lies under what was invalidated.
+  if ((flags & RDW_INVALIDATE) &&
+      (hit.left < client.left || hit.top < client.top || hit.right > client.right || hit.bottom > client.bottom))
+    c->framePending = true;
+  RECT inClient{};
+  gdi::IntersectRect(&inClient, &hit, &client);
+  HRGN part = gdi::CreateRectRgn(inClient.left - client.left, inClient.top - client.top, inClient.right - client.left,
+                                 inClient.bottom - client.top);
+  redrawTree(c, part, flags, false);
+  gdi::DeleteObject(part);
+}
+
 // `area` is in the client coordinates of `w`.
 void redrawTree(Window* w, HRGN area, UINT flags, bool top) {
   if (w->dead) return;
@@ -117,12 +140,17 @@ void redrawTree(Window* w, HRGN area, UINT flags, bool top) {
   // A child outside the area's box is outside the area: most children of a
   // window with many are passed over without a region made.
   RECT box{};
-  if (gdi::GetRgnBox(area, &box) == gdi::NULLREGION) return;
+  const int kind = gdi::GetRgnBox(area, &box);
+  if (kind == gdi::NULLREGION) return;
   for (Window* c : w->children) {
     if (!(c->style & WS_VISIBLE)) continue;
     if (c->rect.right <= box.left || c->rect.left >= box.right || c->rect.bottom <= box.top ||
         c->rect.top >= box.bottom)
       continue;
+    if (kind == gdi::SIMPLEREGION) {
+      redrawChildUnderRect(c, box, flags);
+      continue;
+    }
     // The child's window rectangle in our client coordinates.
     HRGN part = rectRgn(c->rect);
     gdi::CombineRgn(part, part, area, gdi::RGN_AND);
@@ -466,12 +494,14 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rcUpdate, HRGN rgnUpdate, UINT flags) {
   if (rgnUpdate) {
     area = gdi::CreateRectRgn(0, 0, 0, 0);
     gdi::CombineRgn(area, rgnUpdate, nullptr, gdi::RGN_COPY);
-  } else if (rcUpdate) {
-    area = rectRgn(*rcUpdate);
+    andRect(area, clientBounds(w));
   } else {
-    area = rectRgn(clientBounds(w));
+    // A rectangle is cut to the client before it becomes a region.
+    const RECT client = clientBounds(w);
+    RECT r = client;
+    if (rcUpdate && !gdi::IntersectRect(&r, rcUpdate, &client)) r = RECT{};
+    area = rectRgn(r);
   }
-  andRect(area, clientBounds(w));
   if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME) && !rcUpdate && !rgnUpdate) w->framePending = true;
   redrawTree(w, area, flags & ~RDW_FRAME, true);
   if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME)) w->framePending = true;

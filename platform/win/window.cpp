@@ -827,6 +827,23 @@ struct LeftAreas {
   }
 };
 LeftAreas* gLeftAreas = nullptr;  // main thread only, as SetWindowPos
+
+// `a` less `b` as at most four rectangles (bands above and below, sides in
+// between); answers how many.
+int rectMinusRect(const RECT& a, const RECT& b, RECT* out) {
+  if (a.left >= a.right || a.top >= a.bottom) return 0;
+  RECT cut{};
+  if (!gdi::IntersectRect(&cut, &a, &b)) {
+    out[0] = a;
+    return 1;
+  }
+  int n = 0;
+  if (a.top < cut.top) out[n++] = RECT{a.left, a.top, a.right, cut.top};
+  if (cut.bottom < a.bottom) out[n++] = RECT{a.left, cut.bottom, a.right, a.bottom};
+  if (a.left < cut.left) out[n++] = RECT{a.left, cut.top, cut.left, cut.bottom};
+  if (cut.right < a.right) out[n++] = RECT{cut.right, cut.top, a.right, cut.bottom};
+  return n;
+}
 }  // namespace
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
@@ -871,16 +888,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                      newRect.bottom - newRect.top != oldRect.bottom - oldRect.top;
   const bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
   const bool wasVisible = isVisible(w);
-
-  // The area the window leaves must be painted by what is under it.
   const bool geometryChange = sized || moved || (flags & (SWP_FRAMECHANGED | SWP_HIDEWINDOW));
-  if (wasVisible && w->isChild() && geometryChange && !(flags & SWP_NOREDRAW)) {
-    RECT old = oldRect;
-    if (gLeftAreas && gLeftAreas->moving == hwnd)
-      gLeftAreas->add(w->parent->handle, old);
-    else
-      RedrawWindow(w->parent->handle, &old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  }
 
   if (sized || moved || (flags & SWP_FRAMECHANGED)) {
     if (sized || (flags & SWP_FRAMECHANGED)) {
@@ -902,12 +910,17 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       w->rect = newRect;
     }
   }
+  bool reordered = false;
   if (!(flags & SWP_NOZORDER)) {
+    std::vector<Window*>& siblings = impl::siblingsOf(w);
+    const auto placeBefore = std::find(siblings.begin(), siblings.end(), w) - siblings.begin();
     if (!w->isChild()) {
       if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
       if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
     }
-    insertZ(impl::siblingsOf(w), w, insertAfter);
+    insertZ(siblings, w, insertAfter);
+    // Only w moves in the list: the order changed if its place did.
+    reordered = std::find(siblings.begin(), siblings.end(), w) - siblings.begin() != placeBefore;
     if (!w->isChild() && w->hasNative && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
       backend().SetNativeTopmost(hwnd, (w->exStyle & WS_EX_TOPMOST) != 0);
     }
@@ -922,10 +935,40 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       if (flags & SWP_HIDEWINDOW) backend().ShowNativeWindow(hwnd, false, false);
     }
   }
+  // The area the window left must be painted by what is under it. (Once it
+  // is in its new place: what it still covers is not walked into.)
+  if (wasVisible && w->isChild() && geometryChange && !(flags & SWP_NOREDRAW)) {
+    // A window that stays shown, keeps its place among its siblings and is
+    // painted whole where it now lies uncovers only the part of its old
+    // rectangle outside the new one; one that hides, changes order or lets
+    // its parent show through leaves the whole old rectangle.
+    const bool staysOver = !(flags & SWP_HIDEWINDOW) && (flags & SWP_NOZORDER) && !w->windowRgn &&
+                           !(w->exStyle & WS_EX_TRANSPARENT);
+    RECT pieces[4];
+    const int count = staysOver ? rectMinusRect(oldRect, newRect, pieces) : (pieces[0] = oldRect, 1);
+    if (gLeftAreas && gLeftAreas->moving == hwnd) {
+      for (int i = 0; i < count; ++i) gLeftAreas->add(w->parent->handle, pieces[i]);
+    } else if (count == 1) {
+      RedrawWindow(w->parent->handle, &pieces[0], nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    } else if (count > 1) {
+      HRGN left = gdi::CreateRectRgn(0, 0, 0, 0);
+      for (int i = 0; i < count; ++i) {
+        HRGN part = gdi::CreateRectRgnIndirect(&pieces[i]);
+        gdi::CombineRgn(left, left, part, gdi::RGN_OR);
+        gdi::DeleteObject(part);
+      }
+      RedrawWindow(w->parent->handle, nullptr, left, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      gdi::DeleteObject(left);
+    }
+  }
+
   const bool nowVisible = isVisible(w);
   if (nowVisible && !(flags & SWP_NOREDRAW)) {
     const UINT clsStyle = w->cls->wc.style;
-    const bool whole = (flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || w->isChild() ||
+    // A child is painted whole wherever it moved, grew or came up; one
+    // placed where it was, as it was, keeps its pixels.
+    const bool whole = (flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) ||
+                       (w->isChild() && (sized || moved || reordered)) ||
                        (sized && (clsStyle & (CS_HREDRAW | CS_VREDRAW)));
     if (whole) {
       RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);

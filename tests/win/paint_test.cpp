@@ -197,6 +197,109 @@ TEST_F(PaintCycle, MovingAChildRepaintsWhatItUncovered) {
   gdi::DeleteObject(blue);
 }
 
+// A child placed anew leaves its parent (and the siblings it lay over) to
+// repaint only what it uncovered, and is painted whole itself; one placed
+// where it was, as it was, leaves nothing to repaint. Step by step, the
+// picture stays that of a whole fresh paint.
+TEST_F(PaintCycle, PlacingAChildRepaintsWhatChangedAndNothingElse) {
+  gdi::HBRUSH blue = gdi::CreateSolidBrush(gdi::RGB(0, 0, 255));
+  gdi::HBRUSH red = gdi::CreateSolidBrush(gdi::RGB(255, 0, 0));
+  RegisterRecordingClass(u"Blue", 0, blue);
+  RegisterRecordingClass(u"Red", 0, red);
+  PaintCrosses();
+  rec.recording = false;
+  HWND top = CreateWindowExW(0, u"Rec", u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 150, nullptr,
+                             nullptr, nullptr, nullptr);
+  // A sibling the moved window partly covers at first.
+  HWND under = CreateWindowExW(0, u"Red", u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 60, 60, 60, 60, top, nullptr,
+                               nullptr, nullptr);
+  HWND kid = CreateWindowExW(0, u"Blue", u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 20, 20, 80, 60, top, nullptr,
+                             nullptr, nullptr);
+  SetWindowPos(kid, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  headless::ProcessMessages();
+  struct Case {
+    const char* what;
+    RECT to;
+  };
+  const Case cases[] = {
+      {"narrower", {20, 20, 70, 80}},         {"wider again", {20, 20, 100, 80}},
+      {"smaller both ways", {20, 20, 60, 50}}, {"moved right and down", {40, 30, 80, 60}},
+      {"moved off its place", {130, 90, 190, 140}}, {"left as it is", {130, 90, 190, 140}},
+      {"back over the sibling", {10, 10, 90, 90}},
+  };
+  auto region = [](HWND w) {
+    HRGN r = gdi::CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(w, r, FALSE);
+    return r;
+  };
+  // The same area (two empty regions are the same however they were made).
+  auto sameArea = [](HRGN a, HRGN b) {
+    HRGN x = gdi::CreateRectRgn(0, 0, 0, 0);
+    gdi::CombineRgn(x, a, b, gdi::RGN_XOR);
+    RECT box{};
+    const bool same = gdi::GetRgnBox(x, &box) == gdi::NULLREGION;
+    gdi::DeleteObject(x);
+    return same;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RECT from{};
+    GetWindowRect(kid, &from);
+    const bool same = from == c.to;
+    SetWindowPos(kid, nullptr, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The parent: its old rectangle less its new one.
+    HRGN expected = gdi::CreateRectRgnIndirect(&from);
+    HRGN now = gdi::CreateRectRgnIndirect(&c.to);
+    gdi::CombineRgn(expected, expected, now, gdi::RGN_DIFF);
+    HRGN got = region(top);
+    EXPECT_TRUE(sameArea(got, expected));
+    // The sibling: its part of that.
+    RECT underRect{};
+    GetWindowRect(under, &underRect);
+    HRGN underPart = gdi::CreateRectRgnIndirect(&underRect);
+    gdi::CombineRgn(underPart, underPart, expected, gdi::RGN_AND);
+    gdi::OffsetRgn(underPart, -underRect.left, -underRect.top);
+    HRGN underGot = region(under);
+    EXPECT_TRUE(sameArea(underGot, underPart));
+    // The window itself: whole, or nothing when it stayed.
+    RECT u{};
+    EXPECT_EQ(GetUpdateRect(kid, &u, FALSE) != FALSE, !same);
+    if (!same) EXPECT_EQ(u, (RECT{0, 0, c.to.right - c.to.left, c.to.bottom - c.to.top}));
+    for (HRGN r : {expected, now, got, underPart, underGot}) gdi::DeleteObject(r);
+    headless::ProcessMessages();
+    const gdi::ImageBGRA stepped = headless::Screenshot(top);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(stepped.pixels, headless::Screenshot(top).pixels);
+  }
+  gdi::DeleteObject(blue);
+  gdi::DeleteObject(red);
+}
+
+// Brought to the top, a child that was below a sibling is painted whole; one
+// already on top is left as it is.
+TEST_F(PaintCycle, RaisingAChildRepaintsItOnlyWhenItsPlaceChanges) {
+  rec.recording = false;
+  HWND top = Top("top", 0, 0, 200, 100, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND first = Child("first", top, 10, 10, 50, 50, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND second = Child("second", top, 30, 30, 50, 50, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  headless::ProcessMessages();
+  const HWND front = GetWindow(top, GW_CHILD);
+  const HWND back = front == first ? second : first;
+  RECT u{};
+  BringWindowToTop(front);
+  EXPECT_FALSE(GetUpdateRect(front, &u, FALSE));
+  EXPECT_FALSE(GetUpdateRect(top, &u, FALSE));
+  BringWindowToTop(back);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), back);
+  ASSERT_TRUE(GetUpdateRect(back, &u, FALSE));
+  EXPECT_EQ(u, (RECT{0, 0, 50, 50}));
+  headless::ProcessMessages();
+  const gdi::ImageBGRA stepped = headless::Screenshot(top);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(stepped.pixels, headless::Screenshot(top).pixels);
+}
+
 // A deferred batch moves and tells every window as SetWindowPos one by one
 // does, and leaves the parents and the windows the same areas to repaint:
 // what a moved window uncovers, also in a sibling it lay over.
