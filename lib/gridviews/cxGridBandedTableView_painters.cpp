@@ -203,6 +203,7 @@ void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGri
     ACanvas->IntersectClipRect(area->Bounds);
   }
   const TcxGridRowCellsGround ground(ACanvas, ARowViewInfo);
+  TcxGridRowPlainCells plain(ACanvas, ARowViewInfo);
   if (area) {
     for (TcxGridBandFixedKind kind : kPaintOrder)
       for (int i = 0; i < area->Count(); ++i) {
@@ -211,7 +212,7 @@ void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGri
         if (band->Band()->FixedKind() != kind) continue;
         for (int c = 0; c < band->ColumnViewInfoCount(); ++c)
           if (TcxGridDataCellViewInfo* cell = ARowViewInfo->FindCellViewInfo(band->ColumnViewInfos(c)->Column()))
-            cell->Paint(ACanvas);
+            if (!plain.Paint(cell)) cell->Paint(ACanvas);
         if (areaVisible && item->Calculated()) item->Paint(ACanvas);
       }
   }

@@ -369,6 +369,35 @@ class TcxGridRowCellsGround {
   int FFilledRuns = 0;
 };
 
+class TcxGridTablePainter;
+
+// A data row's plain cells painted by the row itself: cells of the plain
+// data cell kind, no handler, no background picture, not merged, not focused
+// and not being edited. Their editors draw their content and the row draws
+// their borders with the grid line's colour and width worked out once for
+// the row, in the order and to the places the cells' own painters would:
+// no painter is built per cell and no border is asked for side by side.
+// Any other cell is left to paint itself.
+class TcxGridRowPlainCells {
+ public:
+  TcxGridRowPlainCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo);
+  // Paints ACell when it is plain; false leaves it to its own painter.
+  bool Paint(TcxGridDataCellViewInfo* ACell);
+  // The cells painted here (for tests).
+  int PaintedCount() const { return FPainted; }
+
+ private:
+  void DrawBorder(const TRect& ABounds);
+  core::TcxCanvas* FCanvas;
+  // Where the grid lines go when the view collects them; null: drawn at once.
+  TcxGridTablePainter* FLines = nullptr;
+  bool FExcludeCells = false;
+  bool FRowFocused = false;
+  TColor FLineColor = ui::clNone;
+  int FLineWidth = 0;
+  int FPainted = 0;
+};
+
 class TcxGridRowsPainter : public grid::TcxCustomGridRecordsPainter {
  public:
   using grid::TcxCustomGridRecordsPainter::TcxCustomGridRecordsPainter;

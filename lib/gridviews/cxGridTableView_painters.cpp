@@ -1,6 +1,7 @@
 // The table view's painters: parts, headers, footers, rows and cells, the
 // view with its grid lines drawn in one pass, and scrolling by moving pixels.
 #include <algorithm>
+#include <typeinfo>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/editors/cxEditUtils.h"
@@ -512,12 +513,58 @@ TcxGridRowCellsGround::~TcxGridRowCellsGround() {
     if (editors::TcxCustomEditViewInfo* edit = cell->EditViewInfo()) edit->BackgroundFilled = false;
 }
 
+TcxGridRowPlainCells::TcxGridRowPlainCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo)
+    : FCanvas(ACanvas) {
+  // What TcxGridDataCellPainter asks for each cell and side, the same for
+  // every cell of the row.
+  TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo();
+  FExcludeCells = area && area->Visible();
+  if (!FExcludeCells && ARowViewInfo->CanDelayedDrawDataCellBorders()) FLines = tablePainterOf(ARowViewInfo->GridView());
+  FRowFocused = ARowViewInfo->Focused();
+  TcxGridTableViewInfo* info = ARowViewInfo->GridViewInfo();
+  FLineColor = info->GridLineColor();
+  FLineWidth = info->GridLineWidth();
+}
+
+void TcxGridRowPlainCells::DrawBorder(const TRect& ABounds) {
+  if (FLines && FLines->AddGridLine(ABounds)) return;
+  FCanvas->FillRect(ABounds, FLineColor);
+}
+
+bool TcxGridRowPlainCells::Paint(TcxGridDataCellViewInfo* ACell) {
+  // The exact kind: its painter is TcxGridDataCellPainter, its borders take
+  // the grid line's colour and width and it is never design selected.
+  if (typeid(*ACell) != typeid(TcxGridDataCellViewInfo)) return false;
+  if (ACell->IsMerging() || ACell->IsMerged() || ACell->MayBeCustomDrawn()) return false;
+  editors::TcxCustomEditViewInfo* edit = ACell->EditViewInfo();
+  if (!edit || ACell->Item()->Editing() || (FRowFocused && ACell->GetFocused())) return false;
+  if (ACell->GetTransparent() && ACell->GetBackgroundBitmap()) return false;
+  ++FPainted;
+  if (!ACell->Visible() || !ACell->Calculated() || !FCanvas->RectVisible(ACell->Bounds)) return true;
+  edit->Paint(FCanvas);
+  const TcxBorders borders = ACell->Borders();
+  if (!borders.empty()) {
+    const TRect c = ACell->ClientBounds();
+    const int w = FLineWidth;
+    const int top = borders.contains(core::bTop) ? w : 0;
+    const int bottom = borders.contains(core::bBottom) ? w : 0;
+    if (borders.contains(core::bLeft)) DrawBorder(TRect{c.left - w, c.top - top, c.left, c.bottom + bottom});
+    if (top) DrawBorder(TRect{c.left, c.top - w, c.right, c.top});
+    if (borders.contains(core::bRight)) DrawBorder(TRect{c.right, c.top - top, c.right + w, c.bottom + bottom});
+    if (bottom) DrawBorder(TRect{c.left, c.bottom, c.right, c.bottom + w});
+  }
+  if (FExcludeCells) FCanvas->ExcludeClipRect(ACell->Bounds);
+  return true;
+}
+
 void TcxGridRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
   if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo())
     if (area->DrawRowCells(ACanvas)) return;
   const TcxGridRowCellsGround ground(ACanvas, ARowViewInfo);
+  TcxGridRowPlainCells plain(ACanvas, ARowViewInfo);
   for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i)
-    if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i)) cell->Paint(ACanvas);
+    if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i))
+      if (!plain.Paint(cell)) cell->Paint(ACanvas);
   if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo()) area->Paint(ACanvas);
 }
 

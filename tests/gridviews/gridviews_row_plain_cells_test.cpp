@@ -1,0 +1,268 @@
+// A data row paints its plain cells itself: their editors' content and the
+// borders the cells' painters would draw, with no painter per cell. The
+// picture must stay the one every cell painting itself gives: a view with a
+// cell handler that draws nothing sends every cell through its own painter,
+// so for each scene of the table the two grids must show the same pixels,
+// after a whole paint and after a strip of the site is repainted alone.
+#include <memory>
+#include <string>
+
+#include "lib/core/cxGraphics.h"
+#include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridTablePainters.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
+#include "lib/lookandfeel/cxStyles.h"
+#include "platform/gdi/png.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/colors.h"
+#include "platform/win/paint.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace row_plain_cells {
+
+using gridviews::TcxGridBandedColumn;
+using gridviews::TcxGridBandedTableView;
+using gridviews::TcxGridLines;
+
+constexpr int kRecords = 30;
+
+struct Scene {
+  const char* name;
+  TcxGridLines lines = TcxGridLines::glBoth;
+  bool native = false;
+  bool evenOdd = false;
+  bool selection = false;    // rows selected, a cell focused with cell selection
+  bool siteFocused = false;  // the site holds the keyboard focus
+  bool hideSelection = false;
+  bool handler = false;  // the second column drawn by its own handler
+  bool narrow = false;   // texts cut, with an ellipsis
+  bool aligned = false;  // the third column right, the fourth centred
+  bool autoHeight = false;  // the note wraps over several lines
+  bool banded = false;
+  bool fixedBand = false;   // the first band fixed on the left
+  int leftPos = 0;          // scrolled sideways
+};
+
+class RowPlainCells : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    gridviews::cxGridBandedTableViewUnitStart();
+    grid->Parent()->SetBounds(0, 0, 900, 520);
+    grid->SetBounds(0, 0, 10, 10);
+  }
+  void TearDown() override {
+    GridViewsTest::TearDown();
+    gridviews::cxGridBandedTableViewUnitStop();
+  }
+
+  // A grid showing the scene; with AReference every cell goes through the
+  // view's handler, which draws nothing.
+  std::unique_ptr<grid::TcxGrid> build(const Scene& S, bool AReference, int ALeft) {
+    std::unique_ptr<grid::TcxGrid> g(rtl::Create<grid::TcxGrid>(nullptr));
+    g->SetParent(grid->Parent());
+    g->SetBounds(ALeft, 0, 430, 320);
+    g->LookAndFeel()->SetNativeStyle(S.native);
+    g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+    g->HandleNeeded();
+    gridviews::TcxGridTableView* v =
+        S.banded ? g->CreateView<TcxGridBandedTableView>() : g->CreateView<gridviews::TcxGridTableView>();
+    g->Levels()->Add()->SetGridView(v);
+    v->OptionsView()->SetGroupByBox(false);
+    v->OptionsView()->SetGridLines(S.lines);
+    v->OptionsView()->SetCellEndEllipsis(true);
+    v->OptionsView()->SetCellAutoHeight(S.autoHeight);
+    v->OptionsSelection()->SetHideSelection(S.hideSelection);
+    if (S.banded) {
+      auto* banded = static_cast<TcxGridBandedTableView*>(v);
+      for (const char* caption : {"Delivery", "Amount"}) banded->Bands()->Add()->SetCaption(rtl::S(caption));
+      if (S.fixedBand) banded->Bands()->Items(0)->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft);
+    }
+    const char* const captions[] = {"Station", "Fuel", "Litres", "Price", "Note"};
+    for (int c = 0; c < 5; ++c) {
+      gridviews::TcxGridColumn* column = v->CreateColumn();
+      column->SetCaption(rtl::S(captions[c]));
+      column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+      });
+      column->SetWidth(S.narrow ? 34 + 3 * c : 90 + 6 * c);
+      if (S.banded) static_cast<TcxGridBandedColumn*>(column)->Position()->SetBandIndex(c < 2 ? 0 : 1);
+    }
+    if (S.aligned) {
+      v->Columns(2)->Properties()->Alignment()->SetHorz(ui::TAlignment::taRightJustify);
+      v->Columns(3)->Properties()->Alignment()->SetHorz(ui::TAlignment::taCenter);
+    }
+    data::TcxCustomDataController* dc = v->DataController();
+    dc->SetRecordCount(kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+      dc->SetValue(r, 0, rtl::Variant(rtl::S("Station " + std::to_string(r / 3))));
+      dc->SetValue(r, 1, rtl::Variant(rtl::S(r % 2 ? "Diesel S10" : "Petrol")));
+      dc->SetValue(r, 2, rtl::Variant(rtl::S(std::to_string(100 + (r * 37) % 500))));
+      dc->SetValue(r, 3, rtl::Variant(rtl::S(std::to_string(5 + r % 3) + ",49")));
+      dc->SetValue(r, 4, rtl::Variant(rtl::S(r % 3 ? "Delivered by the night shift, meter read twice" : "ok")));
+    }
+    if (S.evenOdd) {
+      v->Styles()->SetValue(grid::TcxCustomGridTableViewStyles::vsContentEven, style(ui::clCream, ui::clNavy));
+      v->Styles()->SetValue(grid::TcxCustomGridTableViewStyles::vsContentOdd, style(ui::clSilver, ui::clMaroon));
+    }
+    if (S.handler)
+      v->Columns(1)->SetOnCustomDrawCell(grid::TcxCustomGridTableItem::TCustomDrawCellEvent::fromClosure(
+          this, [](grid::TcxCustomGridTableView*, core::TcxCanvas* ACanvas, grid::TcxGridTableDataCellViewInfo* ACell,
+                   bool& ADone) {
+            ACanvas->FillRect(ACell->Bounds, ui::clYellow);
+            ADone = true;
+          }));
+    if (AReference)
+      v->SetOnCustomDrawCell(grid::TcxCustomGridTableView::TCustomDrawCellEvent::fromClosure(
+          this, [](grid::TcxCustomGridTableView*, core::TcxCanvas*, grid::TcxGridTableDataCellViewInfo*, bool&) {}));
+    if (S.selection) {
+      v->OptionsSelection()->SetMultiSelect(true);
+      v->OptionsSelection()->SetCellSelect(true);
+      dc->ChangeRowSelection(2, true);
+      dc->ChangeRowSelection(3, true);
+      v->Controller()->SetFocusedRecordIndex(5);
+      v->Controller()->SetFocusedItem(v->Columns(2));
+    }
+    Process();
+    if (S.leftPos) {
+      static_cast<gridviews::TcxGridTableController*>(v->Controller())->SetLeftPos(S.leftPos);
+      Process();
+    }
+    return g;
+  }
+  // Of two grids only one holds the focus: the one looked at takes it.
+  void focus(const Scene& S, grid::TcxGrid* AGrid) {
+    if (!S.siteFocused) return;
+    tableOf(AGrid)->Site()->SetFocus();
+    Process();
+  }
+  gdi::ImageBGRA shotOf(const Scene& S, grid::TcxGrid* AGrid) {
+    focus(S, AGrid);
+    AGrid->InvalidateWithChildren();
+    Process();
+    return win::headless::Screenshot(AGrid->Handle());
+  }
+  // A strip across the rows repainted alone, then what the grid shows.
+  gdi::ImageBGRA stripOf(const Scene& S, grid::TcxGrid* AGrid) {
+    focus(S, AGrid);
+    AGrid->InvalidateWithChildren();
+    Process();
+    const win::HWND site = tableOf(AGrid)->Site()->Handle();
+    const win::RECT strip{57, 40, 181, 133};
+    win::InvalidateRect(site, &strip, false);
+    win::UpdateWindow(site);
+    return win::headless::Screenshot(AGrid->Handle());
+  }
+  void expectSame(const gdi::ImageBGRA& AShown, const gdi::ImageBGRA& AReference, const std::string& AName) {
+    const int differing = differingPixels(AShown, AReference);
+    EXPECT_EQ(differing, 0) << AName;
+    if (differing != 0) {
+      std::string stem = testing::TempDir() + "row-plain-" + AName;
+      for (char& c : stem)
+        if (c == ' ') c = '-';
+      gdi::WritePngFile(AShown, stem + "-shown.png");
+      gdi::WritePngFile(AReference, stem + "-reference.png");
+      ADD_FAILURE() << "pictures in " << stem << "-shown.png and -reference.png";
+    }
+  }
+  lookandfeel::TcxStyle* style(ui::TColor AColor, ui::TColor ATextColor) {
+    auto* s = rtl::Create<lookandfeel::TcxStyle>(&styles_);
+    s->SetColor(AColor);
+    s->SetTextColor(ATextColor);
+    return s;
+  }
+  static gridviews::TcxGridTableView* tableOf(grid::TcxGrid* AGrid) {
+    return static_cast<gridviews::TcxGridTableView*>(AGrid->ActiveView());
+  }
+  static gridviews::TcxGridDataRowViewInfo* rowOf(grid::TcxGrid* AGrid, int ARecord) {
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(tableOf(AGrid)->ViewInfo());
+    for (int i = 0; i < info->RecordsViewInfo()->Count(); ++i) {
+      auto* r = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info->RecordsViewInfo()->Items(i));
+      if (r && r->GridRecord()->RecordIndex() == ARecord) return r;
+    }
+    return nullptr;
+  }
+
+ private:
+  rtl::TComponent styles_{nullptr};
+};
+
+const Scene kScenes[] = {
+    {.name = "plain"},
+    {.name = "no grid lines", .lines = TcxGridLines::glNone},
+    {.name = "horizontal lines only", .lines = TcxGridLines::glHorizontal},
+    {.name = "vertical lines only", .lines = TcxGridLines::glVertical},
+    {.name = "native look", .native = true},
+    {.name = "even and odd styles", .evenOdd = true},
+    {.name = "selection and a focused cell", .selection = true},
+    {.name = "selection in a focused site", .selection = true, .siteFocused = true},
+    {.name = "selection hidden outside the focus", .selection = true, .hideSelection = true},
+    {.name = "selection over even and odd styles", .evenOdd = true, .selection = true, .siteFocused = true},
+    {.name = "a column drawn by its handler", .handler = true},
+    {.name = "texts cut with an ellipsis", .narrow = true},
+    {.name = "cut texts without lines", .lines = TcxGridLines::glNone, .narrow = true},
+    {.name = "right and centred texts", .aligned = true},
+    {.name = "wrapped notes", .autoHeight = true},
+    {.name = "scrolled sideways", .leftPos = 70},
+    {.name = "banded", .banded = true},
+    {.name = "banded with a fixed band", .banded = true, .fixedBand = true},
+    {.name = "banded, fixed and scrolled", .selection = true, .banded = true, .fixedBand = true, .leftPos = 90},
+    {.name = "banded wrapped notes with a handler", .handler = true, .autoHeight = true, .banded = true},
+};
+
+TEST_F(RowPlainCells, EveryScenePaintsAsCellsPaintingThemselves) {
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.name);
+    std::unique_ptr<grid::TcxGrid> shown = build(scene, false, 0);
+    std::unique_ptr<grid::TcxGrid> reference = build(scene, true, 450);
+    expectSame(shotOf(scene, shown.get()), shotOf(scene, reference.get()), std::string(scene.name) + "-whole");
+    expectSame(stripOf(scene, shown.get()), stripOf(scene, reference.get()), std::string(scene.name) + "-strip");
+    shown.reset();
+    reference.reset();
+    Process();
+  }
+}
+
+// Which cells of a row the row paints itself: a cell with a handler, the
+// focused cell and every cell under the view's handler keep their painters.
+TEST_F(RowPlainCells, TheRowPaintsOnlyItsPlainCells) {
+  struct Case {
+    Scene scene;
+    bool reference;
+    int record;
+    int painted;
+  };
+  const Case cases[] = {
+      {{.name = "plain"}, false, 0, 5},
+      {{.name = "banded", .banded = true}, false, 1, 5},
+      {{.name = "a column drawn by its handler", .handler = true}, false, 0, 4},
+      {{.name = "the focused row", .selection = true, .siteFocused = true}, false, 5, 4},
+      {{.name = "a selected row", .selection = true}, false, 2, 5},
+      {{.name = "under the view's handler"}, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene.name);
+    std::unique_ptr<grid::TcxGrid> g = build(c.scene, c.reference, 0);
+    focus(c.scene, g.get());
+    gridviews::TcxGridDataRowViewInfo* row = rowOf(g.get(), c.record);
+    ASSERT_NE(row, nullptr);
+    const win::HWND site = tableOf(g.get())->Site()->Handle();
+    gdi::HDC dc = win::GetDC(site);
+    ui::TCanvas canvas;
+    canvas.SetHandle(dc);
+    core::TcxCanvas cxCanvas(&canvas);
+    gridviews::TcxGridRowPlainCells plain(&cxCanvas, row);
+    for (int i = 0; i < row->CellViewInfoCount(); ++i)
+      if (gridviews::TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(i)) plain.Paint(cell);
+    EXPECT_EQ(plain.PaintedCount(), c.painted);
+    canvas.SetHandle(nullptr);
+    win::ReleaseDC(site, dc);
+    g.reset();
+    Process();
+  }
+}
+
+}  // namespace row_plain_cells
+}  // namespace gridviews_test
