@@ -1,11 +1,17 @@
-// A data row paints its plain cells itself: their editors' content and the
-// borders the cells' painters would draw, with no painter per cell. The
-// picture must stay the one every cell painting itself gives: a view with a
-// cell handler that draws nothing sends every cell through its own painter,
-// so for each scene of the table the two grids must show the same pixels,
-// after a whole paint and after a strip of the site is repainted alone.
+// A data row fills the grounds of its plain cells at once before they
+// paint, and paints those cells itself: their editors' content and the
+// borders their painters would draw, with no painter per cell. The picture
+// must stay the one every cell painting itself gives: a view with a cell
+// handler that draws nothing sends every cell through its own painter, so
+// for each scene of a table (grid lines, even and odd styles, selection and
+// focus, a column drawn by its own handler, texts cut by their cells, merged
+// cells, alignment, wrapped texts, both painters' looks, banded views with
+// fixed bands, scrolled sideways) the two grids must show the same pixels,
+// after a whole paint, after a strip of the site is repainted alone and
+// after a column's resize repaints a strip.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lib/core/cxGraphics.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
@@ -20,7 +26,7 @@
 #include "tests/gridviews/gridviews_fixture.h"
 
 namespace gridviews_test {
-namespace row_plain_cells {
+namespace {
 
 using gridviews::TcxGridBandedColumn;
 using gridviews::TcxGridBandedTableView;
@@ -36,16 +42,18 @@ struct Scene {
   bool selection = false;    // rows selected, a cell focused with cell selection
   bool siteFocused = false;  // the site holds the keyboard focus
   bool hideSelection = false;
-  bool handler = false;  // the second column drawn by its own handler
-  bool narrow = false;   // texts cut, with an ellipsis
-  bool aligned = false;  // the third column right, the fourth centred
-  bool autoHeight = false;  // the note wraps over several lines
+  bool handler = false;       // the second column drawn by its own handler
+  bool narrow = false;        // texts cut, with an ellipsis
+  bool aligned = false;       // the third column right, the fourth centred
+  bool merging = false;       // the first column's equal values merged
+  bool autoHeight = false;    // the note wraps over several lines
   bool banded = false;
-  bool fixedBand = false;   // the first band fixed on the left
-  int leftPos = 0;          // scrolled sideways
+  bool fixedBand = false;     // the first band fixed on the left
+  bool styledColumn = false;  // the third column in colours of its own
+  int leftPos = 0;            // scrolled sideways
 };
 
-class RowPlainCells : public GridViewsTest {
+class RowCells : public GridViewsTest {
  protected:
   void SetUp() override {
     GridViewsTest::SetUp();
@@ -103,6 +111,8 @@ class RowPlainCells : public GridViewsTest {
       dc->SetValue(r, 3, rtl::Variant(rtl::S(std::to_string(5 + r % 3) + ",49")));
       dc->SetValue(r, 4, rtl::Variant(rtl::S(r % 3 ? "Delivered by the night shift, meter read twice" : "ok")));
     }
+    if (S.merging) v->Columns(0)->Options()->SetCellMerging(true);
+    if (S.styledColumn) v->Columns(2)->Styles()->SetContent(style(ui::clMoneyGreen, ui::clPurple));
     if (S.evenOdd) {
       v->Styles()->SetValue(grid::TcxCustomGridTableViewStyles::vsContentEven, style(ui::clCream, ui::clNavy));
       v->Styles()->SetValue(grid::TcxCustomGridTableViewStyles::vsContentOdd, style(ui::clSilver, ui::clMaroon));
@@ -112,6 +122,9 @@ class RowPlainCells : public GridViewsTest {
           this, [](grid::TcxCustomGridTableView*, core::TcxCanvas* ACanvas, grid::TcxGridTableDataCellViewInfo* ACell,
                    bool& ADone) {
             ACanvas->FillRect(ACell->Bounds, ui::clYellow);
+            ACanvas->FillRect(TRect{ACell->Bounds.left + 2, ACell->Bounds.top + 2, ACell->Bounds.left + 8,
+                                    ACell->Bounds.top + 8},
+                              ui::clRed);
             ADone = true;
           }));
     if (AReference)
@@ -155,11 +168,19 @@ class RowPlainCells : public GridViewsTest {
     win::UpdateWindow(site);
     return win::headless::Screenshot(AGrid->Handle());
   }
+  // What the grid shows after its own repaints only.
+  gdi::ImageBGRA shownBy(grid::TcxGrid* AGrid) {
+    Process();
+    win::UpdateWindow(AGrid->Handle());
+    for (int i = 0; i < AGrid->ControlCount(); ++i)
+      if (auto* w = dynamic_cast<ui::TWinControl*>(AGrid->Controls(i))) win::UpdateWindow(w->Handle());
+    return win::headless::Screenshot(AGrid->Handle());
+  }
   void expectSame(const gdi::ImageBGRA& AShown, const gdi::ImageBGRA& AReference, const std::string& AName) {
     const int differing = differingPixels(AShown, AReference);
     EXPECT_EQ(differing, 0) << AName;
     if (differing != 0) {
-      std::string stem = testing::TempDir() + "row-plain-" + AName;
+      std::string stem = testing::TempDir() + "row-cells-" + AName;
       for (char& c : stem)
         if (c == ' ') c = '-';
       gdi::WritePngFile(AShown, stem + "-shown.png");
@@ -189,6 +210,57 @@ class RowPlainCells : public GridViewsTest {
   rtl::TComponent styles_{nullptr};
 };
 
+// Which runs a row's ground fills, and that its marks last as long as it.
+TEST_F(RowCells, RunsOfPlainCellsAreFilledOnceAndMarkedWhileTheGroundLasts) {
+  struct Case {
+    Scene scene;
+    int record;  // the row looked at
+    int runs;
+  };
+  const Case cases[] = {
+      {{.name = "plain"}, 0, 1},
+      {{.name = "no grid lines", .lines = TcxGridLines::glNone}, 0, 1},
+      // The handler's column parts the row: one plain cell left of it, no
+      // run; three right of it, one.
+      {{.name = "a column drawn by its handler", .handler = true}, 0, 1},
+      // A column in other colours parts the row: the two cells either side.
+      {{.name = "a column in colours of its own", .styledColumn = true}, 0, 2},
+      // Selected and focused rows join as the others do.
+      {{.name = "a selected row", .selection = true}, 2, 1},
+      // Merged cells take no part; the rest still join.
+      {{.name = "merged cells", .merging = true}, 1, 1},
+      {{.name = "banded", .banded = true}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene.name);
+    std::unique_ptr<grid::TcxGrid> g = build(c.scene, false, 0);
+    gridviews::TcxGridDataRowViewInfo* row = rowOf(g.get(), c.record);
+    ASSERT_NE(row, nullptr);
+    const win::HWND site = tableOf(g.get())->Site()->Handle();
+    gdi::HDC dc = win::GetDC(site);
+    ui::TCanvas canvas;
+    canvas.SetHandle(dc);
+    core::TcxCanvas cxCanvas(&canvas);
+    int marked = 0;
+    {
+      const gridviews::TcxGridRowCellsGround ground(&cxCanvas, row);
+      EXPECT_EQ(ground.FilledRuns(), c.runs);
+      for (int i = 0; i < row->CellViewInfoCount(); ++i)
+        if (row->InternalCellViewInfos(i) && row->InternalCellViewInfos(i)->EditViewInfo()->BackgroundFilled) ++marked;
+      EXPECT_GE(marked, 2 * c.runs);
+    }
+    for (int i = 0; i < row->CellViewInfoCount(); ++i) {
+      if (row->InternalCellViewInfos(i)) {
+        EXPECT_FALSE(row->InternalCellViewInfos(i)->EditViewInfo()->BackgroundFilled) << "cell " << i;
+      }
+    }
+    canvas.SetHandle(nullptr);
+    win::ReleaseDC(site, dc);
+    g.reset();
+    Process();
+  }
+}
+
 const Scene kScenes[] = {
     {.name = "plain"},
     {.name = "no grid lines", .lines = TcxGridLines::glNone},
@@ -204,21 +276,34 @@ const Scene kScenes[] = {
     {.name = "texts cut with an ellipsis", .narrow = true},
     {.name = "cut texts without lines", .lines = TcxGridLines::glNone, .narrow = true},
     {.name = "right and centred texts", .aligned = true},
+    {.name = "merged cells", .merging = true},
     {.name = "wrapped notes", .autoHeight = true},
     {.name = "scrolled sideways", .leftPos = 70},
+    {.name = "a column in colours of its own", .styledColumn = true},
+    {.name = "a column in its colours over selection", .evenOdd = true, .selection = true, .styledColumn = true},
     {.name = "banded", .banded = true},
+    {.name = "banded without lines", .lines = TcxGridLines::glNone, .banded = true},
+    {.name = "banded with selection and a handler", .evenOdd = true, .selection = true, .handler = true, .banded = true},
     {.name = "banded with a fixed band", .banded = true, .fixedBand = true},
     {.name = "banded, fixed and scrolled", .selection = true, .banded = true, .fixedBand = true, .leftPos = 90},
     {.name = "banded wrapped notes with a handler", .handler = true, .autoHeight = true, .banded = true},
 };
 
-TEST_F(RowPlainCells, EveryScenePaintsAsCellsPaintingThemselves) {
+TEST_F(RowCells, EveryScenePaintsAsCellsPaintingThemselves) {
   for (const Scene& scene : kScenes) {
     SCOPED_TRACE(scene.name);
     std::unique_ptr<grid::TcxGrid> shown = build(scene, false, 0);
     std::unique_ptr<grid::TcxGrid> reference = build(scene, true, 450);
     expectSame(shotOf(scene, shown.get()), shotOf(scene, reference.get()), std::string(scene.name) + "-whole");
     expectSame(stripOf(scene, shown.get()), stripOf(scene, reference.get()), std::string(scene.name) + "-strip");
+    // A column wider: the grid repaints the strip right of its left edge.
+    const auto resized = [&](grid::TcxGrid* AGrid) {
+      focus(scene, AGrid);
+      tableOf(AGrid)->Columns(1)->ForceWidth(97);
+      return shownBy(AGrid);
+    };
+    const gdi::ImageBGRA resizedShown = resized(shown.get());
+    expectSame(resizedShown, resized(reference.get()), std::string(scene.name) + "-resized");
     shown.reset();
     reference.reset();
     Process();
@@ -227,7 +312,7 @@ TEST_F(RowPlainCells, EveryScenePaintsAsCellsPaintingThemselves) {
 
 // Which cells of a row the row paints itself: a cell with a handler, the
 // focused cell and every cell under the view's handler keep their painters.
-TEST_F(RowPlainCells, TheRowPaintsOnlyItsPlainCells) {
+TEST_F(RowCells, TheRowPaintsOnlyItsPlainCells) {
   struct Case {
     Scene scene;
     bool reference;
@@ -264,5 +349,5 @@ TEST_F(RowPlainCells, TheRowPaintsOnlyItsPlainCells) {
   }
 }
 
-}  // namespace row_plain_cells
+}  // namespace
 }  // namespace gridviews_test
