@@ -1,5 +1,5 @@
 #pragma once
-// A DB table view on a grid on a shown form of the headless screen, with a
+// A DB table view (or banded view) on a grid on a shown form of the headless screen, with a
 // SQLite file of the test's own to read; the form and the data objects go
 // before the units they stand on.
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@
 
 namespace gridviews_test {
 
-class DBGridTest : public ::testing::Test {
+template <class TView>
+class DBGridViewTest : public ::testing::Test {
  protected:
   // The form at (0, 0, AFormWidth, AFormHeight), the grid inside it, the
   // view on the grid's first level, and the connection to the file.
@@ -35,7 +36,7 @@ class DBGridTest : public ::testing::Test {
     grid->SetParent(form_.get());
     grid->SetBounds(0, 0, AGridWidth, AGridHeight);
     grid->HandleNeeded();
-    view = grid->CreateView<gridviews::TcxGridDBTableView>();
+    view = grid->template CreateView<TView>();
     grid->Levels()->Add()->SetGridView(view);
     connection = data_test::openSqliteConnection(folder.path());
     source = std::make_unique<db::TDataSource>(nullptr);
@@ -51,7 +52,7 @@ class DBGridTest : public ::testing::Test {
   int Process() { return win::headless::ProcessMessages(); }
 
   grid::TcxGrid* grid = nullptr;
-  gridviews::TcxGridDBTableView* view = nullptr;
+  TView* view = nullptr;
   testing_support::TempDir folder;
   std::unique_ptr<dac::TConnection> connection;
   std::unique_ptr<dac::TQuery> query;
@@ -61,5 +62,7 @@ class DBGridTest : public ::testing::Test {
   std::unique_ptr<GridViewUnitsScope> units_;
   std::unique_ptr<ui::TForm> form_;
 };
+
+using DBGridTest = DBGridViewTest<gridviews::TcxGridDBTableView>;
 
 }  // namespace gridviews_test

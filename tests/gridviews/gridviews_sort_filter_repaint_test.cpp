@@ -32,6 +32,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/paint.h"
 #include "tests/data/db_controller_support.h"
+#include "tests/gridviews/gridviews_db_fixture.h"
 #include "tests/gridviews/gridviews_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -57,23 +58,12 @@ struct PaintLog {
   }
 };
 
-class SortFilterRepaint : public ::testing::Test {
+class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedTableView> {
  protected:
   void SetUp() override {
-    units_ = std::make_unique<gridviews_test::GridViewUnitsScope>(&gridviews::cxGridDBBandedTableViewUnitStart,
-                                                                  &gridviews::cxGridDBBandedTableViewUnitStop);
-    ui::Application->Initialize();
-    form_.reset(rtl::Create<ui::TForm>(nullptr));
-    form_->SetBounds(0, 0, 640, 480);
-    form_->Show();
-    grid = rtl::Create<grid::TcxGrid>(form_.get());
-    grid->SetParent(form_.get());
-    grid->SetBounds(0, 0, 460, 320);
+    OpenGrid(640, 480, 460, 320);
     grid->LookAndFeel()->SetNativeStyle(false);
     grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
-    grid->HandleNeeded();
-    view = grid->CreateView<TcxGridDBBandedTableView>();
-    grid->Levels()->Add()->SetGridView(view);
     view->OptionsView()->SetIndicator(true);
     view->OptionsView()->SetGroupByBox(false);
     view->OptionsView()->SetBandHeaderLineCount(2);
@@ -83,14 +73,12 @@ class SortFilterRepaint : public ::testing::Test {
     view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvNonEmpty);
     view->DataController()->DataModeController()->SetGridMode(true);
 
-    connection = data_test::openSqliteConnection(folder.path());
     connection->ExecSQL(u"CREATE TABLE itens (id INTEGER PRIMARY KEY, nome VARCHAR(20), litros FLOAT, placa VARCHAR(8))");
     connection->ExecSQL(
         u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 600) "
         u"INSERT INTO itens (id, nome, litros, placa) SELECT x, 'Posto ' || (x % 13), (x * 37) % 500 + 0.5, "
         u"'PLC' || (x % 5) FROM n");
     query = data_test::openItensQuery(connection.get(), u"select id, nome, litros, placa from itens order by id");
-    source = std::make_unique<db::TDataSource>(nullptr);
     source->SetDataSet(query.get());
     grid->BeginUpdate();
     view->DataController()->SetDataSource(source.get());
@@ -128,15 +116,6 @@ class SortFilterRepaint : public ::testing::Test {
       previous(m);
     }));
   }
-  void TearDown() override {
-    Process();
-    form_.reset();
-    source.reset();
-    query.reset();
-    connection.reset();
-    units_.reset();
-  }
-  int Process() { return win::headless::ProcessMessages(); }
   gridviews::TcxGridBandedTableViewInfo* info() {
     return static_cast<gridviews::TcxGridBandedTableViewInfo*>(view->ViewInfo());
   }
@@ -209,21 +188,13 @@ class SortFilterRepaint : public ::testing::Test {
   }
 
   rtl::TestClockScope clock;
-  grid::TcxGrid* grid = nullptr;
-  TcxGridDBBandedTableView* view = nullptr;
   TcxGridDBBandedColumn* id = nullptr;
   TcxGridDBBandedColumn* nome = nullptr;
   TcxGridDBBandedColumn* litros = nullptr;
   TcxGridDBBandedColumn* placa = nullptr;
-  testing_support::TempDir folder;
-  std::unique_ptr<dac::TConnection> connection;
-  std::unique_ptr<dac::TQuery> query;
-  std::unique_ptr<db::TDataSource> source;
   PaintLog log;
 
  private:
-  std::unique_ptr<gridviews_test::GridViewUnitsScope> units_;
-  std::unique_ptr<ui::TForm> form_;
   int clicks_ = 0;
 };
 
