@@ -576,9 +576,10 @@ struct RowPainter {
 };
 
 // A lone row drawn as it stands (no selection, ellipsis, clip, spreading,
-// tabs or pattern), as most cells show their text: the same calls the loop
-// below makes for such a row, in a body small enough to stay cached between
-// cells. False, having drawn nothing, for any other row.
+// tabs or pattern), as most cells show their text, on a DC already set to
+// draw text transparently: the same calls the loop below makes for such a
+// row, in a body small enough to stay cached between cells. False, having
+// drawn nothing, for any other row.
 bool plainRowOut(gdi::HDC ADC, const TRect& R, const TcxTextParams& p, const TcxTextRow& row, bool ASelection,
                  bool AForceEndEllipsis) {
   if (ASelection || p.PatternedText || p.ExpandTabs || row.TextLength <= 0) return false;
@@ -588,10 +589,6 @@ bool plainRowOut(gdi::HDC ADC, const TRect& R, const TcxTextParams& p, const Tcx
     return false;
   const gdi::RECT rowRect{R.left, row.TextOriginY, R.right, row.TextOriginY + p.FullRowHeight};
   if (!p.NoClip && (row.TextExtents > width || rowRect.top < R.top || rowRect.bottom > R.bottom)) return false;
-  const int oldBkMode = gdi::SetBkMode(ADC, gdi::TRANSPARENT);
-  rtl::ScopeExit restoreBkMode([&] {
-    if (oldBkMode && oldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(ADC, oldBkMode);
-  });
   if (gdi::RectVisible(ADC, &rowRect))
     gdi::ExtTextOutW(ADC, row.TextOriginX, row.TextOriginY, 0, nullptr, row.Text, gdi::UINT(row.TextLength), nullptr);
   return true;
@@ -602,13 +599,13 @@ bool plainRowOut(gdi::HDC ADC, const TRect& R, const TcxTextParams& p, const Tcx
 void cxTextRowsOutHighlight(gdi::HDC ADC, const TRect& R, const TcxTextParams& p, const TcxTextRows& ATextRows,
                             int ARowCount, int ASelStart, int ASelLength, TColor ASelBkgColor, TColor ASelTextColor,
                             bool AForceEndEllipsis) {
-  if (ARowCount == 1 && plainRowOut(ADC, R, p, cxGetTextRow(ATextRows, 0), ASelLength >= 1 && isRealColor(ASelBkgColor),
-                                    AForceEndEllipsis))
-    return;
   const int oldBkMode = gdi::SetBkMode(ADC, gdi::TRANSPARENT);
   rtl::ScopeExit restoreBkMode([&] {
     if (oldBkMode && oldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(ADC, oldBkMode);
   });
+  if (ARowCount == 1 && plainRowOut(ADC, R, p, cxGetTextRow(ATextRows, 0), ASelLength >= 1 && isRealColor(ASelBkgColor),
+                                    AForceEndEllipsis))
+    return;
   gdi::HBRUSH selBrush = nullptr;
   if (ASelLength >= 1 && isRealColor(ASelBkgColor)) selBrush = gdi::CreateSolidBrush(ui::ColorToRGB(ASelBkgColor));
   rtl::ScopeExit freeBrush([&] {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "lib/core/cxClasses.h"
+#include "lib/core/cxGeometry.h"
 #include "lib/gridviews/cxGridEditFormContainer.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
@@ -1871,12 +1872,9 @@ bool TcxGridTableViewInfo::InvalidateDataChanges() {
   grid::TcxGridSite* site = GetSite();
   const TRect client = site->ClientRect();
   const TRect header = FHeaderViewInfo->Bounds;
-  auto invalidate = [site, &client](TRect R) {
-    R.left = std::max(R.left, client.left);
-    R.top = std::max(R.top, client.top);
-    R.right = std::min(R.right, client.right);
-    R.bottom = std::min(R.bottom, client.bottom);
-    if (R.right > R.left && R.bottom > R.top) site->InvalidateRect(R, false);
+  auto invalidate = [site, &client](const TRect& R) {
+    TRect shown;
+    if (core::cxRectIntersect(shown, R, client)) site->InvalidateRect(shown, false);
   };
   if (!FHeaderViewInfo->Visible() || header.bottom <= header.top) {
     invalidate(client);
