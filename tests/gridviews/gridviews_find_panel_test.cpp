@@ -575,9 +575,10 @@ TEST_F(PartRepaints, RepaintsInPartShowWhatAWholePaintShows) {
   EXPECT_EQ(rtl::StringToUtf8(panel()->Edit()->EditingText()), "an");
 }
 
-// The parts' ground is their style's colour and their text its text
-// colour, as the look's defaults give them or as a style of the view sets
-// them; the filter text underlined while hot, in its own colour too.
+// The parts' ground is their style's colour (or the parts' picture when one
+// is set) and the filter's text its style's text colour, as the look's
+// defaults give them or as a style of the view sets them; the filter text is
+// underlined while hot, in its own colour too.
 TEST_F(PartRepaints, GroundAndTextTakeTheirStylesColours) {
   rtl::TComponent owner(nullptr);
   auto* filterStyle = rtl::Create<lookandfeel::TcxStyle>(&owner);
@@ -585,42 +586,57 @@ TEST_F(PartRepaints, GroundAndTextTakeTheirStylesColours) {
   filterStyle->SetTextColor(ui::clRed);
   auto* findStyle = rtl::Create<lookandfeel::TcxStyle>(&owner);
   findStyle->SetColor(ui::clAqua);
+  // Squares of two colours, four pixels a side.
+  ui::TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(ui::clLime);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 8, 8});
+  picture.Canvas()->Brush()->SetColor(ui::clFuchsia);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 4, 4});
+  picture.Canvas()->FillRect(ui::TRect{4, 4, 8, 8});
   struct Case {
     const char* name;
     lookandfeel::TcxLookAndFeelKind kind;
     bool styled;
+    bool picture;
   };
-  const Case cases[] = {{"standard", lookandfeel::TcxLookAndFeelKind::lfStandard, false},
-                        {"ultra flat", lookandfeel::TcxLookAndFeelKind::lfUltraFlat, false},
-                        {"office 11", lookandfeel::TcxLookAndFeelKind::lfOffice11, false},
-                        {"styles of the view", lookandfeel::TcxLookAndFeelKind::lfStandard, true}};
+  const Case cases[] = {{"standard", lookandfeel::TcxLookAndFeelKind::lfStandard, false, false},
+                        {"ultra flat", lookandfeel::TcxLookAndFeelKind::lfUltraFlat, false, false},
+                        {"office 11", lookandfeel::TcxLookAndFeelKind::lfOffice11, false, false},
+                        {"styles of the view", lookandfeel::TcxLookAndFeelKind::lfStandard, true, false},
+                        {"a picture of the parts", lookandfeel::TcxLookAndFeelKind::lfStandard, false, true}};
   using Styles = grid::TcxCustomGridTableViewStyles;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     grid->LookAndFeel()->SetKind(c.kind);
     view->Styles()->SetValue(Styles::vsFilterBox, c.styled ? filterStyle : nullptr);
     view->Styles()->SetValue(Styles::vsFindPanel, c.styled ? findStyle : nullptr);
+    view->BackgroundBitmaps()->SetValue(grid::TcxCustomGridTableBackgroundBitmaps::bbFilterBox,
+                                        c.picture ? &picture : nullptr);
     hoverAt(partCentre(info()->ClientBounds()));
     const gdi::ImageBGRA whole = shot();
-    const std::uint32_t filterGround = rgbOf(filterInfo()->Params.Color);
     const std::uint32_t filterText = rgbOf(filterInfo()->Params.TextColor);
     if (c.styled) {
-      EXPECT_EQ(filterGround, rgbOf(ui::clYellow));
+      EXPECT_EQ(rgbOf(filterInfo()->Params.Color), rgbOf(ui::clYellow));
       EXPECT_EQ(filterText, rgbOf(ui::clRed));
       EXPECT_EQ(rgbOf(panelInfo()->Params.Color), rgbOf(ui::clAqua));
     }
-    ASSERT_NE(filterGround, filterText);
+    // How many pixels of R in APicture show the part's ground.
+    const auto ground = [&](const gdi::ImageBGRA& APicture, const ui::TRect& R, ui::TColor AColor) {
+      std::map<std::uint32_t, int> in = colours(APicture, R);
+      return c.picture ? in[rgbOf(ui::clLime)] + in[rgbOf(ui::clFuchsia)] : in[rgbOf(AColor)];
+    };
     const ui::TRect text = filterInfo()->GetTextAreaBounds();
+    const int textArea = (text.right - text.left) * (text.bottom - text.top);
     std::map<std::uint32_t, int> inText = colours(whole, text);
-    EXPECT_GT(inText[filterGround], (text.right - text.left) * (text.bottom - text.top) / 2);
+    EXPECT_GT(ground(whole, text, filterInfo()->Params.Color), textArea / 2);
     EXPECT_GT(inText[filterText], 40) << "the filter text in its style's text colour";
-    // Anything else is the glyphs' edges between the two.
-    EXPECT_EQ(inText[0x000000], 0);
+    EXPECT_EQ(inText[0x000000], 0) << "nothing in the buttons' text colour";
     // The find panel's ground between its last button and its right end.
     const ui::TRect panel = panelInfo()->Bounds;
     const ui::TRect panelFree{findButtons()->Items(3)->Bounds.right + 2, panel.top + 2, panel.right - 2, panel.bottom - 2};
-    std::map<std::uint32_t, int> inPanel = colours(whole, panelFree);
-    EXPECT_EQ(inPanel[rgbOf(panelInfo()->Params.Color)], (panelFree.right - panelFree.left) * (panelFree.bottom - panelFree.top));
+    EXPECT_EQ(ground(whole, panelFree, panelInfo()->Params.Color),
+              (panelFree.right - panelFree.left) * (panelFree.bottom - panelFree.top));
 
     // Hot: the text repainted alone gains its underline, in the text colour.
     hoverAt(ui::TPoint{text.left + 4, partCentre(filterInfo()->Bounds).y});
