@@ -719,10 +719,8 @@ TcxGridPartContainerButtonsViewInfo* TcxGridFilterViewInfo::CreateButtonsViewInf
 
 int TcxGridFilterViewInfo::CalculateHeight() {
   core::TcxCanvas* canvas = GetCanvas();
-  const int textHeight = [&] {
-    MeasuringFont font(canvas, Params.Font);
-    return canvas->TextHeight(u"Wg") + 2 * cxGridCellTextOffset + 6;
-  }();
+  MeasuringFont font(canvas, Params.Font);
+  const int textHeight = canvas->TextHeight(u"Wg") + 2 * cxGridCellTextOffset + 6;
   return std::max(textHeight, FilterButtons()->CalculateHeight());
 }
 
