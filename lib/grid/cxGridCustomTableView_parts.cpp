@@ -27,6 +27,24 @@ lookandfeel::TcxCustomLookAndFeelPainter* painterOf(TcxCustomGridViewCellViewInf
   return ACell->GridView()->LookAndFeelPainter();
 }
 
+// Measures in another font on the part's canvas and gives the canvas its own
+// font back: the filter's text area (which measures the buttons) is asked for
+// while the filter's text is drawn, and its font and colour must stay.
+class MeasuringFont {
+ public:
+  MeasuringFont(core::TcxCanvas* ACanvas, ui::TFont* AFont) : FCanvas(ACanvas) {
+    FKept.Assign(ACanvas->Font());
+    if (AFont) ACanvas->SetFont(AFont);
+  }
+  ~MeasuringFont() { FCanvas->SetFont(&FKept); }
+  MeasuringFont(const MeasuringFont&) = delete;
+  MeasuringFont& operator=(const MeasuringFont&) = delete;
+
+ private:
+  core::TcxCanvas* FCanvas;
+  ui::TFont FKept;
+};
+
 // Buttons: the look-and-feel's pictures, then the focus rectangle of a focused one.
 class TcxGridPartButtonPainterBase : public TcxCustomGridCellPainter {
  public:
@@ -121,23 +139,27 @@ class TcxGridFilterPainter : public TcxGridPartContainerPainter {
     painterOf(Part())->DrawFilterPanel(Canvas(), R, Part()->GetTransparent(), Part()->Params.Color,
                                        Part()->BackgroundBitmap());
   }
-  void DrawText() override {
-    // Underlined while hot or pressed: the text opens the recent filters.
-    const bool hot = Part()->State() != TcxGridCellState::gcsNone;
+  // Underlined while hot or pressed: the text opens the recent filters. Added
+  // once the text's own font is on the canvas, taken off after the text.
+  void PrepareCanvasForDrawText() override {
     ui::TFont* font = Canvas()->Font();
-    const bool addUnderline = hot && !font->Style().contains(ui::fsUnderline);
-    if (addUnderline) {
-      ui::TFontStyles style = font->Style();
-      style += ui::fsUnderline;
-      font->SetStyle(style);
-    }
-    TcxGridPartContainerPainter::DrawText();
-    if (addUnderline) {
-      ui::TFontStyles style = font->Style();
-      style -= ui::fsUnderline;
-      font->SetStyle(style);
-    }
+    FUnderlineAdded = Part()->State() != TcxGridCellState::gcsNone && !font->Style().contains(ui::fsUnderline);
+    if (!FUnderlineAdded) return;
+    ui::TFontStyles style = font->Style();
+    style += ui::fsUnderline;
+    font->SetStyle(style);
   }
+  void UnprepareCanvasForDrawText() override {
+    if (!FUnderlineAdded) return;
+    ui::TFont* font = Canvas()->Font();
+    ui::TFontStyles style = font->Style();
+    style -= ui::fsUnderline;
+    font->SetStyle(style);
+    FUnderlineAdded = false;
+  }
+
+ private:
+  bool FUnderlineAdded = false;
 };
 
 class TcxGridFindPanelPainter : public TcxGridPartContainerPainter {
@@ -235,8 +257,10 @@ void TcxGridPartContainerViewInfo::AfterConstruction() {
 
 int TcxGridPartContainerViewInfo::CalculateWidth() { return rectWidth(TableViewInfo()->ClientBounds()); }
 
+// None unless one is set (for the parts or by the filter box's style): without
+// one a part fills its ground with its style's colour.
 ui::TBitmap* TcxGridPartContainerViewInfo::GetBackgroundBitmap() {
-  return TableViewInfo()->TableView()->BackgroundBitmaps()->GetValue(TcxCustomGridTableBackgroundBitmaps::bbFilterBox);
+  return TableViewInfo()->TableView()->BackgroundBitmaps()->GetBitmap(TcxCustomGridTableBackgroundBitmaps::bbFilterBox);
 }
 
 void TcxGridPartContainerViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -318,7 +342,7 @@ TcxGridCellPainterClass TcxGridPartCloseButtonViewInfo::GetPainterClass() {
 namespace {
 ui::TSize textButtonSize(TcxGridPartButtonViewInfo* AButton, const String& AText) {
   core::TcxCanvas* canvas = AButton->GetCanvas();
-  if (AButton->Params.Font) canvas->SetFont(AButton->Params.Font);
+  MeasuringFont font(canvas, AButton->Params.Font);
   lookandfeel::TcxCustomLookAndFeelPainter* painter = painterOf(AButton);
   const int extra = 2 * painter->ButtonBorderSize() + 2 * painter->ButtonTextOffset();
   return ui::TSize{canvas->TextWidth(AText) + 2 * cxGridCellTextOffset + extra,
@@ -387,7 +411,7 @@ int TcxGridFindPanelEditViewInfo::DoCalculateHeight() {
     edit->SetNeedRecalculated(false);
     // The box's height for one line of its font.
     core::TcxCanvas* canvas = GetCanvas();
-    canvas->SetFont(edit->Style()->GetVisibleFont());
+    MeasuringFont font(canvas, edit->Style()->GetVisibleFont());
     const int height = canvas->TextHeight(u"Wg") + 2 * 3 + 2;
     edit->SetBounds(edit->Left(), edit->Top(), edit->Width(), height);
   }
@@ -591,9 +615,9 @@ void TcxGridFilterDropDownButtonViewInfo::Calculate(int ALeft, int ATop, int AWi
   // Follows the filter's text when the text is short.
   auto* part = static_cast<TcxGridFilterViewInfo*>(Part());
   part->CalculateParams();
-  core::TcxCanvas* canvas = GetCanvas();
-  if (part->Params.Font) canvas->SetFont(part->Params.Font);
   const TRect area = part->GetTextAreaBounds();
+  core::TcxCanvas* canvas = GetCanvas();
+  MeasuringFont font(canvas, part->Params.Font);
   const int textRight = area.left + std::min(rectWidth(area), canvas->TextWidth(part->GetText()));
   ALeft = std::min(ALeft, textRight + Container()->GetButtonsOffset() + 5);
   TcxGridPartCloseButtonViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
@@ -695,7 +719,7 @@ TcxGridPartContainerButtonsViewInfo* TcxGridFilterViewInfo::CreateButtonsViewInf
 
 int TcxGridFilterViewInfo::CalculateHeight() {
   core::TcxCanvas* canvas = GetCanvas();
-  if (Params.Font) canvas->SetFont(Params.Font);
+  MeasuringFont font(canvas, Params.Font);
   const int textHeight = canvas->TextHeight(u"Wg") + 2 * cxGridCellTextOffset + 6;
   return std::max(textHeight, FilterButtons()->CalculateHeight());
 }

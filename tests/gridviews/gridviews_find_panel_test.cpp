@@ -3,6 +3,10 @@
 // keys, delayed find and display modes, on a real headless window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,7 +14,9 @@
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridFilterPopup.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/gdi/png.h"
 #include "platform/win/constants.h"
+#include "platform/win/paint.h"
 #include "tests/support/golden.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
@@ -396,6 +402,17 @@ class FindPanelGolden : public FindPanel {
     grid::TcxGridFindPanelButtonsViewInfo* buttons = panelInfo()->FindPanelButtons();
     EXPECT_EQ(rtl::StringToUtf8(buttons->FindButton()->Text()), "Find");
     EXPECT_EQ(rtl::StringToUtf8(buttons->Items(3)->Text()), "Clear");
+    grid::TcxGridFilterButtonsViewInfo* filterButtons = filterInfo()->FilterButtons();
+    EXPECT_TRUE(filterButtons->Items(0)->Visible());
+    EXPECT_EQ(rtl::StringToUtf8(filterButtons->Items(0)->Text()), "Customize...");
+    for (int i = 1; i < filterButtons->Count(); ++i) EXPECT_FALSE(filterButtons->Items(i)->Visible()) << i;
+    auto* tableInfo = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+    EXPECT_EQ(rtl::StringToUtf8(tableInfo->GroupByBoxViewInfo()->Text()),
+              "Drag a column header here to group by that column");
+    gridviews::TcxGridHeaderViewInfo* headers = tableInfo->HeaderViewInfo();
+    ASSERT_EQ(headers->Count(), 2);
+    EXPECT_EQ(rtl::StringToUtf8(headers->Items(0)->Text()), "Name");
+    EXPECT_EQ(rtl::StringToUtf8(headers->Items(1)->Text()), "City");
     ASSERT_EQ(view->DataController()->GetRowCount(), 2);  // Carla / Braga (by name) and Abel / Faro (by city)
     std::vector<std::string> matches;
     for (int row = 0; row < 2; ++row) {
@@ -450,6 +467,195 @@ TEST_F(FindPanelGolden, PanelFocusedOnFind) {
   EXPECT_FALSE(view->Controller()->IsEditing());
   EXPECT_EQ(panel()->FocusedItem(), TcxFindPanelFocusedItem::fpfiFindEdit);  // Find took the focus back to the box
   EXPECT_EQ(rtl::StringToUtf8(findText()), "ar");
+}
+
+
+// ---- ground and text, painted whole and repainted in part --------------------------------------
+
+// The filter bar and the find panel over a filtered list with a recent
+// filter, so that every button shows and the filter text is hot-tracked.
+class PartRepaints : public FindPanel {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    populate();
+    grid->SetBounds(0, 0, 420, 200);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+    view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvAlways);
+    view->Filtering()->SetMRUItemsList(true);
+    for (const char* city : {"Porto", "Faro"}) {
+      view->DataController()->Filter()->Clear();
+      filterCity(city);
+      view->Filtering()->MRUItems()->Add(view->DataController()->Filter());
+    }
+    show();
+    ASSERT_TRUE(view->Filtering()->IsMRUItemsListAvailable());
+    // The records keep the focus: the find box's caret would blink in the pictures.
+    view->Site()->SetFocus();
+    Process();
+  }
+  // What the screen shows now, painted as the changes asked; no whole repaint first.
+  gdi::ImageBGRA shown() {
+    Process();
+    win::UpdateWindow(view->Site()->Handle());
+    return win::headless::Screenshot(grid->Handle());
+  }
+  void hover(grid::TcxCustomGridCellViewInfo* ACell) { hoverAt(partCentre(ACell->Bounds)); }
+  void hoverAt(ui::TPoint AClientPoint) {
+    const ui::TPoint p = view->Site()->ClientToScreen(AClientPoint);
+    win::headless::MouseMove(p.x, p.y);
+    Process();
+  }
+  grid::TcxGridFilterButtonsViewInfo* filterButtons() { return filterInfo()->FilterButtons(); }
+  grid::TcxGridFindPanelButtonsViewInfo* findButtons() { return panelInfo()->FindPanelButtons(); }
+  // The pixels of AImage within R (in the site's coordinates) by colour.
+  static std::map<std::uint32_t, int> colours(const gdi::ImageBGRA& AImage, const ui::TRect& R) {
+    std::map<std::uint32_t, int> counts;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) ++counts[AImage.at(x, y) & 0xFFFFFF];
+    return counts;
+  }
+  // Where the two pictures differ, written out for a look.
+  static void expectSame(const gdi::ImageBGRA& AShown, const gdi::ImageBGRA& AWhole, const std::string& AStep) {
+    const int differing = differingPixels(AShown, AWhole);
+    EXPECT_EQ(differing, 0) << AStep;
+    if (differing != 0) {
+      std::string stem = ::testing::TempDir() + "part-repaint-";
+      for (char c : AStep) stem += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+      gdi::WritePngFile(AShown, stem + "-shown.png");
+      gdi::WritePngFile(AWhole, stem + "-whole.png");
+      ADD_FAILURE() << "pictures in " << stem << "-shown.png and -whole.png";
+    }
+  }
+};
+
+// Each step repaints no more than the changed cells; the screen must then
+// show what a whole paint of the same grid shows, pixel for pixel.
+TEST_F(PartRepaints, RepaintsInPartShowWhatAWholePaintShows) {
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"the filter bar's close button hot", [this] { hover(filterButtons()->Items(1)); }},
+      {"the filter bar's activate button hot", [this] { hover(filterButtons()->Items(2)); }},
+      {"the customize button hot", [this] { hover(filterButtons()->Items(0)); }},
+      {"the filter text hot",
+       [this] { hoverAt(ui::TPoint{filterInfo()->GetTextAreaBounds().left + 4, partCentre(filterInfo()->Bounds).y}); }},
+      {"the recent filters button hot",
+       [this] { hover(filterButtons()->DropDownButtonViewInfo()); }},
+      {"the find button hot", [this] { hover(findButtons()->FindButton()); }},
+      {"the clear button hot", [this] { hover(findButtons()->Items(3)); }},
+      {"the find panel's close button hot", [this] { hover(findButtons()->Items(0)); }},
+      {"the mouse off the parts", [this] { hoverAt(partCentre(info()->ClientBounds())); }},
+      {"the filter switched off", [this] { view->DataController()->Filter()->SetActive(false); }},
+      {"the filter text changed",
+       [this] {
+         view->DataController()->Filter()->Clear();
+         filterCity("Porto");
+       }},
+      {"a find text typed",
+       [this] {
+         panel()->Edit()->SetFocus();
+         Process();
+         win::headless::TypeText(u"an");
+         Process();
+       }},
+      {"the typed text applied", [this] { Advance(2000); }},
+  };
+  shot();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    const gdi::ImageBGRA now = shown();
+    expectSame(now, shot(), s.name);
+  }
+  EXPECT_EQ(rtl::StringToUtf8(filterInfo()->GetText()), "(City = Porto)");
+  EXPECT_EQ(rtl::StringToUtf8(panel()->Edit()->EditingText()), "an");
+}
+
+// The parts' ground is their style's colour (or the parts' picture when one
+// is set) and the filter's text its style's text colour, as the look's
+// defaults give them or as a style of the view sets them; the filter text is
+// underlined while hot, in its own colour too.
+TEST_F(PartRepaints, GroundAndTextTakeTheirStylesColours) {
+  rtl::TComponent owner(nullptr);
+  auto* filterStyle = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  filterStyle->SetColor(ui::clYellow);
+  filterStyle->SetTextColor(ui::clRed);
+  auto* findStyle = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  findStyle->SetColor(ui::clAqua);
+  // Squares of two colours, four pixels a side.
+  ui::TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(ui::clLime);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 8, 8});
+  picture.Canvas()->Brush()->SetColor(ui::clFuchsia);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 4, 4});
+  picture.Canvas()->FillRect(ui::TRect{4, 4, 8, 8});
+  struct Case {
+    const char* name;
+    lookandfeel::TcxLookAndFeelKind kind;
+    bool styled;
+    bool picture;
+  };
+  const Case cases[] = {{"standard", lookandfeel::TcxLookAndFeelKind::lfStandard, false, false},
+                        {"ultra flat", lookandfeel::TcxLookAndFeelKind::lfUltraFlat, false, false},
+                        {"office 11", lookandfeel::TcxLookAndFeelKind::lfOffice11, false, false},
+                        {"styles of the view", lookandfeel::TcxLookAndFeelKind::lfStandard, true, false},
+                        {"a picture of the parts", lookandfeel::TcxLookAndFeelKind::lfStandard, false, true}};
+  using Styles = grid::TcxCustomGridTableViewStyles;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->LookAndFeel()->SetKind(c.kind);
+    view->Styles()->SetValue(Styles::vsFilterBox, c.styled ? filterStyle : nullptr);
+    view->Styles()->SetValue(Styles::vsFindPanel, c.styled ? findStyle : nullptr);
+    view->BackgroundBitmaps()->SetValue(grid::TcxCustomGridTableBackgroundBitmaps::bbFilterBox,
+                                        c.picture ? &picture : nullptr);
+    hoverAt(partCentre(info()->ClientBounds()));
+    const gdi::ImageBGRA whole = shot();
+    const std::uint32_t filterText = rgbOf(filterInfo()->Params.TextColor);
+    if (c.styled) {
+      EXPECT_EQ(rgbOf(filterInfo()->Params.Color), rgbOf(ui::clYellow));
+      EXPECT_EQ(filterText, rgbOf(ui::clRed));
+      EXPECT_EQ(rgbOf(panelInfo()->Params.Color), rgbOf(ui::clAqua));
+    }
+    // How many pixels of R in APicture show the part's ground.
+    const auto ground = [&](const gdi::ImageBGRA& APicture, const ui::TRect& R, ui::TColor AColor) {
+      std::map<std::uint32_t, int> in = colours(APicture, R);
+      return c.picture ? in[rgbOf(ui::clLime)] + in[rgbOf(ui::clFuchsia)] : in[rgbOf(AColor)];
+    };
+    const ui::TRect text = filterInfo()->GetTextAreaBounds();
+    const int textArea = (text.right - text.left) * (text.bottom - text.top);
+    std::map<std::uint32_t, int> inText = colours(whole, text);
+    EXPECT_GT(ground(whole, text, filterInfo()->Params.Color), textArea / 2);
+    EXPECT_GT(inText[filterText], 40) << "the filter text in its style's text colour";
+    EXPECT_EQ(inText[0x000000], 0) << "nothing in the buttons' text colour";
+    // The find panel's ground between its last button and its right end.
+    const ui::TRect panel = panelInfo()->Bounds;
+    const ui::TRect panelFree{findButtons()->Items(3)->Bounds.right + 2, panel.top + 2, panel.right - 2, panel.bottom - 2};
+    EXPECT_EQ(ground(whole, panelFree, panelInfo()->Params.Color),
+              (panelFree.right - panelFree.left) * (panelFree.bottom - panelFree.top));
+
+    // Hot: the text repainted alone gains its underline, in the text colour.
+    hoverAt(ui::TPoint{text.left + 4, partCentre(filterInfo()->Bounds).y});
+    ASSERT_NE(filterInfo()->State(), grid::TcxGridCellState::gcsNone);
+    const gdi::ImageBGRA hot = shown();
+    std::map<std::uint32_t, int> inHotText = colours(hot, text);
+    EXPECT_EQ(inHotText[0x000000], 0);
+    EXPECT_GT(inHotText[filterText], inText[filterText] + 40) << "an underline under the whole text";
+    int longestRun = 0;
+    for (int y = text.top; y < text.bottom; ++y) {
+      int run = 0;
+      for (int x = text.left; x < text.right; ++x) {
+        run = (hot.at(x, y) & 0xFFFFFF) == filterText ? run + 1 : 0;
+        longestRun = std::max(longestRun, run);
+      }
+    }
+    EXPECT_GT(longestRun, 50) << "the underline is one unbroken line";
+    expectSame(hot, shot(), std::string(c.name) + " hot");
+  }
 }
 
 }  // namespace
