@@ -865,6 +865,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if ((flags & SWP_SHOWWINDOW) && (w->style & WS_VISIBLE)) flags &= ~SWP_SHOWWINDOW;
   if ((flags & SWP_HIDEWINDOW) && !(w->style & WS_VISIBLE)) flags &= ~SWP_HIDEWINDOW;
   if (w->isChild()) flags |= SWP_NOACTIVATE;
+  // Placed after itself, a window stays where it is among its siblings.
+  if (insertAfter == hwnd) flags |= SWP_NOZORDER;
   WINDOWPOS wp{hwnd, insertAfter, x, y, std::max(0, cx), std::max(0, cy), flags};
   if (!(flags & SWP_NOSENDCHANGING)) {
     send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
