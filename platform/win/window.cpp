@@ -1164,6 +1164,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   send(w, WM_SHOWWINDOW, TRUE, 0);
   if (w->dead) return FALSE;
+  // A child is never activated and keeps its place among its siblings.
+  if (w->isChild()) activateIt = false;
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | (activateIt ? 0 : SWP_NOACTIVATE | SWP_NOZORDER));
   return FALSE;
