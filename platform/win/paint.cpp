@@ -350,6 +350,23 @@ void paintFrameNow(Window* w) {
   send(w, WM_NCPAINT, 1, 0);
 }
 
+void invalidateChildPart(Window* c, const RECT& box) {
+  if (c->dead || !(c->style & WS_VISIBLE)) return;
+  RECT hit{};
+  if (!gdi::IntersectRect(&hit, &c->rect, &box)) return;
+  redrawChildUnderRect(c, hit, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void cutUpdateToClient(Window* w) {
+  if (!w->update) return;
+  andRect(w->update, clientBounds(w));
+  if (rgnEmpty(w->update)) {
+    gdi::DeleteObject(w->update);
+    w->update = nullptr;
+    w->erasePending = false;
+  }
+}
+
 void releasePaintState(Window* w) {
   if (w->update) {
     gdi::DeleteObject(w->update);

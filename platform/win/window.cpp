@@ -865,6 +865,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if ((flags & SWP_SHOWWINDOW) && (w->style & WS_VISIBLE)) flags &= ~SWP_SHOWWINDOW;
   if ((flags & SWP_HIDEWINDOW) && !(w->style & WS_VISIBLE)) flags &= ~SWP_HIDEWINDOW;
   if (w->isChild()) flags |= SWP_NOACTIVATE;
+  // Placed after itself, a window stays where it is among its siblings.
+  if (insertAfter == hwnd) flags |= SWP_NOZORDER;
   WINDOWPOS wp{hwnd, insertAfter, x, y, std::max(0, cx), std::max(0, cy), flags};
   if (!(flags & SWP_NOSENDCHANGING)) {
     send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
@@ -906,11 +908,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       if (c.right < c.left) c.right = c.left;
       if (c.bottom < c.top) c.bottom = c.top;
       w->client = c;
+      cutUpdateToClient(w);
     } else {
       w->rect = newRect;
     }
   }
   bool reordered = false;
+  std::vector<Window*> passed;
   if (!(flags & SWP_NOZORDER)) {
     std::vector<Window*>& siblings = impl::siblingsOf(w);
     const auto placeBefore = std::find(siblings.begin(), siblings.end(), w) - siblings.begin();
@@ -920,7 +924,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     insertZ(siblings, w, insertAfter);
     // Only w moves in the list: the order changed if its place did.
-    reordered = std::find(siblings.begin(), siblings.end(), w) - siblings.begin() != placeBefore;
+    const auto placeAfter = std::find(siblings.begin(), siblings.end(), w) - siblings.begin();
+    reordered = placeAfter != placeBefore;
+    // Lowered, it now lies under the siblings it passed.
+    if (w->isChild() && placeAfter > placeBefore)
+      passed.assign(siblings.begin() + placeBefore, siblings.begin() + placeAfter);
     if (!w->isChild() && w->hasNative && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
       backend().SetNativeTopmost(hwnd, (w->exStyle & WS_EX_TOPMOST) != 0);
     }
@@ -963,6 +971,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
 
   const bool nowVisible = isVisible(w);
+  // A lowered window's pixels stay where a sibling it passed is now on top:
+  // that sibling repaints where it overlaps what the window covered.
+  if (wasVisible && nowVisible && !(flags & SWP_NOREDRAW)) {
+    for (Window* s : passed) invalidateChildPart(s, oldRect);
+  }
   if (nowVisible && !(flags & SWP_NOREDRAW)) {
     const UINT clsStyle = w->cls->wc.style;
     // A child is painted whole wherever it moved, grew or came up; one
@@ -1151,6 +1164,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   send(w, WM_SHOWWINDOW, TRUE, 0);
   if (w->dead) return FALSE;
+  // A child is never activated and keeps its place among its siblings.
+  if (w->isChild()) activateIt = false;
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | (activateIt ? 0 : SWP_NOACTIVATE | SWP_NOZORDER));
   return FALSE;

@@ -341,6 +341,66 @@ TEST_F(MessageOrder, ZOrderOfChildren) {
   EXPECT_FALSE(SetParent(a, c));  // a cycle is refused
 }
 
+// Placed after itself, a window keeps its place (and is not repainted): it
+// neither jumps to the top nor leaves the parent anything to repaint.
+TEST_F(MessageOrder, AWindowPlacedAfterItselfKeepsItsPlace) {
+  HWND top = Top("top", 0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
+  HWND a = Child("a", top, 0, 0, 40, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND b = Child("b", top, 20, 20, 40, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND c = Child("c", top, 40, 40, 40, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  headless::ProcessMessages();
+  auto order = [&] {
+    std::vector<HWND> seen;
+    for (HWND h = GetWindow(top, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) seen.push_back(h);
+    return seen;
+  };
+  const std::vector<HWND> before = order();
+  ASSERT_EQ(before, (std::vector<HWND>{c, b, a}));
+  for (HWND h : {a, b, c}) {
+    SCOPED_TRACE(rec.NameOf(h));
+    EXPECT_TRUE(SetWindowPos(h, h, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    EXPECT_EQ(order(), before);
+    RECT u{};
+    EXPECT_FALSE(GetUpdateRect(h, &u, FALSE));
+    EXPECT_FALSE(GetUpdateRect(top, &u, FALSE));
+  }
+  // Moved at the same time, it still keeps its place.
+  EXPECT_TRUE(SetWindowPos(a, a, 5, 5, 40, 40, SWP_NOACTIVATE));
+  EXPECT_EQ(order(), before);
+}
+
+// A child shown again keeps its place among its siblings, whatever the show
+// command: it neither comes up over the siblings above it nor repaints the
+// part of it they cover.
+TEST_F(MessageOrder, AChildShownAgainKeepsItsPlace) {
+  HWND top = Top("top", 0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
+  HWND low = Child("low", top, 0, 0, 40, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER);
+  HWND high = Child("high", top, 20, 20, 40, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER);
+  headless::ProcessMessages();
+  ASSERT_EQ(GetWindow(top, GW_CHILD), high);
+  const struct {
+    const char* what;
+    int cmd;
+  } cases[] = {{"SW_SHOW", SW_SHOW},
+               {"SW_SHOWNORMAL", SW_SHOWNORMAL},
+               {"SW_RESTORE", SW_RESTORE},
+               {"SW_SHOWNA", SW_SHOWNA},
+               {"SW_SHOWNOACTIVATE", SW_SHOWNOACTIVATE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowWindow(low, SW_HIDE);
+    headless::ProcessMessages();
+    ShowWindow(low, c.cmd);
+    EXPECT_TRUE(IsWindowVisible(low));
+    EXPECT_EQ(GetWindow(top, GW_CHILD), high);
+    EXPECT_EQ(GetWindow(high, GW_HWNDNEXT), low);
+    headless::ProcessMessages();
+    const gdi::ImageBGRA stepped = headless::Screenshot(top);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(stepped.pixels, headless::Screenshot(top).pixels);
+  }
+}
+
 }  // namespace
 }  // namespace wintest
 

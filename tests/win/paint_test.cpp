@@ -300,6 +300,220 @@ TEST_F(PaintCycle, RaisingAChildRepaintsItOnlyWhenItsPlaceChanges) {
   EXPECT_EQ(stepped.pixels, headless::Screenshot(top).pixels);
 }
 
+// Siblings that overlap, each of its own colour with a cross over it, one
+// with children of its own, a frame on two of them: every change of place,
+// size, order or visibility leaves the picture a whole fresh paint of the
+// same windows gives. A child lowered below a sibling gives the part of the
+// sibling now on top back to it; a pure change of order leaves the parent
+// nothing to repaint.
+TEST_F(PaintCycle, EveryChangeOfPlaceOrderAndSizeLeavesTheFreshPicture) {
+  const struct {
+    const char16_t* name;
+    gdi::COLORREF colour;
+  } classes[] = {{u"Red", gdi::RGB(255, 0, 0)},
+                 {u"Blue", gdi::RGB(0, 0, 255)},
+                 {u"Green", gdi::RGB(0, 160, 0)},
+                 {u"Yellow", gdi::RGB(255, 255, 0)},
+                 {u"Grey", gdi::RGB(128, 128, 128)}};
+  std::vector<gdi::HBRUSH> brushes;
+  for (const auto& c : classes) {
+    brushes.push_back(gdi::CreateSolidBrush(c.colour));
+    RegisterRecordingClass(c.name, 0, brushes.back());
+  }
+  PaintCrosses();
+  rec.recording = false;
+  auto make = [&](const char16_t* cls, const std::string& name, HWND parent, RECT r, DWORD style) {
+    HWND h = CreateWindowExW(0, cls, u"", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                             nullptr, nullptr, nullptr);
+    rec.Name(h, name);
+    return h;
+  };
+  constexpr DWORD kid = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  HWND top = make(u"Rec", "top", nullptr, {0, 0, 220, 160}, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND a = make(u"Red", "a", top, {20, 20, 100, 80}, kid | WS_BORDER);
+  HWND b = make(u"Blue", "b", top, {60, 40, 160, 110}, kid | WS_CLIPCHILDREN);
+  HWND c = make(u"Green", "c", top, {120, 10, 200, 70}, kid | WS_BORDER);
+  // Two children of b that overlap each other, one reaching out of b.
+  HWND inner1 = make(u"Yellow", "inner1", b, {5, 5, 55, 45}, kid);
+  HWND inner2 = make(u"Grey", "inner2", b, {30, 25, 120, 60}, kid);
+  // From the top: a, b, c.
+  for (HWND h : {c, b, a}) SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(inner1, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  headless::ProcessMessages();
+  constexpr UINT order = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  auto place = [](HWND h, HWND after, RECT r, UINT flags) {
+    SetWindowPos(h, after, r.left, r.top, r.right - r.left, r.bottom - r.top, flags | SWP_NOACTIVATE);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool orderOnly;  // the parent has nothing to repaint
+  };
+  const Step steps[] = {
+      {"a lowered to the bottom", [&] { SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, order); }, true},
+      {"a raised to the top", [&] { BringWindowToTop(a); }, true},
+      {"a lowered after b", [&] { SetWindowPos(a, b, 0, 0, 0, 0, order); }, true},
+      {"the other brought to the top", [&] { BringWindowToTop(c); }, true},
+      {"b lowered below a sibling it did not overlap", [&] { SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, order); },
+       true},
+      {"a moved over c", [&] { place(a, nullptr, {100, 30, 180, 90}, SWP_NOZORDER); }, false},
+      {"a moved back and lowered", [&] { place(a, HWND_BOTTOM, {30, 30, 110, 90}, 0); }, false},
+      {"c shrunk", [&] { place(c, nullptr, {120, 10, 150, 40}, SWP_NOZORDER); }, false},
+      {"c grown over b and lowered after it", [&] { place(c, b, {90, 20, 210, 130}, 0); }, false},
+      {"b grown", [&] { place(b, nullptr, {40, 30, 180, 130}, SWP_NOZORDER); }, false},
+      {"the child inside b lowered", [&] { SetWindowPos(inner1, HWND_BOTTOM, 0, 0, 0, 0, order); }, true},
+      {"the other child inside b raised", [&] { BringWindowToTop(inner1); }, true},
+      {"the child reaching out of b moved and lowered", [&] { place(inner2, HWND_BOTTOM, {40, 35, 130, 75}, 0); },
+       false},
+      {"b hidden", [&] { ShowWindow(b, SW_HIDE); }, false},
+      {"a lowered while b is hidden", [&] { SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, order); }, true},
+      {"b shown", [&] { ShowWindow(b, SW_SHOWNA); }, false},
+      {"b lowered below everything", [&] { SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, order); }, true},
+      {"b raised again by a lowered neighbour", [&] { SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, order); }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    if (s.orderOnly) {
+      RECT u{};
+      EXPECT_FALSE(GetUpdateRect(top, &u, FALSE));
+    }
+    headless::ProcessMessages();
+    const gdi::ImageBGRA stepped = headless::Screenshot(top);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(stepped.pixels, headless::Screenshot(top).pixels);
+  }
+  for (gdi::HBRUSH br : brushes) gdi::DeleteObject(br);
+}
+
+// A lowered child gives back to the sibling now over it just the part where
+// they overlap, frame included; it does not repaint a sibling it leaves
+// under it or one it does not touch.
+TEST_F(PaintCycle, LoweringAChildRepaintsTheOverlapInTheSiblingNowOnTop) {
+  rec.recording = false;
+  HWND top = Top("top", 0, 0, 200, 100, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND far = Child("far", top, 150, 0, 40, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND under = Child("under", top, 30, 30, 60, 60, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER);
+  HWND moved = Child("moved", top, 10, 10, 50, 50, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND below = Child("below", top, 0, 0, 30, 30, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  constexpr UINT order = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, order);
+  SetWindowPos(moved, HWND_TOP, 0, 0, 0, 0, order);
+  headless::ProcessMessages();
+  // From the top: moved, under, far, below.
+  SetWindowPos(moved, far, 0, 0, 0, 0, order);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), under);
+  RECT u{};
+  ASSERT_TRUE(GetUpdateRect(under, &u, FALSE));
+  // The overlap is 30..60 in the parent: 0..29 of the client inside the border.
+  EXPECT_EQ(u, (RECT{0, 0, 29, 29}));
+  HRGN rgn = gdi::CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(under, rgn, FALSE), gdi::SIMPLEREGION);
+  gdi::DeleteObject(rgn);
+  EXPECT_FALSE(GetUpdateRect(far, &u, FALSE));
+  EXPECT_FALSE(GetUpdateRect(below, &u, FALSE));
+  EXPECT_FALSE(GetUpdateRect(top, &u, FALSE));
+  // The frame of "under" lay under the lowered window too.
+  rec.Clear();
+  rec.recording = true;
+  headless::ProcessMessages();
+  const Lines painted = rec.Lines({WM_PAINT, WM_NCPAINT});
+  EXPECT_NE(std::find(painted.begin(), painted.end(), "under:WM_NCPAINT"), painted.end());
+  EXPECT_NE(std::find(painted.begin(), painted.end(), "under:WM_PAINT"), painted.end());
+  EXPECT_EQ(std::find(painted.begin(), painted.end(), "far:WM_PAINT"), painted.end());
+}
+
+// An update region made before the client shrank is cut to the new client:
+// GetUpdateRect and the next paint stay inside it, and validating the whole
+// client leaves nothing to paint.
+TEST_F(PaintCycle, AnUpdateRegionIsCutToAClientThatShrank) {
+  rec.recording = false;
+  HWND top = Top("top", 0, 0, 300, 200, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  headless::ProcessMessages();
+  struct Case {
+    const char* what;
+    DWORD style;
+    std::function<void(HWND)> shrink;
+  };
+  constexpr UINT still = SWP_NOZORDER | SWP_NOACTIVATE;
+  const Case cases[] = {
+      {"narrower and lower", WS_CHILD | WS_VISIBLE,
+       [](HWND h) { SetWindowPos(h, nullptr, 0, 0, 60, 40, SWP_NOMOVE | still); }},
+      {"smaller without a redraw", WS_CHILD | WS_VISIBLE,
+       [](HWND h) { SetWindowPos(h, nullptr, 0, 0, 60, 40, SWP_NOMOVE | still | SWP_NOREDRAW); }},
+      {"moved and made smaller", WS_CHILD | WS_VISIBLE, [](HWND h) { MoveWindow(h, 100, 90, 60, 40, TRUE); }},
+      {"hidden, then made smaller", WS_CHILD | WS_VISIBLE,
+       [](HWND h) {
+         ShowWindow(h, SW_HIDE);
+         SetWindowPos(h, nullptr, 0, 0, 60, 40, SWP_NOMOVE | still);
+       }},
+      {"a frame taken from the same size", WS_CHILD | WS_VISIBLE,
+       [](HWND h) {
+         SetWindowLongPtrW(h, GWL_STYLE, GetWindowLongPtrW(h, GWL_STYLE) | WS_BORDER | WS_VSCROLL);
+         SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | still | SWP_FRAMECHANGED);
+       }},
+      {"with a border, smaller", WS_CHILD | WS_VISIBLE | WS_BORDER,
+       [](HWND h) { SetWindowPos(h, nullptr, 0, 0, 60, 40, SWP_NOMOVE | still); }},
+  };
+  // Each case ends with a paint, or with the whole client validated.
+  for (const Case& c : cases)
+    for (const bool validate : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (validate ? ", validated" : ", painted"));
+      HWND kid = Child("kid", top, 10, 10, 120, 100, c.style);
+      headless::ProcessMessages();
+      // Pending at the far corner and at the origin.
+      const RECT far{90, 70, 110, 90}, near{0, 0, 10, 10};
+      InvalidateRect(kid, &far, TRUE);
+      InvalidateRect(kid, &near, TRUE);
+      c.shrink(kid);
+      RECT client{};
+      GetClientRect(kid, &client);
+      RECT u{};
+      if (GetUpdateRect(kid, &u, FALSE)) {
+        RECT inside{};
+        gdi::IntersectRect(&inside, &u, &client);
+        EXPECT_EQ(u, inside);
+      }
+      HRGN rgn = gdi::CreateRectRgn(0, 0, 0, 0);
+      GetUpdateRgn(kid, rgn, FALSE);
+      HRGN in = gdi::CreateRectRgnIndirect(&client);
+      gdi::CombineRgn(rgn, rgn, in, gdi::RGN_DIFF);
+      RECT out{};
+      EXPECT_EQ(gdi::GetRgnBox(rgn, &out), gdi::NULLREGION);
+      gdi::DeleteObject(rgn);
+      gdi::DeleteObject(in);
+      if (validate) {
+        ValidateRect(kid, nullptr);
+        EXPECT_FALSE(GetUpdateRect(kid, &u, FALSE));
+      }
+      // Shown again (if hidden), it paints inside its client only.
+      ShowWindow(kid, SW_SHOWNA);
+      std::vector<RECT> painted;
+      rec.handler = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+        if (msg != WM_PAINT || hwnd != kid) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT box{};
+        gdi::GetClipBox(dc, &box);
+        painted.push_back(ps.rcPaint);
+        painted.push_back(box);
+        EndPaint(hwnd, &ps);
+        *r = 0;
+        return true;
+      };
+      headless::ProcessMessages();
+      rec.handler = nullptr;
+      for (const RECT& p : painted) {
+        RECT inside{};
+        gdi::IntersectRect(&inside, &p, &client);
+        EXPECT_EQ(p, inside);
+      }
+      EXPECT_FALSE(GetUpdateRect(kid, &u, FALSE));
+      DestroyWindow(kid);
+      headless::ProcessMessages();
+    }
+}
+
 // A deferred batch moves and tells every window as SetWindowPos one by one
 // does, and leaves the parents and the windows the same areas to repaint:
 // what a moved window uncovers, also in a sibling it lay over.

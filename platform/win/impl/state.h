@@ -282,6 +282,12 @@ bool needsPaint(Window* w);
 Window* findWindowToPaint();
 void invalidateWindowArea(Window* w, const RECT* clientRc, bool erase, bool frame);
 void releasePaintState(Window* w);
+// The part `box` (the parent's client coordinates) of child `c` and of its
+// children, frame included, to be erased and repainted.
+void invalidateChildPart(Window* c, const RECT& box);
+// Drops what of the update region lies outside the client area (after the
+// client shrank or moved in the window).
+void cutUpdateToClient(Window* w);
 // The visible region of `w` in top-level surface coordinates (new HRGN).
 HRGN visibleRegion(Window* w, bool client, bool clipChildren, bool clipSiblings);
 // `active`: -1 as the window is, 0/1 to draw it inactive/active.
