@@ -220,7 +220,10 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
          key(win::VK_NEXT);
          key(win::VK_NEXT);
        },
-       [&] { click(nome); }, false},
+       [&] { click(nome); }, true},
+      {"the station sorted down while still two pages down", [&] { key(win::VK_NEXT); key(win::VK_NEXT); },
+       [&] { click(nome); }, true},
+      {"at the last row, the litres sorted", [&] { key(win::VK_END); }, [&] { click(litros); }, true},
       {"the plate sorted while scrolled sideways", [&] { controller()->SetLeftPos(120); }, [&] { click(placa); },
        true},
       {"back to the left, the id sorted", [&] { controller()->SetLeftPos(0); }, [&] { click(id); }, true},
@@ -243,7 +246,7 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
        false},
       {"no focused row, then the station sorted", [&] { view->DataController()->SetFocusedRecordIndex(-1); },
        [&] { click(nome); }, true},
-      {"a row focused low, then the plate sorted", [&] { key(win::VK_NEXT); }, [&] { click(placa); }, false},
+      {"a row focused low, then the plate sorted", [&] { key(win::VK_NEXT); }, [&] { click(placa); }, true},
       {"grouped by the plate", none, [&] { placa->SetGroupIndex(0); }, false},
       {"litres sorted in the grouped view", none, [&] { click(litros); }, true},
       {"the grouping taken off", none, [&] { placa->SetGroupIndex(-1); }, false},
