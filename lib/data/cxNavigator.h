@@ -561,6 +561,15 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   };
   std::vector<ShownButton> ShownButtons() const;
   void TakeOverShownButtons(std::vector<ShownButton> AShown) { FKeptShown = std::move(AShown); }
+  // What the info panel showed, handed over the same way: the panel repaints
+  // only when its text or place changes.
+  struct ShownInfoPanel {
+    bool Known = false;
+    String Text;
+    TRect Bounds{};
+  };
+  const ShownInfoPanel& ShownPanel() const { return FShownPanel; }
+  void TakeOverShownPanel(const ShownInfoPanel& AShown) { FShownPanel = AShown; }
 
   IcxNavigatorOwner* NavigatorOwner() const { return FNavigatorOwner; }
   lookandfeel::TcxCustomLookAndFeelPainter* Painter();
@@ -588,6 +597,8 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   ui::TFont* InfoPanelFont();
   void CheckHint();
   void UpdateSelected();
+  // Invalidates where the panel was and is when its text or place changed.
+  void InfoPanelChanged();
   void DoButtonPressTimer(rtl::TObject* Sender);
   virtual bool IsLeftMouseButtonDown();
 
@@ -596,6 +607,7 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   std::vector<std::unique_ptr<TcxNavigatorButtonViewInfo>> FButtons;
   // Handed over by the host until the buttons' view infos are made.
   std::vector<ShownButton> FKeptShown;
+  ShownInfoPanel FShownPanel;
   int FButtonsWidth = 0;
   int FButtonsHeight = 0;
   rtl::OwnedPtr<core::TcxCanvas> FCanvas;

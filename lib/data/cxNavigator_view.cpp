@@ -370,6 +370,16 @@ void TcxNavigatorViewInfo::CalculateButtons() {
     info->PlacementChanged();
     info->Calculate();
   }
+  InfoPanelChanged();
+}
+
+void TcxNavigatorViewInfo::InfoPanelChanged() {
+  const TRect& bounds = FInfoPanelViewInfo->Bounds();
+  const String& text = FInfoPanelViewInfo->Text();
+  if (FShownPanel.Known && FShownPanel.Bounds == bounds && FShownPanel.Text == text) return;
+  if (FShownPanel.Known) InvalidateRect(FShownPanel.Bounds);
+  InvalidateRect(bounds);
+  FShownPanel = ShownInfoPanel{true, text, bounds};
 }
 
 void TcxNavigatorViewInfo::Calculate() {
@@ -429,7 +439,7 @@ void TcxNavigatorViewInfo::UpdateInfoPanel() {
     }
     FInfoPanelViewInfo->SetText(text);
   }
-  InvalidateRect(FInfoPanelViewInfo->Bounds());
+  InfoPanelChanged();
 }
 
 void TcxNavigatorViewInfo::InvalidateRect(const TRect& R) {

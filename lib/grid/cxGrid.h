@@ -367,6 +367,7 @@ class TcxCustomGrid : public TcxControl,
   // IcxLockedStatePaint, IcxLockedStateFontChanged
   core::TcxBitmap* GetImage() override { return FLockedStatePaintHelper->GetImage(); }
   ui::TWinControl* GetTopmostControl() override { return this; }
+  bool PaintsLockedImage() override { return FLockedStatePaintHelper->PaintsImage(); }
   void FontChanged(ui::TFont* AFont) override { FLockedStateImageOptions->UpdateFont(AFont); }
   using TcxControl::FontChanged;
 

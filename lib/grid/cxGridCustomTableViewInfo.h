@@ -1470,6 +1470,7 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   // The navigator's buttons as they were shown, from the view infos a new
   // layout frees to the ones it makes.
   std::vector<data::TcxNavigatorViewInfo::ShownButton> FShownNavigatorButtons;
+  data::TcxNavigatorViewInfo::ShownInfoPanel FShownNavigatorPanel;
   int FLayoutGeneration = 0;
   bool FKeepRowsThroughRecreate = false;
   // Rows on their way from the records view info that goes to the one made next.

@@ -1579,6 +1579,8 @@ void TcxCustomGridTableViewInfo::CreateViewInfos() {
   // The navigator's buttons repaint only where their state or place changes.
   FNavigatorSiteViewInfo->NavigatorViewInfo()->TakeOverShownButtons(std::move(FShownNavigatorButtons));
   FShownNavigatorButtons.clear();
+  FNavigatorSiteViewInfo->NavigatorViewInfo()->TakeOverShownPanel(FShownNavigatorPanel);
+  FShownNavigatorPanel = {};
   FRecordsViewInfo.reset(GetRecordsViewInfoClass()(this));
   if (!FRowsInPassing.empty()) FRecordsViewInfo->AdoptRows(std::move(FRowsInPassing));
   FRowsInPassing.clear();
@@ -1592,7 +1594,10 @@ void TcxCustomGridTableViewInfo::RecreateViewInfosKeepingRows() {
 void TcxCustomGridTableViewInfo::DestroyViewInfos() {
   if (FKeepRowsThroughRecreate && FRecordsViewInfo) FRowsInPassing = FRecordsViewInfo->ReleaseRows();
   FRecordsViewInfo.reset();
-  if (FNavigatorSiteViewInfo) FShownNavigatorButtons = FNavigatorSiteViewInfo->NavigatorViewInfo()->ShownButtons();
+  if (FNavigatorSiteViewInfo) {
+    FShownNavigatorButtons = FNavigatorSiteViewInfo->NavigatorViewInfo()->ShownButtons();
+    FShownNavigatorPanel = FNavigatorSiteViewInfo->NavigatorViewInfo()->ShownPanel();
+  }
   FNavigatorSiteViewInfo.reset();
   TcxCustomGridViewInfo::DestroyViewInfos();
   FFilterViewInfo.reset();
@@ -1706,6 +1711,12 @@ void TcxCustomGridTableViewInfo::BeforeCalculating() {
 
 void TcxCustomGridTableViewInfo::AfterCalculating() {
   TcxCustomGridViewInfo::AfterCalculating();
+  // The navigator stands in front of the horizontal scroll bar, placed just
+  // now: worked out again here, what moved is invalidated before the paint
+  // rather than from within it (which would paint once more after it).
+  if (!IsInternalUse() && FNavigatorSiteViewInfo->GetVisible() && Control() &&
+      FNavigatorSiteViewInfo->NavigatorViewInfo()->GetNavigatorSiteBounds() != FNavigatorSiteViewInfo->Bounds)
+    FNavigatorSiteViewInfo->CalculateNavigator();
   // The editor follows its cell, or waits out of sight while the cell is away.
   if (!IsInternalUse())
     if (TcxGridEditingController* editing = TableController()->EditingController()) editing->AfterViewInfoCalculate();

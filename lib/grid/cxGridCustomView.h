@@ -1215,6 +1215,7 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   // The site shows its part of the grid's locked-state picture.
   core::TcxBitmap* GetImage() override;
   ui::TWinControl* GetTopmostControl() override;
+  bool PaintsLockedImage() override;
   explicit TcxGridSite(TcxCustomGridViewInfo* AViewInfo);
   ~TcxGridSite() override;
 

@@ -32,6 +32,11 @@ core::TcxBitmap* TcxGridSite::GetImage() {
 
 ui::TWinControl* TcxGridSite::GetTopmostControl() { return Grid(); }
 
+bool TcxGridSite::PaintsLockedImage() {
+  TcxCustomGrid* grid = Grid();
+  return grid && grid->LockedStatePaintHelper()->PaintsImage();
+}
+
 bool TcxGridSite::GetLocked() const { return GridView()->IsControlLocked(); }
 
 void TcxGridSite::WndProc(ui::TMessage& Message) {

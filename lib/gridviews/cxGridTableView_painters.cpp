@@ -664,8 +664,14 @@ void TcxGridTablePainter::Offset(int) {
   const int delta = rows->ItemsOffset();
   TRect offsetBounds, updateBounds;
   info->GetOffsetBounds(delta, offsetBounds, updateBounds);
-  if (delta == 0 || std::abs(delta) >= offsetBounds.bottom - offsetBounds.top + std::abs(delta)) {
+  if (delta == 0) {
     GridView()->ViewChanged();
+    return;
+  }
+  // Moved a page or more (a sort or a jump far away): no row stays, and
+  // nothing but the rows and their indicator shows where the top is.
+  if (std::abs(delta) >= offsetBounds.bottom - offsetBounds.top + std::abs(delta)) {
+    InvalidateRecords();
     return;
   }
   // The pixels that stay move within the rectangle they come from and go to.

@@ -1883,7 +1883,9 @@ bool TcxGridTableViewInfo::InvalidateDataChanges() {
   invalidate(TRect{client.left, client.top, client.right, header.top});
   invalidate(TRect{client.left, header.top, header.left, header.bottom});
   invalidate(TRect{header.right, header.top, client.right, header.bottom});
-  invalidate(TRect{client.left, header.bottom, client.right, client.bottom});
+  // Down to the client's bottom: the navigator below it repaints what of it
+  // changed itself, the scroll bars are windows of their own.
+  invalidate(TRect{client.left, header.bottom, client.right, std::min(client.bottom, site->ClientBounds().bottom)});
   for (size_t i = 0; i < looks.size(); ++i)
     if (!(looks[i] == FNotedHeaderLooks[i])) invalidate(looks[i].bounds);
   return true;

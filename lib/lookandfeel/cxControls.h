@@ -102,6 +102,9 @@ class IcxLockedStatePaint {
   virtual ~IcxLockedStatePaint() = default;
   virtual core::TcxBitmap* GetImage() = 0;
   virtual ui::TWinControl* GetTopmostControl() = 0;
+  // Whether a paint now would show the locked picture instead of what the
+  // control holds (the picture is not taken by asking).
+  virtual bool PaintsLockedImage() { return false; }
 };
 
 class IcxLockedStateFontChanged {
@@ -327,6 +330,8 @@ class TcxLockedStatePaintHelper : public rtl::TObject {
   void KeepImage();
   core::TcxCanvas* GetActiveCanvas();
   int Count() const { return FCount; }
+  // Inside a lock whose picture is owed or taken: what paints shows it.
+  bool PaintsImage() const { return FCount > 0 && (FImageOwed || FBitmap); }
 
  protected:
   virtual void PrepareImage();
@@ -429,6 +434,10 @@ class TcxControlScrollBar : public TcxScrollBar, public IcxControlScrollBar {
     TcxScrollBar::SetScrollParams(AMin, AMax, APosition, APageSize, ARedraw);
   }
   void Dispatch(void* message) override;
+  // Painted at once, unless its parent shows a locked picture: then the bar
+  // would only copy the picture, and the parent is painted again when the
+  // lock ends; it is left invalid and paints its new state after the lock.
+  void Update() override;
 
  protected:
   void DoPaint(core::TcxCanvas* ACanvas) override;

@@ -78,6 +78,12 @@ void TcxControlScrollBar::Dispatch(void* message) {
   TcxScrollBar::Dispatch(message);
 }
 
+void TcxControlScrollBar::Update() {
+  if (auto* locked = dynamic_cast<IcxLockedStatePaint*>(Parent()); locked != nullptr && locked->PaintsLockedImage())
+    return;
+  TcxScrollBar::Update();
+}
+
 void TcxControlScrollBar::DoPaint(core::TcxCanvas* ACanvas) {
   if (auto* locked = dynamic_cast<IcxLockedStatePaint*>(Parent())) {
     if (core::TcxBitmap* image = locked->GetImage()) {

@@ -220,7 +220,10 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
          key(win::VK_NEXT);
          key(win::VK_NEXT);
        },
-       [&] { click(nome); }, false},
+       [&] { click(nome); }, true},
+      {"the station sorted down while still two pages down", [&] { key(win::VK_NEXT); key(win::VK_NEXT); },
+       [&] { click(nome); }, true},
+      {"at the last row, the litres sorted", [&] { key(win::VK_END); }, [&] { click(litros); }, true},
       {"the plate sorted while scrolled sideways", [&] { controller()->SetLeftPos(120); }, [&] { click(placa); },
        true},
       {"back to the left, the id sorted", [&] { controller()->SetLeftPos(0); }, [&] { click(id); }, true},
@@ -243,11 +246,15 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
        false},
       {"no focused row, then the station sorted", [&] { view->DataController()->SetFocusedRecordIndex(-1); },
        [&] { click(nome); }, true},
-      {"a row focused low, then the plate sorted", [&] { key(win::VK_NEXT); }, [&] { click(placa); }, false},
+      {"a row focused low, then the plate sorted", [&] { key(win::VK_NEXT); }, [&] { click(placa); }, true},
       {"grouped by the plate", none, [&] { placa->SetGroupIndex(0); }, false},
       {"litres sorted in the grouped view", none, [&] { click(litros); }, true},
       {"the grouping taken off", none, [&] { placa->SetGroupIndex(-1); }, false},
       {"the station sorted down by a second click", none, [&] { click(nome); click(nome); }, true},
+      {"to the first row: the navigator's text and its First and Prior change", none,
+       [&] { view->DataController()->GotoFirst(); }, true},
+      {"one row down: the text again, First and Prior come back", none, [&] { key(win::VK_DOWN); }, true},
+      {"sorted at the second row", none, [&] { click(litros); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -309,6 +316,63 @@ TEST_F(SortFilterRepaint, AHeaderClickPaintsThePressedCellThenTheRowsAndChangedM
   EXPECT_EQ(rowPaints, 1);
   EXPECT_FALSE(log.painted(otherPoint));
   EXPECT_FALSE(log.painted(bandPoint));
+}
+
+// A click queued whole (press and release before any paint), as a quick
+// person's is: the rows are painted once, the band captions not at all, and
+// the navigator only when its text or a button's state changed, in the same
+// paint as the rows. Each step ends showing what a fresh paint shows.
+TEST_F(SortFilterRepaint, AClickRepaintsTheNavigatorOnlyWhereItChanged) {
+  const auto middle = [](const ui::TRect& r) { return ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    TcxGridDBBandedColumn* column;
+    // The first row stays focused: the text and the buttons stay.
+    bool navigatorKept;
+  };
+  const Case cases[] = {
+      {"the first row focused, litres sorted", [] {}, litros, true},
+      {"the first row focused, litres sorted down", [] {}, litros, true},
+      {"two pages down, the station sorted: the text changes",
+       [&] {
+         key(win::VK_NEXT);
+         key(win::VK_NEXT);
+       },
+       nome, false},
+      {"sorted again where the sort left the focus", [] {}, nome, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    shown();
+    // Made anew with each layout: asked for after each.
+    data::TcxNavigatorViewInfo* navigator = info()->NavigatorSiteViewInfo()->NavigatorViewInfo();
+    const rtl::String textBefore = navigator->InfoPanelViewInfo()->Text();
+    const ui::TPoint panel = middle(navigator->InfoPanelViewInfo()->Bounds());
+    const ui::TPoint first = middle(navigator->Buttons(0)->Bounds);
+    const ui::TPoint last = middle(navigator->Buttons(navigator->ButtonCount() - 1)->Bounds);
+    const ui::TPoint rows = middle(info()->RecordsViewInfo()->Bounds());
+    const ui::TPoint band = middle(info()->BandsViewInfo()->Items(0)->HeaderBounds());
+    log.clear();
+    click(c.column);
+    const gdi::ImageBGRA kept = shown();
+    navigator = info()->NavigatorSiteViewInfo()->NavigatorViewInfo();
+    ASSERT_EQ(navigator->InfoPanelViewInfo()->Text() == textBefore, c.navigatorKept);
+    int rowPaints = 0, panelPaints = 0;
+    for (gdi::HRGN r : log.regions) {
+      rowPaints += gdi::PtInRegion(r, rows.x, rows.y) != 0;
+      panelPaints += gdi::PtInRegion(r, panel.x, panel.y) != 0;
+    }
+    EXPECT_EQ(rowPaints, 1);
+    EXPECT_EQ(panelPaints, c.navigatorKept ? 0 : 1);
+    if (c.navigatorKept) {
+      EXPECT_FALSE(log.painted(first));
+      EXPECT_FALSE(log.painted(last));
+    }
+    EXPECT_FALSE(log.painted(band));
+    EXPECT_EQ(differingPixels(kept, afresh()), 0);
+  }
 }
 
 }  // namespace

@@ -604,12 +604,15 @@ TEST_P(PrincipalSortFilter, SortsAndFiltersLayOutOnceAndPaintOnlyTheGridOnce) {
     EXPECT_EQ(cost.layouts, Site()->VScrollBarVisible() != barShown ? 2 : 1);
     EXPECT_EQ(cost.dataChanges, 1);
     EXPECT_EQ(cost.lockedWhileChanging, 0);
-    // The site's rows once, from side to side down to its bottom; the
-    // header cells and band captions that show what they showed are left.
+    // The site's rows once, from side to side down to the client's bottom,
+    // or to the site's when the navigator under it changed too; the header
+    // cells and band captions that show what they showed are left.
+    const int clientBottom = Site()->ClientBounds().bottom;
     int rowsPaints = 0;
     for (const ClickCost::Paint& p : cost.paints) {
       EXPECT_TRUE(win::IsChild(gridWnd, p.wnd)) << U8(ui::TWinControl::FindControl(p.wnd)->Name());
-      if (p.wnd == siteWnd && p.rect.left == site.left && p.rect.right == site.right && p.rect.bottom == site.bottom)
+      if (p.wnd == siteWnd && p.rect.left == site.left && p.rect.right == site.right &&
+          (p.rect.bottom == site.bottom || p.rect.bottom == clientBottom))
         ++rowsPaints;
     }
     EXPECT_EQ(rowsPaints, 1);
