@@ -470,6 +470,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   editors::TcxCustomEditViewData* GetEditViewData(editors::TcxCustomEditProperties* AProperties,
                                                   bool& AIsLocalCopy);
   void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
+  // Edit view data made for the item's cells takes the item as the source
+  // of its display texts: the text made for a record goes through the
+  // item's display-text event for that record.
+  void InitEditViewData(editors::TcxCustomEditViewData* AViewData);
   // The cells' edit style, shared by the item's cells.
   editors::TcxCustomEditStyle* GetCellStyle() { return CellStyle(); }
   void InitStyle(editors::TcxCustomEditStyle* AStyle, const core::TcxViewParams& AParams);
@@ -599,6 +603,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TGetPropertiesEvent FOnGetPropertiesForEdit;
   editors::TcxCustomEditStyle* CellStyle();
   rtl::OwnedPtr<editors::TcxCustomEditViewData> FEditViewData;
+  void EditViewDataGetDisplayText(editors::TcxCustomEditViewData* ASender, String& AText);
   rtl::OwnedPtr<editors::TcxCustomEditStyle> FCellStyle;
   editors::TcxCustomEditData* FEditData = nullptr;  // owned
   editors::TcxCustomEditProperties* FEditDataProperties = nullptr;

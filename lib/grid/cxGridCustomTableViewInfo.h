@@ -927,6 +927,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   virtual bool CanShowEdit() { return true; }
   virtual bool GetAutoHeight();
   virtual rtl::Variant GetDisplayValue();
+  // Whether the cell hands its editor the record's value rather than the
+  // data's display text (its own properties given their defaults first).
+  bool ShowsValue();
   virtual TRect GetEditBounds();
   virtual TRect GetEditViewDataBounds() { return ContentBounds(); }
   virtual TRect GetEditViewDataContentOffsets() { return TRect{1, 1, 1, 1}; }
@@ -1027,6 +1030,11 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // The editor view info holds the value drawn for the shown record: its
   // layout is calculated again without the value read anew.
   bool FDrawValueKept = false;
+  // Set while the cell lays itself out; then the params it calculates have
+  // just been given to its item's cell style, which its editor view info
+  // reads next (no other cell's in between).
+  bool FCalculating = false;
+  bool FStyleSetByParams = false;
 };
 
 // The editor's picture of the cell, then its focus rectangle.
@@ -1112,7 +1120,8 @@ class DataCellPool {
 // style event a cell's look follows from its item, its record's parity and
 // whether it is drawn selected (active or not) alone; whether its text may
 // take several lines and where its item lies among the columns from its
-// item alone. Nothing that decides these changes within one layout, so each
+// item alone; whether it shows its value or the data's text from its item
+// and its editor's properties. Nothing that decides these changes within one layout, so each
 // is resolved once an item a layout instead of once a cell. Items are found
 // by their index, checked.
 class TcxGridDataCellParamsCache {
@@ -1149,6 +1158,20 @@ class TcxGridDataCellParamsCache {
   void SetEdges(const TcxCustomGridTableItem* AItem, int AIndex, bool ARight, bool ABottom) {
     make(AItem, AIndex).Edges = (ARight ? 1 : 0) | (ABottom ? 2 : 0);
   }
+  // Whether the item's cells under AProperties show the record's value
+  // (and let the editor make its text) rather than the data's display
+  // text: -1 when not resolved yet for those properties, else 0 or 1.
+  int ShowsValue(const TcxCustomGridTableItem* AItem, int AIndex,
+                 const editors::TcxCustomEditProperties* AProperties) const {
+    const Entry* e = entry(AItem, AIndex);
+    return e && e->ValueSourceOf == AProperties ? e->ShowsValue : -1;
+  }
+  void SetShowsValue(const TcxCustomGridTableItem* AItem, int AIndex,
+                     const editors::TcxCustomEditProperties* AProperties, bool AValue) {
+    Entry& e = make(AItem, AIndex);
+    e.ValueSourceOf = AProperties;
+    e.ShowsValue = AValue ? 1 : 0;
+  }
   void Clear() { FEntries.clear(); }
 
  private:
@@ -1158,6 +1181,8 @@ class TcxGridDataCellParamsCache {
     unsigned Known = 0;
     int MultiLine = -1;
     int Edges = -1;
+    const editors::TcxCustomEditProperties* ValueSourceOf = nullptr;
+    int ShowsValue = -1;
     core::TcxViewParams Params[kSlots];
   };
   static int slot(bool AEven, Look ALook) { return (AEven ? 0 : lkCount) + ALook; }

@@ -53,6 +53,21 @@ void TcxCustomGridTableItem::CreateEditViewData() {
   if (!properties) properties = cxGridFallbackEditProperties();
   UseOwnDefaultValues(properties);
   FEditViewData.reset(properties->CreateViewData(CellStyle(), true));
+  InitEditViewData(FEditViewData.get());
+}
+
+void TcxCustomGridTableItem::InitEditViewData(editors::TcxCustomEditViewData* AViewData) {
+  AViewData->OnGetDisplayText =
+      editors::TcxEditGetDisplayTextEvent::bind<&TcxCustomGridTableItem::EditViewDataGetDisplayText>(this);
+}
+
+void TcxCustomGridTableItem::EditViewDataGetDisplayText(editors::TcxCustomEditViewData* ASender, String& AText) {
+  // The record is the one the cell named as the data's place.
+  if (!FOnGetDisplayText || !FGridView) return;
+  const int recordIndex = ASender->InplaceEditParams.Position.RecordIndex;
+  if (ASender->InplaceEditParams.Position.Item != this || recordIndex < 0) return;
+  if (TcxCustomGridRecord* record = FGridView->ViewData()->GetRecordByRecordIndex(recordIndex))
+    DoGetDisplayText(record, AText);
 }
 
 void TcxCustomGridTableItem::DestroyEditViewData() { FEditViewData.reset(); }
@@ -64,7 +79,9 @@ editors::TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(editors:
   UseOwnDefaultValues(AProperties);
   if (FEditViewData && FEditViewData->Properties() == AProperties) return FEditViewData.get();
   AIsLocalCopy = true;
-  return AProperties->CreateViewData(CellStyle(), true);
+  editors::TcxCustomEditViewData* data = AProperties->CreateViewData(CellStyle(), true);
+  InitEditViewData(data);
+  return data;
 }
 
 void TcxCustomGridTableItem::ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy) {

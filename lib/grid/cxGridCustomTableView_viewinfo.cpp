@@ -753,9 +753,25 @@ rtl::Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
   const bool ownProperties = FProperties != cxGridFallbackEditProperties();
   // Whether a display format applies is the item's field's answer.
   if (ownProperties) FItem->UseOwnDefaultValues(FProperties);
-  if (!ownProperties || FProperties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue)
-    return rtl::Variant(record->GetDisplayText(FItem->Index()));
+  if (!ownProperties || !ShowsValue()) return rtl::Variant(record->GetDisplayText(FItem->Index()));
   return record->GetValue(FItem->Index());
+}
+
+bool TcxGridTableDataCellViewInfo::ShowsValue() {
+  // The properties' answer, the same for all the item's cells of a layout
+  // that use them.
+  TcxCustomGridRecordsViewInfo* records = RecordViewInfo()->RecordsViewInfo();
+  TcxGridDataCellParamsCache* cache = records->DataCellParamsCache();
+  const auto ask = [this] {
+    return FProperties->GetEditValueSource(false) == data::TcxDataEditValueSource::evsValue;
+  };
+  if (!cache) return ask();
+  const int index = FItem->Index();
+  const int kept = cache->ShowsValue(FItem, index, FProperties);
+  if (kept >= 0) return kept != 0;
+  const bool result = ask();
+  cache->SetShowsValue(FItem, index, FProperties, result);
+  return result;
 }
 
 bool TcxGridTableDataCellViewInfo::GetFocused() {
@@ -818,6 +834,8 @@ void TcxGridTableDataCellViewInfo::ValidateDrawValue() {
 void TcxGridTableDataCellViewInfo::DoCalculateParams() {
   TcxGridTableCellViewInfo::DoCalculateParams();
   InitStyle();
+  // A validation handler may do anything: the style is set again after it.
+  FStyleSetByParams = FCalculating && !FItem->HasValidateDrawValueHandler();
   ValidateDrawValue();
 }
 
@@ -846,6 +864,7 @@ editors::TcxCustomEditViewData* TcxGridTableDataCellViewInfo::AcquireEditViewDat
     // The fallback text editor's data is made for this calculation (the
     // item's defaults were given to the properties on the way in).
     data = FProperties->CreateViewData(FStyle, true);
+    FItem->InitEditViewData(data);
     AIsLocalCopy = true;
   }
   return data;
@@ -861,7 +880,8 @@ editors::TcxInplaceEditPosition TcxGridTableDataCellViewInfo::GetInplaceEditPosi
 
 void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo,
                                                          const TPoint& AMousePos) {
-  InitStyle();
+  if (!FStyleSetByParams || AEditViewInfo != FEditViewInfo.get()) InitStyle();
+  FStyleSetByParams = false;
   bool isLocalCopy = false;
   editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
   TryFinally(
@@ -906,6 +926,12 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
               rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get()) != nullptr;
     if (!resized) ForgetShown();
   }
+  FStyleSetByParams = false;
+  FCalculating = true;
+  rtl::ScopeExit calculated([this] {
+    FCalculating = false;
+    FStyleSetByParams = false;
+  });
   TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   FDrawValueKept = resized;
   rtl::ScopeExit drawValueRead([this] { FDrawValueKept = false; });
@@ -945,6 +971,8 @@ int TcxGridTableDataCellViewInfo::CalculateHeight() {
         [&] {
           data->ContentOffset = TRect{};
           data->PaintOptions = {editors::TcxEditPaintOption::epoAllowZeroHeight};
+          // The text measured is the one the record shows.
+          if (GridRecord()) data->InplaceEditParams.Position = GetInplaceEditPosition();
           const int width = GetTextAreaBounds().right - GetTextAreaBounds().left + 2;
           if (width >= 1) {
             editors::TcxEditSizeProperties size;

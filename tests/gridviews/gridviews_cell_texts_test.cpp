@@ -28,6 +28,7 @@
 #include "tests/data/db_controller_support.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
 #include "tests/gridviews/gridviews_fixture.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -51,6 +52,22 @@ class BracketedTextProperties : public editors::TcxTextEditProperties {
   TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new BracketedTextProperties(AOwner);
   }
+};
+
+// Text settings that take the record's value, not the data's display
+// text, and show it in angle brackets.
+class ValueTextProperties : public editors::TcxTextEditProperties {
+ public:
+  using editors::TcxTextEditProperties::TcxTextEditProperties;
+  data::TcxDataEditValueSource GetEditValueSource(bool) override { return data::TcxDataEditValueSource::evsValue; }
+
+ protected:
+  void DoPrepareDisplayValue(const rtl::Variant& AEditValue, rtl::Variant& ADisplayValue,
+                             bool AEditFocused) override {
+    editors::TcxTextEditProperties::DoPrepareDisplayValue(AEditValue, ADisplayValue, AEditFocused);
+    ADisplayValue = rtl::Variant(u"<" + rtl::VarToStr(ADisplayValue) + u">");
+  }
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override { return new ValueTextProperties(AOwner); }
 };
 
 using PropertiesMaker = grid::TcxCustomGridTableItem::TcxEditPropertiesFactory;
@@ -134,7 +151,8 @@ class CellTexts : public gridviews_test::DBGridTest {
     column->UseOwnDefaultValues(properties);
     db::TField* field = query->FieldByName(column->DataBinding()->FieldName());
     const db::TBookmark mark = query->GetBookmark();
-    query->SetRecNo(ARow + 1);
+    // The row's record, wherever sorting placed it.
+    query->SetRecNo(row(ARow)->GridRecord()->RecordIndex() + 1);
     // Settings that take text, and the fallback ones, are given the
     // record's display text.
     const bool ownProperties = properties != grid::cxGridFallbackEditProperties();
@@ -147,7 +165,14 @@ class CellTexts : public gridviews_test::DBGridTest {
     query->GotoBookmark(mark);
     return text;
   }
+  // Settings handed out by a handler, kept until the grid has gone.
+  editors::TcxCustomEditProperties* keep(editors::TcxCustomEditProperties* AProperties) {
+    handedOut_.emplace_back(AProperties);
+    return AProperties;
+  }
 
+ private:
+  std::vector<std::unique_ptr<editors::TcxCustomEditProperties>> handedOut_;
 };
 
 constexpr int kRows = 6;
@@ -231,6 +256,97 @@ TEST_F(CellTexts, TheFocusedCellUnderItsEditorShowsTheEditTextAndTheOthersTheirD
   EXPECT_EQ(rtl::StringToUtf8(edit->Text()).substr(0, 10), "22.06.2026");
   EXPECT_EQ(rtl::StringToUtf8(shown(2, 1)), "2026-06-22");
   EXPECT_EQ(rtl::StringToUtf8(shown(4, 1)), "1999-12-31");
+}
+
+// Between layouts the field's display format, the locale and the order of
+// the records change; every cell shows what its editor makes of its present
+// record then, never a text an earlier layout resolved.
+TEST_F(CellTexts, CellsFollowTheFormatsTheLocaleAndTheOrderInForceAtEachLayout) {
+  addColumn(u"id", nullptr);
+  addColumn(u"f", made<TcxDateEditProperties, asCreated>);
+  addColumn(u"s", nullptr);
+  open();
+  auto* date = dynamic_cast<db::TDateTimeField*>(query->FieldByName(u"f"));
+  ASSERT_NE(date, nullptr);
+  std::unique_ptr<testing_support::LocaleScope> locale;
+  const rtl::LCID otherLocale =
+      rtl::GetThreadLocale() == rtl::LOCALE_PT_BR ? rtl::LOCALE_EN_US : rtl::LOCALE_PT_BR;
+  const String firstDate = shown(3, 1);
+  grid::TcxCustomGridTableItem* byId = view->Items(0);
+  // Rows without a text show the handler's marker, asked at every layout.
+  String marker = u"<none>";
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+    // Row 3's date (empty where only the editor's own text is checked) and
+    // row 4's text.
+    const char* date;
+    const char* text;
+  };
+  const Step steps[] = {
+      {"the editor's own format", [] {}, "", "12345"},
+      {"the field's format", [&] { date->SetDisplayFormat(u"yyyy"); }, "2026", "12345"},
+      {"another field format", [&] { date->SetDisplayFormat(u"dd/mm/yy"); }, "22/06/26", "12345"},
+      {"the field's format cleared", [&] { date->SetDisplayFormat(u""); }, "", "12345"},
+      {"the other locale", [&] { locale = std::make_unique<testing_support::LocaleScope>(otherLocale); }, "",
+       "12345"},
+      {"sorted down by id", [&] { byId->SetSortOrder(data::soDescending); }, "", "MixedCase text"},
+      {"the rows' texts changed by their handler", [&] { marker = u"<empty>"; }, "", "MixedCase text"},
+      {"sorted up by id", [&] { byId->SetSortOrder(data::soAscending); }, "", "12345"},
+  };
+  view->Items(2)->SetOnGetDisplayText(grid::TcxCustomGridTableItem::TGetDisplayTextEvent::fromClosure(
+      this, [&marker](grid::TcxCustomGridTableItem*, grid::TcxCustomGridRecord*, String& AText) {
+        if (AText.empty()) AText = marker;
+      }));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.apply();
+    grid->LayoutChanged();
+    Process();
+    for (int r = 0; r < kRows; ++r)
+      for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(rtl::StringToUtf8(shown(r, i)), rtl::StringToUtf8(editorText(r, i))) << "row " << r << ", item " << i;
+    if (*step.date) EXPECT_EQ(rtl::StringToUtf8(shown(3, 1)), step.date);
+    EXPECT_EQ(rtl::StringToUtf8(shown(4, 2)), step.text);
+    // Rows 2 and 3 hold no text in either order.
+    for (int r : {2, 3}) EXPECT_EQ(rtl::StringToUtf8(shown(r, 2)), rtl::StringToUtf8(marker)) << "row " << r;
+  }
+  // The other locale's date differs from the one the grid showed first.
+  EXPECT_NE(rtl::StringToUtf8(shown(3, 1)), rtl::StringToUtf8(firstDate));
+}
+
+// Records of one column may draw with settings of their own: one set takes
+// the data's display text, another the record's value, in alternate rows of
+// the same layout.
+TEST_F(CellTexts, RecordsOfOneColumnWithSettingsOfTheirOwnEachShowTheirSettingsText) {
+  TcxGridDBColumn* column = addColumn(u"f", nullptr);
+  open();
+  auto* date = dynamic_cast<db::TDateTimeField*>(query->FieldByName(u"f"));
+  ASSERT_NE(date, nullptr);
+  date->SetDisplayFormat(u"yyyy");
+  editors::TcxCustomEditProperties* byValue = keep(rtl::Create<ValueTextProperties>(nullptr));
+  editors::TcxCustomEditProperties* byText = keep(rtl::Create<BracketedTextProperties>(nullptr));
+  column->SetOnGetProperties(grid::TcxCustomGridTableItem::TGetPropertiesEvent::fromClosure(
+      this, [=](grid::TcxCustomGridTableItem*, grid::TcxCustomGridRecord* ARecord,
+                editors::TcxCustomEditProperties*& AProperties) {
+        if (ARecord) AProperties = ARecord->Index() % 2 == 0 ? byText : byValue;
+      }));
+  for (bool downward : {false, true}) {
+    SCOPED_TRACE(downward ? "sorted down" : "sorted up");
+    column->SetSortOrder(downward ? data::soDescending : data::soAscending);
+    grid->LayoutChanged();
+    Process();
+    for (int r = 0; r < kRows; ++r) {
+      query->SetRecNo(row(r)->GridRecord()->RecordIndex() + 1);
+      // The year the field's format makes, or the value's own text.
+      const String expected = r % 2 == 0 ? u"[" + date->DisplayText() + u"]"
+                                         : u"<" + rtl::VarToStr(date->Value()) + u">";
+      EXPECT_EQ(rtl::StringToUtf8(shown(r, 0)), rtl::StringToUtf8(expected)) << "row " << r;
+    }
+  }
+  // The two settings' texts differ in the rows of dates.
+  EXPECT_EQ(rtl::StringToUtf8(shown(0, 0)).size(), 6u);
+  EXPECT_GT(rtl::StringToUtf8(shown(1, 0)).size(), 6u);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/gdi/png.h"
 #include "platform/gdi/region.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
@@ -255,6 +256,15 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
        [&] { view->DataController()->GotoFirst(); }, true},
       {"one row down: the text again, First and Prior come back", none, [&] { key(win::VK_DOWN); }, true},
       {"sorted at the second row", none, [&] { click(litros); }, true},
+      {"the plates shown through a handler, then litres sorted",
+       [&] {
+         placa->SetOnGetDisplayText(grid::TcxCustomGridTableItem::TGetDisplayTextEvent::fromClosure(
+             this, [](grid::TcxCustomGridTableItem*, grid::TcxCustomGridRecord* ARecord, rtl::String& AText) {
+               AText = u"#" + rtl::IntToStr(ARecord->RecordIndex()) + u" " + AText;
+             }));
+       },
+       [&] { click(litros); }, false},
+      {"litres sorted down among the handled plates", none, [&] { click(litros); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +283,15 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
     }
     const gdi::ImageBGRA made = afresh();
     EXPECT_EQ(hits(), keptHits);
+    if (placa->OnGetDisplayText()) {
+      auto* rows = info()->RecordsViewInfo();
+      for (int i = 0; i < rows->VisibleCount(); ++i) {
+        auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i));
+        if (!row) continue;
+        const rtl::String text = row->FindCellViewInfo(placa)->Text();
+        EXPECT_EQ(rtl::StringToUtf8(text).substr(0, 1), "#") << "row " << i;
+      }
+    }
     const int differing = differingPixels(kept, made);
     EXPECT_EQ(differing, 0);
     if (differing != 0) {
