@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <unordered_map>
 
 #include "platform/dac/driver.h"
 #include "platform/dac/errors.h"
@@ -579,12 +580,16 @@ AttachedFiles attachedFiles(sqlite3* db) {
 // pager gave it (SQLITE_FCNTL_DATA_VERSION).
 using FileVersions = std::vector<std::pair<std::string, unsigned>>;
 
-bool containsNow(std::string_view text) {
-  for (std::size_t i = 0; i + 3 <= text.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) == 'n' &&
-        std::tolower(static_cast<unsigned char>(text[i + 1])) == 'o' &&
-        std::tolower(static_cast<unsigned char>(text[i + 2])) == 'w')
-      return true;
+// Whether a text handed to a date function makes its answer follow the
+// clock or the zone the process runs in: 'now', 'localtime', 'utc'.
+bool readsClock(std::string_view text) {
+  static constexpr std::string_view kWords[] = {"now", "localtime", "utc"};
+  for (std::string_view word : kWords)
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+      std::size_t k = 0;
+      while (k < word.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == word[k]) ++k;
+      if (k == word.size()) return true;
+    }
   return false;
 }
 
@@ -593,13 +598,12 @@ bool containsNow(std::string_view text) {
 // those files do not.
 struct CountShape {
   std::vector<std::string> schemas;
-  // A clock, the session, chance or a virtual table answers in it.
+  // A clock, the session, chance or a virtual table answers in it, or a date
+  // function is handed a value the program's texts do not fix (a column,
+  // an expression): a stored 'now' reads the clock as well as a written one.
   bool changesByItself = false;
-  // It calls the engine's date and time functions with arguments: those
-  // read the clock when one of them is 'now'. Only the statement's texts and
-  // values are looked at; a stored value 'now' handed to them is not.
-  bool readsDates = false;
-  bool nowInText = false;  // a text of the program says 'now'
+  // A parameter is handed to a date function: its value tells.
+  bool datesReadParameters = false;
 };
 
 CountShape countShape(sqlite3* db, std::string_view sql) {
@@ -618,42 +622,78 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
   }
   auto columnText = [st](int c) {
     const unsigned char* t = sqlite3_column_text(st, c);
-    return t ? std::string_view(reinterpret_cast<const char*>(t)) : std::string_view();
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
   };
+  // How each register is written: by constants of the program's text, by
+  // a parameter, or by anything else (a column, an expression, a call).
+  enum : unsigned { kConstant = 1, kParameter = 2, kOther = 4 };
+  std::unordered_map<int, unsigned> writes;
+  auto wrote = [&writes](int first, int last, unsigned how) {
+    for (int r = first; r <= last && r - first < 4096; ++r) writes[r] |= how;
+  };
+  // Date calls with arguments: the first argument's register and how many.
+  std::vector<std::pair<int, int>> dateCalls;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const std::string_view opcode = columnText(1);
+    const std::string opcode = columnText(1);
+    const int p1 = sqlite3_column_int(st, 2), p2 = sqlite3_column_int(st, 3), p3 = sqlite3_column_int(st, 4);
     if (opcode == "Transaction") {
-      const char* schema = sqlite3_db_name(db, sqlite3_column_int(st, 2));
+      const char* schema = sqlite3_db_name(db, p2);
       if (schema && std::find(shape.schemas.begin(), shape.schemas.end(), schema) == shape.schemas.end())
         shape.schemas.emplace_back(schema);
     } else if (opcode == "VOpen" || opcode == "VFilter") {
       shape.changesByItself = true;  // a virtual table's rows are not in the files
-    } else if (opcode == "String8") {
-      shape.nowInText = shape.nowInText || containsNow(columnText(5));
+    } else if (opcode == "String8" || opcode == "String") {
+      wrote(p2, p2, readsClock(columnText(5)) ? kOther : kConstant);
+    } else if (opcode == "Integer" || opcode == "Int64" || opcode == "Real") {
+      wrote(p2, p2, kConstant);
+    } else if (opcode == "Null") {
+      wrote(p2, std::max(p2, p3), kConstant);
+    } else if (opcode == "Variable") {
+      wrote(p2, p2, kParameter);
+    } else if (opcode == "Copy" || opcode == "Move") {
+      wrote(p2, p2 + std::max(p3, 0), kOther);
+    } else if (opcode == "SCopy" || opcode == "Rowid" || opcode == "Sequence" || opcode == "Blob") {
+      wrote(p2, p2, kOther);
+    } else if (opcode == "Cast" || opcode == "RealAffinity") {
+      wrote(p1, p1, kOther);
     } else if (opcode == "Function" || opcode == "PureFunc" || opcode.substr(0, 3) == "Agg") {
-      // P4 reads "name(declared arguments)"; P2 is the first argument's
-      // register, 0 for a call with none.
-      const std::string_view call = columnText(5);
+      // P4 reads "name(arguments)"; P2 is the first argument's register.
+      const std::string call = columnText(5);
       std::string name(call.substr(0, call.find('(')));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      const bool noArguments = sqlite3_column_int(st, 3) == 0;
+      int arguments = 0;
+      if (const std::size_t open = call.find('('); open != std::string::npos)
+        std::from_chars(call.data() + open + 1, call.data() + call.size(), arguments);
+      if (opcode != "AggStep" && opcode != "AggInverse") wrote(p3, p3, kOther);
       if (std::find(std::begin(kChance), std::end(kChance), name) != std::end(kChance)) {
         shape.changesByItself = true;
       } else if (std::find(std::begin(kDates), std::end(kDates), name) != std::end(kDates)) {
         // Without arguments they answer for 'now'.
-        if (opcode != "Function" || noArguments)
+        if (opcode != "Function" || arguments <= 0 || p2 == 0)
           shape.changesByItself = true;
         else
-          shape.readsDates = true;
+          dateCalls.emplace_back(p2, arguments);
       } else {
         for (const RegisteredFunction& f : kFunctions)
           if (!f.deterministic && name == f.name) shape.changesByItself = true;
       }
+    } else if (p3 > 0) {
+      // Most other instructions that give a value put it in P3 (a column, an
+      // operator's result); one that only reads it there is taken as
+      // writing it too, which only counts the rows again.
+      wrote(p3, p3, kOther);
     }
   }
   if (rc != SQLITE_DONE) shape.changesByItself = true;
   sqlite3_finalize(st);
+  for (const auto& [first, count] : dateCalls)
+    for (int r = first; r < first + count; ++r) {
+      const auto it = writes.find(r);
+      const unsigned how = it == writes.end() ? kOther : it->second;
+      if (how & kOther) shape.changesByItself = true;
+      if (how & kParameter) shape.datesReadParameters = true;
+    }
   return shape;
 }
 
@@ -752,11 +792,9 @@ struct Reader {
     std::erase_if(counts, [&](const KeptCount& k) { return k.sql == sql && sameBinds(k.params, params); });
     const CountShape& shape = shapeOf(sql);
     if (shape.changesByItself) return;
-    if (shape.readsDates) {
-      if (shape.nowInText) return;
+    if (shape.datesReadParameters)
       for (const BindValue& p : params)
-        if (p.Type == BindValue::Kind::Text && containsNow(p.Bytes)) return;
-    }
+        if ((p.Type == BindValue::Kind::Text || p.Type == BindValue::Kind::Blob) && readsClock(p.Bytes)) return;
     KeptCount kept{std::string(sql), params, {}, rows};
     if (!versionsNow(shape, kept.versions)) return;
     if (counts.size() == kKeptCounts) counts.erase(counts.begin());

@@ -2,7 +2,9 @@
 // is the whole result, however far it has read.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,56 @@ TEST_P(QueryPagesTest, ACountReadAgainSeesWhateverChangedItsRows) {
       q->SetSourceFilter(u"", {});
       EXPECT_EQ(q->RecordCount(), c.after);
     }
+  }
+}
+
+// A count that follows the clock through values the statement's text does
+// not show (a stored 'now', one handed as a parameter) is made again each
+// time, however unchanged the files it reads.
+TEST_P(QueryPagesTest, ACountFollowingTheClockThroughItsValuesIsMadeAgain) {
+  CreateTable(*conn_, u"marca", u"quando varchar(20)");
+  conn_->ExecSQL(u"insert into marca (quando) values ('now')");
+  // Rows whose id, in milliseconds, has passed since :inicio.
+  const String since = pg() ? u"(extract(epoch from cast(%s as timestamp)) - :inicio) * 1000 >= p.id"
+                            : u"(julianday(%s) - :inicio) * 86400000 >= p.id";
+  struct Case {
+    const char* name;
+    const char16_t* value;  // what hands 'now' to the date function
+    bool parameter;         // :agora holds it
+  };
+  const Case cases[] = {
+      {"a column of a joined table", u"m.quando", false},
+      {"a column read by a subquery", u"(select quando from marca)", false},
+      {"a parameter", u"cast(:agora as varchar(20))", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto q = Paged(u"select p.* from paged p, marca m where " +
+                   rtl::StringReplace(since, u"%s", c.value, {}) + u" order by p.id");
+    // Now, as the engine counts time.
+    const double start = q->Connection()
+                             ->Execute(pg() ? u"select cast(extract(epoch from localtimestamp) as float8)"
+                                            : u"select julianday('now')",
+                                       {})
+                             .Rows.at(0).at(0).AsDouble();
+    q->ParamByName(u"inicio")->SetAsFloat(start);
+    if (c.parameter) q->ParamByName(u"agora")->SetAsString(u"now");
+    q->Open();
+    // Each order twice, the way a person toggles a header: every reader the
+    // connection keeps has counted the rows once.
+    int before = 0;
+    for (int round = 0; round < 2; ++round) {
+      q->SetSourceOrder({{u"nome", true}});
+      q->RecordCount();
+      q->SetSourceOrder({});
+      before = q->RecordCount();
+    }
+    ASSERT_LT(before, kPagedRows - 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The same selection in the other order: the count is made again.
+    q->SetSourceOrder({{u"nome", true}});
+    EXPECT_GE(q->RecordCount(), before + 50);
+    q->Close();
   }
 }
 
