@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <locale.h>
 #include <string>
 #include <string_view>
@@ -725,8 +726,52 @@ class PgCursor final : public DriverCursor {
       if (!read) return key_;  // part of the key not among the columns
     }
     std::sort(key.begin(), key.end());
+    if (!rowsOnceEach(table)) return key_;
     key_ = std::move(key);
     return key_;
+  }
+
+  // Whether the plan of the statement gives each row of the table `table`
+  // at most once: it scans that table alone, in one scan, with no join,
+  // union, set-returning function or subquery that could repeat a row.
+  // A plan the server will not give fails it.
+  bool rowsOnceEach(unsigned table) {
+    std::string plan;
+    std::string name;
+    try {
+      const ResultSet relation =
+          owner_->Run("SELECT relname::text FROM pg_class WHERE oid = $1::oid", {BindValue::Integer(table)});
+      if (relation.Rows.empty() || relation.Rows[0].empty()) return false;
+      name = ToUtf8(relation.Rows[0][0].AsString());
+      const ResultSet explained = owner_->Run("EXPLAIN (FORMAT JSON) " + sql_, params_);
+      for (const auto& row : explained.Rows)
+        if (!row.empty()) plan += ToUtf8(row[0].AsString());
+    } catch (const db::EDatabaseError&) {
+      return false;
+    }
+    static constexpr std::string_view kRepeating[] = {
+        "Nested Loop", "Hash Join", "Merge Join", "Append", "Merge Append", "Recursive Union", "SetOp",
+        "Function Scan", "Table Function Scan", "Values Scan", "CTE Scan", "WorkTable Scan",
+        "Named Tuplestore Scan", "Foreign Scan", "Custom Scan", "ProjectSet"};
+    int scans = 0;
+    // Each "key": "value" pair of the plan's text.
+    auto values = [&plan](std::string_view key, const std::function<bool(std::string_view)>& each) {
+      const std::string marker = "\"" + std::string(key) + "\": \"";
+      for (std::size_t at = plan.find(marker); at != std::string::npos; at = plan.find(marker, at + 1)) {
+        const std::size_t start = at + marker.size();
+        const std::size_t end = plan.find('"', start);
+        if (end == std::string::npos || !each(std::string_view(plan).substr(start, end - start))) return false;
+      }
+      return true;
+    };
+    const bool plain = values("Node Type", [](std::string_view type) {
+      return std::find(std::begin(kRepeating), std::end(kRepeating), type) == std::end(kRepeating);
+    });
+    const bool ownTable = values("Relation Name", [&](std::string_view relation) {
+      ++scans;
+      return relation == name;
+    });
+    return plain && ownTable && scans == 1 && plan.find("\"Subplan Name\"") == std::string::npos;
   }
 
   void DetachFromOwner() {

@@ -919,13 +919,86 @@ DbHandle openReader(const fs::path& dir, const AttachedFiles& files) {
   return db;
 }
 
-// The result columns of `stmt` that hold the primary key of the one table
-// its columns come from, when all of that key is among them; empty when
+// Whether `stmt`, as the engine compiled it, gives each row of `table`
+// (in `schema`) at most once: the only rows it steps through one after
+// another are that table's (through the table or one of its indexes), in
+// one loop; other tables are at most looked up by rowid, one row each. A
+// join that may match a row more than once, a second pass over the table,
+// a virtual table or a subquery over another table fail it, as do
+// statements the engine will not explain.
+bool rowsOnceEach(sqlite3* db, sqlite3_stmt* stmt, const char* schema, const char* table) {
+  const char* text = sqlite3_sql(stmt);
+  if (!text) return false;
+  // The table's own pages: its rows and its indexes.
+  std::vector<int> roots;
+  {
+    std::string quoted = "\"";
+    for (const char* c = schema; *c; ++c) quoted += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+    quoted += '"';
+    const std::string sql = "select rootpage from " + quoted + ".sqlite_schema where tbl_name = ?1";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      return false;
+    }
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) roots.push_back(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+  }
+  int schemaIndex = -1;
+  for (int i = 0; sqlite3_db_name(db, i); ++i)
+    if (std::strcmp(sqlite3_db_name(db, i), schema) == 0) schemaIndex = i;
+  const std::string explain = std::string("EXPLAIN ") + text;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, explain.c_str(), -1, &st, nullptr) != SQLITE_OK || !st) {
+    sqlite3_finalize(st);
+    return false;
+  }
+  std::unordered_map<int, bool> opened;  // cursor -> whether it reads the table's pages
+  std::vector<int> loops;                // cursors stepped on by Next or Prev
+  bool once = true;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const unsigned char* op = sqlite3_column_text(st, 1);
+    const std::string_view opcode = op ? reinterpret_cast<const char*>(op) : "";
+    const int p1 = sqlite3_column_int(st, 2), p2 = sqlite3_column_int(st, 3), p3 = sqlite3_column_int(st, 4);
+    if (opcode == "OpenRead" || opcode == "OpenWrite" || opcode == "ReopenIdx") {
+      opened[p1] = p3 == schemaIndex && std::find(roots.begin(), roots.end(), p2) != roots.end();
+    } else if (opcode == "OpenEphemeral" || opcode == "OpenAutoindex" || opcode == "OpenDup") {
+      // Rows a subquery or a view kept aside, stepped through beside the
+      // table's: they may pair with each of its rows. A list of values kept
+      // as an index (an IN list) only picks rows.
+      const unsigned char* p4 = sqlite3_column_text(st, 5);
+      if (opcode != "OpenEphemeral" || !p4 || p4[0] != 'k') opened[p1] = false;
+    } else if (opcode == "InitCoroutine") {
+      once = false;  // a subquery's rows handed one by one, alongside others maybe
+    } else if (opcode == "Next" || opcode == "Prev") {
+      if (std::find(loops.begin(), loops.end(), p1) == loops.end()) loops.push_back(p1);
+    } else if (opcode == "VNext" || opcode == "VOpen") {
+      once = false;  // a virtual table's rows may repeat any of them
+    }
+  }
+  if (rc != SQLITE_DONE) once = false;
+  sqlite3_finalize(st);
+  int tableLoops = 0;
+  for (int cursor : loops) {
+    const auto it = opened.find(cursor);
+    if (it == opened.end()) continue;  // the engine's own (sorter, IN list, materialized rows)
+    if (!it->second) return false;     // rows of another table stepped through
+    ++tableLoops;
+  }
+  return once && tableLoops <= 1;
+}
+
+// The result columns of `stmt` that hold the primary key (or the rowid) of
+// the one table its columns come from, when all of that key is among them
+// and the statement gives each of that table's rows at most once; empty when
 // none is known (an expression only, two tables, a table without a declared
-// key or part of its key not read).
+// key, part of its key not read, a join that may repeat a row).
 std::vector<std::size_t> statementKey(sqlite3* db, sqlite3_stmt* stmt) {
   std::vector<std::size_t> key;
   std::vector<std::string> keyNames;
+  std::ptrdiff_t rowid = -1;
   const char* schema = nullptr;
   const char* table = nullptr;
   const int columns = sqlite3_column_count(stmt);
@@ -941,10 +1014,18 @@ std::vector<std::size_t> statementKey(sqlite3* db, sqlite3_stmt* stmt) {
     if (sqlite3_table_column_metadata(db, d, t, origin, nullptr, nullptr, nullptr, &primary, nullptr) != SQLITE_OK)
       return {};
     if (!primary) continue;
+    // The rowid of a table with no key of its own tells its rows apart alone.
+    if (sqlite3_stricmp(origin, "rowid") == 0 || sqlite3_stricmp(origin, "oid") == 0 ||
+        sqlite3_stricmp(origin, "_rowid_") == 0) {
+      if (rowid < 0) rowid = c;
+      continue;
+    }
     key.push_back(static_cast<std::size_t>(c));
     if (std::find(keyNames.begin(), keyNames.end(), origin) == keyNames.end()) keyNames.emplace_back(origin);
   }
-  if (key.empty()) return {};
+  if (key.empty() && rowid < 0) return {};
+  if (!rowsOnceEach(db, stmt, schema, table)) return {};
+  if (rowid >= 0) return {static_cast<std::size_t>(rowid)};
   sqlite3_stmt* count = nullptr;
   if (sqlite3_prepare_v2(db, "select count(*) from pragma_table_info(?1, ?2) where pk > 0", -1, &count, nullptr) !=
       SQLITE_OK) {

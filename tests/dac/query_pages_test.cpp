@@ -1059,6 +1059,15 @@ TEST_P(QueryPlaceTest, ACursorKnowsItsRowsKeyOnlyWhereTheyHaveOne) {
       {"select a, nome from par order by a", {}},
       {"select id, nome from solto", {}},
       {"select count(*) from lido", {}},
+      // Every column from one table, its key among them, but a join that
+      // gives a row of it more than once: no key.
+      {"select l.id, l.nome from lido l join paged p on p.grupo = l.grupo", {}},
+      {"select a.id, a.nome from lido a, lido b where b.id <= 2", {}},
+      {"select l.id, l.nome from lido l, (select 1 as n union all select 2) x", {}},
+      {"select l.id, l.nome from lido l join (select grupo from paged) p on p.grupo = l.grupo order by l.id", {}},
+      {"select id, nome from lido union all select id, nome from lido", {}},
+      // The key of the one table read, in order or not.
+      {"select * from (select * from lido order by id) src order by 2", {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
