@@ -823,15 +823,38 @@ class PgCursor final : public DriverCursor {
         return true;
       };
       // The last rows given are looked for a little before and after their
-      // place, then, when they are not there, among all rows.
+      // place; when they are not there (gone, or moved far), the rows that
+      // come before them in the statement's order are counted, where the
+      // order sets every row apart.
       constexpr Int64 kNear = 512;
       const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
       bool all = false;
-      if (!look(from, anchorAt_ + kNear + 1 + static_cast<Int64>(kPlaceRows) - from, all) && !all) look(0, 0, all);
-      // All gone (changed or deleted): on from the place it had.
+      Int64 place = 0;
+      if (!look(from, anchorAt_ + kNear + 1 + static_cast<Int64>(kPlaceRows) - from, all) && !all &&
+          seekPlace(place)) {
+        const Int64 moved = place - (anchorAt_ + 1);
+        shift_ += moved;
+        anchorAt_ += moved;
+        at += moved;
+      }
+      // All gone (changed or deleted), where the order does not tell: on
+      // from the place it had.
     }
     owner_->Run("MOVE ABSOLUTE " + std::to_string(at) + " IN " + name_, {});
     delivered_ = at;
+  }
+  // The rows that come no later in the statement's order than the last row
+  // given: where the row after it stands now. False when no seek was given
+  // or the order does not set the rows apart.
+  bool seekPlace(Int64& place) {
+    if (!placeSeek_ || anchor_.empty()) return false;
+    std::string sql;
+    std::vector<BindValue> binds;
+    if (!placeSeek_(KeyColumns(), anchor_.back(), sql, binds)) return false;
+    const ResultSet counted = owner_->Run(sql, binds);
+    if (counted.Rows.empty() || counted.Rows[0].empty()) return false;
+    place = counted.Rows[0][0].AsInt64();
+    return true;
   }
   // The rows just given (the last of them at delivered_ - 1) among the last
   // rows given.

@@ -133,7 +133,9 @@ class TQuery : public db::TCustomMemDataSet {
   // The statement wrapped for the source order and filter, its values
   // appended to `binds` (which holds the statement's own).
   // With `count`, the statement counting those rows (no order).
-  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count = false) const;
+  // `filtered` tells whether a filter was written into it.
+  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count = false,
+                        bool* filtered = nullptr) const;
   // The statement's own ORDER BY as terms of the wrapping statement; false
   // when a term is not a result column.
   bool ownOrderTerms(std::vector<String>& terms) const;
@@ -167,6 +169,14 @@ class TQuery : public db::TCustomMemDataSet {
   // of the gap: the read rows nearest before or after them are found among
   // its rows, and gapShift_ tells where they are now.
   void placeGapCursor(Int64 first, Int64 count);
+  // The cursor over the rest again, its place seek given.
+  rtl::OwnedPtr<DriverCursor> openCursorAgain();
+  // How a cursor of the statement as it reads now (order and filter) counts
+  // the rows up to a given row: empty when its order names no column.
+  DriverCursor::PlaceSeek placeSeek() const;
+  // Where the row after `row` stands now among the cursor's rows, counted
+  // by the place seek; false when the order does not tell.
+  bool seekAfter(DriverCursor& cursor, const std::vector<rtl::Variant>& row, Int64& place);
   // The writer for the current field definitions and target, kept while the
   // query stays open so that its statement texts are built once.
   RowWriter& writer();
@@ -200,6 +210,7 @@ class TQuery : public db::TCustomMemDataSet {
   std::string cursorSql_;
   std::string cursorCountSql_;
   std::vector<BindValue> cursorBinds_;
+  DriverCursor::PlaceSeek cursorSeek_;  // placeSeek() for the cursor's statement
   Int64 sourceRead_ = 0;
   // After StoreReserveRest: the records from gapFirstId_ on stand for the
   // source's rows from gapSource_ on, read as they are looked at.

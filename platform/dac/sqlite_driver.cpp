@@ -1142,6 +1142,34 @@ class SQLiteCursor final : public DriverCursor {
       rc_ = sqlite3_step(stmt_);
     }
   }
+  // The rows of the present run that come no later in the statement's
+  // order than the last row given (counted in the run's snapshot): where
+  // the row after it stands now. False when no seek was given or the order
+  // does not set the rows apart.
+  bool seekPlace(Int64& place) {
+    if (!placeSeek_ || anchor_.empty() || columns_.size() != anchor_.back().size()) return false;
+    std::vector<rtl::Variant> row;
+    row.reserve(columns_.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c) row.push_back(convert(anchor_.back()[c], columns_[c]));
+    std::string sql;
+    std::vector<BindValue> binds;
+    if (!placeSeek_(KeyColumns(), row, sql, binds)) return false;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = reader_->take(sql, rc);
+    if (!st) return false;
+    bool counted = false;
+    try {
+      bindStatement(db_, st, binds);
+      if (sqlite3_step(st) == SQLITE_ROW) {
+        place = sqlite3_column_int64(st, 0);
+        counted = true;
+      }
+    } catch (const db::EDatabaseError&) {
+      counted = false;
+    }
+    reader_->give(sql, st);
+    return counted;
+  }
   // The row just given (at delivered_ - 1) among the last rows given.
   void keepAnchor(const std::vector<RawValue>& row) { KeepPlaceRow(anchor_, anchorAt_, row, delivered_ - 1); }
 
@@ -1210,15 +1238,18 @@ void SQLiteCursor::resume(Int64 target) {
       return true;
     };
     // Changes came in: the last rows given are looked for a little before
-    // and after their place, then, when they are not there, among all rows.
+    // and after their place; when they are not there (gone, or moved far),
+    // the rows that come before them in the statement's order are counted,
+    // where the order sets every row apart.
     constexpr Int64 kNear = 512;
     const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
     found = look(from, anchorAt_ + kNear + static_cast<Int64>(kPlaceRows));
-    if (!found && (from > 0 || rc_ == SQLITE_ROW)) {
-      sqlite3_reset(stmt_);
-      stepping_ = false;
-      delivered_ = 0;
-      found = look(0, -1);
+    Int64 place = 0;
+    if (!found && (from > 0 || rc_ == SQLITE_ROW) && seekPlace(place)) {
+      const Int64 moved = place - (anchorAt_ + 1);
+      shift_ += moved;
+      anchorAt_ += moved;
+      found = true;
     }
   }
   // All gone (changed or deleted): on from the place it had.

@@ -818,7 +818,9 @@ constexpr WayCase kWays[] = {
 struct PlaceChange {
   const char* name;
   std::vector<const char16_t*> setup;   // before the query opens
-  std::vector<const char16_t*> writes;  // "%last": the id of the last row read in order
+  // "%last": the number of rows read in order; "%at": the id of the record
+  // the query stands on, the last of them.
+  std::vector<const char16_t*> writes;
 };
 
 class QueryPlaceTest : public QueryPagesTest {
@@ -836,6 +838,8 @@ class QueryPlaceTest : public QueryPagesTest {
     q->Open();
     q->MoveBy(at - 1);
     const String lastRead = rtl::IntToStr(q->RowsRead());
+    db::TField* id = q->FindField(u"id");
+    const String atId = id ? id->AsString() : String();
     if (way == Way::LastFirst || way == Way::UpFromLast) {
       // The last page read: the source's cursor went on to its end.
       q->Last();
@@ -844,7 +848,8 @@ class QueryPlaceTest : public QueryPagesTest {
     if (way == Way::Reopened) conn_->Close();
     dac::TConnection& other = Connect();
     for (const char16_t* s : c.writes)
-      other.ExecSQL(rtl::StringReplace(s, u"%last", lastRead, {rtl::TReplaceFlag::rfReplaceAll}));
+      other.ExecSQL(rtl::StringReplace(rtl::StringReplace(s, u"%last", lastRead, {rtl::TReplaceFlag::rfReplaceAll}),
+                                       u"%at", atId, {rtl::TReplaceFlag::rfReplaceAll}));
     other.Close();
     if (way == Way::Reopened) conn_->Open();
     if (way == Way::RolledBack) conn_->Rollback();
@@ -992,8 +997,35 @@ TEST_P(QueryPlaceTest, ManyRowsWrittenBeforeItsPlaceMoveItAsFarAsTheyGo) {
        {},
        {u"insert into lido (id, nome, grupo) select id - 900, 'novo', 0 from lido where id <= 900",
         u"update lido set nome = 'mudou' where id = %last"}},
+      // The last rows read gone as well: nothing of them is left to find,
+      // their place is where the order puts them.
+      {"600 rows put before it and the last five rows read deleted",
+       {},
+       {u"insert into lido (id, nome, grupo) select id - 600, 'novo', 0 from lido where id <= 600",
+        u"delete from lido where id > %last - 5 and id <= %last"}},
+      {"600 rows taken from before it and the last five rows read deleted",
+       {},
+       {u"delete from lido where id <= 600", u"delete from lido where id > %last - 5 and id <= %last"}},
   };
   ExpectEveryWay(changes, u"select * from lido order by id", 1000, u"id", Texts(Range(1000, kPagedRows)));
+  // In another order, the key breaking its ties, behind a selection.
+  const std::vector<PlaceChange> grouped = {
+      {"600 rows put before it and the last five rows read deleted",
+       {},
+       {u"insert into lido (id, nome, grupo) select id - 600, 'novo', 0 from lido where id <= 600",
+        u"delete from lido where grupo = 3 and id <= %at + 40"}},
+      {"rows taken from before it and the last five rows read deleted",
+       {},
+       {u"delete from lido where id <= 1200 and grupo < 3", u"delete from lido where grupo = 3 and id <= %at + 40"}},
+  };
+  std::vector<int> byGroup;
+  for (int g = 0; g < 10; ++g)
+    for (int id = kPagedRows; id >= 1; --id)
+      if (id % 10 == g) byGroup.push_back(id);
+  // The record read 1000th in that order, and those after it.
+  const std::vector<int> after(byGroup.begin() + 999, byGroup.end());
+  ExpectEveryWay(grouped, u"select * from lido where grupo >= 0 order by grupo, id desc", 1000, u"id",
+                 Texts(after));
 }
 
 // Another connection wrote rows before its place, then its own connection
