@@ -450,21 +450,30 @@ DriverCursor::PlaceSeek TQuery::placeSeek() const {
       if (t.column >= row.size()) return false;
       const rtl::Variant& v = row[t.column];
       const bool null = rtl::VarIsNull(v) || rtl::VarIsEmpty(v);
-      String before, equal;
+      // `bound`: the rows no later in this term alone, written so that an
+      // index on the column reads only those.
+      String before, equal, bound;
       if (null) {
         before = t.nullsFirst ? String(u"1 = 0") : t.name + u" IS NOT NULL";
         equal = t.name + u" IS NULL";
+        bound = t.nullsFirst ? equal : String(u"1 = 1");
       } else {
         const String value = mark(v, t.type);
         before = t.name + (t.ascending ? u" < " : u" > ") + value;
-        if (t.nullsFirst) before = u"(" + t.name + u" IS NULL OR " + before + u")";
+        bound = t.name + (t.ascending ? u" <= " : u" >= ") + value;
+        // A key column holds no NULL: its bound stays one an index reads.
+        const bool keyed = std::find(key.begin(), key.end(), t.column) != key.end();
+        if (t.nullsFirst && !keyed) {
+          before = u"(" + t.name + u" IS NULL OR " + before + u")";
+          bound = u"(" + t.name + u" IS NULL OR " + bound + u")";
+        }
         equal = t.name + u" = " + value;
       }
       if (i + 1 == terms.size()) {
-        upTo += before + u" OR " + equal;
+        upTo += bound;
       } else {
-        upTo += before + u" OR (" + equal + u" AND (";
-        close += u"))";
+        upTo += bound + u" AND (" + before + u" OR (" + equal + u" AND (";
+        close += u")))";
       }
     }
     sql = ToUtf8(count + upTo + close + u")");
