@@ -161,6 +161,9 @@ class DriverCursor {
   // How often it found its rows changed when it read on (run or declared
   // again after a write): a place measured among them before may not hold.
   unsigned Changes() const { return changes_; }
+  // How often it kept its place by position when finding it again: rows
+  // alike in every value, without a key, left it open.
+  unsigned PlacesByPosition() const { return placesByPosition_; }
   bool Ended() const { return ended_; }
   // Its connection went (closed or lost): it can read no more.
   bool Detached() const { return detached_; }
@@ -171,6 +174,7 @@ class DriverCursor {
   bool ended_ = false;
   bool detached_ = false;
   unsigned changes_ = 0;
+  unsigned placesByPosition_ = 0;
   PlaceSeek placeSeek_;
 };
 

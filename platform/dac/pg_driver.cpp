@@ -812,9 +812,12 @@ class PgCursor final : public DriverCursor {
                                  : "FETCH FORWARD ALL FROM " + name_,
                         {});
         all = from == 0 && (span == 0 || static_cast<Int64>(near.Rows.size()) < span);
+        bool unsure = false;
         const std::ptrdiff_t next =
             PlaceAfter(anchor_, near.Rows, [](const rtl::Variant& a, const rtl::Variant& b) { return a == b; },
-                       key, anchorAt_ + 1 - from);
+                       key, anchorAt_ + 1 - from, anchorAlike_, &unsure);
+        // Rows alike in every value left the place open: kept by position.
+        if (unsure) ++placesByPosition_;
         if (next < 0) return false;
         const Int64 moved = from + next - (anchorAt_ + 1);
         shift_ += moved;
@@ -861,6 +864,14 @@ class PgCursor final : public DriverCursor {
   void keepAnchor(const std::vector<std::vector<rtl::Variant>>& rows) {
     if (rows.empty() || !inTransaction_) return;
     const std::size_t n = rows.size();
+    // The rows alike before the last one, counted on from the rows before
+    // when these follow them.
+    const Int64 firstAt = delivered_ - static_cast<Int64>(n);
+    const bool follows = !anchor_.empty() && anchorAt_ == firstAt - 1;
+    anchorAlike_ = follows || firstAt == 0
+                       ? AlikeBefore(rows, 0, follows ? &anchor_.back() : nullptr, anchorAlike_,
+                                     [](const rtl::Variant& a, const rtl::Variant& b) { return a == b; })
+                       : -1;
     for (std::size_t r = n > kPlaceRows ? n - kPlaceRows : 0; r < n; ++r)
       KeepPlaceRow(anchor_, anchorAt_, rows[r], delivered_ - static_cast<Int64>(n - r));
   }
@@ -878,6 +889,7 @@ class PgCursor final : public DriverCursor {
   // another, the last of them at anchorAt_ of the rows as declared now.
   std::vector<std::vector<rtl::Variant>> anchor_;
   std::ptrdiff_t anchorAt_ = -1;
+  std::ptrdiff_t anchorAlike_ = -1;  // rows alike in every value to the last of them right before it
   std::vector<std::size_t> key_;  // KeyColumns, once asked
   bool keyKnown_ = false;
 };

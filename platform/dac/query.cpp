@@ -490,6 +490,11 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
 
 void TQuery::keepLastRows(const std::vector<std::vector<rtl::Variant>>& rows) {
   const std::size_t n = rows.size();
+  const bool follows = !lastSourceRows_.empty() && lastSourceAt_ == sourceRead_ - 1;
+  if (n > 0 && (follows || sourceRead_ == 0))
+    lastAlike_ = AlikeBefore(rows, 0, follows ? &lastSourceRows_.back() : nullptr, lastAlike_, sameValue);
+  else if (n > 0)
+    lastAlike_ = -1;
   for (std::size_t r = n > kPlaceRows ? n - kPlaceRows : 0; r < n; ++r)
     KeepPlaceRow(lastSourceRows_, lastSourceAt_, rows[r], sourceRead_ + static_cast<Int64>(r));
 }
@@ -497,6 +502,7 @@ void TQuery::keepLastRows(const std::vector<std::vector<rtl::Variant>>& rows) {
 void TQuery::takeRows(OpenedRows& opened) {
   lastSourceRows_.clear();
   lastSourceAt_ = -1;
+  lastAlike_ = -1;
   sourceRead_ = 0;
   keepLastRows(opened.Rows);
   cursorShift_ = 0;
@@ -727,11 +733,16 @@ void TQuery::placeGapCursor(Int64 first, Int64 count) {
       if (up) {
         // The place found is that of the row before the nearest of them.
         std::reverse(near.begin(), near.end());
-        const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, last - (expected - 1));
+        bool unsure = false;
+        const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, last - (expected - 1), -1, &unsure);
+        if (unsure) ++placesByPosition_;
         if (next >= 0) gapShift_ = last - next - (expected - 1);
         return next >= 0;
       }
-      const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, expected + 1 - from);
+      bool unsure = false;
+      const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, expected + 1 - from,
+                                             before < 0 ? lastAlike_ : -1, &unsure);
+      if (unsure) ++placesByPosition_;
       if (next >= 0) gapShift_ = from + next - (expected + 1);
       return next >= 0;
     }
@@ -767,7 +778,11 @@ void TQuery::resumeCursor() {
     std::vector<std::vector<rtl::Variant>> near;
     const bool more = connection_->FetchAt(
         *fresh, from, static_cast<std::size_t>(sourceRead_ + kNear + static_cast<Int64>(kPlaceRows) - from), near);
-    const std::ptrdiff_t next = PlaceAfter(lastSourceRows_, near, sameValue, key, sourceRead_ - from);
+    bool unsure = false;
+    const std::ptrdiff_t next =
+        PlaceAfter(lastSourceRows_, near, sameValue, key, sourceRead_ - from, lastAlike_, &unsure);
+    // Rows alike in every value left the place open: kept by position.
+    if (unsure) ++placesByPosition_;
     Int64 place = 0;
     if (next >= 0) {
       at = from + next;
@@ -830,6 +845,8 @@ void TQuery::CloseData() {
   cursorShift_ = 0;
   lastSourceRows_.clear();
   lastSourceAt_ = -1;
+  lastAlike_ = -1;
+  placesByPosition_ = 0;
   gapShift_ = 0;
   gapMoved_ = false;
   gapChanges_ = 0;

@@ -70,6 +70,12 @@ class TQuery : public db::TCustomMemDataSet {
   void SetFetchOnDemand(bool value) { fetchOnDemand_ = value; }
   // Rows read from the source since Open (tests and tools).
   Int64 RowsRead() const { return sourceRead_; }
+  // How often, since Open, finding its place again after rows before it
+  // changed it met rows alike in every value it could not tell apart (no
+  // key, and the rows alike before its place not all seen): the place was
+  // then kept by its position, which may stand on another of those rows.
+  // The cursor's own finding counts too.
+  Int64 PlacesByPosition() const { return placesByPosition_ + (cursor_ ? cursor_->PlacesByPosition() : 0); }
 
   // --- writing rows
   // The table written by posts and applied updates ("schema.table").
@@ -225,6 +231,9 @@ class TQuery : public db::TCustomMemDataSet {
   // The last rows read in order, found again by a cursor opened again; the
   // last of them is source row lastSourceAt_.
   std::vector<std::vector<rtl::Variant>> lastSourceRows_;
+  // Rows alike in every value to the last of them right before it (-1: not known).
+  std::ptrdiff_t lastAlike_ = -1;
+  Int64 placesByPosition_ = 0;
   std::ptrdiff_t lastSourceAt_ = -1;
   // The rows of the cursor that reads the unread records lie this many
   // places after those the records stand for (a cursor opened again after

@@ -1195,6 +1195,11 @@ class SQLiteCursor final : public DriverCursor {
   std::ptrdiff_t anchorAt_ = -1;
   std::vector<std::size_t> key_;  // KeyColumns, once asked
   bool keyKnown_ = false;
+  // Rows alike in every value to the last one given right before it (-1:
+  // not known); that row, and where it stood.
+  std::ptrdiff_t anchorAlike_ = -1;
+  std::vector<rtl::Variant> lastRow_;
+  Int64 lastRowAt_ = -1;
 };
 
 bool sameRaw(const RawValue& a, const RawValue& b) {
@@ -1230,11 +1235,15 @@ void SQLiteCursor::resume(Int64 target) {
         ++delivered_;
         rc_ = sqlite3_step(stmt_);
       }
-      const std::ptrdiff_t next = PlaceAfter(anchor_, rows, sameRaw, key, anchorAt_ + 1 - from);
+      bool unsure = false;
+      const std::ptrdiff_t next = PlaceAfter(anchor_, rows, sameRaw, key, anchorAt_ + 1 - from, anchorAlike_, &unsure);
+      // Rows alike in every value left the place open: kept by position.
+      if (unsure) ++placesByPosition_;
       if (next < 0) return false;
       const Int64 moved = from + next - (anchorAt_ + 1);
       shift_ += moved;
       anchorAt_ += moved;
+      lastRowAt_ += moved;
       return true;
     };
     // Changes came in: the last rows given are looked for a little before
@@ -1249,6 +1258,7 @@ void SQLiteCursor::resume(Int64 target) {
       const Int64 moved = place - (anchorAt_ + 1);
       shift_ += moved;
       anchorAt_ += moved;
+      lastRowAt_ += moved;
       found = true;
     }
   }
@@ -1267,6 +1277,20 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
   rtl::ScopedValue<bool> reading(reading_, true);
   if (parked_) resume();
   if (!stepping_) stepTo(delivered_);
+  // The rows alike before the last one given, counted on from the page
+  // before when this one follows it.
+  const std::size_t start = rows.size();
+  const Int64 firstAt = delivered_;
+  rtl::ScopeExit alike([&] {
+    if (rows.size() == start) return;
+    const bool follows = lastRowAt_ >= 0 && lastRowAt_ == firstAt - 1;
+    anchorAlike_ = follows || firstAt == 0
+                       ? AlikeBefore(rows, start, follows ? &lastRow_ : nullptr, anchorAlike_,
+                                     [](const rtl::Variant& a, const rtl::Variant& b) { return a == b; })
+                       : -1;
+    lastRow_ = rows.back();
+    lastRowAt_ = delivered_ - 1;
+  });
   const int columns = sqlite3_column_count(stmt_);
   std::vector<RawValue> cell(static_cast<std::size_t>(columns));
   std::vector<ColumnDesc> cols;

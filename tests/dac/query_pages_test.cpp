@@ -927,6 +927,26 @@ TEST_P(QueryPlaceTest, RowsAlikeAroundItsPlaceAreNotReadTwice) {
   }
 }
 
+// Rows alike in every value it shows run on before and after its place, and
+// rows are put before them: it reads on from the row it stood on in that
+// run, told by how many rows alike came before it, not from the one at its
+// old position.
+TEST_P(QueryPlaceTest, RowsAlikeBeforeItsPlaceCountWhereItStoodAmongThem) {
+  const std::vector<PlaceChange> changes = {
+      {"20 rows put before it",
+       {u"update lido set nome = 'igual', grupo = 0 where id between 40 and 400"},
+       {u"insert into lido (id, nome, grupo) select id - 20, 'novo', 1 from lido where id <= 20"}},
+      {"20 rows taken from before it",
+       {u"update lido set nome = 'igual', grupo = 0 where id between 40 and 400"},
+       {u"delete from lido where id <= 20"}},
+  };
+  // From the record it stood on: the rest of the run, then the other rows.
+  std::vector<String> expected;
+  for (int id = kPage; id <= kPagedRows; ++id)
+    expected.push_back(id <= 400 ? String(u"igual") : u"row " + rtl::IntToStr(id));
+  ExpectEveryWay(changes, u"select nome, grupo from lido order by id", kPage, u"nome", expected);
+}
+
 // Rows written far before and far after its place: each run of unread rows
 // finds its own place, whatever the rows read first found.
 TEST_P(QueryPlaceTest, UnreadRowsFarApartEachFindTheirOwnPlace) {
