@@ -709,6 +709,12 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
 struct Reader {
   static constexpr std::size_t kKeptStatements = 8;
   DbHandle db;
+  // Inside a transaction the connection's own handle serves instead (only
+  // it sees the transaction's rows): not owned, never kept for another
+  // cursor, and its counts are not kept (its own writes leave the files'
+  // versions as they were).
+  sqlite3* borrowed = nullptr;
+  sqlite3* handle() const { return borrowed ? borrowed : db.get(); }
   Session session;
   AttachedFiles files;  // those of the connection as the reader was opened
   std::vector<std::pair<std::string, sqlite3_stmt*>> kept;  // most recently used last
@@ -743,7 +749,7 @@ struct Reader {
       return stmt;
     }
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v3(db.get(), text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+    rc = sqlite3_prepare_v3(handle(), text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                             nullptr);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(stmt);
@@ -759,7 +765,7 @@ struct Reader {
       return shapes.back().second;
     }
     if (shapes.size() == kKeptCounts) shapes.erase(shapes.begin());
-    shapes.emplace_back(std::string(sql), countShape(db.get(), sql));
+    shapes.emplace_back(std::string(sql), countShape(handle(), sql));
     return shapes.back().second;
   }
   // The versions the files `shape` reads have in the read transaction open
@@ -767,9 +773,9 @@ struct Reader {
   bool versionsNow(const CountShape& shape, FileVersions& out) const {
     out.clear();
     for (const std::string& schema : shape.schemas) {
-      if (sqlite3_txn_state(db.get(), schema.c_str()) != SQLITE_TXN_READ) return false;
+      if (sqlite3_txn_state(handle(), schema.c_str()) != SQLITE_TXN_READ) return false;
       unsigned version = 0;
-      if (sqlite3_file_control(db.get(), schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+      if (sqlite3_file_control(handle(), schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
         return false;
       out.emplace_back(schema, version);
     }
@@ -790,6 +796,7 @@ struct Reader {
   // open now, unless the count may change while the files stay as they are.
   void keepCount(std::string_view sql, const std::vector<BindValue>& params, Int64 rows) {
     std::erase_if(counts, [&](const KeptCount& k) { return k.sql == sql && sameBinds(k.params, params); });
+    if (borrowed) return;
     const CountShape& shape = shapeOf(sql);
     if (shape.changesByItself) return;
     if (shape.datesReadParameters)
@@ -1050,7 +1057,7 @@ class SQLiteCursor final : public DriverCursor {
   SQLiteCursor(std::unique_ptr<Reader> reader, std::weak_ptr<ReaderPool> pool, std::string_view sql,
                const std::vector<BindValue>& params, std::string_view countSql)
       : reader_(std::move(reader)), pool_(std::move(pool)), sql_(sql), countSql_(countSql), params_(params) {
-    db_ = reader_->db.get();
+    db_ = reader_->handle();
     int rc = SQLITE_OK;
     stmt_ = reader_->take(sql_, rc);
     if (rc != SQLITE_OK) fail(db_);
@@ -1066,6 +1073,13 @@ class SQLiteCursor final : public DriverCursor {
   }
   ~SQLiteCursor() override { finish(); }
 
+  // The connection is going: a cursor on its own handle lets go of its
+  // statement and reads no more.
+  void DropBorrowed() {
+    if (!reader_ || !reader_->borrowed) return;
+    finish();
+    Detach();
+  }
   // Ends the read transaction the half-read statement holds.
   void Park() {
     // Not from inside its own step (a function the statement calls).
@@ -1102,7 +1116,7 @@ class SQLiteCursor final : public DriverCursor {
     }
     if (std::shared_ptr<ReaderPool> pool = pool_.lock()) {
       std::erase(pool->open, this);
-      if (pool->idle.size() < ReaderPool::kIdleReaders) {
+      if (pool->idle.size() < ReaderPool::kIdleReaders && !reader_->borrowed) {
         reader_->give(sql_, std::exchange(stmt, nullptr));
         pool->idle.push_back(std::move(reader_));
       }
@@ -1127,6 +1141,10 @@ class SQLiteCursor final : public DriverCursor {
       if (sqlite3_file_control(db_, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) version = 0;
       out.emplace_back(schema, version);
     }
+    // The connection's own writes leave the versions as they were, and a
+    // rollback takes its writes back unseen: on its own handle each run
+    // looks for its place again.
+    if (reader_ && reader_->borrowed) out.emplace_back("", ++ownRuns_);
   }
   // Steps on to row `index` of the statement's present run.
   void stepTo(Int64 index) {
@@ -1198,6 +1216,7 @@ class SQLiteCursor final : public DriverCursor {
   // Rows alike in every value to the last one given right before it (-1:
   // not known); that row, and where it stood.
   std::ptrdiff_t anchorAlike_ = -1;
+  unsigned ownRuns_ = 0;  // runs on the connection's own handle
   std::vector<rtl::Variant> lastRow_;
   Int64 lastRowAt_ = -1;
 };
@@ -1468,6 +1487,7 @@ SQLiteConnection::SQLiteConnection(const ConnectSettings& settings) {
 }
 
 SQLiteConnection::~SQLiteConnection() {
+  for (SQLiteCursor* cursor : std::vector<SQLiteCursor*>(readers_->open)) cursor->DropBorrowed();
   for (Cached& c : cache_) sqlite3_finalize(c.stmt);
   for (Cached& c : inUse_) sqlite3_finalize(c.stmt);
 }
@@ -1676,8 +1696,18 @@ bool endsTransaction(std::string_view sql) {
 std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
                                                            const std::vector<BindValue>& params,
                                                            std::string_view countSql) {
-  if (beginPending_ || !sqlite3_get_autocommit(db_.get())) return DriverConnection::OpenCursor(sql, params);
   std::unique_ptr<SQLiteCursor> cursor;
+  if (beginPending_ || !sqlite3_get_autocommit(db_.get())) {
+    // Inside a transaction only this connection sees its rows: the cursor
+    // steps its statement here, set aside whenever another statement runs
+    // (so that a write never meets it half-read) and stepped on from its
+    // place as outside one.
+    if (beginPending_) beginWith({});
+    parkCursors();
+    auto reader = std::make_unique<Reader>();
+    reader->borrowed = db_.get();
+    return std::make_unique<SQLiteCursor>(std::move(reader), readers_, sql, params, countSql);
+  }
   try {
     // A reader kept from before the connection attached or detached a file
     // would read other files than the connection's: it goes.

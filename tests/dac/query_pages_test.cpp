@@ -1087,6 +1087,44 @@ TEST_P(QueryPlaceTest, ReadsOnInsideItsConnectionsTransactionFromItsRow) {
   }
 }
 
+// A paged query opened inside its connection's transaction reads its rows a
+// page at a time as one opened outside it does, and reads on after its
+// connection writes before, at and after its place just as that one would.
+TEST_P(QueryPlaceTest, OpenedInsideATransactionItReadsOnAsOutsideOne) {
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> writes;  // by its own connection, after the first page
+  };
+  const Case cases[] = {
+      {"nothing written", {}},
+      {"rows after its place changed, put and deleted",
+       {u"update lido set nome = 'mudou' where id between 2000 and 2010", u"delete from lido where id = 1500",
+        u"insert into lido (id, nome, grupo) values (3000, 'novo', 0)"}},
+      {"rows before its place deleted and the last rows read deleted",
+       {u"delete from lido where id <= 10", u"delete from lido where id > 95 and id <= 100"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<String> read[2];
+    for (const bool inside : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inside ? ", inside a transaction" : ", outside one"));
+      CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20), grupo integer");
+      conn_->ExecSQL(u"insert into lido (id, nome, grupo) select id, nome, grupo from paged");
+      if (inside) conn_->StartTransaction();
+      auto q = Paged(u"select * from lido order by id");
+      q->Open();
+      q->MoveBy(kPage - 1);
+      EXPECT_LT(q->RowsRead(), 2 * kPage + 1);
+      for (const char16_t* sql : c.writes) conn_->ExecSQL(sql);
+      for (; !q->Eof(); q->Next()) read[inside].push_back(q->FieldByName(u"id")->AsString() + u" " +
+                                                          q->FieldByName(u"nome")->AsString());
+      q->Close();
+      if (inside) conn_->Rollback();
+    }
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read[1], read[0]);
+  }
+}
+
 // A cursor names the columns that tell its rows apart only when they hold
 // the whole primary key of the one table its columns come from: a key taken
 // wrongly would make rows alike in it stand for each other.
