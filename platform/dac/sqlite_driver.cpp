@@ -631,14 +631,18 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
   auto wrote = [&writes](int first, int last, unsigned how) {
     for (int r = first; r <= last && r - first < 4096; ++r) writes[r] |= how;
   };
-  // Date calls with arguments: the first argument's register and how many.
-  std::vector<std::pair<int, int>> dateCalls;
+  // Date calls with arguments: the first argument's register, how many,
+  // and the register of the answer.
+  struct DateCall {
+    int first, count, answer;
+  };
+  std::vector<DateCall> dateCalls;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const std::string opcode = columnText(1);
     const int p1 = sqlite3_column_int(st, 2), p2 = sqlite3_column_int(st, 3), p3 = sqlite3_column_int(st, 4);
     if (opcode == "Transaction") {
-      const char* schema = sqlite3_db_name(db, p2);
+      const char* schema = sqlite3_db_name(db, p1);
       if (schema && std::find(shape.schemas.begin(), shape.schemas.end(), schema) == shape.schemas.end())
         shape.schemas.emplace_back(schema);
     } else if (opcode == "VOpen" || opcode == "VFilter") {
@@ -658,22 +662,33 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
     } else if (opcode == "Cast" || opcode == "RealAffinity") {
       wrote(p1, p1, kOther);
     } else if (opcode == "Function" || opcode == "PureFunc" || opcode.substr(0, 3) == "Agg") {
-      // P4 reads "name(arguments)"; P2 is the first argument's register.
+      // P4 reads "name(declared arguments)" (-1 for the date functions,
+      // which take any number); P2 is the first argument's register and P1
+      // has a bit set for each argument fixed as the statement compiles (a
+      // text, a number, a parameter).
       const std::string call = columnText(5);
       std::string name(call.substr(0, call.find('(')));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      // The arguments up to the last fixed one (one after it, not fixed,
+      // goes unseen).
       int arguments = 0;
-      if (const std::size_t open = call.find('('); open != std::string::npos)
-        std::from_chars(call.data() + open + 1, call.data() + call.size(), arguments);
-      if (opcode != "AggStep" && opcode != "AggInverse") wrote(p3, p3, kOther);
+      for (unsigned mask = static_cast<unsigned>(p1); mask != 0; mask >>= 1) ++arguments;
+      if (arguments > 0 && ((static_cast<unsigned>(p1) + 1) & static_cast<unsigned>(p1)) != 0)
+        arguments = -1;  // an argument before a fixed one is not fixed itself
+      const bool date = std::find(std::begin(kDates), std::end(kDates), name) != std::end(kDates);
+      if (opcode != "AggStep" && opcode != "AggInverse" && !date) wrote(p3, p3, kOther);
       if (std::find(std::begin(kChance), std::end(kChance), name) != std::end(kChance)) {
         shape.changesByItself = true;
-      } else if (std::find(std::begin(kDates), std::end(kDates), name) != std::end(kDates)) {
+      } else if (date) {
         // Without arguments they answer for 'now'.
-        if (opcode != "Function" || arguments <= 0 || p2 == 0)
+        if (opcode != "Function" || arguments <= 0 || p2 == 0) {
           shape.changesByItself = true;
-        else
-          dateCalls.emplace_back(p2, arguments);
+          wrote(p3, p3, kOther);
+        } else {
+          // Its answer is as fixed as its arguments (one date call handed
+          // to another).
+          dateCalls.push_back({p2, arguments, p3});
+        }
       } else {
         for (const RegisteredFunction& f : kFunctions)
           if (!f.deterministic && name == f.name) shape.changesByItself = true;
@@ -687,13 +702,32 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
   }
   if (rc != SQLITE_DONE) shape.changesByItself = true;
   sqlite3_finalize(st);
-  for (const auto& [first, count] : dateCalls)
-    for (int r = first; r < first + count; ++r) {
+  auto argumentsOf = [&writes](const DateCall& call) {
+    unsigned how = 0;
+    for (int r = call.first; r < call.first + call.count; ++r) {
       const auto it = writes.find(r);
-      const unsigned how = it == writes.end() ? kOther : it->second;
-      if (how & kOther) shape.changesByItself = true;
-      if (how & kParameter) shape.datesReadParameters = true;
+      how |= it == writes.end() ? kOther : it->second;
     }
+    return how;
+  };
+  // Answers handed on to other date calls, as deep as they nest.
+  for (std::size_t pass = 0; pass < dateCalls.size(); ++pass) {
+    bool changed = false;
+    for (const DateCall& call : dateCalls) {
+      const unsigned how = argumentsOf(call);
+      unsigned& answer = writes[call.answer];
+      if ((answer | how) != answer) {
+        answer |= how;
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+  for (const DateCall& call : dateCalls) {
+    const unsigned how = argumentsOf(call);
+    if (how & kOther) shape.changesByItself = true;
+    if (how & kParameter) shape.datesReadParameters = true;
+  }
   return shape;
 }
 
