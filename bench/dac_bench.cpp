@@ -14,6 +14,11 @@
 //  PlainInserts: one parameterised INSERT per row through TQuery::ExecSQL
 //    inside StartTransaction/Commit, beside the bare API running the same
 //    INSERT prepared once, a round trip per row (SQLite as above).
+//  PlaceAfterGone (SQLite, 1,000,000 rows): a paged query over the whole
+//    table in key order has read its first page when another connection
+//    deletes the last rows it read; the next page read finds its place
+//    again. Beside it, the bare API reads the same page from the same
+//    position of the same statement (stepping past the rows before it).
 // The ratio printed at the end is bare/layer of the medians (run with
 // --benchmark_repetitions=N --benchmark_enable_random_interleaving=true on
 // a busy machine). PostgreSQL runs when PG_TEST_ENV names a server's
@@ -24,6 +29,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -296,8 +302,74 @@ void BM_PlainInserts_Bare_sqlite(benchmark::State& s) { BareSQLiteInserts(s); }
 void BM_PlainInserts_Layer_postgres(benchmark::State& s) { LayerPlainInserts(s, true); }
 void BM_PlainInserts_Bare_postgres(benchmark::State& s) { BarePgPlainInserts(s); }
 
+constexpr int kBigRows = 1000000;
+constexpr int kPlacePage = 300;
+
+// A folder whose erp.db holds `big` with kBigRows rows, made once.
+const std::string& bigFolder() {
+  static const std::string folder = [] {
+    std::string f = tempFolder();
+    auto conn = layerConnection(false, f);
+    conn->ExecSQL(u"create table big (id integer primary key, nome varchar(20), grupo integer)");
+    conn->ExecSQL(u"insert into big (id, nome, grupo) with recursive n(i) as (select 1 union all select i + 1 "
+                  u"from n where i < " + rtl::IntToStr(kBigRows) + u") select i, 'row ' || i, i % 10 from n");
+    return f;
+  }();
+  return folder;
+}
+
+void BM_PlaceAfterGone_Layer_sqlite(benchmark::State& state) {
+  auto conn = layerConnection(false, bigFolder());
+  auto other = layerConnection(false, bigFolder());
+  for (auto _ : state) {
+    dac::TQuery q(nullptr);
+    q.SetConnection(conn.get());
+    q.SQL().SetText(u"select * from big order by id");
+    q.SetFetchOnDemand(true);
+    q.SetRowsetSize(kPlacePage);
+    q.Open();
+    // The rows read end with row `read` (ids count the rows).
+    const int read = static_cast<int>(q.RowsRead());
+    const rtl::String first = rtl::IntToStr(read - 4), last = rtl::IntToStr(read);
+    other->ExecSQL(u"delete from big where id >= " + first + u" and id <= " + last);
+    conn->ExecSQL(u"select 1");  // the query's snapshot let go
+    const auto start = std::chrono::steady_clock::now();
+    q.SetRecNo(read + 1);
+    benchmark::DoNotOptimize(q.FieldByName(u"id")->AsInteger());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (q.FieldByName(u"id")->AsInteger() != read + 1 || q.RowsRead() <= read)
+      state.SkipWithError("the place was not found");
+    q.Close();
+    other->ExecSQL(u"insert into big (id, nome, grupo) with recursive n(i) as (select " + first +
+                   u" union all select i + 1 from n where i < " + last + u") select i, 'row ' || i, i % 10 from n");
+  }
+}
+
+void BM_PlaceAfterGone_Bare_sqlite(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((bigFolder() + "/erp.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select * from big order by id", -1, &st, nullptr);
+    int rc = sqlite3_step(st);
+    for (int i = 0; i < kPlacePage && rc == SQLITE_ROW; ++i) rc = sqlite3_step(st);
+    long long sum = 0;
+    for (int i = 0; i < kPlacePage && rc == SQLITE_ROW; ++i, rc = sqlite3_step(st)) {
+      sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 2);
+      benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+    }
+    benchmark::DoNotOptimize(sum);
+    sqlite3_finalize(st);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  sqlite3_close(db);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PlaceAfterGone_Layer_sqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PlaceAfterGone_Bare_sqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CachedInserts_Layer_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CachedInserts_Bare_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CachedInserts_Layer_postgres)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -313,6 +385,8 @@ int main(int argc, char** argv) {
                                {"CachedInserts/postgres", "BM_CachedInserts_Bare_postgres",
                                 "BM_CachedInserts_Layer_postgres"},
                                {"PlainInserts/sqlite", "BM_PlainInserts_Bare_sqlite", "BM_PlainInserts_Layer_sqlite"},
+                               {"PlaceAfterGone/sqlite, 1,000,000 rows", "BM_PlaceAfterGone_Bare_sqlite",
+                                "BM_PlaceAfterGone_Layer_sqlite"},
                                {"PlainInserts/postgres", "BM_PlainInserts_Bare_postgres",
                                 "BM_PlainInserts_Layer_postgres"}});
 }

@@ -149,9 +149,21 @@ class DriverCursor {
   // one table its columns come from, when every column of that key is among
   // them; empty when none is known.
   virtual std::vector<std::size_t> KeyColumns() { return {}; }
+  // Builds the statement counting the rows that come no later in the
+  // result's order than a row holding `row` (the result's columns), with the
+  // values it binds; false when the order does not set every row apart by
+  // the columns `key` (KeyColumns). Given by whoever knows the statement's
+  // order: the cursor finds its place with it after its last rows went,
+  // without reading the rows before them.
+  using PlaceSeek = std::function<bool(const std::vector<std::size_t>& key, const std::vector<rtl::Variant>& row,
+                                       std::string& sql, std::vector<BindValue>& binds)>;
+  void SetPlaceSeek(PlaceSeek seek) { placeSeek_ = std::move(seek); }
   // How often it found its rows changed when it read on (run or declared
   // again after a write): a place measured among them before may not hold.
   unsigned Changes() const { return changes_; }
+  // How often it kept its place by position when finding it again: rows
+  // alike in every value, without a key, left it open.
+  unsigned PlacesByPosition() const { return placesByPosition_; }
   bool Ended() const { return ended_; }
   // Its connection went (closed or lost): it can read no more.
   bool Detached() const { return detached_; }
@@ -162,6 +174,8 @@ class DriverCursor {
   bool ended_ = false;
   bool detached_ = false;
   unsigned changes_ = 0;
+  unsigned placesByPosition_ = 0;
+  PlaceSeek placeSeek_;
 };
 
 class DriverConnection {

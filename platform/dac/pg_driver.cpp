@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <locale.h>
 #include <string>
 #include <string_view>
@@ -725,8 +726,52 @@ class PgCursor final : public DriverCursor {
       if (!read) return key_;  // part of the key not among the columns
     }
     std::sort(key.begin(), key.end());
+    if (!rowsOnceEach(table)) return key_;
     key_ = std::move(key);
     return key_;
+  }
+
+  // Whether the plan of the statement gives each row of the table `table`
+  // at most once: it scans that table alone, in one scan, with no join,
+  // union, set-returning function or subquery that could repeat a row.
+  // A plan the server will not give fails it.
+  bool rowsOnceEach(unsigned table) {
+    std::string plan;
+    std::string name;
+    try {
+      const ResultSet relation =
+          owner_->Run("SELECT relname::text FROM pg_class WHERE oid = $1::oid", {BindValue::Integer(table)});
+      if (relation.Rows.empty() || relation.Rows[0].empty()) return false;
+      name = ToUtf8(relation.Rows[0][0].AsString());
+      const ResultSet explained = owner_->Run("EXPLAIN (FORMAT JSON) " + sql_, params_);
+      for (const auto& row : explained.Rows)
+        if (!row.empty()) plan += ToUtf8(row[0].AsString());
+    } catch (const db::EDatabaseError&) {
+      return false;
+    }
+    static constexpr std::string_view kRepeating[] = {
+        "Nested Loop", "Hash Join", "Merge Join", "Append", "Merge Append", "Recursive Union", "SetOp",
+        "Function Scan", "Table Function Scan", "Values Scan", "CTE Scan", "WorkTable Scan",
+        "Named Tuplestore Scan", "Foreign Scan", "Custom Scan", "ProjectSet"};
+    int scans = 0;
+    // Each "key": "value" pair of the plan's text.
+    auto values = [&plan](std::string_view key, const std::function<bool(std::string_view)>& each) {
+      const std::string marker = "\"" + std::string(key) + "\": \"";
+      for (std::size_t at = plan.find(marker); at != std::string::npos; at = plan.find(marker, at + 1)) {
+        const std::size_t start = at + marker.size();
+        const std::size_t end = plan.find('"', start);
+        if (end == std::string::npos || !each(std::string_view(plan).substr(start, end - start))) return false;
+      }
+      return true;
+    };
+    const bool plain = values("Node Type", [](std::string_view type) {
+      return std::find(std::begin(kRepeating), std::end(kRepeating), type) == std::end(kRepeating);
+    });
+    const bool ownTable = values("Relation Name", [&](std::string_view relation) {
+      ++scans;
+      return relation == name;
+    });
+    return plain && ownTable && scans == 1 && plan.find("\"Subplan Name\"") == std::string::npos;
   }
 
   void DetachFromOwner() {
@@ -767,9 +812,12 @@ class PgCursor final : public DriverCursor {
                                  : "FETCH FORWARD ALL FROM " + name_,
                         {});
         all = from == 0 && (span == 0 || static_cast<Int64>(near.Rows.size()) < span);
+        bool unsure = false;
         const std::ptrdiff_t next =
             PlaceAfter(anchor_, near.Rows, [](const rtl::Variant& a, const rtl::Variant& b) { return a == b; },
-                       key, anchorAt_ + 1 - from);
+                       key, anchorAt_ + 1 - from, anchorAlike_, &unsure);
+        // Rows alike in every value left the place open: kept by position.
+        if (unsure) ++placesByPosition_;
         if (next < 0) return false;
         const Int64 moved = from + next - (anchorAt_ + 1);
         shift_ += moved;
@@ -778,21 +826,52 @@ class PgCursor final : public DriverCursor {
         return true;
       };
       // The last rows given are looked for a little before and after their
-      // place, then, when they are not there, among all rows.
+      // place; when they are not there (gone, or moved far), the rows that
+      // come before them in the statement's order are counted, where the
+      // order sets every row apart.
       constexpr Int64 kNear = 512;
       const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
       bool all = false;
-      if (!look(from, anchorAt_ + kNear + 1 + static_cast<Int64>(kPlaceRows) - from, all) && !all) look(0, 0, all);
-      // All gone (changed or deleted): on from the place it had.
+      Int64 place = 0;
+      if (!look(from, anchorAt_ + kNear + 1 + static_cast<Int64>(kPlaceRows) - from, all) && !all &&
+          seekPlace(place)) {
+        const Int64 moved = place - (anchorAt_ + 1);
+        shift_ += moved;
+        anchorAt_ += moved;
+        at += moved;
+      }
+      // All gone (changed or deleted), where the order does not tell: on
+      // from the place it had.
     }
     owner_->Run("MOVE ABSOLUTE " + std::to_string(at) + " IN " + name_, {});
     delivered_ = at;
+  }
+  // The rows that come no later in the statement's order than the last row
+  // given: where the row after it stands now. False when no seek was given
+  // or the order does not set the rows apart.
+  bool seekPlace(Int64& place) {
+    if (!placeSeek_ || anchor_.empty()) return false;
+    std::string sql;
+    std::vector<BindValue> binds;
+    if (!placeSeek_(KeyColumns(), anchor_.back(), sql, binds)) return false;
+    const ResultSet counted = owner_->Run(sql, binds);
+    if (counted.Rows.empty() || counted.Rows[0].empty()) return false;
+    place = counted.Rows[0][0].AsInt64();
+    return true;
   }
   // The rows just given (the last of them at delivered_ - 1) among the last
   // rows given.
   void keepAnchor(const std::vector<std::vector<rtl::Variant>>& rows) {
     if (rows.empty() || !inTransaction_) return;
     const std::size_t n = rows.size();
+    // The rows alike before the last one, counted on from the rows before
+    // when these follow them.
+    const Int64 firstAt = delivered_ - static_cast<Int64>(n);
+    const bool follows = !anchor_.empty() && anchorAt_ == firstAt - 1;
+    anchorAlike_ = follows || firstAt == 0
+                       ? AlikeBefore(rows, 0, follows ? &anchor_.back() : nullptr, anchorAlike_,
+                                     [](const rtl::Variant& a, const rtl::Variant& b) { return a == b; })
+                       : -1;
     for (std::size_t r = n > kPlaceRows ? n - kPlaceRows : 0; r < n; ++r)
       KeepPlaceRow(anchor_, anchorAt_, rows[r], delivered_ - static_cast<Int64>(n - r));
   }
@@ -810,6 +889,7 @@ class PgCursor final : public DriverCursor {
   // another, the last of them at anchorAt_ of the rows as declared now.
   std::vector<std::vector<rtl::Variant>> anchor_;
   std::ptrdiff_t anchorAt_ = -1;
+  std::ptrdiff_t anchorAlike_ = -1;  // rows alike in every value to the last of them right before it
   std::vector<std::size_t> key_;  // KeyColumns, once asked
   bool keyKnown_ = false;
 };

@@ -124,6 +124,8 @@ bool appendBind(db::TFieldType type, const rtl::Variant& v, std::vector<BindValu
 
 }  // namespace
 
+BindValue BindField(db::TFieldType type, const rtl::Variant& v) { return bindField(type, v); }
+
 db::TFieldType FieldTypeOf(ColumnType type) {
   using enum db::TFieldType;
   switch (type) {
@@ -488,6 +490,11 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
 
 void TQuery::keepLastRows(const std::vector<std::vector<rtl::Variant>>& rows) {
   const std::size_t n = rows.size();
+  const bool follows = !lastSourceRows_.empty() && lastSourceAt_ == sourceRead_ - 1;
+  if (n > 0 && (follows || sourceRead_ == 0))
+    lastAlike_ = AlikeBefore(rows, 0, follows ? &lastSourceRows_.back() : nullptr, lastAlike_, sameValue);
+  else if (n > 0)
+    lastAlike_ = -1;
   for (std::size_t r = n > kPlaceRows ? n - kPlaceRows : 0; r < n; ++r)
     KeepPlaceRow(lastSourceRows_, lastSourceAt_, rows[r], sourceRead_ + static_cast<Int64>(r));
 }
@@ -495,6 +502,7 @@ void TQuery::keepLastRows(const std::vector<std::vector<rtl::Variant>>& rows) {
 void TQuery::takeRows(OpenedRows& opened) {
   lastSourceRows_.clear();
   lastSourceAt_ = -1;
+  lastAlike_ = -1;
   sourceRead_ = 0;
   keepLastRows(opened.Rows);
   cursorShift_ = 0;
@@ -510,6 +518,27 @@ void TQuery::takeRows(OpenedRows& opened) {
   cursorSql_ = std::move(opened.Sql);
   cursorCountSql_ = std::move(opened.CountSql);
   cursorBinds_ = std::move(opened.Binds);
+  cursorSeek_ = fetchOnDemand_ ? placeSeek() : DriverCursor::PlaceSeek();
+  if (cursor_) cursor_->SetPlaceSeek(cursorSeek_);
+}
+
+rtl::OwnedPtr<DriverCursor> TQuery::openCursorAgain() {
+  rtl::OwnedPtr<DriverCursor> cursor = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+  cursor->SetPlaceSeek(cursorSeek_);
+  return cursor;
+}
+
+bool TQuery::seekAfter(DriverCursor& cursor, const std::vector<rtl::Variant>& row, Int64& place) {
+  if (!cursorSeek_) return false;
+  std::string sql;
+  std::vector<BindValue> binds;
+  if (!cursorSeek_(cursor.KeyColumns(), row, sql, binds)) return false;
+  const ResultSet counted = connection_->Execute(std::string_view(sql), binds);
+  if (counted.Rows.empty() || counted.Rows[0].empty()) return false;
+  // Counted among the rows as they are now; the cursor's positions lie
+  // Shift() places before those.
+  place = counted.Rows[0][0].AsInt64() - cursor.Shift();
+  return true;
 }
 
 bool TQuery::StoreFetch(int count) {
@@ -572,7 +601,7 @@ void TQuery::ReadUnreadRecord(TRowId id) {
     // connection: one more, where the rows read next to the rows wanted
     // are found again (rows before them may have changed meanwhile).
     if (!connection_->Connected()) connection_->Open();
-    cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+    cursor_ = openCursorAgain();
     cursorAt_ = 0;
     gapShift_ = 0;
     gapMoved_ = cursor_->CanSeek();
@@ -610,7 +639,7 @@ void TQuery::ReadUnreadRecord(TRowId id) {
     // place again.
     gapMoved_ = true;
     if (cursor_->Ended()) {
-      cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+      cursor_ = openCursorAgain();
       cursorAt_ = 0;
     }
     placeGapCursor(first, count);
@@ -704,23 +733,30 @@ void TQuery::placeGapCursor(Int64 first, Int64 count) {
       if (up) {
         // The place found is that of the row before the nearest of them.
         std::reverse(near.begin(), near.end());
-        const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, last - (expected - 1));
+        bool unsure = false;
+        const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, last - (expected - 1), -1, &unsure);
+        if (unsure) ++placesByPosition_;
         if (next >= 0) gapShift_ = last - next - (expected - 1);
         return next >= 0;
       }
-      const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, expected + 1 - from);
+      bool unsure = false;
+      const std::ptrdiff_t next = PlaceAfter(given, near, sameValue, key, expected + 1 - from,
+                                             before < 0 ? lastAlike_ : -1, &unsure);
+      if (unsure) ++placesByPosition_;
       if (next >= 0) gapShift_ = from + next - (expected + 1);
       return next >= 0;
     }
     return false;
   };
   bool all = false;
-  // Not near where they were: looked for among all the rows, read again.
-  if (!look(false, all) && !all) look(true, all);
+  // Not near where they were (gone, or moved far): the rows up to the
+  // nearest of them are counted where the order sets every row apart.
+  Int64 place = 0;
+  if (!look(false, all) && !all && seekAfter(*cursor_, given.back(), place)) gapShift_ = place - 1 - expected;
   // All gone (changed or deleted): by row number.
   if (cursor_->Ended()) {
     // The look went on to the end of the rows: one more, for the rows wanted.
-    cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+    cursor_ = openCursorAgain();
     cursorAt_ = 0;
   }
 }
@@ -731,7 +767,7 @@ void TQuery::resumeCursor() {
   // The unread records open a cursor of their own when they are read, and
   // find their place there.
   if (gapFirstId_ != 0) return;
-  std::unique_ptr<DriverCursor> fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+  std::unique_ptr<DriverCursor> fresh = openCursorAgain();
   // Rows before its place may have changed meanwhile: it goes on after the
   // last rows read, found again a little before or after their place.
   Int64 at = sourceRead_;
@@ -742,22 +778,24 @@ void TQuery::resumeCursor() {
     std::vector<std::vector<rtl::Variant>> near;
     const bool more = connection_->FetchAt(
         *fresh, from, static_cast<std::size_t>(sourceRead_ + kNear + static_cast<Int64>(kPlaceRows) - from), near);
-    std::ptrdiff_t next = PlaceAfter(lastSourceRows_, near, sameValue, key, sourceRead_ - from);
+    bool unsure = false;
+    const std::ptrdiff_t next =
+        PlaceAfter(lastSourceRows_, near, sameValue, key, sourceRead_ - from, lastAlike_, &unsure);
+    // Rows alike in every value left the place open: kept by position.
+    if (unsure) ++placesByPosition_;
+    Int64 place = 0;
     if (next >= 0) {
       at = from + next;
-    } else if (from > 0 || more) {
-      // Not near where they were: looked for among all the rows, read again.
-      near.clear();
-      if (fresh->Ended()) fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
-      connection_->FetchAt(*fresh, 0, static_cast<std::size_t>(INT32_MAX), near);
-      next = PlaceAfter(lastSourceRows_, near, sameValue, key, sourceRead_);
-      if (next >= 0) at = next;
+    } else if ((from > 0 || more) && seekAfter(*fresh, lastSourceRows_.back(), place)) {
+      // Not near where they were (gone, or moved far): the rows up to them
+      // counted where the order sets every row apart.
+      at = place;
     }
     // All gone (changed or deleted): on from the place it had. The row
     // before is read again, so that the cursor stands there.
     // A look that went on to the end of the rows: one more cursor for it.
     near.clear();
-    if (fresh->Ended()) fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
+    if (fresh->Ended()) fresh = openCursorAgain();
     connection_->FetchAt(*fresh, at - 1, 1, near);
   } else {
     std::vector<std::vector<rtl::Variant>> skipped;
@@ -807,6 +845,8 @@ void TQuery::CloseData() {
   cursorShift_ = 0;
   lastSourceRows_.clear();
   lastSourceAt_ = -1;
+  lastAlike_ = -1;
+  placesByPosition_ = 0;
   gapShift_ = 0;
   gapMoved_ = false;
   gapChanges_ = 0;

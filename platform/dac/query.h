@@ -70,6 +70,12 @@ class TQuery : public db::TCustomMemDataSet {
   void SetFetchOnDemand(bool value) { fetchOnDemand_ = value; }
   // Rows read from the source since Open (tests and tools).
   Int64 RowsRead() const { return sourceRead_; }
+  // How often, since Open, finding its place again after rows before it
+  // changed it met rows alike in every value it could not tell apart (no
+  // key, and the rows alike before its place not all seen): the place was
+  // then kept by its position, which may stand on another of those rows.
+  // The cursor's own finding counts too.
+  Int64 PlacesByPosition() const { return placesByPosition_ + (cursor_ ? cursor_->PlacesByPosition() : 0); }
 
   // --- writing rows
   // The table written by posts and applied updates ("schema.table").
@@ -133,7 +139,9 @@ class TQuery : public db::TCustomMemDataSet {
   // The statement wrapped for the source order and filter, its values
   // appended to `binds` (which holds the statement's own).
   // With `count`, the statement counting those rows (no order).
-  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count = false) const;
+  // `filtered` tells whether a filter was written into it.
+  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count = false,
+                        bool* filtered = nullptr) const;
   // The statement's own ORDER BY as terms of the wrapping statement; false
   // when a term is not a result column.
   bool ownOrderTerms(std::vector<String>& terms) const;
@@ -167,6 +175,14 @@ class TQuery : public db::TCustomMemDataSet {
   // of the gap: the read rows nearest before or after them are found among
   // its rows, and gapShift_ tells where they are now.
   void placeGapCursor(Int64 first, Int64 count);
+  // The cursor over the rest again, its place seek given.
+  rtl::OwnedPtr<DriverCursor> openCursorAgain();
+  // How a cursor of the statement as it reads now (order and filter) counts
+  // the rows up to a given row: empty when its order names no column.
+  DriverCursor::PlaceSeek placeSeek() const;
+  // Where the row after `row` stands now among the cursor's rows, counted
+  // by the place seek; false when the order does not tell.
+  bool seekAfter(DriverCursor& cursor, const std::vector<rtl::Variant>& row, Int64& place);
   // The writer for the current field definitions and target, kept while the
   // query stays open so that its statement texts are built once.
   RowWriter& writer();
@@ -200,6 +216,7 @@ class TQuery : public db::TCustomMemDataSet {
   std::string cursorSql_;
   std::string cursorCountSql_;
   std::vector<BindValue> cursorBinds_;
+  DriverCursor::PlaceSeek cursorSeek_;  // placeSeek() for the cursor's statement
   Int64 sourceRead_ = 0;
   // After StoreReserveRest: the records from gapFirstId_ on stand for the
   // source's rows from gapSource_ on, read as they are looked at.
@@ -214,6 +231,9 @@ class TQuery : public db::TCustomMemDataSet {
   // The last rows read in order, found again by a cursor opened again; the
   // last of them is source row lastSourceAt_.
   std::vector<std::vector<rtl::Variant>> lastSourceRows_;
+  // Rows alike in every value to the last of them right before it (-1: not known).
+  std::ptrdiff_t lastAlike_ = -1;
+  Int64 placesByPosition_ = 0;
   std::ptrdiff_t lastSourceAt_ = -1;
   // The rows of the cursor that reads the unread records lie this many
   // places after those the records stand for (a cursor opened again after

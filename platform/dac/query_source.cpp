@@ -300,7 +300,8 @@ String TQuery::SourceSQL(std::vector<BindValue>* extraBinds) const {
   return rtl::Utf8ToString(sql);
 }
 
-std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count) const {
+std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count, bool* filtered) const {
+  if (filtered) *filtered = false;
   const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
   String sql = count ? CountSQL(statement) : u"select * from (" + sourceTrimmed(statement) + u"\n) src";
   if (!sourceFilter_.empty()) {
@@ -308,6 +309,7 @@ std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& bi
     SourceFilterTarget target(FieldDefs(), connection_->Driver(), style, binds);
     const String where = filter->WriteSql(target, FormatSettings());
     if (!where.empty()) sql += u" where " + where;
+    if (filtered) *filtered = !where.empty();
   }
   if (!sourceOrder_.empty() && !count) {
     String order;
@@ -371,6 +373,112 @@ void TQuery::SetSourceFilter(const String& filter, db::TFilterOptions options) {
     sourceFilterOptions_ = oldOptions;
     throw;
   }
+}
+
+// A field's value as a statement binds it (query.cpp).
+BindValue BindField(db::TFieldType type, const rtl::Variant& v);
+
+DriverCursor::PlaceSeek TQuery::placeSeek() const {
+  if (connection_ == nullptr) return {};
+  // The terms of the order the rows are read in: the source order's, then
+  // the statement's own.
+  struct Term {
+    std::size_t column;
+    String name;
+    bool ascending;
+    bool nullsFirst;
+    db::TFieldType type;
+  };
+  std::vector<Term> terms;
+  db::TFieldDefs* defs = FieldDefs();
+  for (const TSourceOrderField& f : sourceOrder_) {
+    db::TFieldDef* def = defs->FindDef(f.FieldName);
+    if (def == nullptr) return {};
+    // A NULL sorts below every value, as sourceSql writes it.
+    terms.push_back({static_cast<std::size_t>(def->Index()), QuoteSqlIdentifier(def->Name()), !f.Descending,
+                     !f.Descending, def->DataType()});
+  }
+  std::vector<String> own;
+  if (!ownOrderTerms(own)) return {};
+  // The server sorts NULL above every value unless told, the embedded
+  // engine below.
+  const bool nullsHigh = connection_->Driver() == DriverKind::PostgreSQL;
+  for (const String& term : own) {
+    std::vector<SourceToken> tokens;
+    if (!sourceTokens(term, tokens) || tokens.empty() || tokens[0].kind != SourceToken::Kind::Number) return {};
+    Int64 position = 0;
+    if (!rtl::TryStrToInt64(tokens[0].text, position) || position < 1 || position > defs->Count()) return {};
+    bool ascending = true;
+    int nulls = 0;  // 1 first, 2 last, 0 as the engine sorts them
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+      if (sourceIsWord(tokens[i], u"DESC")) ascending = false;
+      if (sourceIsWord(tokens[i], u"FIRST")) nulls = 1;
+      if (sourceIsWord(tokens[i], u"LAST")) nulls = 2;
+    }
+    db::TFieldDef* def = defs->Items(static_cast<int>(position - 1));
+    const bool nullsFirst = nulls != 0 ? nulls == 1 : ascending != nullsHigh;
+    terms.push_back({static_cast<std::size_t>(position - 1), QuoteSqlIdentifier(def->Name()), ascending, nullsFirst,
+                     def->DataType()});
+  }
+  if (terms.empty()) return {};
+  const PlaceholderStyle style = connection_->Placeholders();
+  std::vector<BindValue> base(parsed_.Names.size());
+  bool filtered = false;
+  String count = rtl::Utf8ToString(sourceSql(style, base, true, &filtered));
+  count += filtered ? u" and (" : u" where (";
+  // The statement's own values are bound when the seek runs.
+  base.erase(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(parsed_.Names.size()));
+  return [count = std::move(count), base = std::move(base), terms = std::move(terms), style,
+          statementBinds = bindParams()](const std::vector<std::size_t>& key, const std::vector<rtl::Variant>& row,
+                                         std::string& sql, std::vector<BindValue>& binds) {
+    // Only an order that sets every row apart places a row that is gone.
+    if (key.empty()) return false;
+    for (std::size_t k : key)
+      if (std::none_of(terms.begin(), terms.end(), [k](const Term& t) { return t.column == k; })) return false;
+    binds = statementBinds;
+    binds.insert(binds.end(), base.begin(), base.end());
+    auto mark = [&](const rtl::Variant& v, db::TFieldType type) {
+      binds.push_back(BindField(type, v));
+      return (style == PlaceholderStyle::DollarNumber ? u"$" : u"?") + rtl::IntToStr(static_cast<Int64>(binds.size()));
+    };
+    // Rows no later than `row`: before it in the first term, or equal there
+    // and no later in the rest.
+    String upTo;
+    String close;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      const Term& t = terms[i];
+      if (t.column >= row.size()) return false;
+      const rtl::Variant& v = row[t.column];
+      const bool null = rtl::VarIsNull(v) || rtl::VarIsEmpty(v);
+      // `bound`: the rows no later in this term alone, written so that an
+      // index on the column reads only those.
+      String before, equal, bound;
+      if (null) {
+        before = t.nullsFirst ? String(u"1 = 0") : t.name + u" IS NOT NULL";
+        equal = t.name + u" IS NULL";
+        bound = t.nullsFirst ? equal : String(u"1 = 1");
+      } else {
+        const String value = mark(v, t.type);
+        before = t.name + (t.ascending ? u" < " : u" > ") + value;
+        bound = t.name + (t.ascending ? u" <= " : u" >= ") + value;
+        // A key column holds no NULL: its bound stays one an index reads.
+        const bool keyed = std::find(key.begin(), key.end(), t.column) != key.end();
+        if (t.nullsFirst && !keyed) {
+          before = u"(" + t.name + u" IS NULL OR " + before + u")";
+          bound = u"(" + t.name + u" IS NULL OR " + bound + u")";
+        }
+        equal = t.name + u" = " + value;
+      }
+      if (i + 1 == terms.size()) {
+        upTo += bound;
+      } else {
+        upTo += bound + u" AND (" + before + u" OR (" + equal + u" AND (";
+        close += u")))";
+      }
+    }
+    sql = ToUtf8(count + upTo + close + u")");
+    return true;
+  };
 }
 
 bool TQuery::SourceDistinctValues(StringView fieldName, int limit, std::vector<rtl::Variant>& values) {

@@ -3,6 +3,7 @@
 // statement: rows before its place may have been written since, so counting
 // rows would skip or repeat some. The last few rows it read are looked for
 // instead; one of them changed or deleted meanwhile still leaves the others.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -49,6 +50,26 @@ bool SameKey(const Row& a, const Row& b, const std::vector<std::size_t>& key, Sa
   return true;
 }
 
+// How many rows alike in every value to the last of `rows` stand right
+// before it, where `rows` from `from` on were read just after `previous`
+// (null at the start of the result) which had `previousAlike` rows alike
+// right before it (-1: not known). -1 when the run of them goes back past
+// what is known.
+template <class Row, class Same>
+std::ptrdiff_t AlikeBefore(const std::vector<Row>& rows, std::size_t from, const Row* previous,
+                           std::ptrdiff_t previousAlike, Same same) {
+  if (rows.size() <= from) return previousAlike;
+  const Row& last = rows.back();
+  std::ptrdiff_t alike = 0;
+  std::size_t r = rows.size() - 1;
+  while (r > from && SameRow(rows[r - 1], last, same)) {
+    --r;
+    ++alike;
+  }
+  if (r > from || previous == nullptr || !SameRow(*previous, last, same)) return alike;
+  return previousAlike < 0 ? -1 : alike + 1 + previousAlike;
+}
+
 // `given`: the last rows a reader read, in order and one after another;
 // `rows`: rows of the new run, in order, from some place on; `key`: the
 // columns that tell the statement's rows apart (none when not known);
@@ -60,11 +81,16 @@ bool SameKey(const Row& a, const Row& b, const std::vector<std::size_t>& key, Sa
 // was deleted or moved away, whatever values the row now after it shares.
 // Without one, each given after the one found keeps its place after it when
 // the row standing there kept most of its values (changed), none when it
-// went; of rows alike in every value, the one nearest the expected place is
-// taken.
+// went. Where the values leave more than one place, `alike` (how many rows
+// alike in every value to the last of `given` stood right before it; -1:
+// not known) picks the one with as many alike rows before it; when that does
+// not settle it the place is kept by position (`expected`) and `unsure`,
+// when given, is set: which of the rows alike it stood on is not known.
 template <class Row, class Same>
 std::ptrdiff_t PlaceAfter(const std::vector<Row>& given, const std::vector<Row>& rows, Same same,
-                          const std::vector<std::size_t>& key, std::ptrdiff_t expected) {
+                          const std::vector<std::size_t>& key, std::ptrdiff_t expected, std::ptrdiff_t alike = -1,
+                          bool* unsure = nullptr) {
+  if (unsure) *unsure = false;
   for (std::size_t k = given.size(); k-- > 0;) {
     if (!key.empty()) {
       std::ptrdiff_t found = -1;
@@ -76,22 +102,34 @@ std::ptrdiff_t PlaceAfter(const std::vector<Row>& given, const std::vector<Row>&
         if (twice) break;
       }
       // A key seen twice is no key of these rows: their values tell.
-      if (twice) return PlaceAfter(given, rows, same, {}, expected);
+      if (twice) return PlaceAfter(given, rows, same, {}, expected, alike, unsure);
       if (found >= 0) return found + 1;
       continue;
     }
-    std::ptrdiff_t best = -1;
+    // Each place the values allow, and whether the rows alike before the
+    // one found count as many as stood before the last given.
+    std::ptrdiff_t first = -1, counted = -1;
+    std::size_t places = 0, countedPlaces = 0;
+    const bool last = k + 1 == given.size();
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (!SameRow(given[k], rows[i], same)) continue;
       std::size_t next = i + 1;
       for (std::size_t g = k + 1; g < given.size() && next < rows.size(); ++g)
         if (KeptMostValues(given[g], rows[next], same)) ++next;
       const std::ptrdiff_t place = static_cast<std::ptrdiff_t>(next);
-      if (best < 0 || (place > expected ? place - expected : expected - place) <
-                          (best > expected ? best - expected : expected - best))
-        best = place;
+      if (places++ == 0) first = place;
+      if (last && alike >= 0) {
+        std::size_t r = i;
+        while (r > 0 && SameRow(rows[r - 1], rows[i], same)) --r;
+        // A run that reaches the first row may begin before it: not counted.
+        if (r > 0 && static_cast<std::ptrdiff_t>(i - r) == alike && countedPlaces++ == 0) counted = place;
+      }
     }
-    if (best >= 0) return best;
+    if (places == 0) continue;
+    if (places == 1) return first;
+    if (countedPlaces == 1) return counted;
+    if (unsure) *unsure = true;
+    return std::clamp<std::ptrdiff_t>(expected, 0, static_cast<std::ptrdiff_t>(rows.size()));
   }
   return -1;
 }

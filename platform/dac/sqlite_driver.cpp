@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <unordered_map>
 
 #include "platform/dac/driver.h"
 #include "platform/dac/errors.h"
@@ -579,12 +580,16 @@ AttachedFiles attachedFiles(sqlite3* db) {
 // pager gave it (SQLITE_FCNTL_DATA_VERSION).
 using FileVersions = std::vector<std::pair<std::string, unsigned>>;
 
-bool containsNow(std::string_view text) {
-  for (std::size_t i = 0; i + 3 <= text.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) == 'n' &&
-        std::tolower(static_cast<unsigned char>(text[i + 1])) == 'o' &&
-        std::tolower(static_cast<unsigned char>(text[i + 2])) == 'w')
-      return true;
+// Whether a text handed to a date function makes its answer follow the
+// clock or the zone the process runs in: 'now', 'localtime', 'utc'.
+bool readsClock(std::string_view text) {
+  static constexpr std::string_view kWords[] = {"now", "localtime", "utc"};
+  for (std::string_view word : kWords)
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+      std::size_t k = 0;
+      while (k < word.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == word[k]) ++k;
+      if (k == word.size()) return true;
+    }
   return false;
 }
 
@@ -593,13 +598,12 @@ bool containsNow(std::string_view text) {
 // those files do not.
 struct CountShape {
   std::vector<std::string> schemas;
-  // A clock, the session, chance or a virtual table answers in it.
+  // A clock, the session, chance or a virtual table answers in it, or a date
+  // function is handed a value the program's texts do not fix (a column,
+  // an expression): a stored 'now' reads the clock as well as a written one.
   bool changesByItself = false;
-  // It calls the engine's date and time functions with arguments: those
-  // read the clock when one of them is 'now'. Only the statement's texts and
-  // values are looked at; a stored value 'now' handed to them is not.
-  bool readsDates = false;
-  bool nowInText = false;  // a text of the program says 'now'
+  // A parameter is handed to a date function: its value tells.
+  bool datesReadParameters = false;
 };
 
 CountShape countShape(sqlite3* db, std::string_view sql) {
@@ -618,42 +622,112 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
   }
   auto columnText = [st](int c) {
     const unsigned char* t = sqlite3_column_text(st, c);
-    return t ? std::string_view(reinterpret_cast<const char*>(t)) : std::string_view();
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
   };
+  // How each register is written: by constants of the program's text, by
+  // a parameter, or by anything else (a column, an expression, a call).
+  enum : unsigned { kConstant = 1, kParameter = 2, kOther = 4 };
+  std::unordered_map<int, unsigned> writes;
+  auto wrote = [&writes](int first, int last, unsigned how) {
+    for (int r = first; r <= last && r - first < 4096; ++r) writes[r] |= how;
+  };
+  // Date calls with arguments: the first argument's register, how many,
+  // and the register of the answer.
+  struct DateCall {
+    int first, count, answer;
+  };
+  std::vector<DateCall> dateCalls;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const std::string_view opcode = columnText(1);
+    const std::string opcode = columnText(1);
+    const int p1 = sqlite3_column_int(st, 2), p2 = sqlite3_column_int(st, 3), p3 = sqlite3_column_int(st, 4);
     if (opcode == "Transaction") {
-      const char* schema = sqlite3_db_name(db, sqlite3_column_int(st, 2));
+      const char* schema = sqlite3_db_name(db, p1);
       if (schema && std::find(shape.schemas.begin(), shape.schemas.end(), schema) == shape.schemas.end())
         shape.schemas.emplace_back(schema);
     } else if (opcode == "VOpen" || opcode == "VFilter") {
       shape.changesByItself = true;  // a virtual table's rows are not in the files
-    } else if (opcode == "String8") {
-      shape.nowInText = shape.nowInText || containsNow(columnText(5));
+    } else if (opcode == "String8" || opcode == "String") {
+      wrote(p2, p2, readsClock(columnText(5)) ? kOther : kConstant);
+    } else if (opcode == "Integer" || opcode == "Int64" || opcode == "Real") {
+      wrote(p2, p2, kConstant);
+    } else if (opcode == "Null") {
+      wrote(p2, std::max(p2, p3), kConstant);
+    } else if (opcode == "Variable") {
+      wrote(p2, p2, kParameter);
+    } else if (opcode == "Copy" || opcode == "Move") {
+      wrote(p2, p2 + std::max(p3, 0), kOther);
+    } else if (opcode == "SCopy" || opcode == "Rowid" || opcode == "Sequence" || opcode == "Blob") {
+      wrote(p2, p2, kOther);
+    } else if (opcode == "Cast" || opcode == "RealAffinity") {
+      wrote(p1, p1, kOther);
     } else if (opcode == "Function" || opcode == "PureFunc" || opcode.substr(0, 3) == "Agg") {
-      // P4 reads "name(declared arguments)"; P2 is the first argument's
-      // register, 0 for a call with none.
-      const std::string_view call = columnText(5);
+      // P4 reads "name(declared arguments)" (-1 for the date functions,
+      // which take any number); P2 is the first argument's register and P1
+      // has a bit set for each argument fixed as the statement compiles (a
+      // text, a number, a parameter).
+      const std::string call = columnText(5);
       std::string name(call.substr(0, call.find('(')));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      const bool noArguments = sqlite3_column_int(st, 3) == 0;
+      // The arguments up to the last fixed one (one after it, not fixed,
+      // goes unseen).
+      int arguments = 0;
+      for (unsigned mask = static_cast<unsigned>(p1); mask != 0; mask >>= 1) ++arguments;
+      if (arguments > 0 && ((static_cast<unsigned>(p1) + 1) & static_cast<unsigned>(p1)) != 0)
+        arguments = -1;  // an argument before a fixed one is not fixed itself
+      const bool date = std::find(std::begin(kDates), std::end(kDates), name) != std::end(kDates);
+      if (opcode != "AggStep" && opcode != "AggInverse" && !date) wrote(p3, p3, kOther);
       if (std::find(std::begin(kChance), std::end(kChance), name) != std::end(kChance)) {
         shape.changesByItself = true;
-      } else if (std::find(std::begin(kDates), std::end(kDates), name) != std::end(kDates)) {
+      } else if (date) {
         // Without arguments they answer for 'now'.
-        if (opcode != "Function" || noArguments)
+        if (opcode != "Function" || arguments <= 0 || p2 == 0) {
           shape.changesByItself = true;
-        else
-          shape.readsDates = true;
+          wrote(p3, p3, kOther);
+        } else {
+          // Its answer is as fixed as its arguments (one date call handed
+          // to another).
+          dateCalls.push_back({p2, arguments, p3});
+        }
       } else {
         for (const RegisteredFunction& f : kFunctions)
           if (!f.deterministic && name == f.name) shape.changesByItself = true;
       }
+    } else if (p3 > 0) {
+      // Most other instructions that give a value put it in P3 (a column, an
+      // operator's result); one that only reads it there is taken as
+      // writing it too, which only counts the rows again.
+      wrote(p3, p3, kOther);
     }
   }
   if (rc != SQLITE_DONE) shape.changesByItself = true;
   sqlite3_finalize(st);
+  auto argumentsOf = [&writes](const DateCall& call) {
+    unsigned how = 0;
+    for (int r = call.first; r < call.first + call.count; ++r) {
+      const auto it = writes.find(r);
+      how |= it == writes.end() ? kOther : it->second;
+    }
+    return how;
+  };
+  // Answers handed on to other date calls, as deep as they nest.
+  for (std::size_t pass = 0; pass < dateCalls.size(); ++pass) {
+    bool changed = false;
+    for (const DateCall& call : dateCalls) {
+      const unsigned how = argumentsOf(call);
+      unsigned& answer = writes[call.answer];
+      if ((answer | how) != answer) {
+        answer |= how;
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+  for (const DateCall& call : dateCalls) {
+    const unsigned how = argumentsOf(call);
+    if (how & kOther) shape.changesByItself = true;
+    if (how & kParameter) shape.datesReadParameters = true;
+  }
   return shape;
 }
 
@@ -669,6 +743,12 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
 struct Reader {
   static constexpr std::size_t kKeptStatements = 8;
   DbHandle db;
+  // Inside a transaction the connection's own handle serves instead (only
+  // it sees the transaction's rows): not owned, never kept for another
+  // cursor, and its counts are not kept (its own writes leave the files'
+  // versions as they were).
+  sqlite3* borrowed = nullptr;
+  sqlite3* handle() const { return borrowed ? borrowed : db.get(); }
   Session session;
   AttachedFiles files;  // those of the connection as the reader was opened
   std::vector<std::pair<std::string, sqlite3_stmt*>> kept;  // most recently used last
@@ -703,7 +783,7 @@ struct Reader {
       return stmt;
     }
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v3(db.get(), text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+    rc = sqlite3_prepare_v3(handle(), text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                             nullptr);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(stmt);
@@ -719,7 +799,7 @@ struct Reader {
       return shapes.back().second;
     }
     if (shapes.size() == kKeptCounts) shapes.erase(shapes.begin());
-    shapes.emplace_back(std::string(sql), countShape(db.get(), sql));
+    shapes.emplace_back(std::string(sql), countShape(handle(), sql));
     return shapes.back().second;
   }
   // The versions the files `shape` reads have in the read transaction open
@@ -727,9 +807,9 @@ struct Reader {
   bool versionsNow(const CountShape& shape, FileVersions& out) const {
     out.clear();
     for (const std::string& schema : shape.schemas) {
-      if (sqlite3_txn_state(db.get(), schema.c_str()) != SQLITE_TXN_READ) return false;
+      if (sqlite3_txn_state(handle(), schema.c_str()) != SQLITE_TXN_READ) return false;
       unsigned version = 0;
-      if (sqlite3_file_control(db.get(), schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+      if (sqlite3_file_control(handle(), schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
         return false;
       out.emplace_back(schema, version);
     }
@@ -750,13 +830,12 @@ struct Reader {
   // open now, unless the count may change while the files stay as they are.
   void keepCount(std::string_view sql, const std::vector<BindValue>& params, Int64 rows) {
     std::erase_if(counts, [&](const KeptCount& k) { return k.sql == sql && sameBinds(k.params, params); });
+    if (borrowed) return;
     const CountShape& shape = shapeOf(sql);
     if (shape.changesByItself) return;
-    if (shape.readsDates) {
-      if (shape.nowInText) return;
+    if (shape.datesReadParameters)
       for (const BindValue& p : params)
-        if (p.Type == BindValue::Kind::Text && containsNow(p.Bytes)) return;
-    }
+        if ((p.Type == BindValue::Kind::Text || p.Type == BindValue::Kind::Blob) && readsClock(p.Bytes)) return;
     KeptCount kept{std::string(sql), params, {}, rows};
     if (!versionsNow(shape, kept.versions)) return;
     if (counts.size() == kKeptCounts) counts.erase(counts.begin());
@@ -881,13 +960,86 @@ DbHandle openReader(const fs::path& dir, const AttachedFiles& files) {
   return db;
 }
 
-// The result columns of `stmt` that hold the primary key of the one table
-// its columns come from, when all of that key is among them; empty when
+// Whether `stmt`, as the engine compiled it, gives each row of `table`
+// (in `schema`) at most once: the only rows it steps through one after
+// another are that table's (through the table or one of its indexes), in
+// one loop; other tables are at most looked up by rowid, one row each. A
+// join that may match a row more than once, a second pass over the table,
+// a virtual table or a subquery over another table fail it, as do
+// statements the engine will not explain.
+bool rowsOnceEach(sqlite3* db, sqlite3_stmt* stmt, const char* schema, const char* table) {
+  const char* text = sqlite3_sql(stmt);
+  if (!text) return false;
+  // The table's own pages: its rows and its indexes.
+  std::vector<int> roots;
+  {
+    std::string quoted = "\"";
+    for (const char* c = schema; *c; ++c) quoted += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+    quoted += '"';
+    const std::string sql = "select rootpage from " + quoted + ".sqlite_schema where tbl_name = ?1";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      return false;
+    }
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) roots.push_back(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+  }
+  int schemaIndex = -1;
+  for (int i = 0; sqlite3_db_name(db, i); ++i)
+    if (std::strcmp(sqlite3_db_name(db, i), schema) == 0) schemaIndex = i;
+  const std::string explain = std::string("EXPLAIN ") + text;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, explain.c_str(), -1, &st, nullptr) != SQLITE_OK || !st) {
+    sqlite3_finalize(st);
+    return false;
+  }
+  std::unordered_map<int, bool> opened;  // cursor -> whether it reads the table's pages
+  std::vector<int> loops;                // cursors stepped on by Next or Prev
+  bool once = true;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const unsigned char* op = sqlite3_column_text(st, 1);
+    const std::string_view opcode = op ? reinterpret_cast<const char*>(op) : "";
+    const int p1 = sqlite3_column_int(st, 2), p2 = sqlite3_column_int(st, 3), p3 = sqlite3_column_int(st, 4);
+    if (opcode == "OpenRead" || opcode == "OpenWrite" || opcode == "ReopenIdx") {
+      opened[p1] = p3 == schemaIndex && std::find(roots.begin(), roots.end(), p2) != roots.end();
+    } else if (opcode == "OpenEphemeral" || opcode == "OpenAutoindex" || opcode == "OpenDup") {
+      // Rows a subquery or a view kept aside, stepped through beside the
+      // table's: they may pair with each of its rows. A list of values kept
+      // as an index (an IN list) only picks rows.
+      const unsigned char* p4 = sqlite3_column_text(st, 5);
+      if (opcode != "OpenEphemeral" || !p4 || p4[0] != 'k') opened[p1] = false;
+    } else if (opcode == "InitCoroutine") {
+      once = false;  // a subquery's rows handed one by one, alongside others maybe
+    } else if (opcode == "Next" || opcode == "Prev") {
+      if (std::find(loops.begin(), loops.end(), p1) == loops.end()) loops.push_back(p1);
+    } else if (opcode == "VNext" || opcode == "VOpen") {
+      once = false;  // a virtual table's rows may repeat any of them
+    }
+  }
+  if (rc != SQLITE_DONE) once = false;
+  sqlite3_finalize(st);
+  int tableLoops = 0;
+  for (int cursor : loops) {
+    const auto it = opened.find(cursor);
+    if (it == opened.end()) continue;  // the engine's own (sorter, IN list, materialized rows)
+    if (!it->second) return false;     // rows of another table stepped through
+    ++tableLoops;
+  }
+  return once && tableLoops <= 1;
+}
+
+// The result columns of `stmt` that hold the primary key (or the rowid) of
+// the one table its columns come from, when all of that key is among them
+// and the statement gives each of that table's rows at most once; empty when
 // none is known (an expression only, two tables, a table without a declared
-// key or part of its key not read).
+// key, part of its key not read, a join that may repeat a row).
 std::vector<std::size_t> statementKey(sqlite3* db, sqlite3_stmt* stmt) {
   std::vector<std::size_t> key;
   std::vector<std::string> keyNames;
+  std::ptrdiff_t rowid = -1;
   const char* schema = nullptr;
   const char* table = nullptr;
   const int columns = sqlite3_column_count(stmt);
@@ -903,10 +1055,18 @@ std::vector<std::size_t> statementKey(sqlite3* db, sqlite3_stmt* stmt) {
     if (sqlite3_table_column_metadata(db, d, t, origin, nullptr, nullptr, nullptr, &primary, nullptr) != SQLITE_OK)
       return {};
     if (!primary) continue;
+    // The rowid of a table with no key of its own tells its rows apart alone.
+    if (sqlite3_stricmp(origin, "rowid") == 0 || sqlite3_stricmp(origin, "oid") == 0 ||
+        sqlite3_stricmp(origin, "_rowid_") == 0) {
+      if (rowid < 0) rowid = c;
+      continue;
+    }
     key.push_back(static_cast<std::size_t>(c));
     if (std::find(keyNames.begin(), keyNames.end(), origin) == keyNames.end()) keyNames.emplace_back(origin);
   }
-  if (key.empty()) return {};
+  if (key.empty() && rowid < 0) return {};
+  if (!rowsOnceEach(db, stmt, schema, table)) return {};
+  if (rowid >= 0) return {static_cast<std::size_t>(rowid)};
   sqlite3_stmt* count = nullptr;
   if (sqlite3_prepare_v2(db, "select count(*) from pragma_table_info(?1, ?2) where pk > 0", -1, &count, nullptr) !=
       SQLITE_OK) {
@@ -931,7 +1091,7 @@ class SQLiteCursor final : public DriverCursor {
   SQLiteCursor(std::unique_ptr<Reader> reader, std::weak_ptr<ReaderPool> pool, std::string_view sql,
                const std::vector<BindValue>& params, std::string_view countSql)
       : reader_(std::move(reader)), pool_(std::move(pool)), sql_(sql), countSql_(countSql), params_(params) {
-    db_ = reader_->db.get();
+    db_ = reader_->handle();
     int rc = SQLITE_OK;
     stmt_ = reader_->take(sql_, rc);
     if (rc != SQLITE_OK) fail(db_);
@@ -947,6 +1107,13 @@ class SQLiteCursor final : public DriverCursor {
   }
   ~SQLiteCursor() override { finish(); }
 
+  // The connection is going: a cursor on its own handle lets go of its
+  // statement and reads no more.
+  void DropBorrowed() {
+    if (!reader_ || !reader_->borrowed) return;
+    finish();
+    Detach();
+  }
   // Ends the read transaction the half-read statement holds.
   void Park() {
     // Not from inside its own step (a function the statement calls).
@@ -983,7 +1150,7 @@ class SQLiteCursor final : public DriverCursor {
     }
     if (std::shared_ptr<ReaderPool> pool = pool_.lock()) {
       std::erase(pool->open, this);
-      if (pool->idle.size() < ReaderPool::kIdleReaders) {
+      if (pool->idle.size() < ReaderPool::kIdleReaders && !reader_->borrowed) {
         reader_->give(sql_, std::exchange(stmt, nullptr));
         pool->idle.push_back(std::move(reader_));
       }
@@ -1008,6 +1175,10 @@ class SQLiteCursor final : public DriverCursor {
       if (sqlite3_file_control(db_, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) version = 0;
       out.emplace_back(schema, version);
     }
+    // The connection's own writes leave the versions as they were, and a
+    // rollback takes its writes back unseen: on its own handle each run
+    // looks for its place again.
+    if (reader_ && reader_->borrowed) out.emplace_back("", ++ownRuns_);
   }
   // Steps on to row `index` of the statement's present run.
   void stepTo(Int64 index) {
@@ -1022,6 +1193,34 @@ class SQLiteCursor final : public DriverCursor {
       ++delivered_;
       rc_ = sqlite3_step(stmt_);
     }
+  }
+  // The rows of the present run that come no later in the statement's
+  // order than the last row given (counted in the run's snapshot): where
+  // the row after it stands now. False when no seek was given or the order
+  // does not set the rows apart.
+  bool seekPlace(Int64& place) {
+    if (!placeSeek_ || anchor_.empty() || columns_.size() != anchor_.back().size()) return false;
+    std::vector<rtl::Variant> row;
+    row.reserve(columns_.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c) row.push_back(convert(anchor_.back()[c], columns_[c]));
+    std::string sql;
+    std::vector<BindValue> binds;
+    if (!placeSeek_(KeyColumns(), row, sql, binds)) return false;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = reader_->take(sql, rc);
+    if (!st) return false;
+    bool counted = false;
+    try {
+      bindStatement(db_, st, binds);
+      if (sqlite3_step(st) == SQLITE_ROW) {
+        place = sqlite3_column_int64(st, 0);
+        counted = true;
+      }
+    } catch (const db::EDatabaseError&) {
+      counted = false;
+    }
+    reader_->give(sql, st);
+    return counted;
   }
   // The row just given (at delivered_ - 1) among the last rows given.
   void keepAnchor(const std::vector<RawValue>& row) { KeepPlaceRow(anchor_, anchorAt_, row, delivered_ - 1); }
@@ -1048,6 +1247,12 @@ class SQLiteCursor final : public DriverCursor {
   std::ptrdiff_t anchorAt_ = -1;
   std::vector<std::size_t> key_;  // KeyColumns, once asked
   bool keyKnown_ = false;
+  // Rows alike in every value to the last one given right before it (-1:
+  // not known); that row, and where it stood.
+  std::ptrdiff_t anchorAlike_ = -1;
+  unsigned ownRuns_ = 0;  // runs on the connection's own handle
+  std::vector<rtl::Variant> lastRow_;
+  Int64 lastRowAt_ = -1;
 };
 
 bool sameRaw(const RawValue& a, const RawValue& b) {
@@ -1083,23 +1288,31 @@ void SQLiteCursor::resume(Int64 target) {
         ++delivered_;
         rc_ = sqlite3_step(stmt_);
       }
-      const std::ptrdiff_t next = PlaceAfter(anchor_, rows, sameRaw, key, anchorAt_ + 1 - from);
+      bool unsure = false;
+      const std::ptrdiff_t next = PlaceAfter(anchor_, rows, sameRaw, key, anchorAt_ + 1 - from, anchorAlike_, &unsure);
+      // Rows alike in every value left the place open: kept by position.
+      if (unsure) ++placesByPosition_;
       if (next < 0) return false;
       const Int64 moved = from + next - (anchorAt_ + 1);
       shift_ += moved;
       anchorAt_ += moved;
+      lastRowAt_ += moved;
       return true;
     };
     // Changes came in: the last rows given are looked for a little before
-    // and after their place, then, when they are not there, among all rows.
+    // and after their place; when they are not there (gone, or moved far),
+    // the rows that come before them in the statement's order are counted,
+    // where the order sets every row apart.
     constexpr Int64 kNear = 512;
     const Int64 from = std::max<Int64>(anchorAt_ - kNear, 0);
     found = look(from, anchorAt_ + kNear + static_cast<Int64>(kPlaceRows));
-    if (!found && (from > 0 || rc_ == SQLITE_ROW)) {
-      sqlite3_reset(stmt_);
-      stepping_ = false;
-      delivered_ = 0;
-      found = look(0, -1);
+    Int64 place = 0;
+    if (!found && (from > 0 || rc_ == SQLITE_ROW) && seekPlace(place)) {
+      const Int64 moved = place - (anchorAt_ + 1);
+      shift_ += moved;
+      anchorAt_ += moved;
+      lastRowAt_ += moved;
+      found = true;
     }
   }
   // All gone (changed or deleted): on from the place it had.
@@ -1117,6 +1330,20 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
   rtl::ScopedValue<bool> reading(reading_, true);
   if (parked_) resume();
   if (!stepping_) stepTo(delivered_);
+  // The rows alike before the last one given, counted on from the page
+  // before when this one follows it.
+  const std::size_t start = rows.size();
+  const Int64 firstAt = delivered_;
+  rtl::ScopeExit alike([&] {
+    if (rows.size() == start) return;
+    const bool follows = lastRowAt_ >= 0 && lastRowAt_ == firstAt - 1;
+    anchorAlike_ = follows || firstAt == 0
+                       ? AlikeBefore(rows, start, follows ? &lastRow_ : nullptr, anchorAlike_,
+                                     [](const rtl::Variant& a, const rtl::Variant& b) { return a == b; })
+                       : -1;
+    lastRow_ = rows.back();
+    lastRowAt_ = delivered_ - 1;
+  });
   const int columns = sqlite3_column_count(stmt_);
   std::vector<RawValue> cell(static_cast<std::size_t>(columns));
   std::vector<ColumnDesc> cols;
@@ -1294,6 +1521,7 @@ SQLiteConnection::SQLiteConnection(const ConnectSettings& settings) {
 }
 
 SQLiteConnection::~SQLiteConnection() {
+  for (SQLiteCursor* cursor : std::vector<SQLiteCursor*>(readers_->open)) cursor->DropBorrowed();
   for (Cached& c : cache_) sqlite3_finalize(c.stmt);
   for (Cached& c : inUse_) sqlite3_finalize(c.stmt);
 }
@@ -1502,8 +1730,18 @@ bool endsTransaction(std::string_view sql) {
 std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
                                                            const std::vector<BindValue>& params,
                                                            std::string_view countSql) {
-  if (beginPending_ || !sqlite3_get_autocommit(db_.get())) return DriverConnection::OpenCursor(sql, params);
   std::unique_ptr<SQLiteCursor> cursor;
+  if (beginPending_ || !sqlite3_get_autocommit(db_.get())) {
+    // Inside a transaction only this connection sees its rows: the cursor
+    // steps its statement here, set aside whenever another statement runs
+    // (so that a write never meets it half-read) and stepped on from its
+    // place as outside one.
+    if (beginPending_) beginWith({});
+    parkCursors();
+    auto reader = std::make_unique<Reader>();
+    reader->borrowed = db_.get();
+    return std::make_unique<SQLiteCursor>(std::move(reader), readers_, sql, params, countSql);
+  }
   try {
     // A reader kept from before the connection attached or detached a file
     // would read other files than the connection's: it goes.

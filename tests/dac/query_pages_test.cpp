@@ -2,7 +2,9 @@
 // is the whole result, however far it has read.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,56 @@ TEST_P(QueryPagesTest, ACountReadAgainSeesWhateverChangedItsRows) {
       q->SetSourceFilter(u"", {});
       EXPECT_EQ(q->RecordCount(), c.after);
     }
+  }
+}
+
+// A count that follows the clock through values the statement's text does
+// not show (a stored 'now', one handed as a parameter) is made again each
+// time, however unchanged the files it reads.
+TEST_P(QueryPagesTest, ACountFollowingTheClockThroughItsValuesIsMadeAgain) {
+  CreateTable(*conn_, u"marca", u"quando varchar(20)");
+  conn_->ExecSQL(u"insert into marca (quando) values ('now')");
+  // Rows whose id, in milliseconds, has passed since :inicio.
+  const String since = pg() ? u"(extract(epoch from cast(%s as timestamp)) - :inicio) * 1000 >= p.id"
+                            : u"(julianday(%s) - :inicio) * 86400000 >= p.id";
+  struct Case {
+    const char* name;
+    const char16_t* value;  // what hands 'now' to the date function
+    bool parameter;         // :agora holds it
+  };
+  const Case cases[] = {
+      {"a column of a joined table", u"m.quando", false},
+      {"a column read by a subquery", u"(select quando from marca)", false},
+      {"a parameter", u"cast(:agora as varchar(20))", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto q = Paged(u"select p.* from paged p, marca m where " +
+                   rtl::StringReplace(since, u"%s", c.value, {}) + u" order by p.id");
+    // Now, as the engine counts time.
+    const double start = q->Connection()
+                             ->Execute(pg() ? u"select cast(extract(epoch from localtimestamp) as float8)"
+                                            : u"select julianday('now')",
+                                       {})
+                             .Rows.at(0).at(0).AsDouble();
+    q->ParamByName(u"inicio")->SetAsFloat(start);
+    if (c.parameter) q->ParamByName(u"agora")->SetAsString(u"now");
+    q->Open();
+    // Each order twice, the way a person toggles a header: every reader the
+    // connection keeps has counted the rows once.
+    int before = 0;
+    for (int round = 0; round < 2; ++round) {
+      q->SetSourceOrder({{u"nome", true}});
+      q->RecordCount();
+      q->SetSourceOrder({});
+      before = q->RecordCount();
+    }
+    ASSERT_LT(before, kPagedRows - 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The same selection in the other order: the count is made again.
+    q->SetSourceOrder({{u"nome", true}});
+    EXPECT_GE(q->RecordCount(), before + 50);
+    q->Close();
   }
 }
 
@@ -766,7 +818,9 @@ constexpr WayCase kWays[] = {
 struct PlaceChange {
   const char* name;
   std::vector<const char16_t*> setup;   // before the query opens
-  std::vector<const char16_t*> writes;  // "%last": the id of the last row read in order
+  // "%last": the number of rows read in order; "%at": the id of the record
+  // the query stands on, the last of them.
+  std::vector<const char16_t*> writes;
 };
 
 class QueryPlaceTest : public QueryPagesTest {
@@ -784,6 +838,8 @@ class QueryPlaceTest : public QueryPagesTest {
     q->Open();
     q->MoveBy(at - 1);
     const String lastRead = rtl::IntToStr(q->RowsRead());
+    db::TField* id = q->FindField(u"id");
+    const String atId = id ? id->AsString() : String();
     if (way == Way::LastFirst || way == Way::UpFromLast) {
       // The last page read: the source's cursor went on to its end.
       q->Last();
@@ -792,7 +848,8 @@ class QueryPlaceTest : public QueryPagesTest {
     if (way == Way::Reopened) conn_->Close();
     dac::TConnection& other = Connect();
     for (const char16_t* s : c.writes)
-      other.ExecSQL(rtl::StringReplace(s, u"%last", lastRead, {rtl::TReplaceFlag::rfReplaceAll}));
+      other.ExecSQL(rtl::StringReplace(rtl::StringReplace(s, u"%last", lastRead, {rtl::TReplaceFlag::rfReplaceAll}),
+                                       u"%at", atId, {rtl::TReplaceFlag::rfReplaceAll}));
     other.Close();
     if (way == Way::Reopened) conn_->Open();
     if (way == Way::RolledBack) conn_->Rollback();
@@ -870,6 +927,26 @@ TEST_P(QueryPlaceTest, RowsAlikeAroundItsPlaceAreNotReadTwice) {
   }
 }
 
+// Rows alike in every value it shows run on before and after its place, and
+// rows are put before them: it reads on from the row it stood on in that
+// run, told by how many rows alike came before it, not from the one at its
+// old position.
+TEST_P(QueryPlaceTest, RowsAlikeBeforeItsPlaceCountWhereItStoodAmongThem) {
+  const std::vector<PlaceChange> changes = {
+      {"20 rows put before it",
+       {u"update lido set nome = 'igual', grupo = 0 where id between 40 and 400"},
+       {u"insert into lido (id, nome, grupo) select id - 20, 'novo', 1 from lido where id <= 20"}},
+      {"20 rows taken from before it",
+       {u"update lido set nome = 'igual', grupo = 0 where id between 40 and 400"},
+       {u"delete from lido where id <= 20"}},
+  };
+  // From the record it stood on: the rest of the run, then the other rows.
+  std::vector<String> expected;
+  for (int id = kPage; id <= kPagedRows; ++id)
+    expected.push_back(id <= 400 ? String(u"igual") : u"row " + rtl::IntToStr(id));
+  ExpectEveryWay(changes, u"select nome, grupo from lido order by id", kPage, u"nome", expected);
+}
+
 // Rows written far before and far after its place: each run of unread rows
 // finds its own place, whatever the rows read first found.
 TEST_P(QueryPlaceTest, UnreadRowsFarApartEachFindTheirOwnPlace) {
@@ -940,8 +1017,35 @@ TEST_P(QueryPlaceTest, ManyRowsWrittenBeforeItsPlaceMoveItAsFarAsTheyGo) {
        {},
        {u"insert into lido (id, nome, grupo) select id - 900, 'novo', 0 from lido where id <= 900",
         u"update lido set nome = 'mudou' where id = %last"}},
+      // The last rows read gone as well: nothing of them is left to find,
+      // their place is where the order puts them.
+      {"600 rows put before it and the last five rows read deleted",
+       {},
+       {u"insert into lido (id, nome, grupo) select id - 600, 'novo', 0 from lido where id <= 600",
+        u"delete from lido where id > %last - 5 and id <= %last"}},
+      {"600 rows taken from before it and the last five rows read deleted",
+       {},
+       {u"delete from lido where id <= 600", u"delete from lido where id > %last - 5 and id <= %last"}},
   };
   ExpectEveryWay(changes, u"select * from lido order by id", 1000, u"id", Texts(Range(1000, kPagedRows)));
+  // In another order, the key breaking its ties, behind a selection.
+  const std::vector<PlaceChange> grouped = {
+      {"600 rows put before it and the last five rows read deleted",
+       {},
+       {u"insert into lido (id, nome, grupo) select id - 600, 'novo', 0 from lido where id <= 600",
+        u"delete from lido where grupo = 3 and id <= %at + 40"}},
+      {"rows taken from before it and the last five rows read deleted",
+       {},
+       {u"delete from lido where id <= 1200 and grupo < 3", u"delete from lido where grupo = 3 and id <= %at + 40"}},
+  };
+  std::vector<int> byGroup;
+  for (int g = 0; g < 10; ++g)
+    for (int id = kPagedRows; id >= 1; --id)
+      if (id % 10 == g) byGroup.push_back(id);
+  // The record read 1000th in that order, and those after it.
+  const std::vector<int> after(byGroup.begin() + 999, byGroup.end());
+  ExpectEveryWay(grouped, u"select * from lido where grupo >= 0 order by grupo, id desc", 1000, u"id",
+                 Texts(after));
 }
 
 // Another connection wrote rows before its place, then its own connection
@@ -983,6 +1087,44 @@ TEST_P(QueryPlaceTest, ReadsOnInsideItsConnectionsTransactionFromItsRow) {
   }
 }
 
+// A paged query opened inside its connection's transaction reads its rows a
+// page at a time as one opened outside it does, and reads on after its
+// connection writes before, at and after its place just as that one would.
+TEST_P(QueryPlaceTest, OpenedInsideATransactionItReadsOnAsOutsideOne) {
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> writes;  // by its own connection, after the first page
+  };
+  const Case cases[] = {
+      {"nothing written", {}},
+      {"rows after its place changed, put and deleted",
+       {u"update lido set nome = 'mudou' where id between 2000 and 2010", u"delete from lido where id = 1500",
+        u"insert into lido (id, nome, grupo) values (3000, 'novo', 0)"}},
+      {"rows before its place deleted and the last rows read deleted",
+       {u"delete from lido where id <= 10", u"delete from lido where id > 95 and id <= 100"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<String> read[2];
+    for (const bool inside : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inside ? ", inside a transaction" : ", outside one"));
+      CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20), grupo integer");
+      conn_->ExecSQL(u"insert into lido (id, nome, grupo) select id, nome, grupo from paged");
+      if (inside) conn_->StartTransaction();
+      auto q = Paged(u"select * from lido order by id");
+      q->Open();
+      q->MoveBy(kPage - 1);
+      EXPECT_LT(q->RowsRead(), 2 * kPage + 1);
+      for (const char16_t* sql : c.writes) conn_->ExecSQL(sql);
+      for (; !q->Eof(); q->Next()) read[inside].push_back(q->FieldByName(u"id")->AsString() + u" " +
+                                                          q->FieldByName(u"nome")->AsString());
+      q->Close();
+      if (inside) conn_->Rollback();
+    }
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read[1], read[0]);
+  }
+}
+
 // A cursor names the columns that tell its rows apart only when they hold
 // the whole primary key of the one table its columns come from: a key taken
 // wrongly would make rows alike in it stand for each other.
@@ -1007,6 +1149,15 @@ TEST_P(QueryPlaceTest, ACursorKnowsItsRowsKeyOnlyWhereTheyHaveOne) {
       {"select a, nome from par order by a", {}},
       {"select id, nome from solto", {}},
       {"select count(*) from lido", {}},
+      // Every column from one table, its key among them, but a join that
+      // gives a row of it more than once: no key.
+      {"select l.id, l.nome from lido l join paged p on p.grupo = l.grupo", {}},
+      {"select a.id, a.nome from lido a, lido b where b.id <= 2", {}},
+      {"select l.id, l.nome from lido l, (select 1 as n union all select 2) x", {}},
+      {"select l.id, l.nome from lido l join (select grupo from paged) p on p.grupo = l.grupo order by l.id", {}},
+      {"select id, nome from lido union all select id, nome from lido", {}},
+      // The key of the one table read, in order or not.
+      {"select * from (select * from lido order by id) src order by 2", {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);

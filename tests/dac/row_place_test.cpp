@@ -50,4 +50,70 @@ TEST(RowPlaceTest, RowsAlikeInEveryValueAreMatchedNearestWhereThePlaceWas) {
   }
 }
 
+// Rows alike in every value around the place, rows put before it since: the
+// count of rows alike before the last row read picks the row it stood on;
+// where that count is not known or not seen, the place is kept by position
+// and said to be unsure.
+TEST(RowPlaceTest, RowsAlikeInEveryValueAreToldApartByHowManyStoodBeforeThePlace) {
+  const Row x = {1, 0}, y = {2, 0}, c = {3, 0}, a = {4, 0};
+  const std::vector<Row> given = {x, x, x, x};
+  // As read: y, then ten x, then c; the last row read was the seventh x
+  // (six alike before it), the place after it at 8.
+  std::vector<Row> run(10, x);
+  auto rowsOf = [&](std::vector<Row> before, bool withY) {
+    if (withY) before.push_back(y);
+    before.insert(before.end(), run.begin(), run.end());
+    before.push_back(c);
+    return before;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    std::ptrdiff_t alike;
+    std::ptrdiff_t expected;
+    std::ptrdiff_t place;
+    bool unsure;
+  };
+  const Case cases[] = {
+      {"nothing moved", rowsOf({}, true), 6, 8, 8, false},
+      {"two rows put before it", rowsOf({a, a}, true), 6, 8, 10, false},
+      {"the row before the run taken away", rowsOf({}, false), 6, 8, 8, true},
+      {"rows put before it, the count not known", rowsOf({a, a}, true), -1, 8, 8, true},
+      {"the count larger than the run", rowsOf({a}, true), 12, 8, 8, true},
+      {"a single row alike", {y, x, c}, -1, 2, 2, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    bool unsure = !k.unsure;
+    EXPECT_EQ(dac::PlaceAfter(given, k.rows, same, {}, k.expected, k.alike, &unsure), k.place);
+    EXPECT_EQ(unsure, k.unsure);
+  }
+}
+
+TEST(RowPlaceTest, CountsTheRowsAlikeBeforeTheLastRowReadAcrossPages) {
+  const Row x = {1, 0}, y = {2, 0};
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    std::size_t from;
+    const Row* previous;
+    std::ptrdiff_t previousAlike;
+    std::ptrdiff_t alike;
+  };
+  const Case cases[] = {
+      {"the run inside the page", {y, x, x, x}, 0, nullptr, -1, 2},
+      {"the last row unlike the one before", {x, x, y}, 0, nullptr, -1, 0},
+      {"the run from the start of the result", {x, x, x}, 0, nullptr, -1, 2},
+      {"the run goes on from the page before", {x, x}, 0, &x, 3, 5},
+      {"the page before unlike", {x, x}, 0, &y, 3, 1},
+      {"the run goes on from a page not counted", {x, x}, 0, &x, -1, -1},
+      {"rows before `from` are not this page's", {x, x, y, x}, 3, &y, 7, 0},
+      {"no new rows", {x}, 1, &x, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dac::AlikeBefore(c.rows, c.from, c.previous, c.previousAlike, same), c.alike);
+  }
+}
+
 }  // namespace
