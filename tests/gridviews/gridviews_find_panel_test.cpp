@@ -388,11 +388,15 @@ class FindPanelGolden : public FindPanel {
  protected:
   void SetUp() override {
     GridViewsTest::SetUp();
+    smallGridWithFilterBar();
+    Process();
+  }
+  // The people listed in a small grid, drawn by the library, its filter bar always shown.
+  void smallGridWithFilterBar() {
     populate();
     grid->SetBounds(0, 0, 420, 200);
     grid->LookAndFeel()->SetNativeStyle(false);
     view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvAlways);
-    Process();
   }
   // What the picture shows besides the pixels: the texts and the matches.
   void expectTexts() {
@@ -474,15 +478,12 @@ TEST_F(FindPanelGolden, PanelFocusedOnFind) {
 
 // The filter bar and the find panel over a filtered list with a recent
 // filter, so that every button shows and the filter text is hot-tracked.
-class PartRepaints : public FindPanel {
+class PartRepaints : public FindPanelGolden {
  protected:
   void SetUp() override {
     GridViewsTest::SetUp();
-    populate();
-    grid->SetBounds(0, 0, 420, 200);
-    grid->LookAndFeel()->SetNativeStyle(false);
+    smallGridWithFilterBar();
     grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
-    view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvAlways);
     view->Filtering()->SetMRUItemsList(true);
     for (const char* city : {"Porto", "Faro"}) {
       view->DataController()->Filter()->Clear();
