@@ -34,7 +34,7 @@ ui::TWinControl* TcxGridSite::GetTopmostControl() { return Grid(); }
 
 bool TcxGridSite::PaintsLockedImage() {
   TcxCustomGrid* grid = Grid();
-  return grid && grid->LockedStatePaintHelper()->PaintsImage();
+  return grid && grid->PaintsLockedImage();
 }
 
 bool TcxGridSite::GetLocked() const { return GridView()->IsControlLocked(); }

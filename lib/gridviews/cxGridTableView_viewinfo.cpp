@@ -1857,11 +1857,6 @@ bool TcxGridTableViewInfo::NoteHeaderLooks(std::vector<HeaderLook>& ALooks) {
 
 bool TcxGridTableViewInfo::InvalidateDataChanges() {
   if (!FNotedHeaderLooksPlain || !FHeaderViewInfo || LeftPos() != FNotedLeftPos) return false;
-  // With the filter box or the find panel shown the window is repainted
-  // whole: the filter box painted within a smaller region lost its ground.
-  for (grid::TcxCustomGridPartViewInfo* part : {static_cast<grid::TcxCustomGridPartViewInfo*>(FilterViewInfo()),
-                                                static_cast<grid::TcxCustomGridPartViewInfo*>(FindPanelViewInfo())})
-    if (part && part->Visible() && part->Height() > 0) return false;
   std::vector<WidthEdge> edges;
   GetWidthEdges(edges);
   if (edges.size() != FNotedWidthEdges.size()) return false;

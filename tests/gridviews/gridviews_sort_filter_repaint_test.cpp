@@ -229,7 +229,7 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
        true},
       {"back to the left, the id sorted", [&] { controller()->SetLeftPos(0); }, [&] { click(id); }, true},
       {"a plate filtered: the filter box comes, fewer records", none, [&] { filterPlate(u"PLC3"); }, false},
-      {"litres sorted among the filtered records", none, [&] { click(litros); }, false},
+      {"litres sorted among the filtered records", none, [&] { click(litros); }, true},
       {"another plate filtered", none, [&] { filterPlate(u"PLC1"); }, false},
       {"the filter cleared: the filter box goes", none, [&] { view->DataController()->Filter()->Clear(); }, false},
       {"the station sorted with the filter box gone", none, [&] { click(nome); }, true},
