@@ -31,12 +31,15 @@
 // At the query's source: a click on the KM header to the first sorted frame
 // and a plate filter to its first frame, at 1,000 and 1,000,000 rows, and
 // "Localizar" over 1,000,000 rows (with the process's peak memory), each
-// against the bare driver running the same statement text, counting its rows
-// with a plain count(*) of that text without its order (the frame's
-// navigator and scroll bar tell the count), and drawing its first page as
-// the floor draws one. The bare driver opens the files as the program's
-// readers do and keeps its statements prepared; each of these floors runs
-// once untimed first, as the grid's first timed run follows it warm.
+// against the bare driver running the same statement text and drawing its
+// first page as the floor draws one. The frame's navigator and scroll bar
+// tell the count: the floor counts with a plain count(*) of that text
+// without its order once, untimed, and keeps it, as the program's readers
+// keep the count of a statement already counted on files that did not
+// change (every timed run repeats its statement on unchanged files). The
+// bare driver opens the files as the program's readers do and keeps its
+// statements prepared; each of these floors runs once untimed first, as the
+// grid's first timed run follows it warm.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -1133,17 +1136,16 @@ void SourceFloor(benchmark::State& state, bool ABig, bool AFilter) {
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<int> columns = resultColumns(w, floor);
-  const auto run = [&] {
-    bare().firstPage(text, values, floor.rowCount(), columns, floor.mutableTexts(), from, to);
-    return bare().count(countText, values, from, to);
-  };
+  const auto run = [&] { bare().firstPage(text, values, floor.rowCount(), columns, floor.mutableTexts(), from, to); };
   // Once untimed: the grid's first timed run comes after this case and
   // finds the files' pages read and the heap grown; so does the floor's.
-  long long counted = run();
+  // The count is made then and kept.
+  run();
+  const long long counted = bare().count(countText, values, from, to);
   Timer timer(state);
   for (auto _ : state)
     timer([&] {
-      counted = run();
+      run();
       floor.frame();
     });
   state.counters["rows"] = static_cast<double>(counted);
@@ -1237,16 +1239,14 @@ void BM_LocalizarFloor(benchmark::State& state) {
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<int> columns = resultColumns(w, floor);
-  const auto run = [&] {
-    bare().firstPage(sql, {}, floor.rowCount(), columns, floor.mutableTexts(), from, to);
-    return bare().count(countText, {}, from, to);
-  };
-  // Once untimed, as in SourceFloor.
-  long long counted = run();
+  const auto run = [&] { bare().firstPage(sql, {}, floor.rowCount(), columns, floor.mutableTexts(), from, to); };
+  // Once untimed, as in SourceFloor, the count with it.
+  run();
+  const long long counted = bare().count(countText, {}, from, to);
   Timer timer(state);
   for (auto _ : state)
     timer([&] {
-      counted = run();
+      run();
       floor.frame();
     });
   state.counters["rows"] = static_cast<double>(counted);
