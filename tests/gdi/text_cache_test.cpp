@@ -375,7 +375,16 @@ TEST(TextShaping, ItemizedLinesEqualTheLayoutsLines) {
                                   u"emoji \U0001F600 pair \U0001D11E",
                                   u"\u0905\u0928\u0941 Devanagari \u0E44\u0E17\u0E22 Thai",
                                   u"ÀÉÎÕÜ àéîõü ÇçÑñ ß ÿ Å",
-                                  u"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"};
+                                  u"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+                                  u"OK",
+                                  u"7",
+                                  u" ",
+                                  u"R$ 9,00 Nº 42 ª µ ¿¡ «»",
+                                  u"123 ABC",
+                                  u"ABC 123",
+                                  u"12:30 (x) [y] {z}",
+                                  u"AV Wa To Ty fi fl",
+                                  u"©®°±²³¼½¾×÷"};
   for (const LOGFONTW& lf : fonts) {
     for (const std::u16string& text : texts) {
       SCOPED_TRACE(std::string(text.begin(), text.begin() + 3));

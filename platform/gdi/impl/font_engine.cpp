@@ -462,7 +462,61 @@ PangoAttrList* FontInstance::itemAttributes() {
   return itemAttrs_;
 }
 
+namespace {
+// The one item itemizing AUtf8 from ADir gives with AFont's attributes, or
+// null where it gives more or none.
+PangoItem* onlyItem(FontInstance& AFont, const std::string& AUtf8, PangoDirection ADir) {
+  GList* items = pango_itemize_with_base_dir(fontSystem().context, ADir, AUtf8.data(), 0, int(AUtf8.size()),
+                                             AFont.itemAttributes(), nullptr);
+  PangoItem* one = items && !items->next ? static_cast<PangoItem*>(items->data) : nullptr;
+  if (!one) g_list_foreach(items, [](gpointer item, gpointer) { pango_item_free(static_cast<PangoItem*>(item)); }, nullptr);
+  g_list_free(items);
+  return one;
+}
+
+std::string utf8Of(gunichar AUnit) {
+  char buffer[8];
+  return std::string(buffer, std::size_t(g_unichar_to_utf8(AUnit, buffer)));
+}
+}  // namespace
+
+const FontInstance::PlainRuns& FontInstance::plainRuns() {
+  if (plainRuns_) return *plainRuns_;
+  plainRuns_ = std::make_unique<PlainRuns>();
+  PlainRuns& runs = *plainRuns_;
+  // A text with a letter goes left to right; one without takes the
+  // context's direction, as shaping a line finds them.
+  const PangoDirection neutral = pango_context_get_base_dir(fontSystem().context);
+  runs.letters = onlyItem(*this, "A", PANGO_DIRECTION_LTR);
+  runs.others = onlyItem(*this, "0", neutral);
+  const bool usable = runs.letters && runs.others && runs.letters->analysis.font == runs.others->analysis.font &&
+                      runs.letters->analysis.level == 0 && runs.others->analysis.level == 0 &&
+                      runs.letters->analysis.script == PANGO_SCRIPT_LATIN &&
+                      runs.others->analysis.script == PANGO_SCRIPT_COMMON;
+  if (!usable) return runs;
+  PangoFont* own = runs.letters->analysis.font;
+  for (gunichar unit = 0x20; unit < 0x100; ++unit) {
+    // Controls, the soft hyphen and the no-break space are shaped their
+    // own ways.
+    if (unit >= 0x7F && unit <= 0xA0) continue;
+    if (unit == 0xAD) continue;
+    const GUnicodeScript script = g_unichar_get_script(unit);
+    if (script != G_UNICODE_SCRIPT_LATIN && script != G_UNICODE_SCRIPT_COMMON) continue;
+    const bool letter = script == G_UNICODE_SCRIPT_LATIN;
+    // Shown by this font itself, not by a fallback.
+    PangoItem* item = onlyItem(*this, utf8Of(unit), letter ? PANGO_DIRECTION_LTR : neutral);
+    if (!item) continue;
+    if (item->analysis.font == own) runs.kind[unit] = letter ? 2 : 1;
+    pango_item_free(item);
+  }
+  return runs;
+}
+
 FontInstance::~FontInstance() {
+  if (plainRuns_) {
+    if (plainRuns_->letters) pango_item_free(plainRuns_->letters);
+    if (plainRuns_->others) pango_item_free(plainRuns_->others);
+  }
   if (itemAttrs_) pango_attr_list_unref(itemAttrs_);
   if (layout_) g_object_unref(layout_);
   if (font_) g_object_unref(font_);
@@ -737,7 +791,30 @@ void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out
       penX += w;
     }
   };
-  if (itemizedShaping() && std::all_of(s, s + n, [](char16_t c) { return c < kFirstRightToLeftUnit; })) {
+  // A text of units this font shows itself, without a script of another
+  // kind, is one run: the item itemizing it would give is known.
+  const PangoItem* plain = nullptr;
+  if (itemizedShaping()) {
+    const FontInstance::PlainRuns& runs = font.plainRuns();
+    bool one = true, letter = false;
+    for (int i = 0; i < n && one; ++i) {
+      const unsigned char kind = s[i] < 0x100 ? runs.kind[s[i]] : 0;
+      one = kind != 0;
+      letter |= kind == 2;
+    }
+    if (one) plain = letter ? runs.letters : runs.others;
+  }
+  if (plain) {
+    PangoItem item = *plain;
+    item.offset = 0;
+    item.length = int(utf8.size());
+    item.num_chars = n;
+    PangoGlyphString* gs = pango_glyph_string_new();
+    pango_shape_with_flags(utf8.data(), item.length, utf8.data(), item.length, &item.analysis, gs,
+                           PANGO_SHAPE_ROUND_POSITIONS);
+    addRun(&item, gs);
+    pango_glyph_string_free(gs);
+  } else if (itemizedShaping() && std::all_of(s, s + n, [](char16_t c) { return c < kFirstRightToLeftUnit; })) {
     // No right-to-left script: the runs come in the text's order, and the
     // items and their glyphs are the ones a one-line layout makes, without
     // the layout's line breaking.

@@ -64,6 +64,18 @@ class FontInstance {
   // The font features and this font's description as attributes over a
   // whole text, for itemizing without a layout. Made on first use.
   PangoAttrList* itemAttributes();
+  // A text made only of units this font shows itself, Latin letters and
+  // units of no script of their own (digits, spaces, punctuation), is one
+  // run: itemizing it gives one item, with the analysis `letters` holds
+  // when it has a letter and `others` holds when it has none. `kind` tells
+  // each unit below 256: 0 not such a unit, 1 of no script, 2 a letter.
+  // Made on first use; without both analyses no text is taken as one run.
+  struct PlainRuns {
+    unsigned char kind[256] = {};
+    PangoItem* letters = nullptr;
+    PangoItem* others = nullptr;
+  };
+  const PlainRuns& plainRuns();
 
  private:
   LOGFONTW lf_;
@@ -71,6 +83,7 @@ class FontInstance {
   PangoFont* font_ = nullptr;
   PangoLayout* layout_ = nullptr;
   PangoAttrList* itemAttrs_ = nullptr;
+  std::unique_ptr<PlainRuns> plainRuns_;
   FontMetricsPx m_;
   std::string family_, file_;
   bool outline_ = true;
