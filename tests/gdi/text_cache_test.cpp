@@ -1,6 +1,7 @@
 // The cache of shaped lines behind text measuring and output: hits by font
 // and text, a font of other attributes kept apart, the bound and the order
 // lines leave in; and text drawn from the box its glyphs may ink.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -125,6 +126,58 @@ TEST_F(ShapedLineCache, KeepsTheMostRecentlyUsedLinesWithinItsBound) {
   EXPECT_NE(Shape(lf, u"b"), b) << "b left the cache and was shaped again";
   impl::setShapedLineCacheCapacity(1);
   EXPECT_EQ(impl::shapedLineCacheStats().size, 1u) << "a smaller bound drops the oldest lines at once";
+}
+
+// A full cache shapes a new line into the buffers of the line used longest
+// ago, unless somebody still holds that line: what they hold stays as it was.
+TEST_F(ShapedLineCache, ANewLineInAFullCacheNeverChangesALineStillHeld) {
+  const LOGFONTW lf = CacheTestFont(u"Tahoma", -13);
+  Fresh({lf});
+  impl::setShapedLineCacheCapacity(2);
+  struct Copy {
+    std::vector<int> advance;
+    std::vector<unsigned> glyphs;
+    std::vector<PangoFont*> fonts;
+  };
+  const auto copyOf = [](const impl::ShapedText& t) {
+    Copy c{t.advance, {}, t.fonts};
+    for (const impl::PlacedGlyph& g : t.glyphs) c.glyphs.push_back(g.glyph);
+    return c;
+  };
+  const auto sameAs = [&](const impl::ShapedText& t, const Copy& c) {
+    const Copy now = copyOf(t);
+    return now.advance == c.advance && now.glyphs == c.glyphs && now.fonts == c.fonts;
+  };
+  const std::u16string next[] = {u"日本語 and Latin", u"7", u"ÇÃÉ 1.234,56", u"Ελληνικά", u"x"};
+  // Each line shaped afresh, kept by nobody.
+  std::vector<Copy> fresh;
+  std::vector<int> widths;
+  impl::setShapedLineCacheCapacity(0);
+  for (const std::u16string& text : next) {
+    const auto shaped = Shape(lf, text);
+    fresh.push_back(copyOf(*shaped));
+    widths.push_back(shaped->width);
+  }
+  impl::setShapedLineCacheCapacity(2);
+  const auto held = Shape(lf, u"Requisição 4471 — held");
+  const Copy heldBefore = copyOf(*held);
+  // Where the lines nobody holds any more were.
+  std::vector<const impl::ShapedText*> dropped = {
+      Shape(lf, u"a line nobody holds, longer than the next ones").get()};
+  // Each new line finds the cache full; the held line is the oldest first.
+  int reused = 0;
+  for (std::size_t i = 0; i < std::size(next); ++i) {
+    SCOPED_TRACE(i);
+    const auto shaped = Shape(lf, next[i]);
+    EXPECT_TRUE(sameAs(*held, heldBefore)) << "the held line was shaped over";
+    EXPECT_TRUE(sameAs(*shaped, fresh[i])) << "a line shaped into reused buffers differs from a fresh one";
+    EXPECT_EQ(shaped->width, widths[i]);
+    EXPECT_EQ(shaped->units, int(next[i].size()));
+    EXPECT_EQ(impl::shapedLineCacheStats().size, 2u);
+    reused += std::find(dropped.begin(), dropped.end(), shaped.get()) != dropped.end();
+    dropped.push_back(shaped.get());
+  }
+  EXPECT_GE(reused, 3) << "lines nobody held were not reused";
 }
 
 TEST_F(ShapedLineCache, LongLinesAndEmptyLinesAreNotKept) {

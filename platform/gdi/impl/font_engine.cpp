@@ -598,11 +598,39 @@ class ShapedLineCache {
     order_.splice(order_.begin(), order_, it->second);
     return it->second->shaped;
   }
+  // When the cache is full, the line used longest ago leaves it now, and
+  // its shaped text is handed out to be shaped again if nobody else holds
+  // it (its buffers are reused); null otherwise. Its entry is kept for the
+  // next line added.
+  std::shared_ptr<ShapedText> takeOldest() {
+    if (capacity_ == 0 || order_.size() < capacity_ || order_.back().shaped.use_count() != 1) return nullptr;
+    auto slot = index_.extract(Key{order_.back().key, order_.back().hash});
+    spare_.splice(spare_.begin(), order_, std::prev(order_.end()));
+    if (slot) spareSlot_ = std::move(slot);
+    return std::const_pointer_cast<ShapedText>(std::move(spare_.front().shaped));
+  }
   // Keeps the line of the last find, which missed.
   void addLastMissed(std::shared_ptr<const ShapedText> shaped) {
     if (capacity_ == 0) return;
-    order_.push_front(Entry{key_, hash_, std::move(shaped)});
-    if (!index_.emplace(Key{order_.front().key, hash_}, order_.begin()).second) {
+    if (spare_.empty()) {
+      order_.push_front(Entry{key_, hash_, std::move(shaped)});
+    } else {
+      Entry& entry = spare_.front();
+      entry.key = key_;
+      entry.hash = hash_;
+      entry.shaped = std::move(shaped);
+      order_.splice(order_.begin(), spare_, spare_.begin());
+    }
+    bool added;
+    if (spareSlot_) {
+      spareSlot_.key() = Key{order_.front().key, hash_};
+      spareSlot_.mapped() = order_.begin();
+      added = index_.insert(std::move(spareSlot_)).inserted;
+      spareSlot_ = {};
+    } else {
+      added = index_.emplace(Key{order_.front().key, hash_}, order_.begin()).second;
+    }
+    if (!added) {
       order_.pop_front();  // the line came in meanwhile: the first one stays
       return;
     }
@@ -615,6 +643,8 @@ class ShapedLineCache {
   void clear() {
     index_.clear();
     order_.clear();
+    spare_.clear();
+    spareSlot_ = {};
     hits_ = misses_ = 0;
   }
   ShapedLineCacheStats stats() const { return ShapedLineCacheStats{order_.size(), capacity_, hits_, misses_}; }
@@ -658,8 +688,12 @@ class ShapedLineCache {
       order_.pop_back();
     }
   }
+  using Index = std::unordered_map<Key, std::list<Entry>::iterator, KeyHash>;
   std::list<Entry> order_;
-  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  Index index_;
+  // An entry and an index slot that left, for the next line added.
+  std::list<Entry> spare_;
+  Index::node_type spareSlot_;
   std::u16string key_;
   std::size_t hash_ = 0;
   std::size_t capacity_ = kShapedLineCacheCapacity;
@@ -694,7 +728,8 @@ std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t*
   const bool cached = n > 0 && n <= kShapedLineCacheMaxUnits;
   if (cached)
     if (auto hit = shapedLineCache().find(font, s, n)) return hit;
-  auto shaped = std::make_shared<ShapedText>();
+  std::shared_ptr<ShapedText> shaped = cached ? shapedLineCache().takeOldest() : nullptr;
+  if (!shaped) shaped = std::make_shared<ShapedText>();
   shapeUncached(font, s, n, *shaped);
   if (cached) shapedLineCache().addLastMissed(shaped);
   return shaped;
