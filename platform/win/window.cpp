@@ -197,6 +197,8 @@ Window* ownerTop(HWND hwnd) {
 }
 
 void insertZ(std::vector<Window*>& list, Window* w, HWND after) {
+  const auto was = std::find(list.begin(), list.end(), w);
+  const std::size_t at = was == list.end() ? 0 : std::size_t(was - list.begin());
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
   if (after == HWND_BOTTOM) {
     list.push_back(w);
@@ -213,10 +215,12 @@ void insertZ(std::vector<Window*>& list, Window* w, HWND after) {
     }
     return;
   }
+  // After a window that is not in the list, it keeps its place (callers
+  // refuse such a window before they get here).
   Window* a = find(after);
   auto pos = std::find(list.begin(), list.end(), a);
   if (pos == list.end()) {
-    list.insert(list.begin(), w);
+    list.insert(list.begin() + std::min(at, list.size()), w);
   } else {
     list.insert(pos + 1, w);
   }
@@ -844,6 +848,15 @@ int rectMinusRect(const RECT& a, const RECT& b, RECT* out) {
   if (cut.right < a.right) out[n++] = RECT{cut.right, cut.top, a.right, cut.bottom};
   return n;
 }
+// `after` is a place SetWindowPos can put `w` at: one of the HWND_* places
+// or a sibling of it.
+bool placesAmongSiblings(Window* w, HWND after) {
+  if (after == HWND_TOP || after == HWND_BOTTOM || after == HWND_TOPMOST || after == HWND_NOTOPMOST) return true;
+  Window* a = find(after);
+  if (!a) return false;
+  const std::vector<Window*>& siblings = impl::siblingsOf(w);
+  return std::find(siblings.begin(), siblings.end(), a) != siblings.end();
+}
 }  // namespace
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
@@ -865,14 +878,23 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if ((flags & SWP_SHOWWINDOW) && (w->style & WS_VISIBLE)) flags &= ~SWP_SHOWWINDOW;
   if ((flags & SWP_HIDEWINDOW) && !(w->style & WS_VISIBLE)) flags &= ~SWP_HIDEWINDOW;
   if (w->isChild()) flags |= SWP_NOACTIVATE;
-  // Placed after itself, a window stays where it is among its siblings.
+  // Placed after itself, a window stays where it is among its siblings; the
+  // window to place it after must be one of them.
   if (insertAfter == hwnd) flags |= SWP_NOZORDER;
+  if (!(flags & SWP_NOZORDER) && !placesAmongSiblings(w, insertAfter)) {
+    SetLastError(find(insertAfter) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
   WINDOWPOS wp{hwnd, insertAfter, x, y, std::max(0, cx), std::max(0, cy), flags};
   if (!(flags & SWP_NOSENDCHANGING)) {
     send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (w->dead) return TRUE;
   }
+  // The handler may have placed it elsewhere; a place it cannot take (not
+  // among the siblings) leaves the order as it is.
   flags = wp.flags;
+  insertAfter = wp.hwndInsertAfter;
+  if (insertAfter == hwnd || !placesAmongSiblings(w, insertAfter)) flags |= SWP_NOZORDER;
   if (flags & SWP_NOMOVE) {
     wp.x = w->rect.left;
     wp.y = w->rect.top;
@@ -1125,6 +1147,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         send(w, WM_SHOWWINDOW, TRUE, 0);
         if (w->dead) return wasVisible;
       }
+      if (!w->maximized) w->normalRect = w->rect;
       w->minimized = false;
       w->maximized = true;
       w->style &= ~WS_MINIMIZE;
@@ -1137,8 +1160,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
         work = mi.rcWork;
       }
-      SetWindowPos(hwnd, HWND_TOP, work.left, work.top, work.right - work.left,
-                   work.bottom - work.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+      // A child fills its parent's client where it is among its siblings
+      // and is never activated, as any shown child.
+      SetWindowPos(hwnd, HWND_TOP, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_SHOWWINDOW | SWP_FRAMECHANGED | (w->isChild() ? SWP_NOZORDER | SWP_NOACTIVATE : 0));
       return wasVisible;
     }
     default:
@@ -1148,12 +1173,27 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   bool activateIt = !(cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWMINNOACTIVE);
   if ((w->minimized || w->maximized) && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
     const bool wasMin = w->minimized;
+    const bool wasMax = w->maximized;
     w->minimized = false;
     w->maximized = false;
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     if (wasMin && !w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, activateIt);
-    send(w, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    // Out of its maximised state, the window goes back to where it was
+    // before (told of its new size as it is placed there).
+    const RECT normal = w->normalRect;
+    if (wasMax && (normal.right - normal.left != w->width() || normal.bottom - normal.top != w->height())) {
+      SetWindowPos(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    } else {
+      if (wasMax && (normal.left != w->rect.left || normal.top != w->rect.top)) {
+        SetWindowPos(hwnd, nullptr, normal.left, normal.top, 0, 0,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_FRAMECHANGED);
+        if (w->dead) return wasVisible;
+      }
+      send(w, WM_SIZE, SIZE_RESTORED,
+           MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    }
+    if (w->dead) return wasVisible;
   }
   if (wasVisible) {
     // A shown window that never takes the activation keeps it off when shown

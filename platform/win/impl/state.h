@@ -83,6 +83,7 @@ struct Window {
   bool hasCreationMinMax = false;
   bool minimized = false;
   bool maximized = false;
+  RECT normalRect{};  // where a maximised window goes back to when restored
 
   // Top-level windows: the composed surface and what of it is not yet shown.
   rtl::OwnedPtr<gdi::ImageBGRA> surface;
