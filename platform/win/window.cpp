@@ -196,6 +196,31 @@ Window* ownerTop(HWND hwnd) {
   return o ? topLevelOf(o) : nullptr;
 }
 
+// Places and sizes out of all measure are kept within bounds. A child has
+// no picture of its own: it may lie far off and be as large as a scrolled
+// view needs (more than WM_SIZE's 16 bits tell), kept only so that places
+// and sizes added up over a few parents still fit an int. A top-level
+// window lies where the display can place it (16 bits) and keeps its whole
+// picture in memory: it grows no larger than 4096 a side, or than the
+// largest a window can be dragged to on these screens when that is more.
+void keepToMeasure(const Window* w, int& x, int& y, int& cx, int& cy) {
+  if (w->isChild()) {
+    constexpr int kFar = 1 << 28;
+    x = std::clamp(x, -kFar, kFar);
+    y = std::clamp(y, -kFar, kFar);
+    cx = std::clamp(cx, 0, kFar);
+    cy = std::clamp(cy, 0, kFar);
+    return;
+  }
+  constexpr int kLargestPicture = 4096;
+  x = std::clamp(x, -32768, 32767);
+  y = std::clamp(y, -32768, 32767);
+  cx = std::max(cx, 0);
+  cy = std::max(cy, 0);
+  if (cx > kLargestPicture) cx = std::max(kLargestPicture, std::min(cx, GetSystemMetrics(SM_CXMAXTRACK)));
+  if (cy > kLargestPicture) cy = std::max(kLargestPicture, std::min(cy, GetSystemMetrics(SM_CYMAXTRACK)));
+}
+
 void insertZ(std::vector<Window*>& list, Window* w, HWND after) {
   const auto was = std::find(list.begin(), list.end(), w);
   const std::size_t at = was == list.end() ? 0 : std::size_t(was - list.begin());
@@ -491,7 +516,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) width = height = 0;
   }
-  w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+  keepToMeasure(w, x, y, width, height);
+  w->rect = RECT{x, y, x + width, y + height};
   w->text = windowName ? String(windowName) : String();
   w->client = defaultClient(w);
   st.windows[reinterpret_cast<std::uintptr_t>(w->handle)] = holder;
@@ -646,7 +672,10 @@ HWND SetParent(HWND child, HWND newParent) {
   Window* p = find(newParent);
   if (newParent && !p) return nullptr;
   for (Window* a = p; a; a = a->isChild() ? a->parent : nullptr) {
-    if (a == w) return nullptr;  // would make a cycle
+    if (a == w) {  // under itself: a cycle
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
   }
   HWND old = w->isChild() ? w->parent->handle : nullptr;
   const bool visible = (w->style & WS_VISIBLE) != 0;
@@ -672,10 +701,12 @@ HWND SetParent(HWND child, HWND newParent) {
     insertZ(p->children, w, HWND_TOP);
   } else {
     POINT org = windowOriginOnScreen(w);
-    w->rect = RECT{org.x, org.y, org.x + w->width(), org.y + w->height()};
+    int cx = w->width(), cy = w->height();
     w->parent = nullptr;
     w->style &= ~WS_CHILD;
     w->style |= WS_POPUP;
+    keepToMeasure(w, org.x, org.y, cx, cy);
+    w->rect = RECT{org.x, org.y, org.x + cx, org.y + cy};
     insertZ(st.topLevels, w, HWND_TOP);
     syncNative(w);
   }
@@ -885,7 +916,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     SetLastError(find(insertAfter) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  WINDOWPOS wp{hwnd, insertAfter, x, y, std::max(0, cx), std::max(0, cy), flags};
+  keepToMeasure(w, x, y, cx, cy);
+  WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
   if (!(flags & SWP_NOSENDCHANGING)) {
     send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (w->dead) return TRUE;
@@ -903,8 +935,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     wp.cx = w->width();
     wp.cy = w->height();
   }
-  wp.cx = std::max(0, wp.cx);
-  wp.cy = std::max(0, wp.cy);
+  keepToMeasure(w, wp.x, wp.y, wp.cx, wp.cy);
   const RECT oldRect = w->rect;
   const RECT oldClient = w->client;
   const RECT newRect{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
@@ -923,8 +954,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                        oldRect.left + oldClient.right, oldRect.top + oldClient.bottom};
       p.lppos = &wp;
       w->rect = newRect;
+      const HWND parent = w->isChild() ? w->parent->handle : nullptr;
       send(w, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
-      if (w->dead) return TRUE;
+      if (w->dead) {
+        // Destroyed half-placed: it was hidden from its new place, its old
+        // one is uncovered too.
+        if (wasVisible && find(parent) && !(flags & SWP_NOREDRAW))
+          RedrawWindow(parent, &oldRect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return TRUE;
+      }
       RECT c = p.rgrc[0];
       gdi::OffsetRect(&c, -newRect.left, -newRect.top);
       if (c.right < c.left) c.right = c.left;
