@@ -956,12 +956,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       w->rect = newRect;
       const HWND parent = w->isChild() ? w->parent->handle : nullptr;
       send(w, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
-      if (w->dead) {
-        // Destroyed half-placed: it was hidden from its new place, its old
-        // one is uncovered too.
+      if (w->dead || (w->isChild() ? w->parent->handle : nullptr) != parent) {
+        // Destroyed or re-parented half-placed: it was hidden from its new
+        // place, its old one is uncovered too.
         if (wasVisible && find(parent) && !(flags & SWP_NOREDRAW))
           RedrawWindow(parent, &oldRect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        return TRUE;
+        if (w->dead) return TRUE;
       }
       RECT c = p.rgrc[0];
       gdi::OffsetRect(&c, -newRect.left, -newRect.top);
@@ -1107,7 +1107,12 @@ HDWP BeginDeferWindowPos(int count) {
 HDWP DeferWindowPos(HDWP h, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   if (!h) return nullptr;
   auto* info = static_cast<DeferInfo*>(h);
-  if (!find(hwnd)) {
+  // A bad window, or one to place it after that is no sibling, fails the
+  // whole batch at once, as SetWindowPos fails.
+  Window* w = find(hwnd);
+  const bool badPlace = w && !(flags & SWP_NOZORDER) && insertAfter != hwnd && !placesAmongSiblings(w, insertAfter);
+  if (!w || badPlace) {
+    SetLastError(!w || !find(insertAfter) ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     delete info;
     return nullptr;
   }

@@ -55,9 +55,9 @@ class Misuse : public WinTest {
   gdi::HBRUSH blue = nullptr, red = nullptr;
 };
 
-// A window that destroys itself while it is placed, sized, shown or painted:
-// the call that got it there ends quietly, the window is gone, nothing more
-// reaches it, and its parent shows what lay under it.
+// A window that destroys itself (or its parent) while it is placed, sized,
+// shown or painted: the call that got it there ends quietly, the window is
+// gone, nothing more reaches it, and what is left shows what lay under it.
 TEST_F(Misuse, AWindowDestroyedInsideItsOwnHandlerEndsTheCallQuietly) {
   const UINT messages[] = {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE,     WM_SIZE,
                            WM_SHOWWINDOW,        WM_NCPAINT,    WM_ERASEBKGND,       WM_PAINT};
@@ -83,18 +83,26 @@ TEST_F(Misuse, AWindowDestroyedInsideItsOwnHandlerEndsTheCallQuietly) {
          EndDeferWindowPos(d);
        }},
   };
-  for (const bool topLevel : {false, true}) {
+  enum class Kind { Child, TopLevel, ChildTakingItsParent };
+  for (const Kind kind : {Kind::Child, Kind::TopLevel, Kind::ChildTakingItsParent}) {
     for (const UINT msg : messages) {
       for (const Act& a : acts) {
-        SCOPED_TRACE(std::string(topLevel ? "top-level " : "child ") + a.what + " dying at " + MessageName(msg));
+        const char* kindName = kind == Kind::Child      ? "child "
+                               : kind == Kind::TopLevel ? "top-level "
+                                                        : "child taking its parent ";
+        SCOPED_TRACE(std::string(kindName) + a.what + " dying at " + MessageName(msg));
         HWND top = make(u"Rec", "top", nullptr, {0, 0, 200, 150}, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
         HWND keeper = make(u"Red", "keeper", top, {100, 80, 180, 140}, kid);
-        HWND victim = topLevel ? make(u"Blue", "victim", nullptr, {20, 20, 100, 80}, WS_POPUP | WS_VISIBLE | WS_BORDER)
-                               : make(u"Blue", "victim", top, {20, 20, 100, 80}, kid | WS_BORDER);
+        // A parent of its own for the child that takes it along.
+        HWND mid = kind == Kind::ChildTakingItsParent ? make(u"Rec", "mid", top, {5, 5, 150, 120}, kid | WS_BORDER)
+                                                      : top;
+        HWND victim = kind == Kind::TopLevel
+                          ? make(u"Blue", "victim", nullptr, {20, 20, 100, 80}, WS_POPUP | WS_VISIBLE | WS_BORDER)
+                          : make(u"Blue", "victim", mid, {20, 20, 100, 80}, kid | WS_BORDER);
         headless::ProcessMessages();
         rec.Clear();
         rec.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
-          if (h == victim && m == msg) DestroyWindow(h);
+          if (h == victim && m == msg) DestroyWindow(kind == Kind::ChildTakingItsParent ? mid : h);
           return false;
         };
         a.act(victim);
@@ -171,6 +179,45 @@ TEST_F(Misuse, ReparentedWhilePaintingIsPaintedInItsNewPlace) {
     const gdi::ImageBGRA picture = headless::Screenshot(top);
     EXPECT_NE(picture.at(30, 30) & 0xFFFFFF, 0x0000FFu);
     for (HWND h : {moving, other, top}) DestroyWindow(h);
+  }
+}
+
+// Re-parented from inside its own placing, sizing, showing or painting, a
+// child is under its new parent at the end, and both the old parent and the
+// new one show what a fresh paint shows: the old place is not left behind.
+TEST_F(Misuse, ReparentedInsideItsOwnHandlerLeavesNoTraceBehind) {
+  const UINT messages[] = {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE,  WM_SIZE,
+                           WM_SHOWWINDOW,        WM_NCPAINT,    WM_ERASEBKGND,       WM_PAINT};
+  enum class Where { Sibling, TopLevel, NoParent };
+  for (const Where where : {Where::Sibling, Where::TopLevel, Where::NoParent}) {
+    for (const UINT msg : messages) {
+      SCOPED_TRACE(std::string(where == Where::Sibling ? "to a sibling" : where == Where::TopLevel ? "to a top-level" : "to no parent") +
+                   " at " + MessageName(msg));
+      HWND top = make(u"Rec", "top", nullptr, {0, 0, 200, 150}, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+      HWND box = make(u"Rec", "box", top, {100, 10, 190, 140}, kid | WS_BORDER);
+      HWND other = make(u"Rec", "other", nullptr, {300, 0, 450, 150}, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+      HWND moving = make(u"Blue", "moving", top, {10, 10, 70, 70}, kid | WS_BORDER);
+      headless::ProcessMessages();
+      const HWND target = where == Where::Sibling ? box : where == Where::TopLevel ? other : nullptr;
+      bool done = false;
+      rec.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h == moving && m == msg && !done) {
+          done = true;
+          SetParent(moving, target);
+        }
+        return false;
+      };
+      SetWindowPos(moving, nullptr, 20, 20, 70, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+      ShowWindow(moving, SW_HIDE);
+      ShowWindow(moving, SW_SHOWNA);
+      RedrawWindow(moving, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+      headless::ProcessMessages();
+      rec.handler = nullptr;
+      ASSERT_TRUE(done);
+      EXPECT_EQ(GetParent(moving), target);
+      for (HWND t : {top, other}) ExpectFreshPicture(t);
+      for (HWND h : {moving, other, top}) DestroyWindow(h);
+    }
   }
 }
 

@@ -162,6 +162,15 @@ TEST_F(ZOrder, PlacingAfterAWindowThatIsNoSiblingFailsAndLeavesAllAsItWas) {
     EXPECT_EQ(GetTopWindow(nullptr), firstTop);
     EXPECT_EQ(placeOf(k.moved), from);
     ExpectFreshPicture();
+    // Deferred, the batch fails at once and nothing in it moves.
+    HDWP batch = BeginDeferWindowPos(2);
+    batch = DeferWindowPos(batch, c, nullptr, 0, 0, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetLastError(0);
+    EXPECT_EQ(DeferWindowPos(batch, k.moved, k.after, from.left + 5, from.top + 5, 30, 30, SWP_NOACTIVATE), nullptr);
+    EXPECT_EQ(GetLastError(), k.error);
+    EXPECT_FALSE(EndDeferWindowPos(nullptr));
+    EXPECT_EQ(placeOf(k.moved), from);
+    EXPECT_NE(placeOf(c), (RECT{0, 0, 10, 10}));
     // Told to keep the order, the window is moved and the other is not read.
     EXPECT_TRUE(SetWindowPos(k.moved, k.after, from.left + 5, from.top + 5, 30, 30, SWP_NOACTIVATE | SWP_NOZORDER));
     EXPECT_EQ(order(), before);
