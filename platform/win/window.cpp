@@ -299,6 +299,7 @@ void freeWindow(Window* w) {
   }
   if (w->cls) w->cls->windows--;
   w->dead = true;
+  ++st.windowsFreed;
   st.windows.erase(reinterpret_cast<std::uintptr_t>(w->handle));
 }
 
