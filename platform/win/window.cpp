@@ -265,6 +265,11 @@ void parentNotify(Window* w, UINT event) {
   }
 }
 
+void markDestroying(Window* w) {
+  w->destroying = true;
+  for (Window* c : w->children) markDestroying(c);
+}
+
 void sendDestroy(Window* w) {
   if (w->dead) return;
   auto hold = keep(w);
@@ -313,13 +318,25 @@ void sendNcDestroy(Window* w) {
   }
   if (w->dead) return;
   send(w, WM_NCDESTROY, 0, 0);
+  // Children it was given while it was being destroyed go with it: no
+  // window outlives its parent.
+  while (!w->dead && !w->children.empty()) {
+    Window* c = w->children.front();
+    auto k = keep(c);
+    if (!c->destroying) DestroyWindow(c->handle);
+    if (!c->dead) {  // refused by a hook, or its destruction under way
+      markDestroying(c);
+      sendDestroy(c);
+      sendNcDestroy(c);
+    }
+    if (!c->dead) {
+      c->destroying = true;
+      freeWindow(c);
+    }
+  }
   if (!w->dead) freeWindow(w);
 }
 
-void markDestroying(Window* w) {
-  w->destroying = true;
-  for (Window* c : w->children) markDestroying(c);
-}
 
 
 }  // namespace

@@ -221,6 +221,61 @@ TEST_F(Misuse, ReparentedInsideItsOwnHandlerLeavesNoTraceBehind) {
   }
 }
 
+// A window given to a parent while that parent is being destroyed, by
+// SetParent or made as its child, goes with it: it gets its WM_DESTROY and
+// WM_NCDESTROY, nothing after them, and no window is left pointing at a
+// parent that is gone.
+TEST_F(Misuse, AWindowGivenToADyingParentGoesWithIt) {
+  const struct {
+    const char* what;
+    const char* dying;  // whose message it happens in
+    UINT message;
+    bool adopt;  // SetParent an existing window; else create a child
+  } cases[] = {
+      {"adopted while the parent is told of its destruction", "top", WM_DESTROY, true},
+      {"made while the parent is told of its destruction", "top", WM_DESTROY, false},
+      {"adopted at the parent's last message", "top", WM_NCDESTROY, true},
+      {"made at the parent's last message", "top", WM_NCDESTROY, false},
+      {"adopted by a child at its last message", "kid", WM_NCDESTROY, true},
+      {"made by a child while it is told", "kid", WM_DESTROY, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = make(u"Rec", "top", nullptr, {0, 0, 200, 150}, WS_POPUP | WS_VISIBLE);
+    HWND child = make(u"Rec", "kid", top, {10, 10, 50, 50}, kid);
+    HWND other = make(u"Blue", "late", nullptr, {300, 0, 350, 50}, WS_POPUP | WS_VISIBLE);
+    headless::ProcessMessages();
+    const HWND dying = std::string(c.dying) == "top" ? top : child;
+    HWND late = nullptr;
+    rec.Clear();
+    rec.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+      if (h != dying || m != c.message || late) return false;
+      if (c.adopt) {
+        late = other;
+        SetParent(other, h);
+      } else {
+        rec.nextName = "late";
+        late = CreateWindowExW(0, u"Blue", u"", kid, 0, 0, 20, 20, h, nullptr, nullptr, nullptr);
+      }
+      return false;
+    };
+    DestroyWindow(top);
+    rec.handler = nullptr;
+    ASSERT_NE(late, nullptr);
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_FALSE(IsWindow(late));
+    const auto lines = rec.Lines({WM_DESTROY, WM_NCDESTROY});
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "late:WM_DESTROY"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "late:WM_NCDESTROY"), lines.end());
+    EXPECT_TRUE(afterDeath("late").empty()) << ::testing::PrintToString(afterDeath("late"));
+    // The screen keeps nothing of an adopted window that went.
+    headless::ProcessMessages();
+    const gdi::ImageBGRA screenNow = headless::Screenshot();
+    if (c.adopt) EXPECT_EQ(screenNow.at(320, 20), screenNow.at(1000, 900));
+    if (IsWindow(other)) DestroyWindow(other);
+  }
+}
+
 // A window cannot become a child of itself or of one of its descendants:
 // the call fails as for a bad argument and the tree stays as it was.
 TEST_F(Misuse, AWindowIsNeverReparentedUnderItself) {
