@@ -944,7 +944,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   // among the siblings) leaves the order as it is.
   flags = wp.flags;
   insertAfter = wp.hwndInsertAfter;
-  if (insertAfter == hwnd || !placesAmongSiblings(w, insertAfter)) flags |= SWP_NOZORDER;
+  if (!(flags & SWP_NOZORDER) && (insertAfter == hwnd || !placesAmongSiblings(w, insertAfter)))
+    flags |= SWP_NOZORDER;
   if (flags & SWP_NOMOVE) {
     wp.x = w->rect.left;
     wp.y = w->rect.top;

@@ -191,8 +191,10 @@ TEST_F(Misuse, ReparentedInsideItsOwnHandlerLeavesNoTraceBehind) {
   enum class Where { Sibling, TopLevel, NoParent };
   for (const Where where : {Where::Sibling, Where::TopLevel, Where::NoParent}) {
     for (const UINT msg : messages) {
-      SCOPED_TRACE(std::string(where == Where::Sibling ? "to a sibling" : where == Where::TopLevel ? "to a top-level" : "to no parent") +
-                   " at " + MessageName(msg));
+      const char* whereName = where == Where::Sibling    ? "to a sibling"
+                              : where == Where::TopLevel ? "to a top-level"
+                                                         : "to no parent";
+      SCOPED_TRACE(std::string(whereName) + " at " + MessageName(msg));
       HWND top = make(u"Rec", "top", nullptr, {0, 0, 200, 150}, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
       HWND box = make(u"Rec", "box", top, {100, 10, 190, 140}, kid | WS_BORDER);
       HWND other = make(u"Rec", "other", nullptr, {300, 0, 450, 150}, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
