@@ -331,8 +331,12 @@ Window* findWindowToPaint() {
     if (!(w->style & WS_VISIBLE) || w->dead) continue;
     if (w->layeredContents) continue;  // its pixels were given whole
     if (w->framePending && !needsPaint(w)) {
+      // The frame's painter may destroy windows, this one or others still
+      // to be looked at: the walk starts again when any went.
+      const std::uint64_t freed = st.windowsFreed;
+      auto hold = keep(w);
       paintFrameNow(w);
-      if (w->dead) return findWindowToPaint();
+      if (st.windowsFreed != freed) return findWindowToPaint();
     }
     if (needsPaint(w)) return w;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) todo.push_back(*it);

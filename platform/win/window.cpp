@@ -196,7 +196,34 @@ Window* ownerTop(HWND hwnd) {
   return o ? topLevelOf(o) : nullptr;
 }
 
+// Places and sizes out of all measure are kept within bounds. A child has
+// no picture of its own: it may lie far off and be as large as a scrolled
+// view needs (more than WM_SIZE's 16 bits tell), kept only so that places
+// and sizes added up over a few parents still fit an int. A top-level
+// window lies where the display can place it (16 bits) and keeps its whole
+// picture in memory: it grows no larger than 4096 a side, or than the
+// largest a window can be dragged to on these screens when that is more.
+void keepToMeasure(const Window* w, int& x, int& y, int& cx, int& cy) {
+  if (w->isChild()) {
+    constexpr int kFar = 1 << 28;
+    x = std::clamp(x, -kFar, kFar);
+    y = std::clamp(y, -kFar, kFar);
+    cx = std::clamp(cx, 0, kFar);
+    cy = std::clamp(cy, 0, kFar);
+    return;
+  }
+  constexpr int kLargestPicture = 4096;
+  x = std::clamp(x, -32768, 32767);
+  y = std::clamp(y, -32768, 32767);
+  cx = std::max(cx, 0);
+  cy = std::max(cy, 0);
+  if (cx > kLargestPicture) cx = std::max(kLargestPicture, std::min(cx, GetSystemMetrics(SM_CXMAXTRACK)));
+  if (cy > kLargestPicture) cy = std::max(kLargestPicture, std::min(cy, GetSystemMetrics(SM_CYMAXTRACK)));
+}
+
 void insertZ(std::vector<Window*>& list, Window* w, HWND after) {
+  const auto was = std::find(list.begin(), list.end(), w);
+  const std::size_t at = was == list.end() ? 0 : std::size_t(was - list.begin());
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
   if (after == HWND_BOTTOM) {
     list.push_back(w);
@@ -213,10 +240,12 @@ void insertZ(std::vector<Window*>& list, Window* w, HWND after) {
     }
     return;
   }
+  // After a window that is not in the list, it keeps its place (callers
+  // refuse such a window before they get here).
   Window* a = find(after);
   auto pos = std::find(list.begin(), list.end(), a);
   if (pos == list.end()) {
-    list.insert(list.begin(), w);
+    list.insert(list.begin() + std::min(at, list.size()), w);
   } else {
     list.insert(pos + 1, w);
   }
@@ -234,6 +263,11 @@ void parentNotify(Window* w, UINT event) {
     send(p, WM_PARENTNOTIFY, wp, reinterpret_cast<LPARAM>(child));
     if (p->dead || (p->exStyle & WS_EX_NOPARENTNOTIFY) || !p->isChild()) break;
   }
+}
+
+void markDestroying(Window* w) {
+  w->destroying = true;
+  for (Window* c : w->children) markDestroying(c);
 }
 
 void sendDestroy(Window* w) {
@@ -270,6 +304,7 @@ void freeWindow(Window* w) {
   }
   if (w->cls) w->cls->windows--;
   w->dead = true;
+  ++st.windowsFreed;
   st.windows.erase(reinterpret_cast<std::uintptr_t>(w->handle));
 }
 
@@ -283,13 +318,25 @@ void sendNcDestroy(Window* w) {
   }
   if (w->dead) return;
   send(w, WM_NCDESTROY, 0, 0);
+  // Children it was given while it was being destroyed go with it: no
+  // window outlives its parent.
+  while (!w->dead && !w->children.empty()) {
+    Window* c = w->children.front();
+    auto k = keep(c);
+    if (!c->destroying) DestroyWindow(c->handle);
+    if (!c->dead) {  // refused by a hook, or its destruction under way
+      markDestroying(c);
+      sendDestroy(c);
+      sendNcDestroy(c);
+    }
+    if (!c->dead) {
+      c->destroying = true;
+      freeWindow(c);
+    }
+  }
   if (!w->dead) freeWindow(w);
 }
 
-void markDestroying(Window* w) {
-  w->destroying = true;
-  for (Window* c : w->children) markDestroying(c);
-}
 
 
 }  // namespace
@@ -487,7 +534,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) width = height = 0;
   }
-  w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+  keepToMeasure(w, x, y, width, height);
+  w->rect = RECT{x, y, x + width, y + height};
   w->text = windowName ? String(windowName) : String();
   w->client = defaultClient(w);
   st.windows[reinterpret_cast<std::uintptr_t>(w->handle)] = holder;
@@ -642,7 +690,10 @@ HWND SetParent(HWND child, HWND newParent) {
   Window* p = find(newParent);
   if (newParent && !p) return nullptr;
   for (Window* a = p; a; a = a->isChild() ? a->parent : nullptr) {
-    if (a == w) return nullptr;  // would make a cycle
+    if (a == w) {  // under itself: a cycle
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
   }
   HWND old = w->isChild() ? w->parent->handle : nullptr;
   const bool visible = (w->style & WS_VISIBLE) != 0;
@@ -668,10 +719,12 @@ HWND SetParent(HWND child, HWND newParent) {
     insertZ(p->children, w, HWND_TOP);
   } else {
     POINT org = windowOriginOnScreen(w);
-    w->rect = RECT{org.x, org.y, org.x + w->width(), org.y + w->height()};
+    int cx = w->width(), cy = w->height();
     w->parent = nullptr;
     w->style &= ~WS_CHILD;
     w->style |= WS_POPUP;
+    keepToMeasure(w, org.x, org.y, cx, cy);
+    w->rect = RECT{org.x, org.y, org.x + cx, org.y + cy};
     insertZ(st.topLevels, w, HWND_TOP);
     syncNative(w);
   }
@@ -844,6 +897,15 @@ int rectMinusRect(const RECT& a, const RECT& b, RECT* out) {
   if (cut.right < a.right) out[n++] = RECT{cut.right, cut.top, a.right, cut.bottom};
   return n;
 }
+// `after` is a place SetWindowPos can put `w` at: one of the HWND_* places
+// or a sibling of it.
+bool placesAmongSiblings(Window* w, HWND after) {
+  if (after == HWND_TOP || after == HWND_BOTTOM || after == HWND_TOPMOST || after == HWND_NOTOPMOST) return true;
+  Window* a = find(after);
+  if (!a) return false;
+  const std::vector<Window*>& siblings = impl::siblingsOf(w);
+  return std::find(siblings.begin(), siblings.end(), a) != siblings.end();
+}
 }  // namespace
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
@@ -865,14 +927,25 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if ((flags & SWP_SHOWWINDOW) && (w->style & WS_VISIBLE)) flags &= ~SWP_SHOWWINDOW;
   if ((flags & SWP_HIDEWINDOW) && !(w->style & WS_VISIBLE)) flags &= ~SWP_HIDEWINDOW;
   if (w->isChild()) flags |= SWP_NOACTIVATE;
-  // Placed after itself, a window stays where it is among its siblings.
+  // Placed after itself, a window stays where it is among its siblings; the
+  // window to place it after must be one of them.
   if (insertAfter == hwnd) flags |= SWP_NOZORDER;
-  WINDOWPOS wp{hwnd, insertAfter, x, y, std::max(0, cx), std::max(0, cy), flags};
+  if (!(flags & SWP_NOZORDER) && !placesAmongSiblings(w, insertAfter)) {
+    SetLastError(find(insertAfter) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  keepToMeasure(w, x, y, cx, cy);
+  WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
   if (!(flags & SWP_NOSENDCHANGING)) {
     send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (w->dead) return TRUE;
   }
+  // The handler may have placed it elsewhere; a place it cannot take (not
+  // among the siblings) leaves the order as it is.
   flags = wp.flags;
+  insertAfter = wp.hwndInsertAfter;
+  if (!(flags & SWP_NOZORDER) && (insertAfter == hwnd || !placesAmongSiblings(w, insertAfter)))
+    flags |= SWP_NOZORDER;
   if (flags & SWP_NOMOVE) {
     wp.x = w->rect.left;
     wp.y = w->rect.top;
@@ -881,8 +954,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     wp.cx = w->width();
     wp.cy = w->height();
   }
-  wp.cx = std::max(0, wp.cx);
-  wp.cy = std::max(0, wp.cy);
+  keepToMeasure(w, wp.x, wp.y, wp.cx, wp.cy);
   const RECT oldRect = w->rect;
   const RECT oldClient = w->client;
   const RECT newRect{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
@@ -901,8 +973,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                        oldRect.left + oldClient.right, oldRect.top + oldClient.bottom};
       p.lppos = &wp;
       w->rect = newRect;
+      const HWND parent = w->isChild() ? w->parent->handle : nullptr;
       send(w, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
-      if (w->dead) return TRUE;
+      if (w->dead || (w->isChild() ? w->parent->handle : nullptr) != parent) {
+        // Destroyed or re-parented half-placed: it was hidden from its new
+        // place, its old one is uncovered too.
+        if (wasVisible && find(parent) && !(flags & SWP_NOREDRAW))
+          RedrawWindow(parent, &oldRect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        if (w->dead) return TRUE;
+      }
       RECT c = p.rgrc[0];
       gdi::OffsetRect(&c, -newRect.left, -newRect.top);
       if (c.right < c.left) c.right = c.left;
@@ -1047,7 +1126,12 @@ HDWP BeginDeferWindowPos(int count) {
 HDWP DeferWindowPos(HDWP h, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   if (!h) return nullptr;
   auto* info = static_cast<DeferInfo*>(h);
-  if (!find(hwnd)) {
+  // A bad window, or one to place it after that is no sibling, fails the
+  // whole batch at once, as SetWindowPos fails.
+  Window* w = find(hwnd);
+  const bool badPlace = w && !(flags & SWP_NOZORDER) && insertAfter != hwnd && !placesAmongSiblings(w, insertAfter);
+  if (!w || badPlace) {
+    SetLastError(!w || !find(insertAfter) ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     delete info;
     return nullptr;
   }
@@ -1125,6 +1209,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         send(w, WM_SHOWWINDOW, TRUE, 0);
         if (w->dead) return wasVisible;
       }
+      if (!w->maximized) w->normalRect = w->rect;
       w->minimized = false;
       w->maximized = true;
       w->style &= ~WS_MINIMIZE;
@@ -1137,8 +1222,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
         work = mi.rcWork;
       }
-      SetWindowPos(hwnd, HWND_TOP, work.left, work.top, work.right - work.left,
-                   work.bottom - work.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+      // A child fills its parent's client where it is among its siblings
+      // and is never activated, as any shown child.
+      SetWindowPos(hwnd, HWND_TOP, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_SHOWWINDOW | SWP_FRAMECHANGED | (w->isChild() ? SWP_NOZORDER | SWP_NOACTIVATE : 0));
       return wasVisible;
     }
     default:
@@ -1148,12 +1235,27 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   bool activateIt = !(cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWMINNOACTIVE);
   if ((w->minimized || w->maximized) && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
     const bool wasMin = w->minimized;
+    const bool wasMax = w->maximized;
     w->minimized = false;
     w->maximized = false;
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     if (wasMin && !w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, activateIt);
-    send(w, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    // Out of its maximised state, the window goes back to where it was
+    // before (told of its new size as it is placed there).
+    const RECT normal = w->normalRect;
+    if (wasMax && (normal.right - normal.left != w->width() || normal.bottom - normal.top != w->height())) {
+      SetWindowPos(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    } else {
+      if (wasMax && (normal.left != w->rect.left || normal.top != w->rect.top)) {
+        SetWindowPos(hwnd, nullptr, normal.left, normal.top, 0, 0,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_FRAMECHANGED);
+        if (w->dead) return wasVisible;
+      }
+      send(w, WM_SIZE, SIZE_RESTORED,
+           MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    }
+    if (w->dead) return wasVisible;
   }
   if (wasVisible) {
     // A shown window that never takes the activation keeps it off when shown

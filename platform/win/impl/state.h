@@ -83,6 +83,7 @@ struct Window {
   bool hasCreationMinMax = false;
   bool minimized = false;
   bool maximized = false;
+  RECT normalRect{};  // where a maximised window goes back to when restored
 
   // Top-level windows: the composed surface and what of it is not yet shown.
   rtl::OwnedPtr<gdi::ImageBGRA> surface;
@@ -160,6 +161,7 @@ struct State {
   std::unordered_map<std::uintptr_t, std::shared_ptr<Window>> windows;
   std::uintptr_t nextHandle = 0x10010;
   std::vector<Window*> topLevels;  // z-order, topmost first
+  std::uint64_t windowsFreed = 0;  // counts windows gone: walks that send learn of it
   std::map<String, std::shared_ptr<WindowClass>> classes;  // key: upper-case name
   ATOM nextAtom = 0xC000;
 

@@ -13,6 +13,7 @@
 // saves what the display shows of the viewable top-level window of that
 // title (another program's window); exit status 1 when there is none.
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -238,6 +239,24 @@ void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
   gdi::DeleteObject(bmp);
   gdi::DeleteDC(mem);
 
+  // A popup asked to lie and grow out of all measure gets an X window the
+  // display can hold, and comes back to a plain place and size.
+  win::HWND huge = win::CreateWindowExW(win::WS_EX_TOOLWINDOW, u"SmokeForm", u"Integrador smoke huge",
+                                        win::WS_POPUP | win::WS_VISIBLE, INT_MIN + 1, INT_MAX, INT_MAX, INT_MAX,
+                                        nullptr, nullptr, nullptr, nullptr);
+  Window hx = 0;
+  x11.LoopUntil([&] { return (hx = x11.FindTopLevel("Integrador smoke huge")) != 0; });
+  XWindowAttributes hugeAttrs{};
+  const int largest = std::max(4096, win::GetSystemMetrics(win::SM_CXMAXTRACK));
+  x11.Check(hx && XGetWindowAttributes(injector, hx, &hugeAttrs) && hugeAttrs.width <= largest &&
+                hugeAttrs.height <= std::max(4096, win::GetSystemMetrics(win::SM_CYMAXTRACK)),
+            "a popup asked to be wider than all measure is kept to what its picture can be");
+  win::SetWindowPos(huge, nullptr, 600, 100, 40, 20, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  x11.LoopUntil([&] { return XGetWindowAttributes(injector, hx, &hugeAttrs) && hugeAttrs.width == 40; });
+  x11.Check(hx && XGetWindowAttributes(injector, hx, &hugeAttrs) && hugeAttrs.width == 40 && hugeAttrs.height == 20,
+            "placed back, it has a plain size again");
+
+  win::DestroyWindow(huge);
   win::DestroyWindow(layered);
   win::DestroyWindow(top);
   win::SetBackend(nullptr);
