@@ -627,6 +627,8 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
   // How each register is written: by constants of the program's text, by
   // a parameter, or by anything else (a column, an expression, a call).
   enum : unsigned { kConstant = 1, kParameter = 2, kOther = 4 };
+  // The most arguments a function call is given.
+  constexpr int kMaxArguments = 127;
   std::unordered_map<int, unsigned> writes;
   auto wrote = [&writes](int first, int last, unsigned how) {
     for (int r = first; r <= last && r - first < 4096; ++r) writes[r] |= how;
@@ -669,12 +671,16 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
       const std::string call = columnText(5);
       std::string name(call.substr(0, call.find('(')));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      // The arguments up to the last fixed one (one after it, not fixed,
-      // goes unseen).
+      // The arguments up to the last fixed one, then those after it: the
+      // engine names no count for the date functions, but an argument not
+      // fixed is worked out into its register before the call, so the
+      // registers that follow and were written above it are taken as its
+      // arguments too (one that is not only counts the rows again).
       int arguments = 0;
       for (unsigned mask = static_cast<unsigned>(p1); mask != 0; mask >>= 1) ++arguments;
       if (arguments > 0 && ((static_cast<unsigned>(p1) + 1) & static_cast<unsigned>(p1)) != 0)
         arguments = -1;  // an argument before a fixed one is not fixed itself
+      while (arguments > 0 && arguments < kMaxArguments && writes.contains(p2 + arguments)) ++arguments;
       const bool date = std::find(std::begin(kDates), std::end(kDates), name) != std::end(kDates);
       if (opcode != "AggStep" && opcode != "AggInverse" && !date) wrote(p3, p3, kOther);
       if (std::find(std::begin(kChance), std::end(kChance), name) != std::end(kChance)) {

@@ -315,28 +315,38 @@ TEST_P(QueryPagesTest, ACountFollowingTheClockThroughItsValuesIsMadeAgain) {
   conn_->ExecSQL(u"insert into marca (quando) values ('now')");
   // Rows whose id, in milliseconds, has passed since :inicio.
   const String since = pg() ? u"(extract(epoch from cast(%s as timestamp)) - :inicio) * 1000 >= p.id"
-                            : u"(julianday(%s) - :inicio) * 86400000 >= p.id";
+                            : u"(%s - :inicio) * 86400000 >= p.id";
   struct Case {
     const char* name;
     const char16_t* value;  // what hands 'now' to the date function
     bool parameter;         // :agora holds it
+    // The embedded engine's day number of it (%s: the value); the case
+    // runs on that engine alone when given.
+    const char16_t* sqliteDay = nullptr;
   };
   const Case cases[] = {
       {"a column of a joined table", u"m.quando", false},
       {"a column read by a subquery", u"(select quando from marca)", false},
       {"a parameter", u"cast(:agora as varchar(20))", true},
+      // The engine tells how many arguments a date function takes only as
+      // "any number": the column after the fixed format counts too.
+      {"a column after a fixed argument", u"m.quando", false, u"strftime('%J', %s)"},
   };
   for (const Case& c : cases) {
+    if (c.sqliteDay && pg()) continue;
     SCOPED_TRACE(c.name);
-    auto q = Paged(u"select p.* from paged p, marca m where " +
-                   rtl::StringReplace(since, u"%s", c.value, {}) + u" order by p.id");
+    const String value = pg() ? String(c.value)
+                              : rtl::StringReplace(c.sqliteDay ? c.sqliteDay : u"julianday(%s)", u"%s", c.value, {});
+    auto q = Paged(u"select p.* from paged p, marca m where " + rtl::StringReplace(since, u"%s", value, {}) +
+                   u" order by p.id");
     // Now, as the engine counts time.
     const double start = q->Connection()
                              ->Execute(pg() ? u"select cast(extract(epoch from localtimestamp) as float8)"
                                             : u"select julianday('now')",
                                        {})
                              .Rows.at(0).at(0).AsDouble();
-    q->ParamByName(u"inicio")->SetAsFloat(start);
+    // Three hundred milliseconds back: more rows than a page have passed.
+    q->ParamByName(u"inicio")->SetAsFloat(start - (pg() ? 0.3 : 0.3 / 86400));
     if (c.parameter) q->ParamByName(u"agora")->SetAsString(u"now");
     q->Open();
     // Each order twice, the way a person toggles a header: every reader the
@@ -348,6 +358,7 @@ TEST_P(QueryPagesTest, ACountFollowingTheClockThroughItsValuesIsMadeAgain) {
       q->SetSourceOrder({});
       before = q->RecordCount();
     }
+    ASSERT_GT(before, kPage);
     ASSERT_LT(before, kPagedRows - 1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     // The same selection in the other order: the count is made again.
