@@ -378,6 +378,26 @@ void TQuery::SetSourceFilter(const String& filter, db::TFilterOptions options) {
 // A field's value as a statement binds it (query.cpp).
 BindValue BindField(db::TFieldType type, const rtl::Variant& v);
 
+namespace {
+// A row's value as the place count compares it with the stored ones. A time
+// given as text (as the driver read it) goes as it is; one with milliseconds
+// goes with them, where the wire form of a time drops them: a row tied with
+// the given one on its stored time stays tied.
+BindValue seekBind(db::TFieldType type, const rtl::Variant& v) {
+  using enum db::TFieldType;
+  const bool time = type == ftTime || type == ftDateTime || type == ftTimeStamp;
+  if (!time && type != ftDate) return BindField(type, v);
+  if (const String* text = v.StringPtr()) return BindValue::Text(*text);
+  if (!time || rtl::VarIsNull(v) || rtl::VarIsEmpty(v)) return BindField(type, v);
+  const rtl::TDateTime stamp = rtl::VarToDateTime(v);
+  rtl::Word h = 0, m = 0, s = 0, ms = 0;
+  rtl::DecodeTime(stamp, h, m, s, ms);
+  if (ms == 0) return BindField(type, v);
+  const std::string text = FormatIsoDateTimeMs(stamp);
+  return BindValue::Text(rtl::Utf8ToString(type == ftTime ? text.substr(11) : text));
+}
+}  // namespace
+
 DriverCursor::PlaceSeek TQuery::placeSeek() const {
   if (connection_ == nullptr) return {};
   // The terms of the order the rows are read in: the source order's, then
@@ -438,7 +458,7 @@ DriverCursor::PlaceSeek TQuery::placeSeek() const {
     binds = statementBinds;
     binds.insert(binds.end(), base.begin(), base.end());
     auto mark = [&](const rtl::Variant& v, db::TFieldType type) {
-      binds.push_back(BindField(type, v));
+      binds.push_back(seekBind(type, v));
       return (style == PlaceholderStyle::DollarNumber ? u"$" : u"?") + rtl::IntToStr(static_cast<Int64>(binds.size()));
     };
     // Rows no later than `row`: before it in the first term, or equal there

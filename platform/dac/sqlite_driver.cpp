@@ -1208,7 +1208,15 @@ class SQLiteCursor final : public DriverCursor {
     if (!placeSeek_ || anchor_.empty() || columns_.size() != anchor_.back().size()) return false;
     std::vector<rtl::Variant> row;
     row.reserve(columns_.size());
-    for (std::size_t c = 0; c < columns_.size(); ++c) row.push_back(convert(anchor_.back()[c], columns_[c]));
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      // A time goes as the text it is stored as: the rows are ordered by
+      // that text, and the time read from it may have dropped some of it.
+      const RawValue& raw = anchor_.back()[c];
+      const ColumnType type = columns_[c].Type;
+      const bool time = type == ColumnType::Date || type == ColumnType::Time || type == ColumnType::DateTime;
+      row.push_back(time && raw.kind == SQLITE_TEXT ? rtl::Variant(rtl::Utf8ToString(raw.bytes))
+                                                    : convert(raw, columns_[c]));
+    }
     std::string sql;
     std::vector<BindValue> binds;
     if (!placeSeek_(KeyColumns(), row, sql, binds)) return false;

@@ -1059,6 +1059,28 @@ TEST_P(QueryPlaceTest, ManyRowsWrittenBeforeItsPlaceMoveItAsFarAsTheyGo) {
                  Texts(after));
 }
 
+// Rows ordered by a time stored to the millisecond, ten rows to each time
+// (whole seconds among them): the rows up to its place are counted at the
+// source by their stored times, each tie broken by the key.
+TEST_P(QueryPlaceTest, RowsTiedOnAStoredMillisecondKeepTheirPlace) {
+  const char16_t* stamp =
+      pg() ? u"update lido set quando = cast('2024-01-01 10:00:00' as timestamp) + ((id - 1) / 10) * interval '250 "
+             u"milliseconds'"
+           : u"update lido set quando = strftime('%Y-%m-%d %H:%M:%f', '2024-01-01 10:00:00', '+' || (((id - 1) / 10) * "
+             u"0.25) || ' seconds')";
+  const char16_t* column = u"alter table lido add column quando timestamp";
+  const std::vector<PlaceChange> changes = {
+      {"600 rows put before it and the last five rows read deleted",
+       {column, stamp},
+       {u"insert into lido (id, nome, grupo, quando) select id - 600, 'novo', 0, quando from lido where id <= 600",
+        u"delete from lido where id > %last - 5 and id <= %last"}},
+      {"600 rows taken from before it and the last five rows read deleted",
+       {column, stamp},
+       {u"delete from lido where id <= 600", u"delete from lido where id > %last - 5 and id <= %last"}},
+  };
+  ExpectEveryWay(changes, u"select * from lido order by quando, id", 1000, u"id", Texts(Range(1000, kPagedRows)));
+}
+
 // Another connection wrote rows before its place, then its own connection
 // opened a transaction and wrote more there: the rows it reads inside the
 // transaction are found by the rows read, not counted.
