@@ -1167,6 +1167,10 @@ class SQLiteCursor final : public DriverCursor {
   // After Park: runs the statement again up to row `target` of the rows as
   // first read (-1: where it stood).
   void resume(Int64 target = -1);
+  // Runs the count `sql` into `counted`. With `asRun`, false when a file
+  // the present run reads changed since it read it (the count then tells
+  // of other rows than the run's).
+  bool count(const std::string& sql, bool asRun, Int64& counted);
   // Each schema of the reader with the version its file had when last read
   // here: a file's version moves on when a read finds it changed since the
   // one before, whichever connection wrote it (the main file and every
@@ -1191,8 +1195,15 @@ class SQLiteCursor final : public DriverCursor {
     if (!stepping_) {
       rc_ = sqlite3_step(stmt_);
       // Taken once the first step has begun the run's read of every file
-      // the statement reads: the versions of the snapshot it reads.
+      // the statement reads: the versions of the snapshot it reads, and
+      // which files those are (only this statement reads on the reader).
       fileVersions(runVersions_);
+      runSchemas_.clear();
+      for (int i = 0;; ++i) {
+        const char* schema = sqlite3_db_name(db_, i);
+        if (!schema) break;
+        if (sqlite3_txn_state(db_, schema) != SQLITE_TXN_NONE) runSchemas_.emplace_back(schema);
+      }
       stepping_ = true;
     }
     while (delivered_ < index && rc_ == SQLITE_ROW) {
@@ -1249,8 +1260,9 @@ class SQLiteCursor final : public DriverCursor {
   bool stepping_ = false;  // a step is pending: rc_ tells its outcome
   bool parked_ = false;
   bool reading_ = false;  // inside Fetch or FetchAt
-  // fileVersions() as the present run began to read.
+  // fileVersions() as the present run began to read, and the files it reads.
   std::vector<std::pair<std::string, unsigned>> runVersions_;
+  std::vector<std::string> runSchemas_;
   int rc_ = SQLITE_DONE;
   Int64 delivered_ = 0;  // the next row of the present run
   // The present run's rows lie this many places after those of the run the
@@ -1439,14 +1451,23 @@ bool SQLiteCursor::FetchAt(Int64 position, std::size_t count,
 
 Int64 SQLiteCursor::TotalRows() {
   if (ended_) return delivered_ - shift_;
-  // Run beside the open statement, it counts the rows of the same snapshot;
-  // those come before the rows first read by shift_ places.
+  const std::string sql = countSql_.empty() ? "select count(*) from (" + sql_ + "\n)" : countSql_;
+  Int64 counted = 0;
+  // Having let go of its snapshot, it is counted in a read of its own: the
+  // same rows as the run's while every file the run read is as it read it.
+  // Otherwise the statement runs again first, finding its place among the
+  // rows as they are now, and they are counted beside it.
+  if (parked_ && !reader_->borrowed && count(sql, true, counted)) return counted - shift_;
   if (parked_) resume();
   if (!stepping_) stepTo(delivered_);
-  const std::string sql = countSql_.empty() ? "select count(*) from (" + sql_ + "\n)" : countSql_;
   // Counted before on this reader while the files read had the versions
   // they have in this snapshot: the same rows.
   if (const Int64* kept = reader_->keptCount(sql, params_)) return *kept - shift_;
+  count(sql, false, counted);
+  return counted - shift_;
+}
+
+bool SQLiteCursor::count(const std::string& sql, bool asRun, Int64& counted) {
   int rc = SQLITE_OK;
   sqlite3_stmt* st = reader_->take(sql, rc);
   if (!st) {
@@ -1463,10 +1484,22 @@ Int64 SQLiteCursor::TotalRows() {
   });
   bindStatement(db_, st, params_);
   if (sqlite3_step(st) != SQLITE_ROW) fail(db_);
-  const Int64 counted = sqlite3_column_int64(st, 0);
+  counted = sqlite3_column_int64(st, 0);
   answered = true;
+  if (asRun) {
+    // Read in the same read as the count (it is not reset yet).
+    for (const std::string& schema : runSchemas_) {
+      unsigned version = 0;
+      const auto was = std::find_if(runVersions_.begin(), runVersions_.end(),
+                                    [&](const auto& v) { return v.first == schema; });
+      if (sqlite3_txn_state(db_, schema.c_str()) != SQLITE_TXN_READ ||
+          sqlite3_file_control(db_, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
+          was == runVersions_.end() || was->second != version)
+        return false;
+    }
+  }
   reader_->keepCount(sql, params_, counted);
-  return counted - shift_;
+  return true;
 }
 
 // A database is made only in a folder that holds none of its files: one

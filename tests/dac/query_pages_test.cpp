@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/db.h"
+#include "platform/rtl/clock.h"
 #include "tests/dac/driver_fixture.h"
 
 namespace {
@@ -676,6 +677,49 @@ TEST_P(QueryPagesTest, AnOpenQueryLetsTheLogShrinkAndReadsOnWithoutLosingARow) {
   std::vector<int> rest = IdsToEnd(*q);
   ids.insert(ids.end(), rest.begin(), rest.end());
   EXPECT_EQ(ids, Range(kPage, kPagedRows));
+}
+
+// Counted after it let go of its snapshot, a sorted query does not run its
+// statement again for the count while nothing it reads changed: it runs
+// again when it reads on (its rows show the clock of that run). After a
+// write it counts the rows as they are, and reads on from its row.
+TEST_P(QueryPagesTest, ACountAfterItLetGoOfItsSnapshotLeavesItsStatementLetGo) {
+  if (driver() != dac::DriverKind::SQLite) return;  // the program's clock is read by the embedded engine
+  rtl::TestClockScope clock(1751034309000);
+  dac::TConnection& other = Connect();
+  struct Case {
+    const char* name;
+    const char16_t* write;  // by another connection before the count
+    bool runsForCount;      // the statement runs again for the count
+  };
+  // Rows put before the records read are not among them: the count stays.
+  const Case cases[] = {
+      {"nothing written", nullptr, false},
+      {"rows put before its row", u"insert into paged (id, nome, grupo) values (5001, 'x', 1), (5002, 'y', 2)",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto q = Paged(u"select id, nome, vorna_sysdate() as agora from paged order by id");
+    q->Open();
+    q->SetSourceOrder({{u"id", true}});
+    q->MoveBy(kPage - 1);  // the first page read, the cursor open after it
+    const int at = q->FieldByName(u"id")->AsInteger();
+    conn_->ExecSQL(u"select 1");  // it lets go of its snapshot
+    if (c.write) other.ExecSQL(c.write);
+    clock.Advance(60000);
+    const rtl::TDateTime counted = rtl::Now();
+    EXPECT_EQ(q->RecordCount(), kPagedRows);
+    clock.Advance(60000);
+    const rtl::TDateTime readOn = rtl::Now();
+    // The first row not read yet.
+    q->SetRecNo(static_cast<int>(q->RowsRead()) + 1);
+    EXPECT_DOUBLE_EQ(q->FieldByName(u"agora")->AsDateTime(), c.runsForCount ? counted : readOn);
+    q->SetRecNo(kPage);
+    EXPECT_EQ(IdsToEnd(*q), Range(at, 1, -1)) << "read on from its row";
+    q->Close();
+    other.ExecSQL(u"delete from paged where id > 5000");
+  }
 }
 
 // A paged query let go of its snapshot while the connection ran something
