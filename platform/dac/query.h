@@ -76,6 +76,10 @@ class TQuery : public db::TCustomMemDataSet {
   // then kept by its position, which may stand on another of those rows.
   // The cursor's own finding counts too.
   Int64 PlacesByPosition() const { return placesByPosition_ + (cursor_ ? cursor_->PlacesByPosition() : 0); }
+  // How often the cursor over the rows not read yet found them changed as it
+  // read on, and looked for its place among them again (tests and tools);
+  // 0 once every row is read.
+  unsigned CursorChanges() const { return cursor_ ? cursor_->Changes() : 0; }
 
   // --- writing rows
   // The table written by posts and applied updates ("schema.table").

@@ -58,6 +58,10 @@ struct Session {
   std::string empresa;     // as stored by vorna_set_empresa; empty = none
   bool hasEmpresa = false;
   std::string log;         // one line per set-up call, in order
+  // Moves on with whatever may change the rows a statement on the
+  // connection's own handle reads: a statement other than a plain read (a
+  // write, a rollback, a change of schema), a change of the session.
+  unsigned generation = 0;
 };
 
 void addLog(Session* s, const std::string& line) {
@@ -88,12 +92,14 @@ void fnSessionUser(sqlite3_context* ctx, int, sqlite3_value**) {
 void fnSetRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
   auto* s = static_cast<Session*>(sqlite3_user_data(ctx));
   addLog(s, "set_role(" + argText(argv[0]) + ")");
+  ++s->generation;
   sqlite3_result_null(ctx);
 }
 
 void fnSetNls(sqlite3_context* ctx, int, sqlite3_value**) {
   auto* s = static_cast<Session*>(sqlite3_user_data(ctx));
   addLog(s, "set_nls_parameters()");
+  ++s->generation;
   sqlite3_result_null(ctx);
 }
 
@@ -139,6 +145,7 @@ void fnSetEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
   s->hasEmpresa = sqlite3_value_type(v) != SQLITE_NULL;
   s->empresa = value;
   addLog(s, "set_empresa(" + (s->hasEmpresa ? value : std::string("NULL")) + ")");
+  ++s->generation;
   sqlite3_result_null(ctx);
 }
 
@@ -754,6 +761,9 @@ struct Reader {
   // cursor, and its counts are not kept (its own writes leave the files'
   // versions as they were).
   sqlite3* borrowed = nullptr;
+  // With it, the connection's session: its generation tells whether what
+  // the handle reads may have changed.
+  const Session* own = nullptr;
   sqlite3* handle() const { return borrowed ? borrowed : db.get(); }
   Session session;
   AttachedFiles files;  // those of the connection as the reader was opened
@@ -891,6 +901,7 @@ class SQLiteConnection final : public DriverConnection {
     }
     if (beginPending_) beginWith({});
     parkCursors();
+    ++session_.generation;
     execScript(db_.get(), text);
   }
   void Begin() override;
@@ -1186,9 +1197,9 @@ class SQLiteCursor final : public DriverCursor {
       out.emplace_back(schema, version);
     }
     // The connection's own writes leave the versions as they were, and a
-    // rollback takes its writes back unseen: on its own handle each run
-    // looks for its place again.
-    if (reader_ && reader_->borrowed) out.emplace_back("", ++ownRuns_);
+    // rollback takes its writes back unseen: on its own handle the session's
+    // generation tells them.
+    if (reader_ && reader_->borrowed) out.emplace_back("", reader_->own->generation);
   }
   // Steps on to row `index` of the statement's present run.
   void stepTo(Int64 index) {
@@ -1276,7 +1287,6 @@ class SQLiteCursor final : public DriverCursor {
   // Rows alike in every value to the last one given right before it (-1:
   // not known); that row, and where it stood.
   std::ptrdiff_t anchorAlike_ = -1;
-  unsigned ownRuns_ = 0;  // runs on the connection's own handle
   std::vector<rtl::Variant> lastRow_;
   Int64 lastRowAt_ = -1;
 };
@@ -1640,8 +1650,23 @@ void SQLiteConnection::bind(const Cached& entry, const std::vector<BindValue>& p
   }
 }
 
+// A statement that only reads rows: a SELECT (WITH, VALUES) the engine
+// marks read-only. Transaction control is marked read-only too, but a
+// rollback changes the rows.
+bool plainRead(sqlite3_stmt* stmt) {
+  if (!sqlite3_stmt_readonly(stmt)) return false;
+  const char* text = sqlite3_sql(stmt);
+  if (!text) return false;
+  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+  std::string word;
+  while (std::isalpha(static_cast<unsigned char>(*text)) && word.size() < 8)
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(*text++)));
+  return word == "SELECT" || word == "WITH" || word == "VALUES";
+}
+
 ResultSet SQLiteConnection::run(sqlite3_stmt* stmt) {
   ResultSet result;
+  if (!plainRead(stmt)) ++session_.generation;
   // The first step comes before the columns are asked for: a cached
   // statement whose tables changed since is prepared again by that step, and
   // only then do its columns and declared types tell the new shape.
@@ -1787,6 +1812,7 @@ std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
     parkCursors();
     auto reader = std::make_unique<Reader>();
     reader->borrowed = db_.get();
+    reader->own = &session_;
     return std::make_unique<SQLiteCursor>(std::move(reader), readers_, sql, params, countSql);
   }
   try {

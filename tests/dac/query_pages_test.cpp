@@ -1167,6 +1167,43 @@ TEST_P(QueryPlaceTest, ReadsOnInsideItsConnectionsTransactionFromItsRow) {
 // A paged query opened inside its connection's transaction reads its rows a
 // page at a time as one opened outside it does, and reads on after its
 // connection writes before, at and after its place just as that one would.
+// Inside a transaction it reads on its connection's own handle, set aside
+// whenever another statement runs there: it looks for its place among its
+// rows again only when something that may change them ran (a write, one
+// taken back, the session changed), and reads on from its row either way.
+TEST_P(QueryPlaceTest, InsideATransactionItLooksForItsPlaceOnlyAfterAChange) {
+  if (driver() != dac::DriverKind::SQLite) return;  // the server holds its own cursor
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> between;  // by its own connection, after the first page
+    bool looks;
+  };
+  const Case cases[] = {
+      {"reads", {u"select count(*) from lido", u"with t(n) as (select 1) select n from t"}, false},
+      {"a write", {u"update lido set nome = nome where id = 1"}, true},
+      {"a write taken back",
+       {u"savepoint antes", u"delete from lido where id <= 10", u"rollback to antes", u"release antes"}, true},
+      {"the session changed", {u"select vorna_set_empresa(3)"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20), grupo integer");
+    conn_->ExecSQL(u"insert into lido (id, nome, grupo) select id, nome, grupo from paged");
+    conn_->StartTransaction();
+    auto q = Paged(u"select * from lido order by id");
+    q->Open();
+    q->MoveBy(kPage - 1);
+    const int read = static_cast<int>(q->RowsRead());
+    for (const char16_t* sql : c.between) conn_->ExecSQL(sql);
+    q->SetRecNo(read + 1);  // the next page read
+    EXPECT_EQ(q->CursorChanges() > 0, c.looks);
+    q->SetRecNo(kPage);
+    EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
+    q->Close();
+    conn_->Rollback();
+  }
+}
+
 TEST_P(QueryPlaceTest, OpenedInsideATransactionItReadsOnAsOutsideOne) {
   struct Case {
     const char* name;
