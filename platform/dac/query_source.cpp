@@ -227,6 +227,18 @@ String TQuery::CountSQL(StringView driverSql) {
 }
 
 bool TQuery::ownOrderTerms(std::vector<String>& terms) const {
+  // Worked out once per text and set of fields: an order or a filter set
+  // again asks for them several times.
+  if (ownTermsSql_ != sqlGeneration_ || ownTermsLayout_ != layoutGeneration_) {
+    ownTermsValid_ = findOwnOrderTerms(ownTerms_);
+    ownTermsSql_ = sqlGeneration_;
+    ownTermsLayout_ = layoutGeneration_;
+  }
+  terms = ownTerms_;
+  return ownTermsValid_;
+}
+
+bool TQuery::findOwnOrderTerms(std::vector<String>& terms) const {
   terms.clear();
   const String text = sql_->Text();
   std::vector<SourceToken> tokens;
@@ -398,8 +410,8 @@ BindValue seekBind(db::TFieldType type, const rtl::Variant& v) {
 }
 }  // namespace
 
-DriverCursor::PlaceSeek TQuery::placeSeek() const {
-  if (connection_ == nullptr) return {};
+DriverCursor::PlaceSeek TQuery::placeSeek(const OpenedRows& opened) const {
+  if (connection_ == nullptr || opened.CountBinds.size() < parsed_.Names.size()) return {};
   // The terms of the order the rows are read in: the source order's, then
   // the statement's own.
   struct Term {
@@ -442,14 +454,14 @@ DriverCursor::PlaceSeek TQuery::placeSeek() const {
   }
   if (terms.empty()) return {};
   const PlaceholderStyle style = connection_->Placeholders();
-  std::vector<BindValue> base(parsed_.Names.size());
-  bool filtered = false;
-  String count = rtl::Utf8ToString(sourceSql(style, base, true, &filtered));
-  count += filtered ? u" and (" : u" where (";
-  // The statement's own values are bound when the seek runs.
-  base.erase(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(parsed_.Names.size()));
+  // The count the rows were opened with, narrowed to the rows up to the
+  // given one; the statement's own values are bound when the seek runs.
+  std::string count = opened.CountSql + (opened.CountFiltered ? " and (" : " where (");
+  const auto values = static_cast<std::ptrdiff_t>(parsed_.Names.size());
+  if (opened.Binds.size() < parsed_.Names.size()) return {};
+  std::vector<BindValue> base(opened.CountBinds.begin() + values, opened.CountBinds.end());
   return [count = std::move(count), base = std::move(base), terms = std::move(terms), style,
-          statementBinds = bindParams()](const std::vector<std::size_t>& key, const std::vector<rtl::Variant>& row,
+          statementBinds = std::vector<BindValue>(opened.Binds.begin(), opened.Binds.begin() + values)](const std::vector<std::size_t>& key, const std::vector<rtl::Variant>& row,
                                          std::string& sql, std::vector<BindValue>& binds) {
     // Only an order that sets every row apart places a row that is gone.
     if (key.empty()) return false;
@@ -496,7 +508,7 @@ DriverCursor::PlaceSeek TQuery::placeSeek() const {
         close += u")))";
       }
     }
-    sql = ToUtf8(count + upTo + close + u")");
+    sql = count + ToUtf8(upTo + close + u")");
     return true;
   };
 }
