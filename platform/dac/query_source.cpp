@@ -456,13 +456,15 @@ DriverCursor::PlaceSeek TQuery::placeSeek(const OpenedRows& opened) const {
   const PlaceholderStyle style = connection_->Placeholders();
   // The count the rows were opened with, narrowed to the rows up to the
   // given one; the statement's own values are bound when the seek runs.
+  if (opened.Binds.size() < parsed_.Names.size()) return {};
   std::string count = opened.CountSql + (opened.CountFiltered ? " and (" : " where (");
   const auto values = static_cast<std::ptrdiff_t>(parsed_.Names.size());
-  if (opened.Binds.size() < parsed_.Names.size()) return {};
   std::vector<BindValue> base(opened.CountBinds.begin() + values, opened.CountBinds.end());
+  std::vector<BindValue> statementBinds(opened.Binds.begin(), opened.Binds.begin() + values);
   return [count = std::move(count), base = std::move(base), terms = std::move(terms), style,
-          statementBinds = std::vector<BindValue>(opened.Binds.begin(), opened.Binds.begin() + values)](const std::vector<std::size_t>& key, const std::vector<rtl::Variant>& row,
-                                         std::string& sql, std::vector<BindValue>& binds) {
+          statementBinds = std::move(statementBinds)](const std::vector<std::size_t>& key,
+                                                      const std::vector<rtl::Variant>& row, std::string& sql,
+                                                      std::vector<BindValue>& binds) {
     // Only an order that sets every row apart places a row that is gone.
     if (key.empty()) return false;
     for (std::size_t k : key)
