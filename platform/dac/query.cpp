@@ -384,6 +384,7 @@ void TQuery::Notification(rtl::TComponent* component, rtl::TOperation operation)
 void TQuery::sqlChanged(rtl::TObject*) {
   if (Active()) Close();
   driverSqlValid_ = false;
+  ++sqlGeneration_;
   parsed_ = ParseSqlParams(sql_->Text());
   // Keep the parameters whose names stay, in the new order of first use.
   std::vector<db::TParam*> kept;
@@ -471,10 +472,10 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
   const PlaceholderStyle style = connection_->Placeholders();
   opened.Binds = bindParams();
   // The count leaves every order out: it counts the same rows unsorted.
+  opened.CountBinds.resize(parsed_.Names.size());
   if (hasSourceView()) {
     opened.Sql = sourceSql(style, opened.Binds);
-    std::vector<BindValue> countBinds(parsed_.Names.size());
-    opened.CountSql = sourceSql(style, countBinds, true);
+    opened.CountSql = sourceSql(style, opened.CountBinds, true, &opened.CountFiltered);
   } else {
     const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
     opened.Sql = ToUtf8(statement);
@@ -514,11 +515,11 @@ void TQuery::takeRows(OpenedRows& opened) {
   gapSource_ = gapCount_ = 0;
   sourceTotal_ = -1;
   opened.Rows.clear();
+  cursorSeek_ = fetchOnDemand_ ? placeSeek(opened) : DriverCursor::PlaceSeek();
   cursor_ = std::move(opened.Cursor);
   cursorSql_ = std::move(opened.Sql);
   cursorCountSql_ = std::move(opened.CountSql);
   cursorBinds_ = std::move(opened.Binds);
-  cursorSeek_ = fetchOnDemand_ ? placeSeek() : DriverCursor::PlaceSeek();
   if (cursor_) cursor_->SetPlaceSeek(cursorSeek_);
 }
 

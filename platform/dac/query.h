@@ -76,6 +76,10 @@ class TQuery : public db::TCustomMemDataSet {
   // then kept by its position, which may stand on another of those rows.
   // The cursor's own finding counts too.
   Int64 PlacesByPosition() const { return placesByPosition_ + (cursor_ ? cursor_->PlacesByPosition() : 0); }
+  // How often the cursor over the rows not read yet found them changed as it
+  // read on, and looked for its place among them again (tests and tools);
+  // 0 once every row is read.
+  unsigned CursorChanges() const { return cursor_ ? cursor_->Changes() : 0; }
 
   // --- writing rows
   // The table written by posts and applied updates ("schema.table").
@@ -145,6 +149,7 @@ class TQuery : public db::TCustomMemDataSet {
   // The statement's own ORDER BY as terms of the wrapping statement; false
   // when a term is not a result column.
   bool ownOrderTerms(std::vector<String>& terms) const;
+  bool findOwnOrderTerms(std::vector<String>& terms) const;
   // Runs the statement again into the records, keeping them on failure.
   void readAgain();
   void sqlChanged(rtl::TObject* sender);
@@ -162,6 +167,10 @@ class TQuery : public db::TCustomMemDataSet {
     std::string Sql;
     std::string CountSql;
     std::vector<BindValue> Binds;
+    // The count's values (the statement's own left unset, then the
+    // filter's) and whether a filter was written into it.
+    std::vector<BindValue> CountBinds;
+    bool CountFiltered = false;
   };
   OpenedRows openRows(int firstRows = 0);
   // Loads what openRows read into the records.
@@ -177,9 +186,9 @@ class TQuery : public db::TCustomMemDataSet {
   void placeGapCursor(Int64 first, Int64 count);
   // The cursor over the rest again, its place seek given.
   rtl::OwnedPtr<DriverCursor> openCursorAgain();
-  // How a cursor of the statement as it reads now (order and filter) counts
+  // How a cursor of the statement `opened` read (order and filter) counts
   // the rows up to a given row: empty when its order names no column.
-  DriverCursor::PlaceSeek placeSeek() const;
+  DriverCursor::PlaceSeek placeSeek(const OpenedRows& opened) const;
   // Where the row after `row` stands now among the cursor's rows, counted
   // by the place seek; false when the order does not tell.
   bool seekAfter(DriverCursor& cursor, const std::vector<rtl::Variant>& row, Int64& place);
@@ -202,6 +211,12 @@ class TQuery : public db::TCustomMemDataSet {
   rtl::OwnedPtr<RowWriter> writer_;
   std::vector<BindValue> rowBinds_;  // reused by writeRow
   unsigned layoutGeneration_ = 0;  // counts opens and closes
+  unsigned sqlGeneration_ = 0;     // counts changes of the text
+  // ownOrderTerms as found for the text and fields of those generations.
+  mutable std::vector<String> ownTerms_;
+  mutable bool ownTermsValid_ = false;
+  mutable unsigned ownTermsSql_ = ~0u;
+  mutable unsigned ownTermsLayout_ = ~0u;
   Int64 rowsAffected_ = 0;
   int rowsetSize_ = 300;
   String updateTableName_;

@@ -227,6 +227,18 @@ String TQuery::CountSQL(StringView driverSql) {
 }
 
 bool TQuery::ownOrderTerms(std::vector<String>& terms) const {
+  // Worked out once per text and set of fields: an order or a filter set
+  // again asks for them several times.
+  if (ownTermsSql_ != sqlGeneration_ || ownTermsLayout_ != layoutGeneration_) {
+    ownTermsValid_ = findOwnOrderTerms(ownTerms_);
+    ownTermsSql_ = sqlGeneration_;
+    ownTermsLayout_ = layoutGeneration_;
+  }
+  terms = ownTerms_;
+  return ownTermsValid_;
+}
+
+bool TQuery::findOwnOrderTerms(std::vector<String>& terms) const {
   terms.clear();
   const String text = sql_->Text();
   std::vector<SourceToken> tokens;
@@ -378,8 +390,28 @@ void TQuery::SetSourceFilter(const String& filter, db::TFilterOptions options) {
 // A field's value as a statement binds it (query.cpp).
 BindValue BindField(db::TFieldType type, const rtl::Variant& v);
 
-DriverCursor::PlaceSeek TQuery::placeSeek() const {
-  if (connection_ == nullptr) return {};
+namespace {
+// A row's value as the place count compares it with the stored ones. A time
+// given as text (as the driver read it) goes as it is; one with milliseconds
+// goes with them, where the wire form of a time drops them: a row tied with
+// the given one on its stored time stays tied.
+BindValue seekBind(db::TFieldType type, const rtl::Variant& v) {
+  using enum db::TFieldType;
+  const bool time = type == ftTime || type == ftDateTime || type == ftTimeStamp;
+  if (!time && type != ftDate) return BindField(type, v);
+  if (const String* text = v.StringPtr()) return BindValue::Text(*text);
+  if (!time || rtl::VarIsNull(v) || rtl::VarIsEmpty(v)) return BindField(type, v);
+  const rtl::TDateTime stamp = rtl::VarToDateTime(v);
+  rtl::Word h = 0, m = 0, s = 0, ms = 0;
+  rtl::DecodeTime(stamp, h, m, s, ms);
+  if (ms == 0) return BindField(type, v);
+  const std::string text = FormatIsoDateTimeMs(stamp);
+  return BindValue::Text(rtl::Utf8ToString(type == ftTime ? text.substr(11) : text));
+}
+}  // namespace
+
+DriverCursor::PlaceSeek TQuery::placeSeek(const OpenedRows& opened) const {
+  if (connection_ == nullptr || opened.CountBinds.size() < parsed_.Names.size()) return {};
   // The terms of the order the rows are read in: the source order's, then
   // the statement's own.
   struct Term {
@@ -422,15 +454,17 @@ DriverCursor::PlaceSeek TQuery::placeSeek() const {
   }
   if (terms.empty()) return {};
   const PlaceholderStyle style = connection_->Placeholders();
-  std::vector<BindValue> base(parsed_.Names.size());
-  bool filtered = false;
-  String count = rtl::Utf8ToString(sourceSql(style, base, true, &filtered));
-  count += filtered ? u" and (" : u" where (";
-  // The statement's own values are bound when the seek runs.
-  base.erase(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(parsed_.Names.size()));
+  // The count the rows were opened with, narrowed to the rows up to the
+  // given one; the statement's own values are bound when the seek runs.
+  if (opened.Binds.size() < parsed_.Names.size()) return {};
+  std::string count = opened.CountSql + (opened.CountFiltered ? " and (" : " where (");
+  const auto values = static_cast<std::ptrdiff_t>(parsed_.Names.size());
+  std::vector<BindValue> base(opened.CountBinds.begin() + values, opened.CountBinds.end());
+  std::vector<BindValue> statementBinds(opened.Binds.begin(), opened.Binds.begin() + values);
   return [count = std::move(count), base = std::move(base), terms = std::move(terms), style,
-          statementBinds = bindParams()](const std::vector<std::size_t>& key, const std::vector<rtl::Variant>& row,
-                                         std::string& sql, std::vector<BindValue>& binds) {
+          statementBinds = std::move(statementBinds)](const std::vector<std::size_t>& key,
+                                                      const std::vector<rtl::Variant>& row, std::string& sql,
+                                                      std::vector<BindValue>& binds) {
     // Only an order that sets every row apart places a row that is gone.
     if (key.empty()) return false;
     for (std::size_t k : key)
@@ -438,7 +472,7 @@ DriverCursor::PlaceSeek TQuery::placeSeek() const {
     binds = statementBinds;
     binds.insert(binds.end(), base.begin(), base.end());
     auto mark = [&](const rtl::Variant& v, db::TFieldType type) {
-      binds.push_back(BindField(type, v));
+      binds.push_back(seekBind(type, v));
       return (style == PlaceholderStyle::DollarNumber ? u"$" : u"?") + rtl::IntToStr(static_cast<Int64>(binds.size()));
     };
     // Rows no later than `row`: before it in the first term, or equal there
@@ -476,7 +510,7 @@ DriverCursor::PlaceSeek TQuery::placeSeek() const {
         close += u")))";
       }
     }
-    sql = ToUtf8(count + upTo + close + u")");
+    sql = count + ToUtf8(upTo + close + u")");
     return true;
   };
 }

@@ -58,6 +58,10 @@ struct Session {
   std::string empresa;     // as stored by vorna_set_empresa; empty = none
   bool hasEmpresa = false;
   std::string log;         // one line per set-up call, in order
+  // Moves on with whatever may change the rows a statement on the
+  // connection's own handle reads: a statement other than a plain read (a
+  // write, a rollback, a change of schema), a change of the session.
+  unsigned generation = 0;
 };
 
 void addLog(Session* s, const std::string& line) {
@@ -88,12 +92,14 @@ void fnSessionUser(sqlite3_context* ctx, int, sqlite3_value**) {
 void fnSetRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
   auto* s = static_cast<Session*>(sqlite3_user_data(ctx));
   addLog(s, "set_role(" + argText(argv[0]) + ")");
+  ++s->generation;
   sqlite3_result_null(ctx);
 }
 
 void fnSetNls(sqlite3_context* ctx, int, sqlite3_value**) {
   auto* s = static_cast<Session*>(sqlite3_user_data(ctx));
   addLog(s, "set_nls_parameters()");
+  ++s->generation;
   sqlite3_result_null(ctx);
 }
 
@@ -139,6 +145,7 @@ void fnSetEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
   s->hasEmpresa = sqlite3_value_type(v) != SQLITE_NULL;
   s->empresa = value;
   addLog(s, "set_empresa(" + (s->hasEmpresa ? value : std::string("NULL")) + ")");
+  ++s->generation;
   sqlite3_result_null(ctx);
 }
 
@@ -627,6 +634,8 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
   // How each register is written: by constants of the program's text, by
   // a parameter, or by anything else (a column, an expression, a call).
   enum : unsigned { kConstant = 1, kParameter = 2, kOther = 4 };
+  // The most arguments a function call is given.
+  constexpr int kMaxArguments = 127;
   std::unordered_map<int, unsigned> writes;
   auto wrote = [&writes](int first, int last, unsigned how) {
     for (int r = first; r <= last && r - first < 4096; ++r) writes[r] |= how;
@@ -669,12 +678,16 @@ CountShape countShape(sqlite3* db, std::string_view sql) {
       const std::string call = columnText(5);
       std::string name(call.substr(0, call.find('(')));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      // The arguments up to the last fixed one (one after it, not fixed,
-      // goes unseen).
+      // The arguments up to the last fixed one, then those after it: the
+      // engine names no count for the date functions, but an argument not
+      // fixed is worked out into its register before the call, so the
+      // registers that follow and were written above it are taken as its
+      // arguments too (one that is not only counts the rows again).
       int arguments = 0;
       for (unsigned mask = static_cast<unsigned>(p1); mask != 0; mask >>= 1) ++arguments;
       if (arguments > 0 && ((static_cast<unsigned>(p1) + 1) & static_cast<unsigned>(p1)) != 0)
         arguments = -1;  // an argument before a fixed one is not fixed itself
+      while (arguments > 0 && arguments < kMaxArguments && writes.contains(p2 + arguments)) ++arguments;
       const bool date = std::find(std::begin(kDates), std::end(kDates), name) != std::end(kDates);
       if (opcode != "AggStep" && opcode != "AggInverse" && !date) wrote(p3, p3, kOther);
       if (std::find(std::begin(kChance), std::end(kChance), name) != std::end(kChance)) {
@@ -748,6 +761,9 @@ struct Reader {
   // cursor, and its counts are not kept (its own writes leave the files'
   // versions as they were).
   sqlite3* borrowed = nullptr;
+  // With it, the connection's session: its generation tells whether what
+  // the handle reads may have changed.
+  const Session* own = nullptr;
   sqlite3* handle() const { return borrowed ? borrowed : db.get(); }
   Session session;
   AttachedFiles files;  // those of the connection as the reader was opened
@@ -885,6 +901,7 @@ class SQLiteConnection final : public DriverConnection {
     }
     if (beginPending_) beginWith({});
     parkCursors();
+    ++session_.generation;
     execScript(db_.get(), text);
   }
   void Begin() override;
@@ -1161,6 +1178,10 @@ class SQLiteCursor final : public DriverCursor {
   // After Park: runs the statement again up to row `target` of the rows as
   // first read (-1: where it stood).
   void resume(Int64 target = -1);
+  // Runs the count `sql` into `counted`. With `asRun`, false when a file
+  // the present run reads changed since it read it (the count then tells
+  // of other rows than the run's).
+  bool count(const std::string& sql, bool asRun, Int64& counted);
   // Each schema of the reader with the version its file had when last read
   // here: a file's version moves on when a read finds it changed since the
   // one before, whichever connection wrote it (the main file and every
@@ -1176,17 +1197,24 @@ class SQLiteCursor final : public DriverCursor {
       out.emplace_back(schema, version);
     }
     // The connection's own writes leave the versions as they were, and a
-    // rollback takes its writes back unseen: on its own handle each run
-    // looks for its place again.
-    if (reader_ && reader_->borrowed) out.emplace_back("", ++ownRuns_);
+    // rollback takes its writes back unseen: on its own handle the session's
+    // generation tells them.
+    if (reader_ && reader_->borrowed) out.emplace_back("", reader_->own->generation);
   }
   // Steps on to row `index` of the statement's present run.
   void stepTo(Int64 index) {
     if (!stepping_) {
       rc_ = sqlite3_step(stmt_);
       // Taken once the first step has begun the run's read of every file
-      // the statement reads: the versions of the snapshot it reads.
+      // the statement reads: the versions of the snapshot it reads, and
+      // which files those are (only this statement reads on the reader).
       fileVersions(runVersions_);
+      runSchemas_.clear();
+      for (int i = 0;; ++i) {
+        const char* schema = sqlite3_db_name(db_, i);
+        if (!schema) break;
+        if (sqlite3_txn_state(db_, schema) != SQLITE_TXN_NONE) runSchemas_.emplace_back(schema);
+      }
       stepping_ = true;
     }
     while (delivered_ < index && rc_ == SQLITE_ROW) {
@@ -1202,7 +1230,15 @@ class SQLiteCursor final : public DriverCursor {
     if (!placeSeek_ || anchor_.empty() || columns_.size() != anchor_.back().size()) return false;
     std::vector<rtl::Variant> row;
     row.reserve(columns_.size());
-    for (std::size_t c = 0; c < columns_.size(); ++c) row.push_back(convert(anchor_.back()[c], columns_[c]));
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      // A time goes as the text it is stored as: the rows are ordered by
+      // that text, and the time read from it may have dropped some of it.
+      const RawValue& raw = anchor_.back()[c];
+      const ColumnType type = columns_[c].Type;
+      const bool time = type == ColumnType::Date || type == ColumnType::Time || type == ColumnType::DateTime;
+      row.push_back(time && raw.kind == SQLITE_TEXT ? rtl::Variant(rtl::Utf8ToString(raw.bytes))
+                                                    : convert(raw, columns_[c]));
+    }
     std::string sql;
     std::vector<BindValue> binds;
     if (!placeSeek_(KeyColumns(), row, sql, binds)) return false;
@@ -1235,8 +1271,9 @@ class SQLiteCursor final : public DriverCursor {
   bool stepping_ = false;  // a step is pending: rc_ tells its outcome
   bool parked_ = false;
   bool reading_ = false;  // inside Fetch or FetchAt
-  // fileVersions() as the present run began to read.
+  // fileVersions() as the present run began to read, and the files it reads.
   std::vector<std::pair<std::string, unsigned>> runVersions_;
+  std::vector<std::string> runSchemas_;
   int rc_ = SQLITE_DONE;
   Int64 delivered_ = 0;  // the next row of the present run
   // The present run's rows lie this many places after those of the run the
@@ -1250,7 +1287,6 @@ class SQLiteCursor final : public DriverCursor {
   // Rows alike in every value to the last one given right before it (-1:
   // not known); that row, and where it stood.
   std::ptrdiff_t anchorAlike_ = -1;
-  unsigned ownRuns_ = 0;  // runs on the connection's own handle
   std::vector<rtl::Variant> lastRow_;
   Int64 lastRowAt_ = -1;
 };
@@ -1425,14 +1461,23 @@ bool SQLiteCursor::FetchAt(Int64 position, std::size_t count,
 
 Int64 SQLiteCursor::TotalRows() {
   if (ended_) return delivered_ - shift_;
-  // Run beside the open statement, it counts the rows of the same snapshot;
-  // those come before the rows first read by shift_ places.
+  const std::string sql = countSql_.empty() ? "select count(*) from (" + sql_ + "\n)" : countSql_;
+  Int64 counted = 0;
+  // Having let go of its snapshot, it is counted in a read of its own: the
+  // same rows as the run's while every file the run read is as it read it.
+  // Otherwise the statement runs again first, finding its place among the
+  // rows as they are now, and they are counted beside it.
+  if (parked_ && !reader_->borrowed && count(sql, true, counted)) return counted - shift_;
   if (parked_) resume();
   if (!stepping_) stepTo(delivered_);
-  const std::string sql = countSql_.empty() ? "select count(*) from (" + sql_ + "\n)" : countSql_;
   // Counted before on this reader while the files read had the versions
   // they have in this snapshot: the same rows.
   if (const Int64* kept = reader_->keptCount(sql, params_)) return *kept - shift_;
+  count(sql, false, counted);
+  return counted - shift_;
+}
+
+bool SQLiteCursor::count(const std::string& sql, bool asRun, Int64& counted) {
   int rc = SQLITE_OK;
   sqlite3_stmt* st = reader_->take(sql, rc);
   if (!st) {
@@ -1449,10 +1494,22 @@ Int64 SQLiteCursor::TotalRows() {
   });
   bindStatement(db_, st, params_);
   if (sqlite3_step(st) != SQLITE_ROW) fail(db_);
-  const Int64 counted = sqlite3_column_int64(st, 0);
+  counted = sqlite3_column_int64(st, 0);
   answered = true;
+  if (asRun) {
+    // Read in the same read as the count (it is not reset yet).
+    for (const std::string& schema : runSchemas_) {
+      unsigned version = 0;
+      const auto was = std::find_if(runVersions_.begin(), runVersions_.end(),
+                                    [&](const auto& v) { return v.first == schema; });
+      if (sqlite3_txn_state(db_, schema.c_str()) != SQLITE_TXN_READ ||
+          sqlite3_file_control(db_, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
+          was == runVersions_.end() || was->second != version)
+        return false;
+    }
+  }
   reader_->keepCount(sql, params_, counted);
-  return counted - shift_;
+  return true;
 }
 
 // A database is made only in a folder that holds none of its files: one
@@ -1593,8 +1650,23 @@ void SQLiteConnection::bind(const Cached& entry, const std::vector<BindValue>& p
   }
 }
 
+// A statement that only reads rows: a SELECT (WITH, VALUES) the engine
+// marks read-only. Transaction control is marked read-only too, but a
+// rollback changes the rows.
+bool plainRead(sqlite3_stmt* stmt) {
+  if (!sqlite3_stmt_readonly(stmt)) return false;
+  const char* text = sqlite3_sql(stmt);
+  if (!text) return false;
+  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+  std::string word;
+  while (std::isalpha(static_cast<unsigned char>(*text)) && word.size() < 8)
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(*text++)));
+  return word == "SELECT" || word == "WITH" || word == "VALUES";
+}
+
 ResultSet SQLiteConnection::run(sqlite3_stmt* stmt) {
   ResultSet result;
+  if (!plainRead(stmt)) ++session_.generation;
   // The first step comes before the columns are asked for: a cached
   // statement whose tables changed since is prepared again by that step, and
   // only then do its columns and declared types tell the new shape.
@@ -1740,6 +1812,7 @@ std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
     parkCursors();
     auto reader = std::make_unique<Reader>();
     reader->borrowed = db_.get();
+    reader->own = &session_;
     return std::make_unique<SQLiteCursor>(std::move(reader), readers_, sql, params, countSql);
   }
   try {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/db.h"
+#include "platform/rtl/clock.h"
 #include "tests/dac/driver_fixture.h"
 
 namespace {
@@ -315,28 +316,38 @@ TEST_P(QueryPagesTest, ACountFollowingTheClockThroughItsValuesIsMadeAgain) {
   conn_->ExecSQL(u"insert into marca (quando) values ('now')");
   // Rows whose id, in milliseconds, has passed since :inicio.
   const String since = pg() ? u"(extract(epoch from cast(%s as timestamp)) - :inicio) * 1000 >= p.id"
-                            : u"(julianday(%s) - :inicio) * 86400000 >= p.id";
+                            : u"(%s - :inicio) * 86400000 >= p.id";
   struct Case {
     const char* name;
     const char16_t* value;  // what hands 'now' to the date function
     bool parameter;         // :agora holds it
+    // The embedded engine's day number of it (%s: the value); the case
+    // runs on that engine alone when given.
+    const char16_t* sqliteDay = nullptr;
   };
   const Case cases[] = {
       {"a column of a joined table", u"m.quando", false},
       {"a column read by a subquery", u"(select quando from marca)", false},
       {"a parameter", u"cast(:agora as varchar(20))", true},
+      // The engine tells how many arguments a date function takes only as
+      // "any number": the column after the fixed format counts too.
+      {"a column after a fixed argument", u"m.quando", false, u"strftime('%J', %s)"},
   };
   for (const Case& c : cases) {
+    if (c.sqliteDay && pg()) continue;
     SCOPED_TRACE(c.name);
-    auto q = Paged(u"select p.* from paged p, marca m where " +
-                   rtl::StringReplace(since, u"%s", c.value, {}) + u" order by p.id");
+    const String value = pg() ? String(c.value)
+                              : rtl::StringReplace(c.sqliteDay ? c.sqliteDay : u"julianday(%s)", u"%s", c.value, {});
+    auto q = Paged(u"select p.* from paged p, marca m where " + rtl::StringReplace(since, u"%s", value, {}) +
+                   u" order by p.id");
     // Now, as the engine counts time.
     const double start = q->Connection()
                              ->Execute(pg() ? u"select cast(extract(epoch from localtimestamp) as float8)"
                                             : u"select julianday('now')",
                                        {})
                              .Rows.at(0).at(0).AsDouble();
-    q->ParamByName(u"inicio")->SetAsFloat(start);
+    // Three hundred milliseconds back: more rows than a page have passed.
+    q->ParamByName(u"inicio")->SetAsFloat(start - (pg() ? 0.3 : 0.3 / 86400));
     if (c.parameter) q->ParamByName(u"agora")->SetAsString(u"now");
     q->Open();
     // Each order twice, the way a person toggles a header: every reader the
@@ -348,6 +359,7 @@ TEST_P(QueryPagesTest, ACountFollowingTheClockThroughItsValuesIsMadeAgain) {
       q->SetSourceOrder({});
       before = q->RecordCount();
     }
+    ASSERT_GT(before, kPage);
     ASSERT_LT(before, kPagedRows - 1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     // The same selection in the other order: the count is made again.
@@ -665,6 +677,49 @@ TEST_P(QueryPagesTest, AnOpenQueryLetsTheLogShrinkAndReadsOnWithoutLosingARow) {
   std::vector<int> rest = IdsToEnd(*q);
   ids.insert(ids.end(), rest.begin(), rest.end());
   EXPECT_EQ(ids, Range(kPage, kPagedRows));
+}
+
+// Counted after it let go of its snapshot, a sorted query does not run its
+// statement again for the count while nothing it reads changed: it runs
+// again when it reads on (its rows show the clock of that run). After a
+// write it counts the rows as they are, and reads on from its row.
+TEST_P(QueryPagesTest, ACountAfterItLetGoOfItsSnapshotLeavesItsStatementLetGo) {
+  if (driver() != dac::DriverKind::SQLite) return;  // the program's clock is read by the embedded engine
+  rtl::TestClockScope clock(1751034309000);
+  dac::TConnection& other = Connect();
+  struct Case {
+    const char* name;
+    const char16_t* write;  // by another connection before the count
+    bool runsForCount;      // the statement runs again for the count
+  };
+  // Rows put before the records read are not among them: the count stays.
+  const Case cases[] = {
+      {"nothing written", nullptr, false},
+      {"rows put before its row", u"insert into paged (id, nome, grupo) values (5001, 'x', 1), (5002, 'y', 2)",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto q = Paged(u"select id, nome, vorna_sysdate() as agora from paged order by id");
+    q->Open();
+    q->SetSourceOrder({{u"id", true}});
+    q->MoveBy(kPage - 1);  // the first page read, the cursor open after it
+    const int at = q->FieldByName(u"id")->AsInteger();
+    conn_->ExecSQL(u"select 1");  // it lets go of its snapshot
+    if (c.write) other.ExecSQL(c.write);
+    clock.Advance(60000);
+    const rtl::TDateTime counted = rtl::Now();
+    EXPECT_EQ(q->RecordCount(), kPagedRows);
+    clock.Advance(60000);
+    const rtl::TDateTime readOn = rtl::Now();
+    // The first row not read yet.
+    q->SetRecNo(static_cast<int>(q->RowsRead()) + 1);
+    EXPECT_DOUBLE_EQ(q->FieldByName(u"agora")->AsDateTime(), c.runsForCount ? counted : readOn);
+    q->SetRecNo(kPage);
+    EXPECT_EQ(IdsToEnd(*q), Range(at, 1, -1)) << "read on from its row";
+    q->Close();
+    other.ExecSQL(u"delete from paged where id > 5000");
+  }
 }
 
 // A paged query let go of its snapshot while the connection ran something
@@ -1048,6 +1103,28 @@ TEST_P(QueryPlaceTest, ManyRowsWrittenBeforeItsPlaceMoveItAsFarAsTheyGo) {
                  Texts(after));
 }
 
+// Rows ordered by a time stored to the millisecond, ten rows to each time
+// (whole seconds among them): the rows up to its place are counted at the
+// source by their stored times, each tie broken by the key.
+TEST_P(QueryPlaceTest, RowsTiedOnAStoredMillisecondKeepTheirPlace) {
+  const char16_t* stamp =
+      pg() ? u"update lido set quando = cast('2024-01-01 10:00:00' as timestamp) + ((id - 1) / 10) * interval '250 "
+             u"milliseconds'"
+           : u"update lido set quando = strftime('%Y-%m-%d %H:%M:%f', '2024-01-01 10:00:00', '+' || (((id - 1) / 10) * "
+             u"0.25) || ' seconds')";
+  const char16_t* column = u"alter table lido add column quando timestamp";
+  const std::vector<PlaceChange> changes = {
+      {"600 rows put before it and the last five rows read deleted",
+       {column, stamp},
+       {u"insert into lido (id, nome, grupo, quando) select id - 600, 'novo', 0, quando from lido where id <= 600",
+        u"delete from lido where id > %last - 5 and id <= %last"}},
+      {"600 rows taken from before it and the last five rows read deleted",
+       {column, stamp},
+       {u"delete from lido where id <= 600", u"delete from lido where id > %last - 5 and id <= %last"}},
+  };
+  ExpectEveryWay(changes, u"select * from lido order by quando, id", 1000, u"id", Texts(Range(1000, kPagedRows)));
+}
+
 // Another connection wrote rows before its place, then its own connection
 // opened a transaction and wrote more there: the rows it reads inside the
 // transaction are found by the rows read, not counted.
@@ -1090,6 +1167,43 @@ TEST_P(QueryPlaceTest, ReadsOnInsideItsConnectionsTransactionFromItsRow) {
 // A paged query opened inside its connection's transaction reads its rows a
 // page at a time as one opened outside it does, and reads on after its
 // connection writes before, at and after its place just as that one would.
+// Inside a transaction it reads on its connection's own handle, set aside
+// whenever another statement runs there: it looks for its place among its
+// rows again only when something that may change them ran (a write, one
+// taken back, the session changed), and reads on from its row either way.
+TEST_P(QueryPlaceTest, InsideATransactionItLooksForItsPlaceOnlyAfterAChange) {
+  if (driver() != dac::DriverKind::SQLite) return;  // the server holds its own cursor
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> between;  // by its own connection, after the first page
+    bool looks;
+  };
+  const Case cases[] = {
+      {"reads", {u"select count(*) from lido", u"with t(n) as (select 1) select n from t"}, false},
+      {"a write", {u"update lido set nome = nome where id = 1"}, true},
+      {"a write taken back",
+       {u"savepoint antes", u"delete from lido where id <= 10", u"rollback to antes", u"release antes"}, true},
+      {"the session changed", {u"select vorna_set_empresa(3)"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateTable(*conn_, u"lido", u"id integer primary key, nome varchar(20), grupo integer");
+    conn_->ExecSQL(u"insert into lido (id, nome, grupo) select id, nome, grupo from paged");
+    conn_->StartTransaction();
+    auto q = Paged(u"select * from lido order by id");
+    q->Open();
+    q->MoveBy(kPage - 1);
+    const int read = static_cast<int>(q->RowsRead());
+    for (const char16_t* sql : c.between) conn_->ExecSQL(sql);
+    q->SetRecNo(read + 1);  // the next page read
+    EXPECT_EQ(q->CursorChanges() > 0, c.looks);
+    q->SetRecNo(kPage);
+    EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
+    q->Close();
+    conn_->Rollback();
+  }
+}
+
 TEST_P(QueryPlaceTest, OpenedInsideATransactionItReadsOnAsOutsideOne) {
   struct Case {
     const char* name;
