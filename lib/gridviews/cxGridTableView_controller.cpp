@@ -14,6 +14,7 @@
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/rtl/scoped.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/mouse.h"
 #include "platform/win/constants.h"
@@ -645,22 +646,35 @@ void TcxGridTableController::MouseDown(ui::TMouseButton Button, ui::TShiftState 
     SetPressedColumn(static_cast<TcxGridColumnHeaderHitTest*>(hitTest)->Column);
 }
 
+// Released where it was pressed: the same header.
+bool TcxGridTableController::IsPressedHeaderAt(int X, int Y) {
+  grid::TcxCustomGridHitTest* hitTest = GridView()->GetHitTest(X, Y);
+  return FPressedColumn && hitTest && hitTest->HitTestCode() == htColumnHeader &&
+         static_cast<TcxGridColumnHeaderHitTest*>(hitTest)->Column == FPressedColumn;
+}
+
 void TcxGridTableController::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   TcxGridTableView* view = GridView();
   ViewLink link(view);
+  const bool headerClick = Button == ui::TMouseButton::mbLeft && IsPressedHeaderAt(X, Y);
+  // A click that sorts locks the grid's picture before the header lets go:
+  // the picture shows the header as the person pressed it, and the header's
+  // release lands in the sorted grid's paint instead of a paint of its own
+  // when the sort locks the picture.
+  grid::TcxCustomGrid* grid = headerClick && FPressedColumn->CanSort() ? view->Control() : nullptr;
+  ViewLink gridLink(grid);
+  if (grid) grid->LockedStatePaintHelper()->BeginLockedPaint(view->OptionsBehavior()->TableShowLockedStateImageOptions()->Sorting);
+  rtl::ScopeExit unlock([&] {
+    if (grid && gridLink.Alive()) grid->LockedStatePaintHelper()->EndLockedPaint();
+  });
   grid::TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
   if (!link.Alive()) return;
   TcxGridColumn* pressed = FPressedColumn;
-  if (pressed && Button == ui::TMouseButton::mbLeft) {
-    grid::TcxCustomGridHitTest* hitTest = view->GetHitTest(X, Y);
-    // Released where it was pressed: the same header.
-    if (hitTest && hitTest->HitTestCode() == htColumnHeader &&
-        static_cast<TcxGridColumnHeaderHitTest*>(hitTest)->Column == pressed) {
-      pressed->DoHeaderClick();
-      if (!link.Alive()) return;
-      DoColumnHeaderClickSorting(pressed, Shift);
-      if (!link.Alive()) return;
-    }
+  if (pressed && headerClick) {
+    pressed->DoHeaderClick();
+    if (!link.Alive()) return;
+    DoColumnHeaderClickSorting(pressed, Shift);
+    if (!link.Alive()) return;
   }
   SetPressedColumn(nullptr);
 }

@@ -132,6 +132,8 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   // Sorts by a clicked header: Ctrl removes the column's sorting, Shift adds
   // it as a further key, a plain click replaces every other sorting.
   void DoColumnHeaderClickSorting(TcxGridColumn* AColumn, ui::TShiftState AShift);
+  // Whether the point lies on the header of the pressed column.
+  bool IsPressedHeaderAt(int X, int Y);
   void ClearGrouping();
 
   // ---- horizontal scrolling
