@@ -544,12 +544,14 @@ void TcxCustomGridCellPainter::DrawBorders() {
 void TcxCustomGridCellPainter::DrawText() {
   const String text = FViewInfo->GetTextForPainting();
   if (text.empty()) return;
+  // Asked for before the text's font goes on the canvas: a cell may measure
+  // its text area on the canvas in another font.
+  const TRect area = FViewInfo->GetTextAreaBounds();
   if (FViewInfo->Params.Font) FCanvas->SetFont(FViewInfo->Params.Font);
   FCanvas->Font()->SetColor(FViewInfo->Params.TextColor);
   FCanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
   PrepareCanvasForDrawText();
-  FCanvas->DrawText(text, FViewInfo->GetTextAreaBounds(), FViewInfo->GetTextAttributes(true), true,
-                    FViewInfo->GetDrawTextRotationAngle());
+  FCanvas->DrawText(text, area, FViewInfo->GetTextAttributes(true), true, FViewInfo->GetDrawTextRotationAngle());
   UnprepareCanvasForDrawText();
   FCanvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
 }

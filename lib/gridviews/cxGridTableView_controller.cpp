@@ -14,6 +14,7 @@
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/rtl/scoped.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/mouse.h"
 #include "platform/win/constants.h"
@@ -645,28 +646,53 @@ void TcxGridTableController::MouseDown(ui::TMouseButton Button, ui::TShiftState 
     SetPressedColumn(static_cast<TcxGridColumnHeaderHitTest*>(hitTest)->Column);
 }
 
+// Released where it was pressed: the same header.
+bool TcxGridTableController::IsPressedHeaderAt(int X, int Y) {
+  grid::TcxCustomGridHitTest* hitTest = GridView()->GetHitTest(X, Y);
+  return FPressedColumn && hitTest && hitTest->HitTestCode() == htColumnHeader &&
+         static_cast<TcxGridColumnHeaderHitTest*>(hitTest)->Column == FPressedColumn;
+}
+
 void TcxGridTableController::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   TcxGridTableView* view = GridView();
   ViewLink link(view);
-  grid::TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
-  if (!link.Alive()) return;
-  TcxGridColumn* pressed = FPressedColumn;
-  if (pressed && Button == ui::TMouseButton::mbLeft) {
-    grid::TcxCustomGridHitTest* hitTest = view->GetHitTest(X, Y);
-    // Released where it was pressed: the same header.
-    if (hitTest && hitTest->HitTestCode() == htColumnHeader &&
-        static_cast<TcxGridColumnHeaderHitTest*>(hitTest)->Column == pressed) {
+  const bool headerClick = Button == ui::TMouseButton::mbLeft && IsPressedHeaderAt(X, Y);
+  TcxGridColumn* sorted = nullptr;
+  {
+    // A click that sorts locks the grid's picture before the header lets
+    // go: the picture shows the header as the person pressed it, and the
+    // header's release lands in the sorted grid's paint instead of a paint
+    // of its own when the sort locks the picture. The lock ends with the
+    // sort, before the focused row is scrolled into view.
+    grid::TcxCustomGrid* grid = headerClick && FPressedColumn->CanSort() ? view->Control() : nullptr;
+    ViewLink gridLink(grid);
+    if (grid)
+      grid->LockedStatePaintHelper()->BeginLockedPaint(view->OptionsBehavior()->TableShowLockedStateImageOptions()->Sorting);
+    rtl::ScopeExit unlock([&] {
+      if (grid && gridLink.Alive()) grid->LockedStatePaintHelper()->EndLockedPaint();
+    });
+    grid::TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
+    if (!link.Alive()) return;
+    TcxGridColumn* pressed = FPressedColumn;
+    if (pressed && headerClick) {
       pressed->DoHeaderClick();
       if (!link.Alive()) return;
-      DoColumnHeaderClickSorting(pressed, Shift);
+      if (ChangeSortingByHeaderClick(pressed, Shift)) sorted = pressed;
       if (!link.Alive()) return;
     }
   }
+  if (sorted) MakeFocusedRecordVisible();
+  if (!link.Alive()) return;
   SetPressedColumn(nullptr);
 }
 
 void TcxGridTableController::DoColumnHeaderClickSorting(TcxGridColumn* AColumn, ui::TShiftState AShift) {
-  if (!AColumn || !AColumn->CanSort()) return;
+  ViewLink link(GridView());
+  if (ChangeSortingByHeaderClick(AColumn, AShift) && link.Alive()) MakeFocusedRecordVisible();
+}
+
+bool TcxGridTableController::ChangeSortingByHeaderClick(TcxGridColumn* AColumn, ui::TShiftState AShift) {
+  if (!AColumn || !AColumn->CanSort()) return false;
   TcxGridTableView* view = GridView();
   const bool groupBySorting = view->OptionsCustomize()->GroupBySorting();
   view->BeginSortingUpdate();
@@ -702,7 +728,7 @@ void TcxGridTableController::DoColumnHeaderClickSorting(TcxGridColumn* AColumn, 
           AColumn->SetGroupIndex(0);
       },
       [&] { view->EndSortingUpdate(); });
-  MakeFocusedRecordVisible();
+  return true;
 }
 
 void TcxGridTableController::ClearGrouping() {

@@ -132,6 +132,12 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   // Sorts by a clicked header: Ctrl removes the column's sorting, Shift adds
   // it as a further key, a plain click replaces every other sorting.
   void DoColumnHeaderClickSorting(TcxGridColumn* AColumn, ui::TShiftState AShift);
+  // The sorting change of a header click, in the view's sorting bracket,
+  // without scrolling the focused row into view; false when the column
+  // cannot sort.
+  bool ChangeSortingByHeaderClick(TcxGridColumn* AColumn, ui::TShiftState AShift);
+  // Whether the point lies on the header of the pressed column.
+  bool IsPressedHeaderAt(int X, int Y);
   void ClearGrouping();
 
   // ---- horizontal scrolling

@@ -411,6 +411,46 @@ TEST_F(CellPainting, ACellPaintsItsContentAndThenItsBordersInItsOwnLook) {
   }
 }
 
+// A cell that keeps room on its left for a label it measures on its canvas
+// in the label's font, as the filter bar measures its buttons: asking for
+// its text area changes the canvas font.
+class LabelledCell : public PaintCell {
+ public:
+  using PaintCell::PaintCell;
+  ui::TFont labelFont;
+  ui::TRect GetTextAreaBounds() override {
+    core::TcxCanvas* canvas = GetCanvas();
+    canvas->SetFont(&labelFont);
+    ui::TRect r = PaintCell::GetTextAreaBounds();
+    r.left += canvas->TextWidth(u"Placa:") + 2;
+    return r;
+  }
+};
+
+// A cell whose text area is measured on the canvas still draws its text in
+// its own font and colour, not in what the measuring left on the canvas.
+TEST_F(CellPainting, ATextAreaMeasuredOnTheCanvasLeavesTheTextItsColour) {
+  LabelledCell labelled(view->ViewInfo());
+  labelled.ownCanvas = bitmap->cxCanvas();
+  labelled.labelFont.SetColor(ui::clRed);
+  labelled.labelFont.SetStyle({ui::fsBold});
+  labelled.text = u"QWE4R56";
+  labelled.Calculate(ui::TRect{10, 5, 90, 35});
+  labelled.Paint();
+  // Black text on grey ground: no pixel of the text line leans to red.
+  int inked = 0, reddish = 0;
+  for (int y = 6; y < 34; ++y)
+    for (int x = 11; x < 89; ++x) {
+      const ui::TColor c = at(x, y);
+      if (c == ui::TColor(0xE0E0E0)) continue;
+      ++inked;
+      const int red = c & 0xFF, green = (c >> 8) & 0xFF;
+      reddish += red > green + 60;
+    }
+  EXPECT_GT(inked, 20);
+  EXPECT_EQ(reddish, 0);
+}
+
 // A cell outside the clip, an invisible one and one not calculated paint
 // nothing; the design selection goes only on the cell's own canvas.
 TEST_F(CellPainting, OnlyAVisibleCalculatedCellInTheClipIsPaintedAndItsSelectionOnlyOnItsOwnCanvas) {

@@ -304,8 +304,9 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
 }
 
 // A click on a header: its press repaints the cell alone, its release the
-// rows and the cells whose marks changed, one paint each; the other cells
-// and the band captions are not painted again.
+// rows and the cells whose marks changed in one paint (the cell let go is
+// not painted on its own before the sort); the other cells and the band
+// captions are not painted again.
 TEST_F(SortFilterRepaint, AHeaderClickPaintsThePressedCellThenTheRowsAndChangedMarks) {
   const ui::TPoint p = screenAt(headerPoint(litros));
   win::headless::MouseMove(p.x, p.y);
@@ -326,15 +327,16 @@ TEST_F(SortFilterRepaint, AHeaderClickPaintsThePressedCellThenTheRowsAndChangedM
   win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
   shown();
   ASSERT_EQ(view->DataController()->GetSortingItemCount(), 1);
-  // The pressed cell shows its mark, the rows their new order: the rows are
-  // painted once.
-  EXPECT_TRUE(log.painted(ui::TPoint{(pressed.left + pressed.right) / 2, (pressed.top + pressed.bottom) / 2}));
+  // The pressed cell lets go and shows its mark in the paint that shows the
+  // rows in their new order: one paint, the cell and the rows in it.
   const ui::TRect rows = info()->RecordsViewInfo()->Bounds();
-  int rowPaints = 0;
-  for (gdi::HRGN r : log.regions) rowPaints += gdi::PtInRegion(r, (rows.left + rows.right) / 2, (rows.top + rows.bottom) / 2) != 0;
-  EXPECT_EQ(rowPaints, 1);
+  ASSERT_EQ(log.regions.size(), 1u);
+  EXPECT_TRUE(log.painted(ui::TPoint{(pressed.left + pressed.right) / 2, (pressed.top + pressed.bottom) / 2}));
+  EXPECT_TRUE(log.painted(ui::TPoint{(rows.left + rows.right) / 2, (rows.top + rows.bottom) / 2}));
   EXPECT_FALSE(log.painted(otherPoint));
   EXPECT_FALSE(log.painted(bandPoint));
+  const gdi::ImageBGRA kept = shown();
+  EXPECT_EQ(differingPixels(kept, afresh()), 0);
 }
 
 // A click queued whole (press and release before any paint), as a quick
