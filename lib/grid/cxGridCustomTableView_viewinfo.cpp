@@ -1281,13 +1281,18 @@ TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::TakeAdoptedRow(TcxCus
   const size_t place = FItems.size();
   if (!ARecord || place >= FAdoptedRows.size() || !FAdoptedRows[place]) return nullptr;
   TcxCustomGridRecordViewInfo* row = FAdoptedRows[place].get();
-  if (row->GridRecord() != ARecord || ARecord->ViewInfo() != row) {
-    if (!FAdoptedForAnyRecord || !row->CanTakeRecord(ARecord)) return nullptr;
-    // The record's own row, handed over at another place, is its row no more.
-    LetGoOfAdoptedRowOf(ARecord);
-    if (ARecord->ViewInfo()) return nullptr;
-    row->TakeRecord(ARecord);
-  } else if (!row->CanKeepThroughRelayout()) {
+  const bool sameRecord = row->GridRecord() == ARecord && ARecord->ViewInfo() == row;
+  if (FAdoptedForAnyRecord) {
+    // The data changed: even a row of the same record may stand elsewhere
+    // among groups; the row answers for any record.
+    if (!row->CanTakeRecord(ARecord)) return nullptr;
+    if (!sameRecord) {
+      // The record's own row, handed over at another place, is its row no more.
+      LetGoOfAdoptedRowOf(ARecord);
+      if (ARecord->ViewInfo()) return nullptr;
+      row->TakeRecord(ARecord);
+    }
+  } else if (!sameRecord || !row->CanKeepThroughRelayout()) {
     return nullptr;
   }
   row->KeepThroughRelayout();

@@ -657,6 +657,12 @@ bool TcxGridDataRowViewInfo::CanTakeRecord(grid::TcxCustomGridRecord* ARecord) {
   if (!ARecord || ARecord->GetViewInfoClass() || !RowsViewInfo()->MakesPlainDataRowFor(ARecord)) return false;
   auto* row = dynamic_cast<TcxGridDataRow*>(ARecord);
   if (!row || (!row->IsSpecial() && row->GetEditFormVisible())) return false;
+  // Among groups a row's indent, footers and height follow its record's
+  // place in them: rows are kept only while nothing is grouped.
+  TcxGridTableView* view = GridView();
+  if (view->GroupedColumnCount() != 0 || view->IsMasterView() || ARecord->Level() != 0 ||
+      (GridRecord() && GridRecord()->Level() != 0))
+    return false;
   return CanKeepThroughRelayout();
 }
 

@@ -1069,7 +1069,18 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
          t.view->DataController()->FullExpand();
        }, {}},
       {"sorted by litres among the groups", sortBy(2, data::soDescending), {}},
-      {"grouping taken off", [](Banded& t) { t.columns[1]->SetGroupIndex(-1); }, {}},
+      // Rows of the same records at the same places go down a level and
+      // gain footers.
+      {"grouped by station too, with group footers", [](Banded& t) {
+         t.view->OptionsView()->SetGroupFooters(gridviews::TcxGridGroupFootersMode::gfVisibleWhenExpanded);
+         t.columns[0]->SetGroupIndex(0);
+         t.view->DataController()->FullExpand();
+       }, {}},
+      {"sorted by price among both groups", sortBy(3, data::soAscending), {}},
+      {"grouping taken off", [](Banded& t) {
+         t.columns[0]->SetGroupIndex(-1);
+         t.columns[1]->SetGroupIndex(-1);
+       }, {}},
       {"sorted by price without groups", sortBy(3, data::soAscending), {}},
       {"the litres column hidden", [](Banded& t) { t.columns[2]->SetVisible(false); }, {}},
       {"sorted by station with the column hidden", sortBy(0, data::soAscending), {}},
