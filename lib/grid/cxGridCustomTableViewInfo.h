@@ -772,6 +772,13 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   // the present columns), and its move to ARecordsViewInfo, the records of
   // the new layout, after which it is laid out as a row just made is.
   virtual bool CanKeepThroughRelayout() { return false; }
+  // A layout that follows the data's notifications alone (a sort, another
+  // page) hands a row to whatever record its place shows now: whether this
+  // row can show ARecord (a row of ARecord would be of its class, with the
+  // same parts), and the change of record, after which it is laid out as a
+  // row just made for ARecord is. Nothing the row showed is kept.
+  virtual bool CanTakeRecord(TcxCustomGridRecord* ARecord) { return false; }
+  void TakeRecord(TcxCustomGridRecord* ARecord);
   // Handed to the records view info made to replace its own: what refers to
   // the parts that went is dropped or made anew.
   virtual void MoveToRecords(TcxCustomGridRecordsViewInfo* ARecordsViewInfo) { FRecordsViewInfo = ARecordsViewInfo; }
@@ -1223,7 +1230,9 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   // handed over before that one goes: the next layout takes back each row
   // still showing the same record at the same place, the rest go as it ends.
   std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ReleaseRows();
-  void AdoptRows(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ARows);
+  // AAnyRecord: a row may be taken back for another record at its place
+  // (see TcxCustomGridRecordViewInfo::CanTakeRecord).
+  void AdoptRows(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ARows, bool AAnyRecord = false);
   // The adopted rows this records view info's layouts took back.
   int KeptRowCount() const { return FKeptRowCount; }
   // Below Count: the view info there (none when it has no record); at or
@@ -1331,6 +1340,7 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   // Indexed by the place each row had.
   std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> FAdoptedRows;
   int FKeptRowCount = 0;
+  bool FAdoptedForAnyRecord = false;
   int FItemsOffset = 0;
   TRect FPrevFocusedItemBounds{};
   int FPartVisibleCount = 0;
@@ -1466,8 +1476,9 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   // false: the view cannot tell.
   virtual bool InvalidateDataChanges() { return false; }
   // The view infos made anew, the rows of the records handed from the old
-  // records view info to the new one (see ReleaseRows).
-  void RecreateViewInfosKeepingRows();
+  // records view info to the new one (see ReleaseRows); AAnyRecord: each
+  // for whatever record its place shows now (see AdoptRows).
+  void RecreateViewInfosKeepingRows(bool AAnyRecord = false);
   void CreateViewInfos() override;
   void DestroyViewInfos() override;
   void BeforeCalculating() override;
@@ -1498,6 +1509,7 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   data::TcxNavigatorViewInfo::ShownInfoPanel FShownNavigatorPanel;
   int FLayoutGeneration = 0;
   bool FKeepRowsThroughRecreate = false;
+  bool FKeepRowsForAnyRecord = false;
   // Rows on their way from the records view info that goes to the one made next.
   std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> FRowsInPassing;
   // Counts the layouts asked for by more than changes of widths, which

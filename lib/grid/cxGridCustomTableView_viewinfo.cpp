@@ -387,6 +387,13 @@ int TcxCustomGridRecordViewInfo::GetHeight() {
   return height;
 }
 
+void TcxCustomGridRecordViewInfo::TakeRecord(TcxCustomGridRecord* ARecord) {
+  if (FRecord && !FIsRecordViewInfoAssigned && FRecord->ViewInfo() == this) FRecord->SetViewInfo(nullptr);
+  FRecord = ARecord;
+  FIsRecordViewInfoAssigned = false;
+  FRecord->SetViewInfo(this);
+}
+
 void TcxCustomGridRecordViewInfo::KeepThroughRelayout() {
   // What a row just made knows, and nobody holding on to it.
   ReleaseOutsideReferences();
@@ -1262,8 +1269,10 @@ std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> TcxCustomGridRecordsVi
   return rows;
 }
 
-void TcxCustomGridRecordsViewInfo::AdoptRows(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ARows) {
+void TcxCustomGridRecordsViewInfo::AdoptRows(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ARows,
+                                             bool AAnyRecord) {
   FAdoptedRows = std::move(ARows);
+  FAdoptedForAnyRecord = AAnyRecord;
   for (auto& row : FAdoptedRows)
     if (row) row->MoveToRecords(this);
 }
@@ -1272,7 +1281,20 @@ TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::TakeAdoptedRow(TcxCus
   const size_t place = FItems.size();
   if (!ARecord || place >= FAdoptedRows.size() || !FAdoptedRows[place]) return nullptr;
   TcxCustomGridRecordViewInfo* row = FAdoptedRows[place].get();
-  if (row->GridRecord() != ARecord || ARecord->ViewInfo() != row || !row->CanKeepThroughRelayout()) return nullptr;
+  const bool sameRecord = row->GridRecord() == ARecord && ARecord->ViewInfo() == row;
+  if (FAdoptedForAnyRecord) {
+    // The data changed: even a row of the same record may stand elsewhere
+    // among groups; the row answers for any record.
+    if (!row->CanTakeRecord(ARecord)) return nullptr;
+    if (!sameRecord) {
+      // The record's own row, handed over at another place, is its row no more.
+      LetGoOfAdoptedRowOf(ARecord);
+      if (ARecord->ViewInfo()) return nullptr;
+      row->TakeRecord(ARecord);
+    }
+  } else if (!sameRecord || !row->CanKeepThroughRelayout()) {
+    return nullptr;
+  }
   row->KeepThroughRelayout();
   ++FKeptRowCount;
   return FAdoptedRows[place].release();
@@ -1378,6 +1400,7 @@ void TcxCustomGridRecordsViewInfo::MainCalculate() {
                AfterCalculate();
                // Rows handed over that showed other records or places go.
                FAdoptedRows.clear();
+               FAdoptedForAnyRecord = false;
              });
 }
 
@@ -1610,13 +1633,18 @@ void TcxCustomGridTableViewInfo::CreateViewInfos() {
   FNavigatorSiteViewInfo->NavigatorViewInfo()->TakeOverShownPanel(FShownNavigatorPanel);
   FShownNavigatorPanel = {};
   FRecordsViewInfo.reset(GetRecordsViewInfoClass()(this));
-  if (!FRowsInPassing.empty()) FRecordsViewInfo->AdoptRows(std::move(FRowsInPassing));
+  if (!FRowsInPassing.empty()) FRecordsViewInfo->AdoptRows(std::move(FRowsInPassing), FKeepRowsForAnyRecord);
   FRowsInPassing.clear();
 }
 
-void TcxCustomGridTableViewInfo::RecreateViewInfosKeepingRows() {
+void TcxCustomGridTableViewInfo::RecreateViewInfosKeepingRows(bool AAnyRecord) {
   FKeepRowsThroughRecreate = true;
-  TryFinally([this] { RecreateViewInfos(); }, [this] { FKeepRowsThroughRecreate = false; });
+  FKeepRowsForAnyRecord = AAnyRecord;
+  TryFinally([this] { RecreateViewInfos(); },
+             [this] {
+               FKeepRowsThroughRecreate = false;
+               FKeepRowsForAnyRecord = false;
+             });
 }
 
 void TcxCustomGridTableViewInfo::DestroyViewInfos() {

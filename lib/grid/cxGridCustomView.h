@@ -952,6 +952,10 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // Whether the layout that took TakeOnlyWidthsChanged's answer was asked
   // for by the data controller's notifications alone.
   bool LaidOutForDataAlone() const { return FLaidOutForDataAlone; }
+  // The answer LaidOutForDataAlone will give after the next layout, asked before it.
+  bool DataAloneLayoutPending() const {
+    return FOtherLayoutPending && !FLayoutBeyondDataPending && !FWidthChangePending;
+  }
 
   // ---- update bracket
   void BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode AMode =

@@ -1030,6 +1030,7 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   // fixed on top) whose cells are still those of the visible columns; its
   // cells keep what they show as cells taken back by their record's row do.
   bool CanKeepThroughRelayout() override;
+  bool CanTakeRecord(grid::TcxCustomGridRecord* ARecord) override;
   void MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) override;
   void KeepThroughRelayout() override;
 
@@ -1516,6 +1517,8 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   TcxGridTableViewInfo* GridViewInfo() const;
   TcxGridHeaderViewInfo* HeaderViewInfo() const;
   TcxCustomGridRowViewInfo* Items(int AIndex);
+  // Whether ARecord's row would be a plain data row.
+  bool MakesPlainDataRowFor(grid::TcxCustomGridRecord* ARecord);
   int CommonPreviewHeight() const { return FCommonPreviewHeight; }
   int DataRowHeight() const { return FDataRowHeight; }
   int GroupRowHeight() const { return FGroupRowHeight; }

@@ -651,6 +651,21 @@ bool TcxGridDataRowViewInfo::CanKeepThroughRelayout() {
   return true;
 }
 
+bool TcxGridDataRowViewInfo::CanTakeRecord(grid::TcxCustomGridRecord* ARecord) {
+  // A plain data row made for ARecord would be of this class, with no parts
+  // of another kind; its cells are those of the columns shown now.
+  if (!ARecord || ARecord->GetViewInfoClass() || !RowsViewInfo()->MakesPlainDataRowFor(ARecord)) return false;
+  auto* row = dynamic_cast<TcxGridDataRow*>(ARecord);
+  if (!row || (!row->IsSpecial() && row->GetEditFormVisible())) return false;
+  // Among groups a row's indent, footers and height follow its record's
+  // place in them: rows are kept only while nothing is grouped.
+  TcxGridTableView* view = GridView();
+  if (view->GroupedColumnCount() != 0 || view->IsMasterView() || ARecord->Level() != 0 ||
+      (GridRecord() && GridRecord()->Level() != 0))
+    return false;
+  return CanKeepThroughRelayout();
+}
+
 void TcxGridDataRowViewInfo::MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) {
   TcxCustomGridRowViewInfo::MoveToRecords(ARecordsViewInfo);
   // A banded row's cells area holds the bands' view infos.
@@ -1539,6 +1554,10 @@ grid::TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(const TPoint& P) {
   return nullptr;
 }
 
+bool TcxGridRowsViewInfo::MakesPlainDataRowFor(grid::TcxCustomGridRecord* ARecord) {
+  return GetRecordViewInfoClass(ARecord) == &makeRowViewInfo<TcxGridDataRowViewInfo>;
+}
+
 grid::TcxGridRecordViewInfoClass TcxGridRowsViewInfo::GetRecordViewInfoClass(grid::TcxCustomGridRecord* ARecord) {
   // Asked for every row of a layout: each cast resolved once per record class.
   if (rtl::CachedCast<TcxGridGroupRow>(ARecord)) return &makeRowViewInfo<TcxGridGroupRowViewInfo>;
@@ -1741,6 +1760,11 @@ void TcxGridTableViewInfo::Calculate() {
         if (!IsInternalUse() && TableView()->OnlyWidthsChangePending()) {
           FKeepPartsThroughRecreate = true;
           grid::TryFinally([this] { RecreateViewInfosKeepingRows(); }, [this] { FKeepPartsThroughRecreate = false; });
+        } else if (!IsInternalUse() && TableView()->DataAloneLayoutPending()) {
+          // After a sort or another page the rows stay where they were and
+          // show the records now at their places: each is laid out anew for
+          // its record, only its view infos are kept.
+          RecreateViewInfosKeepingRows(true);
         } else
           RecreateViewInfos();
         CalculateParts();

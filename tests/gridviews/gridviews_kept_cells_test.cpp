@@ -112,6 +112,50 @@ std::function<Step(Scene&)> moves(Step AStep) {
   };
 }
 
+// Deliveries in two bands: station and fuel, litres and price.
+struct Banded {
+  TcxGridBandedTableView* view = nullptr;
+  std::vector<TcxGridBandedColumn*> columns;
+  std::vector<TcxGridBand*> bands;
+};
+
+Banded buildBanded(grid::TcxGrid* AGrid) {
+  Banded b;
+  b.view = AGrid->CreateView<TcxGridBandedTableView>();
+  b.view->OptionsView()->SetGroupByBox(false);
+  b.view->OptionsView()->SetCellEndEllipsis(true);
+  for (const char* caption : {"Delivery", "Amount"}) {
+    TcxGridBand* band = b.view->Bands()->Add();
+    band->SetCaption(rtl::S(caption));
+    b.bands.push_back(band);
+  }
+  const struct {
+    const char* caption;
+    int band;
+    int width;
+  } columns[] = {{"Station", 0, 110}, {"Fuel", 0, 90}, {"Litres", 1, 80}, {"Price", 1, 70}};
+  for (const auto& c : columns) {
+    TcxGridBandedColumn* column = b.view->CreateColumn();
+    column->SetCaption(rtl::S(c.caption));
+    column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+    });
+    column->SetWidth(c.width);
+    column->Position()->SetBandIndex(c.band);
+    b.columns.push_back(column);
+  }
+  data::TcxCustomDataController* dc = b.view->DataController();
+  dc->SetRecordCount(kRecords);
+  for (int r = 0; r < kRecords; ++r) {
+    dc->SetValue(r, 0, rtl::Variant(rtl::S("Station number " + std::to_string(r % 7))));
+    dc->SetValue(r, 1, rtl::Variant(rtl::S(r % 2 ? "Diesel S10" : "Petrol")));
+    dc->SetValue(r, 2, rtl::Variant(rtl::S(std::to_string(100 + (r * 37) % 500))));
+    dc->SetValue(r, 3, rtl::Variant(rtl::S(std::to_string(5 + r % 3) + ",49")));
+  }
+  AGrid->Levels()->Add()->SetGridView(b.view);
+  return b;
+}
+
 class KeptDataCells : public GridViewsTest {
  protected:
   void SetUp() override {
@@ -836,47 +880,7 @@ TEST_F(KeptDataCells, AWidthForcedInAnUpdateUnderAutoWidthIsTheOneForcedOutsideI
 // afresh at the same widths.
 TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
   gridviews::cxGridBandedTableViewUnitStart();
-  struct Banded {
-    TcxGridBandedTableView* view = nullptr;
-    std::vector<TcxGridBandedColumn*> columns;
-    std::vector<TcxGridBand*> bands;
-  };
-  auto build = [](grid::TcxGrid* AGrid) {
-    Banded b;
-    b.view = AGrid->CreateView<TcxGridBandedTableView>();
-    b.view->OptionsView()->SetGroupByBox(false);
-    b.view->OptionsView()->SetCellEndEllipsis(true);
-    for (const char* caption : {"Delivery", "Amount"}) {
-      TcxGridBand* band = b.view->Bands()->Add();
-      band->SetCaption(rtl::S(caption));
-      b.bands.push_back(band);
-    }
-    const struct {
-      const char* caption;
-      int band;
-      int width;
-    } columns[] = {{"Station", 0, 110}, {"Fuel", 0, 90}, {"Litres", 1, 80}, {"Price", 1, 70}};
-    for (const auto& c : columns) {
-      TcxGridBandedColumn* column = b.view->CreateColumn();
-      column->SetCaption(rtl::S(c.caption));
-      column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
-        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
-      });
-      column->SetWidth(c.width);
-      column->Position()->SetBandIndex(c.band);
-      b.columns.push_back(column);
-    }
-    data::TcxCustomDataController* dc = b.view->DataController();
-    dc->SetRecordCount(kRecords);
-    for (int r = 0; r < kRecords; ++r) {
-      dc->SetValue(r, 0, rtl::Variant(rtl::S("Station number " + std::to_string(r % 7))));
-      dc->SetValue(r, 1, rtl::Variant(rtl::S(r % 2 ? "Diesel S10" : "Petrol")));
-      dc->SetValue(r, 2, rtl::Variant(rtl::S(std::to_string(100 + (r * 37) % 500))));
-      dc->SetValue(r, 3, rtl::Variant(rtl::S(std::to_string(5 + r % 3) + ",49")));
-    }
-    AGrid->Levels()->Add()->SetGridView(b.view);
-    return b;
-  };
+  auto build = buildBanded;
   using BandedStep = std::function<void(Banded&)>;
   std::unique_ptr<grid::TcxGrid> kept(rtl::Create<grid::TcxGrid>(nullptr));
   kept->SetParent(form());
@@ -960,6 +964,215 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
 
 // The cells the rows of a relayout take back are the ones the rows before
 // had: a resize makes no new cells, and a pass frees what it did not take.
+// A banded grid laid out again after a sort, a filter or another page keeps
+// its rows where they were for the records now at their places: after each
+// change of a table (sorts, whose records each row shows anew, with the
+// style and text handlers answering otherwise, focus and selection, widths,
+// grouping, a column hidden, a band moved, the rows' height) its picture,
+// its cells' texts and its hit tests are those of a banded grid made afresh.
+TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
+  gridviews::cxGridBandedTableViewUnitStart();
+  // What the handlers answer, the same for both grids; a step that changes
+  // it lays the grid out by a sort too.
+  struct Answers {
+    int styledEvery = 4;
+    String suffix;
+    lookandfeel::TcxStyle* style = nullptr;
+    void Style(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
+               lookandfeel::TcxStyle*& AStyle) {
+      if (ARecord->RecordIndex() % styledEvery == 1) AStyle = style;
+    }
+  } answers;
+  answers.style = makeStyle(ui::clFuchsia, ui::clWhite);
+  auto styleHandler = [&answers](Banded& t) {
+    t.view->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Answers::Style>(&answers));
+  };
+  auto textHandler = [&answers](Banded& t) {
+    t.columns[3]->SetOnGetDisplayText(grid::TcxCustomGridTableItem::TGetDisplayTextEvent::fromClosure(
+        &answers, [&answers](grid::TcxCustomGridTableItem*, grid::TcxCustomGridRecord*, String& AText) {
+          AText += answers.suffix;
+        }));
+  };
+  using BandedStep = std::function<void(Banded&)>;
+  auto sortBy = [](int AColumn, data::TdxSortOrder AOrder) {
+    return [AColumn, AOrder](Banded& t) {
+      t.view->DataController()->ClearSorting(true);
+      t.columns[static_cast<size_t>(AColumn)]->SetSortOrder(AOrder);
+    };
+  };
+  // Replayed by the fresh grid; a step that only moves the focus, the top
+  // or the selection is copied from the kept grid instead.
+  struct Change {
+    const char* name;
+    BandedStep step;
+    BandedStep move;
+  };
+  auto top = [](Banded& t) { return t.view->Controller()->TopRecordIndex(); };
+  const std::vector<Change> changes = {
+      {"sorted by litres", sortBy(2, data::soAscending), {}},
+      {"sorted by litres downwards", sortBy(2, data::soDescending), {}},
+      {"a page down", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
+      {"sorted by station on the second page", sortBy(0, data::soAscending), {}},
+      {"a column forced 8 px wider", [](Banded& t) { t.columns[1]->ForceWidth(98); }, {}},
+      {"sorted by price after the resize", sortBy(3, data::soDescending), {}},
+      {"a style handler given, sorted by fuel",
+       [styleHandler, sortBy](Banded& t) {
+         styleHandler(t);
+         sortBy(1, data::soAscending)(t);
+       },
+       {}},
+      {"the style handler answering for every third record, sorted by station",
+       [&answers, sortBy](Banded& t) {
+         answers.styledEvery = 3;
+         sortBy(0, data::soAscending)(t);
+       },
+       {}},
+      {"a text handler given to the price, sorted by fuel",
+       [textHandler, sortBy](Banded& t) {
+         textHandler(t);
+         sortBy(1, data::soDescending)(t);
+       },
+       {}},
+      {"the text handler answering with a unit, sorted by litres",
+       [&answers, sortBy](Banded& t) {
+         answers.suffix = u" R$";
+         sortBy(2, data::soAscending)(t);
+       },
+       {}},
+      {"the handlers taken off, sorted by price",
+       [sortBy](Banded& t) {
+         t.view->Styles()->SetOnGetContentStyle({});
+         t.columns[3]->SetOnGetDisplayText({});
+         sortBy(3, data::soAscending)(t);
+       },
+       {}},
+      {"a row focused", {}, [top](Banded& t) { t.view->Controller()->SetFocusedRecordIndex(top(t) + 3); }},
+      {"two rows selected", {},
+       [top](Banded& t) {
+         t.view->DataController()->ChangeRowSelection(top(t) + 1, true);
+         t.view->DataController()->ChangeRowSelection(top(t) + 5, true);
+       }},
+      {"sorted by station with the focus and the selection", sortBy(0, data::soDescending), {}},
+      {"the focus moved after the sort", {},
+       [top](Banded& t) { t.view->Controller()->SetFocusedRecordIndex(top(t) + 6); }},
+      {"filtered to diesel", [](Banded& t) {
+         data::TcxDataFilterCriteria* filter = t.view->DataController()->Filter();
+         filter->BeginUpdate();
+         filter->Root()->AddItem(t.columns[1], data::TcxFilterOperatorKind::foEqual,
+                                 rtl::Variant(rtl::S("Diesel S10")), rtl::S("Diesel S10"));
+         filter->SetActive(true);
+         filter->EndUpdate();
+       }, {}},
+      {"the filter taken off", [](Banded& t) { t.view->DataController()->Filter()->Clear(); }, {}},
+      {"grouped by fuel and expanded", [](Banded& t) {
+         t.columns[1]->SetGroupIndex(0);
+         t.view->DataController()->FullExpand();
+       }, {}},
+      {"sorted by litres among the groups", sortBy(2, data::soDescending), {}},
+      // Rows of the same records at the same places go down a level and
+      // gain footers.
+      {"grouped by station too, with group footers", [](Banded& t) {
+         t.view->OptionsView()->SetGroupFooters(gridviews::TcxGridGroupFootersMode::gfVisibleWhenExpanded);
+         t.columns[0]->SetGroupIndex(0);
+         t.view->DataController()->FullExpand();
+       }, {}},
+      {"sorted by price among both groups", sortBy(3, data::soAscending), {}},
+      {"grouping taken off", [](Banded& t) {
+         t.columns[0]->SetGroupIndex(-1);
+         t.columns[1]->SetGroupIndex(-1);
+       }, {}},
+      {"sorted by price without groups", sortBy(3, data::soAscending), {}},
+      {"the litres column hidden", [](Banded& t) { t.columns[2]->SetVisible(false); }, {}},
+      {"sorted by station with the column hidden", sortBy(0, data::soAscending), {}},
+      {"the litres column shown again", [](Banded& t) { t.columns[2]->SetVisible(true); }, {}},
+      {"the second band moved to the front", [](Banded& t) { t.bands[1]->SetIndex(0); }, {}},
+      {"sorted by fuel with the bands moved", sortBy(1, data::soDescending), {}},
+      {"rows made taller", [](Banded& t) { t.view->OptionsView()->SetDataRowHeight(30); }, {}},
+      {"sorted by litres in the taller rows", sortBy(2, data::soAscending), {}},
+      {"a page down in the taller rows", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
+      {"sorted by price on that page", sortBy(3, data::soDescending), {}},
+  };
+  // The texts of the rows on screen and what a press at each cell's middle
+  // hits, one line a cell.
+  auto cellsOf = [](Banded& t) {
+    std::vector<std::string> lines;
+    auto* rows = static_cast<gridviews::TcxGridTableViewInfo*>(t.view->ViewInfo())->RecordsViewInfo();
+    for (int i = 0; i < rows->VisibleCount(); ++i) {
+      grid::TcxCustomGridRecordViewInfo* row = rows->Items(i);
+      if (!row || !row->GridRecord()) continue;
+      for (TcxGridBandedColumn* column : t.columns) {
+        grid::TcxGridTableDataCellViewInfo* cell = row->GetCellViewInfoByItem(column);
+        if (!cell || !cell->Calculated()) continue;
+        const TRect r = cell->Bounds;
+        std::string line = std::to_string(i) + " " + std::to_string(row->GridRecord()->RecordIndex()) + " " +
+                           rtl::StringToUtf8(column->Caption()) + " \"" + rtl::StringToUtf8(cell->Text()) + "\" " +
+                           std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                           "," + std::to_string(r.bottom);
+        auto* hit = dynamic_cast<grid::TcxGridRecordCellHitTest*>(
+            t.view->ViewInfo()->GetHitTest((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        line += hit && hit->GridRecord() ? " hits " + std::to_string(hit->GridRecord()->RecordIndex()) + " " +
+                                               rtl::StringToUtf8(hit->Item->Caption())
+                                         : " hits nothing";
+        lines.push_back(line);
+      }
+    }
+    return lines;
+  };
+  std::unique_ptr<grid::TcxGrid> kept(rtl::Create<grid::TcxGrid>(nullptr));
+  kept->SetParent(form());
+  kept->SetBounds(0, 0, 420, 300);
+  lookAndFeel(kept.get());
+  kept->HandleNeeded();
+  Banded b = buildBanded(kept.get());
+  b.view->OptionsSelection()->SetMultiSelect(true);
+  b.view->Controller()->SetFocusedRecordIndex(2);
+  b.view->Controller()->SetFocusedItem(b.columns[2]);
+  Process();
+  std::vector<BandedStep> steps;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    if (c.step) {
+      c.step(b);
+      steps.push_back(c.step);
+    } else {
+      c.move(b);
+    }
+    const gdi::ImageBGRA shown = shownBy(kept.get());
+    std::unique_ptr<grid::TcxGrid> fresh(rtl::Create<grid::TcxGrid>(nullptr));
+    fresh->SetParent(form());
+    fresh->SetBounds(450, 0, 420, 300);
+    lookAndFeel(fresh.get());
+    fresh->HandleNeeded();
+    fresh->BeginUpdate();
+    Banded f = buildBanded(fresh.get());
+    f.view->OptionsSelection()->SetMultiSelect(true);
+    for (const BandedStep& s : steps) s(f);
+    fresh->EndUpdate();
+    Process();
+    // The same records focused and selected, the same top.
+    grid::TcxCustomGridTableController* from = b.view->Controller();
+    grid::TcxCustomGridTableController* to = f.view->Controller();
+    to->SetFocusedRecordIndex(from->FocusedRecordIndex());
+    if (from->FocusedItem()) to->SetFocusedItem(f.view->Items(from->FocusedItem()->Index()));
+    to->SetTopRecordIndex(from->TopRecordIndex());
+    data::TcxCustomDataController* dcFrom = b.view->DataController();
+    data::TcxCustomDataController* dcTo = f.view->DataController();
+    dcTo->ClearSelection();
+    for (int i = 0; i < dcFrom->GetSelectedCount(); ++i) dcTo->ChangeRowSelection(dcFrom->GetSelectedRowIndex(i), true);
+    Process();
+    f.view->ViewInfo()->RecreateViewInfos();
+    f.view->ViewInfo()->Recalculate();
+    const gdi::ImageBGRA made = shotOf(fresh.get());
+    expectSamePicture(shown, made, "kept-banded-data", steps.size() + 1);
+    EXPECT_EQ(cellsOf(b), cellsOf(f));
+    fresh.reset();
+    Process();
+  }
+  kept.reset();
+  Process();
+  gridviews::cxGridBandedTableViewUnitStop();
+}
+
 TEST_F(KeptDataCells, ARelayoutTakesTheCellsBackAndFreesTheRest) {
   auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
   auto cellsShown = [&] {
