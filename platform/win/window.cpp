@@ -897,6 +897,21 @@ int rectMinusRect(const RECT& a, const RECT& b, RECT* out) {
   if (cut.right < a.right) out[n++] = RECT{cut.right, cut.top, a.right, cut.bottom};
   return n;
 }
+
+// What a maximised window fills: its parent's client area, or the work
+// area of the screen it is on.
+RECT maximizedPlace(Window* w) {
+  RECT work{};
+  if (w->isChild()) {
+    GetClientRect(w->parent->handle, &work);
+  } else {
+    MONITORINFO mi;
+    GetMonitorInfoW(MonitorFromWindow(w->handle, MONITOR_DEFAULTTONEAREST), &mi);
+    work = mi.rcWork;
+  }
+  return work;
+}
+
 // `after` is a place SetWindowPos can put `w` at: one of the HWND_* places
 // or a sibling of it.
 bool placesAmongSiblings(Window* w, HWND after) {
@@ -1077,6 +1092,23 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (w->dead) return TRUE;
   }
+  // Maximised children keep filling the client area as it changes size.
+  // (Each is looked up again: a handler of one may destroy or re-parent
+  // the others.)
+  if (oldClient.right - oldClient.left != w->client.right - w->client.left ||
+      oldClient.bottom - oldClient.top != w->client.bottom - w->client.top) {
+    std::vector<HWND> filling;
+    for (Window* c : w->children)
+      if (c->maximized && !c->dead) filling.push_back(c->handle);
+    for (HWND h : filling) {
+      Window* c = find(h);
+      if (!c || c->parent != w || !c->maximized) continue;
+      const RECT work = maximizedPlace(c);
+      SetWindowPos(h, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      if (w->dead) return TRUE;
+    }
+  }
   if (!w->isChild() && w->hasNative && (flags & SWP_SHOWWINDOW)) {
     backend().ShowNativeWindow(hwnd, true, !(flags & SWP_NOACTIVATE));
   }
@@ -1196,7 +1228,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (w->dead) return wasVisible;
         w->style |= WS_VISIBLE;
       }
+      if (w->minimized && wasVisible) return wasVisible;  // as it is
+      // A desktop puts a minimised window back the way it was: maximised
+      // stays maximised, and the normal place kept before maximising is
+      // kept for the restore after that.
+      if (!w->minimized) w->restoreMaximized = w->maximized;
       w->minimized = true;
+      w->maximized = false;
       w->style |= WS_MINIMIZE;
       w->style &= ~WS_MAXIMIZE;
       if (!w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, false, false);
@@ -1209,23 +1247,27 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         send(w, WM_SHOWWINDOW, TRUE, 0);
         if (w->dead) return wasVisible;
       }
-      if (!w->maximized) w->normalRect = w->rect;
+      // A minimised window lies where it was before: normal, or maximised
+      // with its normal place kept.
+      const bool wasMinimized = w->minimized;
+      if (!w->maximized && !(wasMinimized && w->restoreMaximized)) w->normalRect = w->rect;
       w->minimized = false;
+      w->restoreMaximized = false;
       w->maximized = true;
       w->style &= ~WS_MINIMIZE;
       w->style |= WS_MAXIMIZE;
-      RECT work{};
-      if (w->isChild()) {
-        GetClientRect(w->parent->handle, &work);
-      } else {
-        MONITORINFO mi;
-        GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
-        work = mi.rcWork;
-      }
+      if (wasMinimized && wasVisible && !w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, true);
+      const RECT work = maximizedPlace(w);
       // A child fills its parent's client where it is among its siblings
       // and is never activated, as any shown child.
+      const RECT was = w->rect;
       SetWindowPos(hwnd, HWND_TOP, work.left, work.top, work.right - work.left, work.bottom - work.top,
                    SWP_SHOWWINDOW | SWP_FRAMECHANGED | (w->isChild() ? SWP_NOZORDER | SWP_NOACTIVATE : 0));
+      // Out of the minimised state in the place it had, it is told it is
+      // maximised all the same.
+      if (wasMinimized && !w->dead && w->maximized && w->width() == was.right - was.left &&
+          w->height() == was.bottom - was.top)
+        send(w, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
       return wasVisible;
     }
     default:
@@ -1233,11 +1275,28 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   // The show commands.
   bool activateIt = !(cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWMINNOACTIVE);
-  if ((w->minimized || w->maximized) && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
+  if (w->minimized && w->restoreMaximized && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
+    // Minimised from maximised: maximised again, filling what it fills now;
+    // the normal place stays kept for the next restore.
+    w->minimized = false;
+    w->restoreMaximized = false;
+    w->maximized = true;
+    w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    if (!w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, activateIt);
+    const RECT work = maximizedPlace(w);
+    if (gdi::EqualRect(&work, &w->rect)) {
+      send(w, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    } else {
+      SetWindowPos(hwnd, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    if (w->dead) return wasVisible;
+  } else if ((w->minimized || w->maximized) && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
     const bool wasMin = w->minimized;
     const bool wasMax = w->maximized;
     w->minimized = false;
     w->maximized = false;
+    w->restoreMaximized = false;
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     if (wasMin && !w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, activateIt);
     // Out of its maximised state, the window goes back to where it was

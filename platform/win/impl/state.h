@@ -82,7 +82,8 @@ struct Window {
   MINMAXINFO creationMinMax{};
   bool hasCreationMinMax = false;
   bool minimized = false;
-  bool maximized = false;
+  bool maximized = false;        // never together with minimized
+  bool restoreMaximized = false;  // minimised from maximised: a restore maximises it again
   RECT normalRect{};  // where a maximised window goes back to when restored
 
   // Top-level windows: the composed surface and what of it is not yet shown.
