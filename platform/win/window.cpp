@@ -61,6 +61,14 @@ std::shared_ptr<Window> keep(Window* w) {
   return {};
 }
 
+std::vector<std::shared_ptr<Window>> keepAll(const std::vector<Window*>& list) {
+  std::vector<std::shared_ptr<Window>> kept;
+  kept.reserve(list.size());
+  for (Window* w : list)
+    if (auto k = keep(w)) kept.push_back(std::move(k));
+  return kept;
+}
+
 Window* topLevelOf(Window* w) {
   while (w && w->isChild()) w = w->parent;
   return w;
@@ -259,8 +267,8 @@ void parentNotify(Window* w, UINT event) {
   if (!w->isChild() || (w->exStyle & WS_EX_NOPARENTNOTIFY)) return;
   const HWND child = w->handle;
   const WPARAM wp = MAKEWPARAM(int(event), int(w->id));
-  for (Window* p = w->parent; p; p = p->isChild() ? p->parent : nullptr) {
-    send(p, WM_PARENTNOTIFY, wp, reinterpret_cast<LPARAM>(child));
+  for (auto p = keep(w->parent); p; p = p->isChild() ? keep(p->parent) : nullptr) {
+    send(p.get(), WM_PARENTNOTIFY, wp, reinterpret_cast<LPARAM>(child));
     if (p->dead || (p->exStyle & WS_EX_NOPARENTNOTIFY) || !p->isChild()) break;
   }
 }
@@ -274,12 +282,10 @@ void sendDestroy(Window* w) {
   if (w->dead) return;
   auto hold = keep(w);
   send(w, WM_DESTROY, 0, 0);
-  std::vector<Window*> kids = w->children;
-  for (Window* c : kids) {
-    auto k = keep(c);
-    if (k && !c->dead) {
+  for (const auto& c : keepAll(w->children)) {
+    if (!c->dead && c->parent == w) {
       c->destroying = true;
-      sendDestroy(c);
+      sendDestroy(c.get());
     }
   }
 }
@@ -311,10 +317,8 @@ void freeWindow(Window* w) {
 void sendNcDestroy(Window* w) {
   if (w->dead) return;
   auto hold = keep(w);
-  std::vector<Window*> kids = w->children;
-  for (Window* c : kids) {
-    auto k = keep(c);
-    if (k && !c->dead) sendNcDestroy(c);
+  for (const auto& c : keepAll(w->children)) {
+    if (!c->dead && c->parent == w) sendNcDestroy(c.get());
   }
   if (w->dead) return;
   send(w, WM_NCDESTROY, 0, 0);
@@ -649,9 +653,8 @@ BOOL DestroyWindow(HWND hwnd) {
     for (Window* t : st.topLevels) {
       if (t->owner == w) owned.push_back(t);
     }
-    for (Window* o : owned) {
-      auto k = keep(o);
-      if (k && !o->dead) DestroyWindow(o->handle);
+    for (const auto& o : keepAll(owned)) {
+      if (!o->dead && o->owner == w) DestroyWindow(o->handle);
     }
   }
   markDestroying(w);
@@ -689,6 +692,12 @@ HWND SetParent(HWND child, HWND newParent) {
   if (!w) return nullptr;
   Window* p = find(newParent);
   if (newParent && !p) return nullptr;
+  // A window on its way out goes with the windows it is destroyed with: a
+  // handler told of the destruction cannot take it elsewhere.
+  if (w->destroying) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   for (Window* a = p; a; a = a->isChild() ? a->parent : nullptr) {
     if (a == w) {  // under itself: a cycle
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -792,17 +801,12 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 namespace {
-bool enumChildren(Window* w, WNDENUMPROC proc, LPARAM lParam) {
-  std::vector<HWND> kids;
-  for (Window* c : w->children) kids.push_back(c->handle);
-  for (HWND h : kids) {
-    Window* c = find(h);
-    if (!c) continue;
-    if (!proc(h, lParam)) return false;
-    c = find(h);
-    if (c && !enumChildren(c, proc, lParam)) return false;
+// Every descendant of `w`, parents before their children, topmost first.
+void listDescendants(Window* w, std::vector<HWND>& out) {
+  for (Window* c : w->children) {
+    out.push_back(c->handle);
+    listDescendants(c, out);
   }
-  return true;
 }
 }  // namespace
 
@@ -811,7 +815,14 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
   if (!parent) return EnumWindows(proc, lParam);
   Window* w = find(parent);
   if (!w) return FALSE;
-  enumChildren(w, proc, lParam);
+  // The windows there are when it begins, each once, while it is still
+  // there: one a callback destroys or takes elsewhere is not told, one it
+  // makes or moves in is not either.
+  std::vector<HWND> all;
+  listDescendants(w, all);
+  for (HWND h : all) {
+    if (IsChild(parent, h) && !proc(h, lParam)) break;
+  }
   return TRUE;
 }
 
@@ -822,7 +833,8 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     if (!t->messageOnly) tops.push_back(t->handle);  // message-only windows are not listed
   }
   for (HWND h : tops) {
-    if (find(h) && !proc(h, lParam)) break;
+    Window* t = find(h);
+    if (t && !t->isChild() && !proc(h, lParam)) break;  // still a top-level window
   }
   return TRUE;
 }
