@@ -1007,8 +1007,9 @@ void TWinControl::CreateWindowHandle(const TCreateParams& p) {
 
 void TWinControl::DestroyHandle() {
   if (!handle_) return;
-  for (TControl* c : controls_)
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  for (TControl* c : std::vector<TControl*>(controls_))
+    if (ownsControl(c))
+      if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
   DestroyWnd();
 }
 
@@ -1082,10 +1083,13 @@ void TWinControl::UpdateShowing() { updateShowing(parent_ ? parent_->showing_ : 
 
 void TWinControl::updateShowing(bool parentShows) {
   const bool show = visible_ && parentShows && !controlIsDestroying(this);
+  // Each child is looked up again before it is told: a handler of one may
+  // free or move the others.
   if (show) {
     if (!handle_) CreateHandle();
     for (TControl* c : std::vector<TControl*>(controls_))
-      if (auto* w = dynamic_cast<TWinControl*>(c)) w->updateShowing(true);
+      if (ownsControl(c))
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->updateShowing(true);
   }
   if (showing_ != show) {
     showing_ = show;
@@ -1095,7 +1099,8 @@ void TWinControl::updateShowing(bool parentShows) {
   }
   if (!show)
     for (TControl* c : std::vector<TControl*>(controls_))
-      if (auto* w = dynamic_cast<TWinControl*>(c)) w->updateShowing(false);
+      if (ownsControl(c))
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->updateShowing(false);
 }
 
 void TWinControl::CMShowingChanged(TMessage&) {
@@ -1191,6 +1196,7 @@ TControl* TWinControl::ControlAtPos(TPoint pos, bool allowDisabled, bool allowWi
 
 void TWinControl::Broadcast(TMessage& message) {
   for (TControl* c : std::vector<TControl*>(controls_)) {
+    if (!ownsControl(c)) continue;  // freed or moved by a handler meanwhile
     c->windowProc_(message);
     if (message.Result) return;
   }

@@ -984,3 +984,62 @@ TEST_F(Layout, SizeSettersAskCanResizeAndMovesDoNot) {
   EXPECT_EQ(c->asked, (Lines{"100x20", "64x5"}));
   EXPECT_EQ(show(boundsOf(c)), show(TRect{3, 4, 64, 22}));
 }
+
+// A parent shown or hidden tells its windowed children one after the other;
+// a child's handler that frees a sibling not yet told, or takes it to a
+// hidden form, leaves that sibling untold: it shows as its new parent does,
+// and the children left show as their parent.
+TEST_F(Handles, ChildrenFreedOrTakenAwayWhileTheirParentShowsOrHides) {
+  enum class Act { Free, TakeAway };
+  for (const bool showing : {true, false}) {
+    for (const Act act : {Act::Free, Act::TakeAway}) {
+      SCOPED_TRACE(std::string(showing ? "shown" : "hidden") + (act == Act::Free ? ", freed" : ", taken away"));
+      auto form = Make<TForm>(nullptr);
+      auto elsewhere = Make<TForm>(nullptr);  // never shown
+      std::vector<TWinControl*> kids;
+      for (int i = 0; i < 3; ++i) {
+        kids.push_back(rtl::Create<TWinControl>(nullptr));  // no owner: the parent frees it
+        kids.back()->SetParent(form.get());
+      }
+      if (!showing) form->Show();
+      Process();
+      TWinControl* victim = nullptr;
+      std::vector<TWinControl*> told;
+      int tokens[3];
+      for (int i = 0; i < 3; ++i) {
+        TWinControl* k = kids[size_t(i)];
+        auto previous = k->WindowProc();
+        k->SetWindowProc(TWndMethod::fromClosure(&tokens[i], [&, k, previous](TMessage& m) {
+          if (m.Msg == CM_SHOWINGCHANGED) {
+            told.push_back(k);
+            if (!victim) {
+              for (TWinControl* other : kids)
+                if (!victim && other != k && std::find(told.begin(), told.end(), other) == told.end()) victim = other;
+              if (act == Act::Free)
+                victim->Free();
+              else
+                victim->SetParent(elsewhere.get());
+            }
+          }
+          previous(m);
+        }));
+      }
+      if (showing)
+        form->Show();
+      else
+        form->Hide();
+      Process();
+      ASSERT_NE(victim, nullptr);
+      EXPECT_EQ(std::count(told.begin(), told.end(), victim), 0);
+      for (TWinControl* k : kids) {
+        if (k == victim) continue;
+        EXPECT_EQ(k->Showing(), showing);
+        EXPECT_EQ(std::count(told.begin(), told.end(), k), 1);
+      }
+      if (act == Act::TakeAway) {
+        EXPECT_FALSE(victim->Showing());
+        EXPECT_FALSE(victim->HandleAllocated() && win::IsWindowVisible(victim->Handle()));
+      }
+    }
+  }
+}
