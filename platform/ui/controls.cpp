@@ -1316,10 +1316,12 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
                               [&](TControl* other) { return insertBefore(c, other, a); });
       list.insert(pos, c);
     }
-    for (TControl* c : list) doPosition(c, a);
+    // A control placed may free or move the others (its handlers run).
+    for (TControl* c : list)
+      if (ownsControl(c)) doPosition(c, a);
   }
   for (TControl* c : std::vector<TControl*>(controls_))
-    if (c->align_ == alNone && c->anchors_ != TAnchors{akLeft, akTop}) doAnchor(c);
+    if (ownsControl(c) && c->align_ == alNone && c->anchors_ != TAnchors{akLeft, akTop}) doAnchor(c);
 }
 
 TRect TWinControl::ClientRect() {
@@ -1733,7 +1735,8 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
   Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   gdi::RestoreDC(dc, saved);
   controlState_ -= TControlStateItem::csPaintCopy;
-  for (TControl* c : controls_) {
+  for (TControl* c : std::vector<TControl*>(controls_)) {
+    if (!ownsControl(c)) continue;  // freed or moved by a handler meanwhile
     auto* w = dynamic_cast<TWinControl*>(c);
     if (w && w->visible_) w->PaintTo(dc, x + w->left_, y + w->top_);
   }

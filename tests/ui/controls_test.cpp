@@ -985,60 +985,87 @@ TEST_F(Layout, SizeSettersAskCanResizeAndMovesDoNot) {
   EXPECT_EQ(show(boundsOf(c)), show(TRect{3, 4, 64, 22}));
 }
 
-// A parent shown or hidden tells its windowed children one after the other;
+// A parent that tells its windowed children one after the other (shown,
+// hidden, aligned, painted to a DC, broadcast to, its handles destroyed):
 // a child's handler that frees a sibling not yet told, or takes it to a
-// hidden form, leaves that sibling untold: it shows as its new parent does,
-// and the children left show as their parent.
-TEST_F(Handles, ChildrenFreedOrTakenAwayWhileTheirParentShowsOrHides) {
+// form of its own, leaves that sibling untold and every other child told as
+// if nothing had happened.
+TEST_F(Handles, ChildrenFreedOrTakenAwayWhileTheirParentTellsThem) {
   enum class Act { Free, TakeAway };
-  for (const bool showing : {true, false}) {
+  struct Walk {
+    const char* what;
+    win::UINT message;  // what a child is told
+    bool once;          // each child is told exactly once
+    std::function<void(TForm*)> prepare, run;
+  };
+  auto none = [](TForm*) {};
+  const Walk walks[] = {
+      {"the parent shown", CM_SHOWINGCHANGED, true, none, [](TForm* f) { f->Show(); }},
+      {"the parent hidden", CM_SHOWINGCHANGED, true, [](TForm* f) { f->Show(); }, [](TForm* f) { f->Hide(); }},
+      {"the children aligned", win::WM_WINDOWPOSCHANGED, false, [](TForm* f) { f->Show(); },
+       [](TForm* f) { f->SetWidth(f->Width() + 60); }},
+      {"the parent painted to a DC", win::WM_PAINT, true, [](TForm* f) { f->Show(); },
+       [](TForm* f) {
+         TBitmap bitmap(f->Width(), f->Height());
+         f->PaintTo(bitmap.Canvas(), 0, 0);
+       }},
+      {"a broadcast", CM_PARENTFONTCHANGED, true, none, [](TForm* f) { f->NotifyControls(CM_PARENTFONTCHANGED); }},
+      {"the handles destroyed", win::WM_DESTROY, true, [](TForm* f) { f->Show(); },
+       [](TForm* f) { f->DestroyHandle(); }},
+  };
+  for (const Walk& walk : walks) {
     for (const Act act : {Act::Free, Act::TakeAway}) {
-      SCOPED_TRACE(std::string(showing ? "shown" : "hidden") + (act == Act::Free ? ", freed" : ", taken away"));
+      SCOPED_TRACE(std::string(walk.what) + (act == Act::Free ? ", a child freed" : ", a child taken away"));
       auto form = Make<TForm>(nullptr);
       auto elsewhere = Make<TForm>(nullptr);  // never shown
       std::vector<TWinControl*> kids;
       for (int i = 0; i < 3; ++i) {
         kids.push_back(rtl::Create<TWinControl>(nullptr));  // no owner: the parent frees it
+        kids.back()->SetBounds(0, 30 * i, 50, 25);
+        kids.back()->SetAlign(alTop);
         kids.back()->SetParent(form.get());
       }
-      if (!showing) form->Show();
+      walk.prepare(form.get());
       Process();
       TWinControl* victim = nullptr;
       std::vector<TWinControl*> told;
+      bool walking = false;
       int tokens[3];
       for (int i = 0; i < 3; ++i) {
         TWinControl* k = kids[size_t(i)];
         auto previous = k->WindowProc();
         k->SetWindowProc(TWndMethod::fromClosure(&tokens[i], [&, k, previous](TMessage& m) {
-          if (m.Msg == CM_SHOWINGCHANGED) {
+          if (walking && m.Msg == walk.message) {
             told.push_back(k);
             if (!victim) {
               for (TWinControl* other : kids)
                 if (!victim && other != k && std::find(told.begin(), told.end(), other) == told.end()) victim = other;
+              // What the act itself sends the victim is not the walk's.
+              walking = false;
               if (act == Act::Free)
                 victim->Free();
               else
                 victim->SetParent(elsewhere.get());
+              walking = true;
             }
           }
           previous(m);
         }));
       }
-      if (showing)
-        form->Show();
-      else
-        form->Hide();
+      walking = true;
+      walk.run(form.get());
+      walking = false;
       Process();
       ASSERT_NE(victim, nullptr);
       EXPECT_EQ(std::count(told.begin(), told.end(), victim), 0);
       for (TWinControl* k : kids) {
         if (k == victim) continue;
-        EXPECT_EQ(k->Showing(), showing);
-        EXPECT_EQ(std::count(told.begin(), told.end(), k), 1);
+        if (walk.once) EXPECT_EQ(std::count(told.begin(), told.end(), k), 1) << "child " << (k - kids[0]);
+        EXPECT_EQ(k->Showing(), form->Showing());
       }
       if (act == Act::TakeAway) {
         EXPECT_FALSE(victim->Showing());
-        EXPECT_FALSE(victim->HandleAllocated() && win::IsWindowVisible(victim->Handle()));
+        EXPECT_EQ(victim->Parent(), elsewhere.get());
       }
     }
   }
