@@ -592,7 +592,9 @@ void activate(Window* top, WORD how, bool setFocus) {
     for (const auto& t : keepAll(st.topLevels)) {
       if (!t->dead && !t->isChild()) send(t.get(), WM_ACTIVATEAPP, TRUE, 0);
     }
-    // A handler may have destroyed it or made it a child: nothing to raise.
+    // A handler may have destroyed it or made it a child: nothing to raise,
+    // and a child is not the active window.
+    if (!top->dead && top->isChild() && st.active == top->handle) st.active = nullptr;
     if (top->dead || top->isChild()) return;
   }
   // Raise it among the top-level windows.

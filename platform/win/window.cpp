@@ -1279,7 +1279,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       // maximised all the same.
       if (wasMinimized && !w->dead && w->maximized && w->width() == was.right - was.left &&
           w->height() == was.bottom - was.top)
-        send(w, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+        send(w, WM_SIZE, SIZE_MAXIMIZED,
+             MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
       return wasVisible;
     }
     default:

@@ -1067,6 +1067,9 @@ TEST_F(Handles, ChildrenFreedOrTakenAwayWhileTheirParentTellsThem) {
         EXPECT_FALSE(victim->Showing());
         EXPECT_EQ(victim->Parent(), elsewhere.get());
       }
+      // The children's procedures see this step's locals: they go first.
+      form.reset();
+      elsewhere.reset();
     }
   }
 }

@@ -254,6 +254,8 @@ TEST_F(Walks, AHandlerTakingAWindowOfTheListAwayNeitherBreaksNorRepeatsTheWalk) 
           EXPECT_TRUE(listed) << rec.NameOf(h) << " not among its parent's children";
         }
       }
+      // The active window, if any, is a top-level one.
+      if (HWND active = GetActiveWindow()) EXPECT_EQ(GetAncestor(active, GA_PARENT), GetDesktopWindow());
       // The top-level windows listed are those without a parent, each once.
       std::vector<HWND> listed;
       for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) listed.push_back(h);
