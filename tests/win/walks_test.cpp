@@ -203,6 +203,12 @@ TEST_F(Walks, AHandlerTakingAWindowOfTheListAwayNeitherBreaksNorRepeatsTheWalk) 
          SetFocus(t.a2);
        },
        [](Walks& t, Run&) { DestroyWindow(t.A); }},
+      {"the parents told of a child made", WM_PARENTNOTIFY, false, false, none,
+       [](Walks& t, Run& r) {
+         r.group = {t.a2x, t.a2, t.A};
+         Recorder::Get().nextName = "made";
+         CreateWindowExW(0, u"Blue", u"", WS_CHILD | WS_VISIBLE, 1, 1, 10, 10, t.a2x, nullptr, nullptr, nullptr);
+       }},
       {"the parent destroyed, its children told", WM_DESTROY, false, false, none,
        [](Walks& t, Run&) { DestroyWindow(t.A); }},
   };
