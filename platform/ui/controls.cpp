@@ -801,7 +801,11 @@ void TControl::Loaded() {
       parentColor_ = true;
     }
     if (parentFont_) {
+      // What it made of its font while it was loading is brought up to date
+      // here: it hears of its font once even when the parent's is the same.
+      const bool same = controlFontSame(font_.get(), parent_->Font());
       SetFont(parent_->Font());
+      if (same) Perform(CM_FONTCHANGED, 0, 0);
       parentFont_ = true;
     }
     if (parentShowHint_) {

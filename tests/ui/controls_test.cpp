@@ -1073,3 +1073,26 @@ TEST_F(Handles, ChildrenFreedOrTakenAwayWhileTheirParentTellsThem) {
     }
   }
 }
+
+// A control made while its form loads hears of its font once when loading
+// ends, also when it takes a font the same as the one it had: what it made
+// of its font while loading is brought up to date then.
+TEST_F(Handles, AControlLoadedWithItsParentsFontHearsOfItOnce) {
+  struct TLoadingForm : TForm {
+    std::shared_ptr<int> fontChanges = std::make_shared<int>(0);
+    explicit TLoadingForm(rtl::TComponent* owner) : TForm(owner) {
+      auto* child = rtl::Create<TWinControl>(this);
+      child->SetParent(this);
+      auto previous = child->WindowProc();
+      child->SetWindowProc(TWndMethod::fromClosure(child, [count = fontChanges, previous](TMessage& m) {
+        if (m.Msg == CM_FONTCHANGED) ++*count;
+        previous(m);
+      }));
+    }
+  };
+  auto form = Make<TLoadingForm>(nullptr);
+  EXPECT_EQ(*form->fontChanges, 1);
+  // Afterwards the same font again is no change.
+  form->Font()->SetSize(form->Font()->Size());
+  EXPECT_EQ(*form->fontChanges, 1);
+}
