@@ -309,6 +309,12 @@ void TcxContainerStyle::SetFont(ui::TFont* Value) {
     return;
   }
   FOwnFont->Assign(Value);  // FontChanged marks it assigned
+  // The same font as it had is no change of the font, but the style now
+  // has one of its own.
+  if (!FAssignedValues.contains(ContainerValue::csvFont)) {
+    AddAssigned(ContainerValue::csvFont);
+    Changed();
+  }
 }
 
 void TcxContainerStyle::SetHotTrack(bool Value) {

@@ -801,7 +801,11 @@ void TControl::Loaded() {
       parentColor_ = true;
     }
     if (parentFont_) {
+      // What it made of its font while it was loading is brought up to date
+      // here: it hears of its font once even when the parent's is the same.
+      const bool same = controlFontSame(font_.get(), parent_->Font());
       SetFont(parent_->Font());
+      if (same) Perform(CM_FONTCHANGED, 0, 0);
       parentFont_ = true;
     }
     if (parentShowHint_) {
@@ -1007,8 +1011,9 @@ void TWinControl::CreateWindowHandle(const TCreateParams& p) {
 
 void TWinControl::DestroyHandle() {
   if (!handle_) return;
-  for (TControl* c : controls_)
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  for (TControl* c : std::vector<TControl*>(controls_))
+    if (ownsControl(c))
+      if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
   DestroyWnd();
 }
 
@@ -1082,10 +1087,13 @@ void TWinControl::UpdateShowing() { updateShowing(parent_ ? parent_->showing_ : 
 
 void TWinControl::updateShowing(bool parentShows) {
   const bool show = visible_ && parentShows && !controlIsDestroying(this);
+  // Each child is looked up again before it is told: a handler of one may
+  // free or move the others.
   if (show) {
     if (!handle_) CreateHandle();
     for (TControl* c : std::vector<TControl*>(controls_))
-      if (auto* w = dynamic_cast<TWinControl*>(c)) w->updateShowing(true);
+      if (ownsControl(c))
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->updateShowing(true);
   }
   if (showing_ != show) {
     showing_ = show;
@@ -1095,7 +1103,8 @@ void TWinControl::updateShowing(bool parentShows) {
   }
   if (!show)
     for (TControl* c : std::vector<TControl*>(controls_))
-      if (auto* w = dynamic_cast<TWinControl*>(c)) w->updateShowing(false);
+      if (ownsControl(c))
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->updateShowing(false);
 }
 
 void TWinControl::CMShowingChanged(TMessage&) {
@@ -1191,6 +1200,7 @@ TControl* TWinControl::ControlAtPos(TPoint pos, bool allowDisabled, bool allowWi
 
 void TWinControl::Broadcast(TMessage& message) {
   for (TControl* c : std::vector<TControl*>(controls_)) {
+    if (!ownsControl(c)) continue;  // freed or moved by a handler meanwhile
     c->windowProc_(message);
     if (message.Result) return;
   }
@@ -1310,10 +1320,12 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
                               [&](TControl* other) { return insertBefore(c, other, a); });
       list.insert(pos, c);
     }
-    for (TControl* c : list) doPosition(c, a);
+    // A control placed may free or move the others (its handlers run).
+    for (TControl* c : list)
+      if (ownsControl(c)) doPosition(c, a);
   }
   for (TControl* c : std::vector<TControl*>(controls_))
-    if (c->align_ == alNone && c->anchors_ != TAnchors{akLeft, akTop}) doAnchor(c);
+    if (ownsControl(c) && c->align_ == alNone && c->anchors_ != TAnchors{akLeft, akTop}) doAnchor(c);
 }
 
 TRect TWinControl::ClientRect() {
@@ -1727,7 +1739,8 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
   Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   gdi::RestoreDC(dc, saved);
   controlState_ -= TControlStateItem::csPaintCopy;
-  for (TControl* c : controls_) {
+  for (TControl* c : std::vector<TControl*>(controls_)) {
+    if (!ownsControl(c)) continue;  // freed or moved by a handler meanwhile
     auto* w = dynamic_cast<TWinControl*>(c);
     if (w && w->visible_) w->PaintTo(dc, x + w->left_, y + w->top_);
   }

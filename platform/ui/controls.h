@@ -8,6 +8,7 @@
 // hands them to Dispatch: each class overrides Dispatch with a switch over
 // the messages it handles and passes the rest to its parent class, ending in
 // DefaultHandler (the window's previous procedure for a TWinControl).
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -936,6 +937,11 @@ class TWinControl : public TControl {
   win::HWND parentWindow_ = nullptr;
   win::WNDPROC defWndProc_ = nullptr;
   std::vector<TControl*> controls_;     // not owned here: freed when this goes
+  // `c` is still one of this control's children (walks that call handlers
+  // ask before each child: a handler may free or move the others).
+  bool ownsControl(const TControl* c) const {
+    return std::find(controls_.begin(), controls_.end(), c) != controls_.end();
+  }
   std::vector<TWinControl*> tabList_;   // window children in tab order
   rtl::OwnedPtr<TBrush> brush_;
   int alignLevel_ = 0;

@@ -480,7 +480,11 @@ TModalResult TCustomForm::ShowModal() {
   const HWND previousActive = GetActiveWindow();
   // The other forms wait while this one is open.
   std::vector<HWND> disabled;
-  for (TCustomForm* f : Screen->forms_) {
+  // A form's handler (told it is disabled, loses the focus or its mode) may
+  // free or make forms: each is looked up again before it is disabled.
+  for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_)) {
+    const auto& now = Screen->forms_;
+    if (std::find(now.begin(), now.end(), f) == now.end()) continue;
     if (f == this || !f->HandleAllocated()) continue;
     HWND h = f->Handle();
     if (IsWindowVisible(h) && IsWindowEnabled(h)) {

@@ -154,9 +154,19 @@ void TFont::Assign(rtl::TPersistent* source) {
     if (f == this) return;
     // The height is carried over in points when the resolutions differ.
     const int height = f->pixelsPerInch_ == pixelsPerInch_ ? f->height_ : -rtl::MulDiv(f->Size(), pixelsPerInch_, 72);
-    const bool sameFields = handle_ && !handleStale_ && name_ == f->name_ && height_ == height &&
-                            style_ == f->style_ && charset_ == f->charset_ && pitch_ == f->pitch_ &&
-                            orientation_ == f->orientation_ && quality_ == f->quality_;
+    const bool sameFields = name_ == f->name_ && height_ == height && style_ == f->style_ &&
+                            charset_ == f->charset_ && pitch_ == f->pitch_ && orientation_ == f->orientation_ &&
+                            quality_ == f->quality_;
+    // A handle that holds this very description stays: only the colour,
+    // which a handle does not hold, may differ (a canvas saving and
+    // restoring its font does so around every text). One handed over with
+    // more than the description (a precision of its own) is made anew; one
+    // this font made from its fields holds them while it is not stale.
+    const bool handleHolds =
+        sameFields && (!handle_ || handleStale_ || handleMade_ || fontsHandleHolds(handle_, LogFont()));
+    // The very same font: nothing to tell (its owner would measure and
+    // paint again for nothing).
+    if (handleHolds && color_ == f->color_) return;
     name_ = f->name_;
     height_ = height;
     style_ = f->style_;
@@ -165,12 +175,7 @@ void TFont::Assign(rtl::TPersistent* source) {
     pitch_ = f->pitch_;
     orientation_ = f->orientation_;
     quality_ = f->quality_;
-    // A handle that holds this very description stays: only the colour,
-    // which a handle does not hold, may differ (a canvas saving and
-    // restoring its font does so around every text). One handed over with
-    // more than the description (a precision of its own) is made anew; one
-    // this font made from its fields holds them while it is not stale.
-    if (sameFields && (handleMade_ || fontsHandleHolds(handle_, LogFont())))
+    if (handleHolds && handle_ && !handleStale_)
       Changed();
     else
       changeDescription();

@@ -73,12 +73,11 @@ void printWindow(Window* w, HDC dc, LPARAM flags) {
   if (flags & PRF_ERASEBKGND) send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
   if (!w->dead && (flags & PRF_CLIENT)) send(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), flags);
   if (!w->dead && (flags & PRF_CHILDREN)) {
-    std::vector<Window*> kids = w->children;
+    const auto kids = keepAll(w->children);
     // Bottom of the z-order first, so the top ends up on top.
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-      Window* c = *it;
-      auto k = keep(c);
-      if (!k || c->dead || !(c->style & WS_VISIBLE)) continue;
+      Window* c = it->get();
+      if (c->dead || c->parent != w || !(c->style & WS_VISIBLE)) continue;
       const int s = gdi::SaveDC(dc);
       gdi::OffsetViewportOrgEx(dc, c->rect.left, c->rect.top, nullptr);
       gdi::IntersectClipRect(dc, 0, 0, c->width(), c->height());

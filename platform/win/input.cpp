@@ -37,12 +37,14 @@ Window* hitChild(Window* w, POINT screen, bool sendHit, LRESULT* hit) {
   POINT co = clientOriginOnScreen(w);
   RECT cr{co.x, co.y, co.x + (w->client.right - w->client.left), co.y + (w->client.bottom - w->client.top)};
   if (rectContains(cr, screen)) {
-    for (Window* c : std::vector<Window*>(w->children)) {
-      if (!(c->style & WS_VISIBLE) || c->dead || !onWindow(c, screen)) continue;
+    // A hit-test handler may destroy or move the windows not yet asked.
+    for (const auto& c : keepAll(w->children)) {
+      if (c->dead || c->parent != w || !(c->style & WS_VISIBLE) || !onWindow(c.get(), screen)) continue;
       if (c->style & WS_DISABLED) continue;  // the parent gets what lands on a disabled child
-      Window* found = hitChild(c, screen, sendHit, hit);
+      Window* found = hitChild(c.get(), screen, sendHit, hit);
       if (found) return found;
     }
+    if (w->dead) return nullptr;
   }
   LRESULT h = HTCLIENT;
   if (sendHit) h = send(w, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
@@ -64,10 +66,10 @@ Window* windowAt(POINT screen, bool sendHit, LRESULT* hit, HWND within = nullptr
     *hit = HTNOWHERE;
     return nullptr;
   }
-  for (Window* t : std::vector<Window*>(st.topLevels)) {
-    if (!(t->style & WS_VISIBLE) || t->dead || !t->hasNative || t->minimized) continue;
-    if (!onWindow(t, screen)) continue;
-    Window* w = hitChild(t, screen, sendHit, hit);
+  for (const auto& t : keepAll(st.topLevels)) {
+    if (!(t->style & WS_VISIBLE) || t->dead || t->isChild() || !t->hasNative || t->minimized) continue;
+    if (!onWindow(t.get(), screen)) continue;
+    Window* w = hitChild(t.get(), screen, sendHit, hit);
     if (w) return w;
   }
   *hit = HTNOWHERE;
@@ -582,16 +584,18 @@ void activate(Window* top, WORD how, bool setFocus) {
     if (!old->dead) send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, old->minimized ? 1 : 0),
                          reinterpret_cast<LPARAM>(top->handle));
   }
-  if (top->dead) return;
+  if (top->dead || top->isChild()) return;
   st.active = top->handle;
   if (top->owner) top->owner->lastActivePopup = top->handle;
   if (!st.appActive) {
     st.appActive = true;
-    for (Window* t : std::vector<Window*>(st.topLevels)) {
-      auto k = keep(t);
-      if (k && !t->dead) send(t, WM_ACTIVATEAPP, TRUE, 0);
+    for (const auto& t : keepAll(st.topLevels)) {
+      if (!t->dead && !t->isChild()) send(t.get(), WM_ACTIVATEAPP, TRUE, 0);
     }
-    if (top->dead) return;
+    // A handler may have destroyed it or made it a child: nothing to raise,
+    // and a child is not the active window.
+    if (!top->dead && top->isChild() && st.active == top->handle) st.active = nullptr;
+    if (top->dead || top->isChild()) return;
   }
   // Raise it among the top-level windows.
   if (st.topLevels.empty() || st.topLevels.front() != top) {
@@ -628,9 +632,8 @@ void deactivateApp() {
   st.active = nullptr;
   if (st.appActive) {
     st.appActive = false;
-    for (Window* t : std::vector<Window*>(st.topLevels)) {
-      auto k = keep(t);
-      if (k && !t->dead) send(t, WM_ACTIVATEAPP, FALSE, 0);
+    for (const auto& t : keepAll(st.topLevels)) {
+      if (!t->dead && !t->isChild()) send(t.get(), WM_ACTIVATEAPP, FALSE, 0);
     }
   }
   if (Window* f = find(st.focus)) {

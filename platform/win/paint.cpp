@@ -195,10 +195,9 @@ void paintNow(Window* w, UINT flags, bool children) {
     }
   }
   if (!children || w->dead) return;
-  std::vector<Window*> kids = w->children;
+  const auto kids = keepAll(w->children);
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    auto k = keep(*it);
-    if (k && !(*it)->dead) paintNow(*it, flags, true);
+    if (!(*it)->dead && (*it)->parent == w) paintNow(it->get(), flags, true);
   }
 }
 
@@ -502,9 +501,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rcUpdate, HRGN rgnUpdate, UINT flags) {
   requireMainThread("RedrawWindow");
   State& st = state();
   if (!hwnd) {
-    for (Window* t : std::vector<Window*>(st.topLevels)) {
-      auto k = keep(t);
-      if (k && !t->dead) RedrawWindow(t->handle, nullptr, nullptr, flags);
+    for (const auto& t : keepAll(st.topLevels)) {
+      if (!t->dead && !t->isChild()) RedrawWindow(t->handle, nullptr, nullptr, flags);
     }
     return TRUE;
   }
@@ -786,15 +784,29 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     gdi::DeleteObject(inside);
   }
   if (flags & SW_SCROLLCHILDREN) {
-    std::vector<HWND> kids;
+    struct Kid {
+      HWND hwnd;
+      RECT scrolled;  // where its pixels went
+    };
+    std::vector<Kid> kids;
     for (Window* c : w->children) {
       RECT r = c->rect;
-      if (!scroll || gdi::IntersectRect(&r, &r, &area)) kids.push_back(c->handle);
+      if (!scroll || gdi::IntersectRect(&r, &r, &area)) {
+        RECT to = c->rect;
+        gdi::OffsetRect(&to, dx, dy);
+        kids.push_back({c->handle, to});
+      }
     }
-    for (HWND h : kids) {
-      Window* c = find(h);
-      if (!c) continue;
-      SetWindowPos(h, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
+    for (const Kid& k : kids) {
+      if (w->dead) break;
+      Window* c = find(k.hwnd);
+      if (!c || c->parent != w) {
+        // Destroyed or taken elsewhere by a handler of a child moved before
+        // it: its pixels were scrolled, the window will not be there.
+        RedrawWindow(hwnd, &k.scrolled, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        continue;
+      }
+      SetWindowPos(k.hwnd, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
   }

@@ -61,6 +61,14 @@ std::shared_ptr<Window> keep(Window* w) {
   return {};
 }
 
+std::vector<std::shared_ptr<Window>> keepAll(const std::vector<Window*>& list) {
+  std::vector<std::shared_ptr<Window>> kept;
+  kept.reserve(list.size());
+  for (Window* w : list)
+    if (auto k = keep(w)) kept.push_back(std::move(k));
+  return kept;
+}
+
 Window* topLevelOf(Window* w) {
   while (w && w->isChild()) w = w->parent;
   return w;
@@ -259,8 +267,8 @@ void parentNotify(Window* w, UINT event) {
   if (!w->isChild() || (w->exStyle & WS_EX_NOPARENTNOTIFY)) return;
   const HWND child = w->handle;
   const WPARAM wp = MAKEWPARAM(int(event), int(w->id));
-  for (Window* p = w->parent; p; p = p->isChild() ? p->parent : nullptr) {
-    send(p, WM_PARENTNOTIFY, wp, reinterpret_cast<LPARAM>(child));
+  for (auto p = keep(w->parent); p; p = p->isChild() ? keep(p->parent) : nullptr) {
+    send(p.get(), WM_PARENTNOTIFY, wp, reinterpret_cast<LPARAM>(child));
     if (p->dead || (p->exStyle & WS_EX_NOPARENTNOTIFY) || !p->isChild()) break;
   }
 }
@@ -274,12 +282,10 @@ void sendDestroy(Window* w) {
   if (w->dead) return;
   auto hold = keep(w);
   send(w, WM_DESTROY, 0, 0);
-  std::vector<Window*> kids = w->children;
-  for (Window* c : kids) {
-    auto k = keep(c);
-    if (k && !c->dead) {
+  for (const auto& c : keepAll(w->children)) {
+    if (!c->dead && c->parent == w) {
       c->destroying = true;
-      sendDestroy(c);
+      sendDestroy(c.get());
     }
   }
 }
@@ -311,10 +317,8 @@ void freeWindow(Window* w) {
 void sendNcDestroy(Window* w) {
   if (w->dead) return;
   auto hold = keep(w);
-  std::vector<Window*> kids = w->children;
-  for (Window* c : kids) {
-    auto k = keep(c);
-    if (k && !c->dead) sendNcDestroy(c);
+  for (const auto& c : keepAll(w->children)) {
+    if (!c->dead && c->parent == w) sendNcDestroy(c.get());
   }
   if (w->dead) return;
   send(w, WM_NCDESTROY, 0, 0);
@@ -649,9 +653,8 @@ BOOL DestroyWindow(HWND hwnd) {
     for (Window* t : st.topLevels) {
       if (t->owner == w) owned.push_back(t);
     }
-    for (Window* o : owned) {
-      auto k = keep(o);
-      if (k && !o->dead) DestroyWindow(o->handle);
+    for (const auto& o : keepAll(owned)) {
+      if (!o->dead && o->owner == w) DestroyWindow(o->handle);
     }
   }
   markDestroying(w);
@@ -689,6 +692,12 @@ HWND SetParent(HWND child, HWND newParent) {
   if (!w) return nullptr;
   Window* p = find(newParent);
   if (newParent && !p) return nullptr;
+  // A window on its way out goes with the windows it is destroyed with: a
+  // handler told of the destruction cannot take it elsewhere.
+  if (w->destroying) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   for (Window* a = p; a; a = a->isChild() ? a->parent : nullptr) {
     if (a == w) {  // under itself: a cycle
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -792,17 +801,12 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 namespace {
-bool enumChildren(Window* w, WNDENUMPROC proc, LPARAM lParam) {
-  std::vector<HWND> kids;
-  for (Window* c : w->children) kids.push_back(c->handle);
-  for (HWND h : kids) {
-    Window* c = find(h);
-    if (!c) continue;
-    if (!proc(h, lParam)) return false;
-    c = find(h);
-    if (c && !enumChildren(c, proc, lParam)) return false;
+// Every descendant of `w`, parents before their children, topmost first.
+void listDescendants(Window* w, std::vector<HWND>& out) {
+  for (Window* c : w->children) {
+    out.push_back(c->handle);
+    listDescendants(c, out);
   }
-  return true;
 }
 }  // namespace
 
@@ -811,7 +815,14 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
   if (!parent) return EnumWindows(proc, lParam);
   Window* w = find(parent);
   if (!w) return FALSE;
-  enumChildren(w, proc, lParam);
+  // The windows there are when it begins, each once, while it is still
+  // there: one a callback destroys or takes elsewhere is not told, one it
+  // makes or moves in is not either.
+  std::vector<HWND> all;
+  listDescendants(w, all);
+  for (HWND h : all) {
+    if (IsChild(parent, h) && !proc(h, lParam)) break;
+  }
   return TRUE;
 }
 
@@ -822,7 +833,8 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     if (!t->messageOnly) tops.push_back(t->handle);  // message-only windows are not listed
   }
   for (HWND h : tops) {
-    if (find(h) && !proc(h, lParam)) break;
+    Window* t = find(h);
+    if (t && !t->isChild() && !proc(h, lParam)) break;  // still a top-level window
   }
   return TRUE;
 }
@@ -897,6 +909,21 @@ int rectMinusRect(const RECT& a, const RECT& b, RECT* out) {
   if (cut.right < a.right) out[n++] = RECT{cut.right, cut.top, a.right, cut.bottom};
   return n;
 }
+
+// What a maximised window fills: its parent's client area, or the work
+// area of the screen it is on.
+RECT maximizedPlace(Window* w) {
+  RECT work{};
+  if (w->isChild()) {
+    GetClientRect(w->parent->handle, &work);
+  } else {
+    MONITORINFO mi;
+    GetMonitorInfoW(MonitorFromWindow(w->handle, MONITOR_DEFAULTTONEAREST), &mi);
+    work = mi.rcWork;
+  }
+  return work;
+}
+
 // `after` is a place SetWindowPos can put `w` at: one of the HWND_* places
 // or a sibling of it.
 bool placesAmongSiblings(Window* w, HWND after) {
@@ -1077,6 +1104,23 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (w->dead) return TRUE;
   }
+  // Maximised children keep filling the client area as it changes size.
+  // (Each is looked up again: a handler of one may destroy or re-parent
+  // the others.)
+  if (oldClient.right - oldClient.left != w->client.right - w->client.left ||
+      oldClient.bottom - oldClient.top != w->client.bottom - w->client.top) {
+    std::vector<HWND> filling;
+    for (Window* c : w->children)
+      if (c->maximized && !c->dead) filling.push_back(c->handle);
+    for (HWND h : filling) {
+      Window* c = find(h);
+      if (!c || c->parent != w || !c->maximized) continue;
+      const RECT work = maximizedPlace(c);
+      SetWindowPos(h, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      if (w->dead) return TRUE;
+    }
+  }
   if (!w->isChild() && w->hasNative && (flags & SWP_SHOWWINDOW)) {
     backend().ShowNativeWindow(hwnd, true, !(flags & SWP_NOACTIVATE));
   }
@@ -1196,7 +1240,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (w->dead) return wasVisible;
         w->style |= WS_VISIBLE;
       }
+      if (w->minimized && wasVisible) return wasVisible;  // as it is
+      // A desktop puts a minimised window back the way it was: maximised
+      // stays maximised, and the normal place kept before maximising is
+      // kept for the restore after that.
+      if (!w->minimized) w->restoreMaximized = w->maximized;
       w->minimized = true;
+      w->maximized = false;
       w->style |= WS_MINIMIZE;
       w->style &= ~WS_MAXIMIZE;
       if (!w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, false, false);
@@ -1209,23 +1259,28 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         send(w, WM_SHOWWINDOW, TRUE, 0);
         if (w->dead) return wasVisible;
       }
-      if (!w->maximized) w->normalRect = w->rect;
+      // A minimised window lies where it was before: normal, or maximised
+      // with its normal place kept.
+      const bool wasMinimized = w->minimized;
+      if (!w->maximized && !(wasMinimized && w->restoreMaximized)) w->normalRect = w->rect;
       w->minimized = false;
+      w->restoreMaximized = false;
       w->maximized = true;
       w->style &= ~WS_MINIMIZE;
       w->style |= WS_MAXIMIZE;
-      RECT work{};
-      if (w->isChild()) {
-        GetClientRect(w->parent->handle, &work);
-      } else {
-        MONITORINFO mi;
-        GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
-        work = mi.rcWork;
-      }
+      if (wasMinimized && wasVisible && !w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, true);
+      const RECT work = maximizedPlace(w);
       // A child fills its parent's client where it is among its siblings
       // and is never activated, as any shown child.
+      const RECT was = w->rect;
       SetWindowPos(hwnd, HWND_TOP, work.left, work.top, work.right - work.left, work.bottom - work.top,
                    SWP_SHOWWINDOW | SWP_FRAMECHANGED | (w->isChild() ? SWP_NOZORDER | SWP_NOACTIVATE : 0));
+      // Out of the minimised state in the place it had, it is told it is
+      // maximised all the same.
+      if (wasMinimized && !w->dead && w->maximized && w->width() == was.right - was.left &&
+          w->height() == was.bottom - was.top)
+        send(w, WM_SIZE, SIZE_MAXIMIZED,
+             MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
       return wasVisible;
     }
     default:
@@ -1233,11 +1288,28 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   // The show commands.
   bool activateIt = !(cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWMINNOACTIVE);
-  if ((w->minimized || w->maximized) && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
+  if (w->minimized && w->restoreMaximized && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
+    // Minimised from maximised: maximised again, filling what it fills now;
+    // the normal place stays kept for the next restore.
+    w->minimized = false;
+    w->restoreMaximized = false;
+    w->maximized = true;
+    w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    if (!w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, activateIt);
+    const RECT work = maximizedPlace(w);
+    if (gdi::EqualRect(&work, &w->rect)) {
+      send(w, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    } else {
+      SetWindowPos(hwnd, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    if (w->dead) return wasVisible;
+  } else if ((w->minimized || w->maximized) && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
     const bool wasMin = w->minimized;
     const bool wasMax = w->maximized;
     w->minimized = false;
     w->maximized = false;
+    w->restoreMaximized = false;
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     if (wasMin && !w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, activateIt);
     // Out of its maximised state, the window goes back to where it was

@@ -85,6 +85,8 @@ void UpdateNativeSizeLimits(HWND hwnd);
 
 // ---- tree and z-order ----------------------------------------------------------------
 HWND GetParent(HWND hwnd);  // parent of a child, owner of a popup
+// Fails (null, ERROR_INVALID_PARAMETER) for a window being destroyed and
+// for a parent that is the window or lies under it.
 HWND SetParent(HWND child, HWND newParent);
 HWND GetAncestor(HWND hwnd, UINT flags);
 HWND GetWindow(HWND hwnd, UINT cmd);

@@ -984,3 +984,115 @@ TEST_F(Layout, SizeSettersAskCanResizeAndMovesDoNot) {
   EXPECT_EQ(c->asked, (Lines{"100x20", "64x5"}));
   EXPECT_EQ(show(boundsOf(c)), show(TRect{3, 4, 64, 22}));
 }
+
+// A parent that tells its windowed children one after the other (shown,
+// hidden, aligned, painted to a DC, broadcast to, its handles destroyed):
+// a child's handler that frees a sibling not yet told, or takes it to a
+// form of its own, leaves that sibling untold and every other child told as
+// if nothing had happened.
+TEST_F(Handles, ChildrenFreedOrTakenAwayWhileTheirParentTellsThem) {
+  enum class Act { Free, TakeAway };
+  struct Walk {
+    const char* what;
+    win::UINT message;  // what a child is told
+    bool once;          // each child is told exactly once
+    std::function<void(TForm*)> prepare, run;
+  };
+  auto none = [](TForm*) {};
+  const Walk walks[] = {
+      {"the parent shown", CM_SHOWINGCHANGED, true, none, [](TForm* f) { f->Show(); }},
+      {"the parent hidden", CM_SHOWINGCHANGED, true, [](TForm* f) { f->Show(); }, [](TForm* f) { f->Hide(); }},
+      {"the children aligned", win::WM_WINDOWPOSCHANGED, false, [](TForm* f) { f->Show(); },
+       [](TForm* f) { f->SetWidth(f->Width() + 60); }},
+      {"the parent painted to a DC", win::WM_PAINT, true, [](TForm* f) { f->Show(); },
+       [](TForm* f) {
+         TBitmap bitmap(f->Width(), f->Height());
+         f->PaintTo(bitmap.Canvas(), 0, 0);
+       }},
+      {"a broadcast", CM_PARENTFONTCHANGED, true, none, [](TForm* f) { f->NotifyControls(CM_PARENTFONTCHANGED); }},
+      {"the handles destroyed", win::WM_DESTROY, true, [](TForm* f) { f->Show(); },
+       [](TForm* f) { f->DestroyHandle(); }},
+  };
+  for (const Walk& walk : walks) {
+    for (const Act act : {Act::Free, Act::TakeAway}) {
+      SCOPED_TRACE(std::string(walk.what) + (act == Act::Free ? ", a child freed" : ", a child taken away"));
+      auto form = Make<TForm>(nullptr);
+      auto elsewhere = Make<TForm>(nullptr);  // never shown
+      std::vector<TWinControl*> kids;
+      for (int i = 0; i < 3; ++i) {
+        kids.push_back(rtl::Create<TWinControl>(nullptr));  // no owner: the parent frees it
+        kids.back()->SetBounds(0, 30 * i, 50, 25);
+        kids.back()->SetAlign(alTop);
+        kids.back()->SetParent(form.get());
+      }
+      walk.prepare(form.get());
+      Process();
+      TWinControl* victim = nullptr;
+      std::vector<TWinControl*> told;
+      bool walking = false;
+      int tokens[3];
+      for (int i = 0; i < 3; ++i) {
+        TWinControl* k = kids[size_t(i)];
+        auto previous = k->WindowProc();
+        k->SetWindowProc(TWndMethod::fromClosure(&tokens[i], [&, k, previous](TMessage& m) {
+          if (walking && m.Msg == walk.message) {
+            told.push_back(k);
+            if (!victim) {
+              for (TWinControl* other : kids)
+                if (!victim && other != k && std::find(told.begin(), told.end(), other) == told.end()) victim = other;
+              // What the act itself sends the victim is not the walk's.
+              walking = false;
+              if (act == Act::Free)
+                victim->Free();
+              else
+                victim->SetParent(elsewhere.get());
+              walking = true;
+            }
+          }
+          previous(m);
+        }));
+      }
+      walking = true;
+      walk.run(form.get());
+      walking = false;
+      Process();
+      ASSERT_NE(victim, nullptr);
+      EXPECT_EQ(std::count(told.begin(), told.end(), victim), 0);
+      for (TWinControl* k : kids) {
+        if (k == victim) continue;
+        if (walk.once) EXPECT_EQ(std::count(told.begin(), told.end(), k), 1) << "child " << (k - kids[0]);
+        EXPECT_EQ(k->Showing(), form->Showing());
+      }
+      if (act == Act::TakeAway) {
+        EXPECT_FALSE(victim->Showing());
+        EXPECT_EQ(victim->Parent(), elsewhere.get());
+      }
+      // The children's procedures see this step's locals: they go first.
+      form.reset();
+      elsewhere.reset();
+    }
+  }
+}
+
+// A control made while its form loads hears of its font once when loading
+// ends, also when it takes a font the same as the one it had: what it made
+// of its font while loading is brought up to date then.
+TEST_F(Handles, AControlLoadedWithItsParentsFontHearsOfItOnce) {
+  struct TLoadingForm : TForm {
+    std::shared_ptr<int> fontChanges = std::make_shared<int>(0);
+    explicit TLoadingForm(rtl::TComponent* owner) : TForm(owner) {
+      auto* child = rtl::Create<TWinControl>(this);
+      child->SetParent(this);
+      auto previous = child->WindowProc();
+      child->SetWindowProc(TWndMethod::fromClosure(child, [count = fontChanges, previous](TMessage& m) {
+        if (m.Msg == CM_FONTCHANGED) ++*count;
+        previous(m);
+      }));
+    }
+  };
+  auto form = Make<TLoadingForm>(nullptr);
+  EXPECT_EQ(*form->fontChanges, 1);
+  // Afterwards the same font again is no change.
+  form->Font()->SetSize(form->Font()->Size());
+  EXPECT_EQ(*form->fontChanges, 1);
+}

@@ -359,3 +359,66 @@ TEST_F(Forms, ConstraintsLimitTheWindowSystemsSizing) {
   EXPECT_EQ(limits.minTrack.cx, 0);
   EXPECT_EQ(limits.maxTrack.cy, 0);
 }
+
+// While the other forms are disabled for a modal one, a form's handler told
+// it loses its mode, its enabling or the focus frees another form or makes
+// new ones: the walk neither reaches a freed form nor loses its place, the
+// forms left are disabled while the modal one is open and enabled again
+// after it.
+TEST_F(Forms, FormsFreedOrMadeWhileOthersAreDisabledForAModalOne) {
+  enum class Act { FreeAnother, MakeMany };
+  for (const win::UINT message : {win::WM_CANCELMODE, win::WM_ENABLE, win::WM_KILLFOCUS}) {
+    for (const Act act : {Act::FreeAnother, Act::MakeMany}) {
+      SCOPED_TRACE(MessageName(message) + (act == Act::FreeAnother ? ", another form freed" : ", forms made"));
+      std::vector<TForm*> forms;
+      for (int i = 0; i < 3; ++i) {
+        forms.push_back(rtl::Create<TForm>(nullptr));
+        forms.back()->Show();
+      }
+      Process();
+      std::vector<TForm*> made;
+      TForm* freed = nullptr;
+      bool acted = false;
+      int tokens[3];
+      for (int i = 0; i < 3; ++i) {
+        TForm* f = forms[size_t(i)];
+        auto previous = f->WindowProc();
+        f->SetWindowProc(TWndMethod::fromClosure(&tokens[i], [&, f, previous](TMessage& m) {
+          if (m.Msg == message && !acted && (message != win::WM_ENABLE || m.WParam == 0)) {
+            acted = true;
+            if (act == Act::FreeAnother) {
+              // One not yet disabled if there is one, else any other.
+              for (TForm* other : forms)
+                if (other != f && !freed && win::IsWindowEnabled(other->Handle())) freed = other;
+              for (TForm* other : forms)
+                if (other != f && !freed) freed = other;
+              freed->Free();
+            } else {
+              for (int n = 0; n < 12; ++n) made.push_back(rtl::Create<TForm>(nullptr));
+            }
+          }
+          previous(m);
+        }));
+      }
+      auto dialog = Make<TScriptForm>(nullptr);
+      std::vector<bool> enabledDuring;
+      dialog->steps.push_back([&](TScriptForm* d) {
+        for (TForm* f : forms)
+          if (f != freed) enabledDuring.push_back(win::IsWindowEnabled(f->Handle()) != win::FALSE);
+        d->SetModalResult(mrOk);
+      });
+      win::PostMessageW(dialog->Handle(), WM_SCRIPT, 0, 0);
+      EXPECT_EQ(dialog->ShowModal(), mrOk);
+      EXPECT_TRUE(acted);
+      EXPECT_EQ(act == Act::FreeAnother, freed != nullptr);
+      EXPECT_EQ(enabledDuring, std::vector<bool>(act == Act::FreeAnother ? 2 : 3, false));
+      for (TForm* f : forms) {
+        if (f == freed) continue;
+        EXPECT_TRUE(win::IsWindowEnabled(f->Handle()));
+        f->Free();
+      }
+      for (TForm* f : made) f->Free();
+      Process();
+    }
+  }
+}

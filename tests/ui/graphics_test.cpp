@@ -317,9 +317,10 @@ TEST(Font, AssignCopiesAndAdoptedHandleIsReadBack) {
 
 // A canvas saving and restoring its font around every text assigns the same
 // description again and again: the handle made from it stays (only the
-// colour, which the handle does not hold, may differ, and is still
-// reported). Any field of the description, or a handle handed over, gives a
-// handle made anew that describes the font.
+// colour, which the handle does not hold, may differ, and is reported once;
+// the very same font is not reported at all). Any field of the description,
+// or a handle handed over, gives a handle made anew that describes the font,
+// reported once.
 TEST(Font, AssigningTheSameDescriptionKeepsTheHandleAnotherRemakesIt) {
   TFont source;
   source.SetName(u"Verdana");
@@ -328,17 +329,18 @@ TEST(Font, AssigningTheSameDescriptionKeepsTheHandleAnotherRemakesIt) {
     const char* what;
     std::function<void(TFont&)> change;  // applied to the source before assigning
     bool sameHandle;
+    int reports;
   };
   const Case cases[] = {
-      {"nothing", [](TFont&) {}, true},
-      {"colour only", [](TFont& f) { f.SetColor(clRed); }, true},
-      {"name", [](TFont& f) { f.SetName(u"Tahoma"); }, false},
-      {"height", [](TFont& f) { f.SetHeight(-20); }, false},
-      {"style", [](TFont& f) { f.SetStyle({fsUnderline}); }, false},
-      {"charset (Greek)", [](TFont& f) { f.SetCharset(161); }, false},
-      {"pitch", [](TFont& f) { f.SetPitch(fpFixed); }, false},
-      {"orientation", [](TFont& f) { f.SetOrientation(900); }, false},
-      {"quality", [](TFont& f) { f.SetQuality(TFontQuality::fqNonAntialiased); }, false},
+      {"nothing", [](TFont&) {}, true, 0},
+      {"colour only", [](TFont& f) { f.SetColor(clRed); }, true, 1},
+      {"name", [](TFont& f) { f.SetName(u"Tahoma"); }, false, 1},
+      {"height", [](TFont& f) { f.SetHeight(-20); }, false, 1},
+      {"style", [](TFont& f) { f.SetStyle({fsUnderline}); }, false, 1},
+      {"charset (Greek)", [](TFont& f) { f.SetCharset(161); }, false, 1},
+      {"pitch", [](TFont& f) { f.SetPitch(fpFixed); }, false, 1},
+      {"orientation", [](TFont& f) { f.SetOrientation(900); }, false, 1},
+      {"quality", [](TFont& f) { f.SetQuality(TFontQuality::fqNonAntialiased); }, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,7 +353,10 @@ TEST(Font, AssigningTheSameDescriptionKeepsTheHandleAnotherRemakesIt) {
     target.SetOnChange(TNotifyEvent::fromClosure(&token, [&](rtl::TObject*) { ++reports; }));
     c.change(changed);
     target.Assign(&changed);
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(reports, c.reports);
+    // Assigned again, it is the same font: nothing more is told.
+    target.Assign(&changed);
+    EXPECT_EQ(reports, c.reports);
     EXPECT_EQ(target.Color(), changed.Color());
     const gdi::HFONT now = target.Handle();
     EXPECT_EQ(now == made, c.sameHandle);
@@ -378,6 +383,57 @@ TEST(Font, AssigningTheSameDescriptionKeepsTheHandleAnotherRemakesIt) {
   gdi::LOGFONTW is{};
   ASSERT_EQ(gdi::GetObjectW(adopted.Handle(), sizeof is, &is), int(sizeof is));
   EXPECT_NE(is.lfOutPrecision, 7);
+}
+
+// The very same font assigned is no change, whatever state the handle is in
+// (none yet, made, left stale by an earlier change) and also from a font of
+// another resolution holding the same points; the first real change after
+// it is told once, to the owner and to each listener.
+TEST(Font, TheVerySameFontAssignedTellsNobody) {
+  struct Case {
+    const char* what;
+    std::function<void(TFont&)> prepare;  // of the target, before it is told
+    int sourcePixelsPerInch;
+  };
+  const Case cases[] = {
+      {"no handle yet", [](TFont&) {}, 96},
+      {"a handle made", [](TFont& f) { f.Handle(); }, 96},
+      {"a handle left stale", [](TFont& f) {
+         f.Handle();
+         f.SetHeight(-30);
+         f.SetHeight(-16);
+       }, 96},
+      {"a font of another resolution", [](TFont&) {}, 144},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFont source, target;
+    source.SetPixelsPerInch(c.sourcePixelsPerInch);
+    source.SetName(u"Verdana");
+    source.SetSize(12);
+    source.SetStyle({fsBold});
+    source.SetColor(clNavy);
+    target.Assign(&source);
+    c.prepare(target);
+    int owner = 0, listener = 0;
+    int tokens[2];
+    target.SetOnChange(TNotifyEvent::fromClosure(&tokens[0], [&](rtl::TObject*) { ++owner; }));
+    target.AddChangeListener(TNotifyEvent::fromClosure(&tokens[1], [&](rtl::TObject*) { ++listener; }));
+    target.Assign(&source);
+    target.Assign(&source);
+    EXPECT_EQ(owner, 0);
+    EXPECT_EQ(listener, 0);
+    EXPECT_EQ(target.Size(), 12);
+    source.SetStyle({fsItalic});
+    target.Assign(&source);
+    EXPECT_EQ(owner, 1);
+    EXPECT_EQ(listener, 1);
+    EXPECT_EQ(target.Style(), TFontStyles{fsItalic});
+    gdi::LOGFONTW is{};
+    ASSERT_EQ(gdi::GetObjectW(target.Handle(), sizeof is, &is), int(sizeof is));
+    EXPECT_EQ(is.lfItalic, 1);
+    EXPECT_EQ(is.lfWeight, gdi::FW_NORMAL);
+  }
 }
 
 // The colour assigned with an unchanged description still reaches a canvas

@@ -473,9 +473,15 @@ TEST_F(MoreOrder, MinimizeMaximizeAndRestore) {
       EXPECT_EQ(e.wParam, SIZE_MINIMIZED);
     }
   }
+  // Restored, it is maximised as it was; restored again, it is back where
+  // it was before it was maximised.
   ShowWindow(top, SW_RESTORE);
   EXPECT_FALSE(IsIconic(top));
+  EXPECT_TRUE(IsZoomed(top));
+  ShowWindow(top, SW_RESTORE);
   EXPECT_FALSE(IsZoomed(top));
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r, (RECT{10, 10, 310, 210}));
 }
 
 TEST_F(MoreOrder, SetRedrawFalseStopsPaintingUntilTurnedBackOn) {

@@ -82,7 +82,8 @@ struct Window {
   MINMAXINFO creationMinMax{};
   bool hasCreationMinMax = false;
   bool minimized = false;
-  bool maximized = false;
+  bool maximized = false;        // never together with minimized
+  bool restoreMaximized = false;  // minimised from maximised: a restore maximises it again
   RECT normalRect{};  // where a maximised window goes back to when restored
 
   // Top-level windows: the composed surface and what of it is not yet shown.
@@ -254,6 +255,10 @@ void requireMainThread(const char* what);
 // ---- windows ----------------------------------------------------------------------------
 Window* find(HWND hwnd);  // null for invalid or dead handles
 std::shared_ptr<Window> keep(Window* w);
+// The windows of `list` as it is now, each kept alive: a walk that sends
+// messages goes through this copy and learns from `dead` (and `parent`)
+// which of them a handler destroyed or moved meanwhile.
+std::vector<std::shared_ptr<Window>> keepAll(const std::vector<Window*>& list);
 Window* topLevelOf(Window* w);
 // Window rectangle / client rectangle in the top-level's surface coordinates.
 RECT windowRectInTop(Window* w);

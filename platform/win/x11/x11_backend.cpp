@@ -45,6 +45,14 @@ constexpr NativeEventType kExposeEvent = NativeEventType::Expose;
 namespace win::x11 {
 namespace {
 
+// ---- the protocol's sizes ----------------------------------------------------------
+// The X protocol carries places in 16 bits with a sign and sizes in 16 bits
+// without: what is sent is kept to them (an int cast to short wraps, and a
+// window asked at x = 40000 would land at -25536). The window system keeps
+// its own coordinates.
+short xPlace(long v) { return short(std::clamp<long>(v, -32768, 32767)); }
+unsigned short xSize(long v) { return static_cast<unsigned short>(std::clamp<long>(v, 1, 65535)); }
+
 // ---- X errors -------------------------------------------------------------------
 // Xlib's default handler ends the process; a window that went away between a
 // request and its reply must not. Errors are counted so that a caller can
@@ -402,8 +410,10 @@ void X11Backend::createWindow(const NativeWindowParams& p, bool argb, bool activ
   w.popup = p.popup;
   w.topmost = p.topmost;
   w.noTaskbar = p.noTaskbar;
-  const int width = std::max(1, int(p.rect.right - p.rect.left));
-  const int height = std::max(1, int(p.rect.bottom - p.rect.top));
+  const int width = xSize(long(p.rect.right) - p.rect.left);
+  const int height = xSize(long(p.rect.bottom) - p.rect.top);
+  const int x = xPlace(long(p.rect.left) + origin_.x);
+  const int y = xPlace(long(p.rect.top) + origin_.y);
 
   XSetWindowAttributes a{};
   a.background_pixmap = None;  // we paint every pixel: no flash of a background
@@ -412,7 +422,7 @@ void X11Backend::createWindow(const NativeWindowParams& p, bool argb, bool activ
   a.event_mask = kEventMask;
   a.colormap = w.argb ? argbColormap_ : colormap_;
   a.border_pixel = 0;
-  w.xid = XCreateWindow(d_, root_, p.rect.left + origin_.x, p.rect.top + origin_.y, unsigned(width),
+  w.xid = XCreateWindow(d_, root_, x, y, unsigned(width),
                         unsigned(height), 0, w.argb ? 32 : depth_, InputOutput,
                         w.argb ? argbVisual_ : visual_,
                         CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask |
@@ -421,8 +431,8 @@ void X11Backend::createWindow(const NativeWindowParams& p, bool argb, bool activ
 
   XSizeHints* size = XAllocSizeHints();
   size->flags = USPosition | PPosition | USSize | PSize;
-  size->x = p.rect.left + origin_.x;
-  size->y = p.rect.top + origin_.y;
+  size->x = x;
+  size->y = y;
   size->width = width;
   size->height = height;
   setSizeLimits(size, p.minTrack, p.maxTrack);
@@ -649,9 +659,8 @@ void X11Backend::SetNativeRect(HWND hwnd, const RECT& r) {
   NativeWin* w = find(hwnd);
   if (!w) return;
   w->rect = r;
-  XMoveResizeWindow(d_, w->xid, r.left + origin_.x, r.top + origin_.y,
-                    unsigned(std::max(1, int(r.right - r.left))),
-                    unsigned(std::max(1, int(r.bottom - r.top))));
+  XMoveResizeWindow(d_, w->xid, xPlace(long(r.left) + origin_.x), xPlace(long(r.top) + origin_.y),
+                    xSize(long(r.right) - r.left), xSize(long(r.bottom) - r.top));
   XFlush(d_);
 }
 
@@ -725,9 +734,13 @@ void X11Backend::SetNativeShape(HWND hwnd, HRGN region) {
   xr.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const RECT& r = rects[i];
-    if (r.right <= r.left || r.bottom <= r.top) continue;
-    xr.push_back({short(r.left), short(r.top), static_cast<unsigned short>(r.right - r.left),
-                  static_cast<unsigned short>(r.bottom - r.top)});
+    // A region may reach far beyond the window: what lies past the
+    // protocol's places is cut off, not wrapped around.
+    const long left = xPlace(r.left), top = xPlace(r.top);
+    const long right = std::clamp<long>(r.right, -32768, left + 65535);
+    const long bottom = std::clamp<long>(r.bottom, -32768, top + 65535);
+    if (right <= left || bottom <= top) continue;
+    xr.push_back({short(left), short(top), xSize(right - left), xSize(bottom - top)});
   }
   w->shape = std::move(xr);
   w->shaped = true;
@@ -936,7 +949,7 @@ void X11Backend::SetNativeCursor(HWND hwnd, const NativeCursor& cursor) {
 }
 
 void X11Backend::WarpPointer(POINT p) {
-  XWarpPointer(d_, None, root_, 0, 0, 0, 0, p.x + origin_.x, p.y + origin_.y);
+  XWarpPointer(d_, None, root_, 0, 0, 0, 0, xPlace(long(p.x) + origin_.x), xPlace(long(p.y) + origin_.y));
   XFlush(d_);
 }
 

@@ -126,6 +126,79 @@ std::string formShotPath(const std::string& shot) {
   return shot + "-form.png";
 }
 
+// Places and sizes beyond what the X protocol's 16 bits hold: what reaches
+// the server is kept to them, never wrapped around to the other side of the
+// screen, and plain places work again afterwards.
+void farPlacesStage(testsupport::X11Session& x11) {
+  Display* injector = x11.Display();
+  win::HWND far = win::CreateWindowExW(win::WS_EX_TOOLWINDOW, u"SmokeForm", u"Integrador smoke far",
+                                       win::WS_POPUP | win::WS_VISIBLE, 600, 100, 40, 20, nullptr, nullptr, nullptr,
+                                       nullptr);
+  Window fx = 0;
+  x11.LoopUntil([&] { return x11.Viewable(fx = x11.FindTopLevel("Integrador smoke far")); });
+  x11.Check(fx != 0, "a popup to move far away is an X window");
+  if (!fx) return;
+  XWindowAttributes a{};
+  auto xPlace = [&](int* x, int* width) {
+    XSync(injector, False);
+    if (!XGetWindowAttributes(injector, fx, &a)) return false;
+    *x = a.x;
+    *width = a.width;
+    return true;
+  };
+  const struct {
+    const char* what;
+    int x, width;
+  } steps[] = {
+      {"moved to x = 40000", 40000, 40},
+      {"moved back", 100, 40},
+      {"placed at x = -40000", -40000, 40},
+      {"70000 wide", 100, 70000},
+      {"plain again", 300, 40},
+  };
+  for (const auto& step : steps) {
+    win::SetWindowPos(far, nullptr, step.x, 100, step.width, 20, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    win::RECT kept{};
+    win::GetWindowRect(far, &kept);
+    int x = 0, width = 0;
+    x11.LoopUntil([&] { return xPlace(&x, &width) && x == kept.left && width == kept.right - kept.left; });
+    x11.Check(xPlace(&x, &width) && x == kept.left && width == kept.right - kept.left && (x < 0) == (step.x < 0),
+              std::string("a popup ") + step.what + " lies where the window system keeps it, on the same side");
+  }
+  // A window region reaching far beyond the window on every side still
+  // shows the whole window.
+  win::SetWindowPos(far, nullptr, 600, 100, 40, 20, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  win::SetWindowRgn(far, gdi::CreateRectRgn(-40000, -40000, 40000, 40000), win::TRUE);
+  win::RedrawWindow(far, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+  x11.Settle(500);
+  const gdi::ImageBGRA shown = x11.Grab({600, 100, 640, 120});
+  const win::COLORREF face = gdi::GetSysColor(gdi::COLOR_BTNFACE);
+  const std::uint32_t facePixel = 0xFF000000u | (std::uint32_t(gdi::GetRValue(face)) << 16) |
+                                  (std::uint32_t(gdi::GetGValue(face)) << 8) | gdi::GetBValue(face);
+  x11.Check(shown.at(20, 10) == facePixel && shown.at(1, 1) == facePixel,
+            "a window region larger than the protocol's places keeps the window shown");
+  // The pointer sent far off stops at the edge of the screen it was sent to.
+  const int screenWidth = DisplayWidth(injector, DefaultScreen(injector));
+  const struct {
+    int x;
+    int expected;
+  } warps[] = {{40000, screenWidth - 1}, {-40000, 0}, {50, 50}};
+  for (const auto& w : warps) {
+    win::SetCursorPos(w.x, 60);
+    int rx = -1;
+    x11.LoopUntil([&] {
+      Window root = 0, child = 0;
+      int ry = -1, wx = 0, wy = 0;
+      unsigned mask = 0;
+      XQueryPointer(injector, DefaultRootWindow(injector), &root, &child, &rx, &ry, &wx, &wy, &mask);
+      return rx == w.expected;
+    }, 1000);
+    x11.Check(rx == w.expected, "the pointer sent to x = " + std::to_string(w.x) + " is at " +
+                                    std::to_string(w.expected) + " (" + std::to_string(rx) + ")");
+  }
+  win::DestroyWindow(far);
+}
+
 // The window system on the X11 backend: a form, a click on its button
 // through the loop, a screenshot, and a layered window.
 void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
@@ -259,6 +332,7 @@ void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
   win::DestroyWindow(huge);
   win::DestroyWindow(layered);
   win::DestroyWindow(top);
+  farPlacesStage(x11);
   win::SetBackend(nullptr);
 }
 

@@ -1,0 +1,242 @@
+// Minimised, maximised and normal windows: a window comes back from the
+// minimised state the way it went there, a second restore takes a maximised
+// one back to the normal place kept before it was maximised, and a
+// maximised child keeps filling its parent's client area as that changes.
+// After every step what the screen shows is what a whole fresh paint gives.
+#include "platform/gdi/gdi.h"
+#include "tests/win/recorder.h"
+
+namespace wintest {
+namespace {
+
+class WindowState : public WinTest {
+ protected:
+  // The window's rectangle in its parent's client (the screen's for a
+  // top-level window).
+  static RECT placeOf(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    if (HWND parent = GetAncestor(h, GA_PARENT); parent && parent != GetDesktopWindow())
+      MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  static RECT clientOf(HWND h) {
+    RECT r{};
+    GetClientRect(h, &r);
+    return r;
+  }
+  // The WM_SIZE kinds `name` got since the last Clear.
+  std::vector<WPARAM> sizeKinds(const std::string& name) const {
+    std::vector<WPARAM> kinds;
+    for (const Entry& e : rec.entries)
+      if (e.window == name && e.message == WM_SIZE) kinds.push_back(e.wParam);
+    return kinds;
+  }
+  void ExpectFreshPicture(HWND top) {
+    headless::ProcessMessages();
+    const gdi::ImageBGRA stepped = headless::Screenshot(top);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(stepped.pixels, headless::Screenshot(top).pixels);
+  }
+};
+
+// The steps a user takes with the caption buttons and the program with
+// ShowWindow, for a top-level window and for a child: after each one the
+// state, the place and the size kind WM_SIZE told are those of a desktop.
+TEST_F(WindowState, AWindowComesBackFromMinimisedTheWayItWent) {
+  enum class Place { Normal, Filled, Kept };  // Kept: where it was before the step
+  struct Step {
+    int command;
+    bool zoomed, iconic;
+    Place place;
+    std::vector<WPARAM> sizes;  // the WM_SIZE kinds the step sends
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"maximised, minimised, restored twice",
+       {{SW_MAXIMIZE, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_MINIMIZE, false, true, Place::Kept, {SIZE_MINIMIZED}},
+        {SW_RESTORE, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_RESTORE, false, false, Place::Normal, {SIZE_RESTORED}},
+        {SW_RESTORE, false, false, Place::Normal, {}}}},
+      {"maximised, minimised, shown normal twice",
+       {{SW_SHOWMAXIMIZED, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_SHOWMINNOACTIVE, false, true, Place::Kept, {SIZE_MINIMIZED}},
+        {SW_SHOWNORMAL, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_SHOWNORMAL, false, false, Place::Normal, {SIZE_RESTORED}}}},
+      {"minimised twice from maximised, restored",
+       {{SW_MAXIMIZE, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_MINIMIZE, false, true, Place::Kept, {SIZE_MINIMIZED}},
+        {SW_MINIMIZE, false, true, Place::Kept, {}},
+        {SW_RESTORE, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_RESTORE, false, false, Place::Normal, {SIZE_RESTORED}}}},
+      {"minimised from normal, restored",
+       {{SW_MINIMIZE, false, true, Place::Kept, {SIZE_MINIMIZED}},
+        {SW_RESTORE, false, false, Place::Normal, {SIZE_RESTORED}}}},
+      {"minimised from maximised, maximised, restored",
+       {{SW_MAXIMIZE, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_MINIMIZE, false, true, Place::Kept, {SIZE_MINIMIZED}},
+        {SW_MAXIMIZE, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_RESTORE, false, false, Place::Normal, {SIZE_RESTORED}}}},
+      {"minimised from normal, maximised, minimised, restored twice",
+       {{SW_MINIMIZE, false, true, Place::Kept, {SIZE_MINIMIZED}},
+        {SW_MAXIMIZE, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_MINIMIZE, false, true, Place::Kept, {SIZE_MINIMIZED}},
+        {SW_RESTORE, true, false, Place::Filled, {SIZE_MAXIMIZED}},
+        {SW_RESTORE, false, false, Place::Normal, {SIZE_RESTORED}}}},
+  };
+  for (const bool child : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(child ? "child, " : "top-level, ") + c.what);
+      HWND parent = Top("parent", 30, 40, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+      HWND w = child ? Child("w", parent, 20, 30, 150, 100, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME)
+                     : Top("w", 50, 60, 300, 200);
+      headless::ProcessMessages();
+      const RECT normal = placeOf(w);
+      RECT filled = clientOf(parent);
+      if (!child) {
+        MONITORINFO mi;
+        GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+        filled = mi.rcWork;
+      }
+      for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& s = c.steps[i];
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        const RECT before = placeOf(w);
+        rec.Clear();
+        ShowWindow(w, s.command);
+        EXPECT_EQ(bool(IsZoomed(w)), s.zoomed);
+        EXPECT_EQ(bool(IsIconic(w)), s.iconic);
+        EXPECT_EQ((GetWindowLongW(w, GWL_STYLE) & WS_MAXIMIZE) != 0, s.zoomed);
+        EXPECT_EQ((GetWindowLongW(w, GWL_STYLE) & WS_MINIMIZE) != 0, s.iconic);
+        EXPECT_TRUE(IsWindowVisible(w));
+        EXPECT_EQ(placeOf(w), s.place == Place::Normal ? normal : s.place == Place::Filled ? filled : before);
+        EXPECT_EQ(sizeKinds("w"), s.sizes);
+        // What WM_SIZE told of the size is the client area's.
+        for (const Entry& e : rec.entries) {
+          if (e.window == "w" && e.message == WM_SIZE && e.wParam != SIZE_MINIMIZED) {
+            EXPECT_EQ(e.lParam, MAKELPARAM(clientOf(w).right, clientOf(w).bottom));
+          }
+        }
+        ExpectFreshPicture(child ? parent : w);
+      }
+      DestroyWindow(w);
+      DestroyWindow(parent);
+    }
+  }
+}
+
+// A maximised child fills its parent's client area whatever the parent's
+// size becomes; it is told the new size as maximised. Minimised, it stays as
+// it is, and restored it fills the client area as it is then. Restored once
+// more it goes back to its normal place.
+TEST_F(WindowState, AMaximisedChildFollowsItsParentsSize) {
+  HWND parent = Top("parent", 30, 40, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_THICKFRAME);
+  HWND big = Child("big", parent, 20, 30, 150, 100, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION);
+  HWND small = Child("small", parent, 200, 150, 50, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER);
+  headless::ProcessMessages();
+  const RECT normalBig = placeOf(big), normalSmall = placeOf(small);
+  ShowWindow(big, SW_MAXIMIZE);
+  ExpectFreshPicture(parent);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool bigFills;  // else it keeps its place (minimised)
+  };
+  const Step steps[] = {
+      {"the parent grows", [&] { SetWindowPos(parent, nullptr, 0, 0, 520, 380, SWP_NOMOVE | SWP_NOZORDER); }, true},
+      {"the parent shrinks", [&] { SetWindowPos(parent, nullptr, 0, 0, 250, 160, SWP_NOMOVE | SWP_NOZORDER); }, true},
+      {"the parent moves only", [&] { SetWindowPos(parent, nullptr, 80, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }, true},
+      {"moved and sized in one batch", [&] {
+         HDWP d = BeginDeferWindowPos(1);
+         d = DeferWindowPos(d, parent, nullptr, 10, 10, 330, 270, SWP_NOZORDER);
+         EndDeferWindowPos(d);
+       }, true},
+      {"the parent's frame goes", [&] {
+         SetWindowLongW(parent, GWL_STYLE, GetWindowLongW(parent, GWL_STYLE) & ~WS_THICKFRAME);
+         SetWindowPos(parent, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+       }, true},
+      {"the child is minimised", [&] { ShowWindow(big, SW_MINIMIZE); }, false},
+      {"the parent grows under the minimised child", [&] {
+         SetWindowPos(parent, nullptr, 0, 0, 450, 330, SWP_NOMOVE | SWP_NOZORDER);
+       }, false},
+      {"the child is restored", [&] { ShowWindow(big, SW_RESTORE); }, true},
+      {"the parent shrinks again", [&] { MoveWindow(parent, 10, 10, 300, 200, TRUE); }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const RECT before = placeOf(big);
+    const bool wasIconic = IsIconic(big);
+    rec.Clear();
+    s.act();
+    const RECT client = clientOf(parent);
+    EXPECT_EQ(placeOf(big), s.bigFills ? client : before);
+    EXPECT_EQ(bool(IsZoomed(big)), s.bigFills);
+    EXPECT_EQ(placeOf(small), normalSmall);  // a child not maximised stays where it is
+    if (s.bigFills && !wasIconic && placeOf(big) != before) {
+      ASSERT_FALSE(sizeKinds("big").empty());
+      EXPECT_EQ(sizeKinds("big").back(), WPARAM(SIZE_MAXIMIZED));
+    }
+    ExpectFreshPicture(parent);
+  }
+  ShowWindow(big, SW_RESTORE);
+  EXPECT_FALSE(IsZoomed(big));
+  EXPECT_EQ(placeOf(big), normalBig);
+  // Restored, it no longer follows.
+  SetWindowPos(parent, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(placeOf(big), normalBig);
+  ExpectFreshPicture(parent);
+  DestroyWindow(parent);
+}
+
+// A maximised child whose handler, told of its new size, destroys or
+// re-parents a maximised sibling: the sibling is left alone once gone from
+// the parent, the rest still fill the client area.
+TEST_F(WindowState, FillingTheChildrenSurvivesAHandlerTakingASiblingAway) {
+  for (const bool destroy : {true, false}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "re-parented");
+    HWND parent = Top("parent", 30, 40, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND other = Top("other", 500, 40, 200, 150, WS_POPUP | WS_VISIBLE);
+    HWND kids[3];
+    for (int i = 0; i < 3; ++i) {
+      kids[i] = Child("kid" + std::to_string(i), parent, 10 * i, 10 * i, 60, 40,
+                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER);
+      ShowWindow(kids[i], SW_MAXIMIZE);
+    }
+    headless::ProcessMessages();
+    bool done = false;
+    rec.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+      if (m == WM_SIZE && !done && (h == kids[0] || h == kids[1] || h == kids[2])) {
+        done = true;
+        // The first told takes away the next one in the list.
+        const HWND victim = h == kids[0] ? kids[1] : h == kids[1] ? kids[2] : kids[0];
+        if (destroy)
+          DestroyWindow(victim);
+        else
+          SetParent(victim, other);
+      }
+      return false;
+    };
+    SetWindowPos(parent, nullptr, 0, 0, 350, 250, SWP_NOMOVE | SWP_NOZORDER);
+    rec.handler = nullptr;
+    ASSERT_TRUE(done);
+    const RECT client = clientOf(parent);
+    int filling = 0;
+    for (HWND k : kids) {
+      if (!IsWindow(k) || GetParent(k) != parent) continue;
+      ++filling;
+      EXPECT_EQ(placeOf(k), client);
+    }
+    EXPECT_EQ(filling, 2);
+    ExpectFreshPicture(parent);
+    ExpectFreshPicture(other);
+    DestroyWindow(other);
+    DestroyWindow(parent);
+  }
+}
+
+}  // namespace
+}  // namespace wintest
