@@ -858,6 +858,14 @@ class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
   virtual bool CanDrawSelected() { return false; }
   // The record takes the press first (focusing it), then the cell.
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  // Back to the state of a cell just made for its row: nothing held of it
+  // by others, no bounds, params, selection or hot state.
+  void RenewForRow() {
+    CancelOwnHint();
+    ReleaseOutsideReferences();
+    ForgetLayout();
+    SetRecordViewInfo(FRecordViewInfo);
+  }
 
  protected:
   virtual bool CalculateSelected();

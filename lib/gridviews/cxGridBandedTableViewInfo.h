@@ -522,6 +522,8 @@ class TcxGridBandedDataRowCellsAreaItemViewInfo : public grid::TcxGridTableCellV
   using grid::TcxGridTableCellViewInfo::Calculate;
   void Offset(int DX, int DY) override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
+  // As made for ABandViewInfo under its row's area.
+  void RenewForBand(TcxGridBandViewInfo* ABandViewInfo);
 
  protected:
   TcxBorders GetBorders() override;
@@ -548,6 +550,9 @@ class TcxGridBandedDataRowCellsAreaViewInfo : public TcxGridDataRowCellsAreaView
   bool CalculateVisible() override;
   bool DrawMergedCells() override { return true; }
   bool DrawRowCells(core::TcxCanvas* ACanvas) override;
+  // Each part turns to the view info of its band made anew; false when the
+  // bottom bands shown are others.
+  bool RenewForLayout() override;
   void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
   using TcxGridDataRowCellsAreaViewInfo::Calculate;
   void Offset(int DX, int DY) override;

@@ -1197,14 +1197,37 @@ void TcxGridBandedDataRowCellsAreaItemViewInfo::Offset(int DX, int DY) {
   AddLines();
 }
 
+void TcxGridBandedDataRowCellsAreaItemViewInfo::RenewForBand(TcxGridBandViewInfo* ABandViewInfo) {
+  RenewForRow();
+  FBandViewInfo = ABandViewInfo;
+  FLineBounds.clear();
+}
+
+namespace {
+// The view infos of the bottom bands shown, left to right.
+std::vector<TcxGridBandViewInfo*> bottomBandViewInfos(TcxGridBandedTableViewInfo* AViewInfo) {
+  std::vector<TcxGridBandViewInfo*> result;
+  TcxGridBandsViewInfo* bands = AViewInfo->BandsViewInfo();
+  if (!bands) return result;
+  TcxGridBands* model = AViewInfo->GridView()->Bands();
+  for (int i = 0; i < model->VisibleBottomItemCount(); ++i)
+    if (TcxGridBandViewInfo* band = bands->ItemOf(model->VisibleBottomItems(i))) result.push_back(band);
+  return result;
+}
+}  // namespace
+
 TcxGridBandedDataRowCellsAreaViewInfo::TcxGridBandedDataRowCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo)
     : TcxGridDataRowCellsAreaViewInfo(ARowViewInfo) {
-  TcxGridBandsViewInfo* bands = GridViewInfo()->BandsViewInfo();
-  TcxGridBands* model = GridViewInfo()->GridView()->Bands();
-  if (!bands) return;
-  for (int i = 0; i < model->VisibleBottomItemCount(); ++i)
-    if (TcxGridBandViewInfo* band = bands->ItemOf(model->VisibleBottomItems(i)))
-      FItems.push_back(std::make_unique<TcxGridBandedDataRowCellsAreaItemViewInfo>(this, band));
+  for (TcxGridBandViewInfo* band : bottomBandViewInfos(GridViewInfo()))
+    FItems.push_back(std::make_unique<TcxGridBandedDataRowCellsAreaItemViewInfo>(this, band));
+}
+
+bool TcxGridBandedDataRowCellsAreaViewInfo::RenewForLayout() {
+  const std::vector<TcxGridBandViewInfo*> bands = bottomBandViewInfos(GridViewInfo());
+  if (bands.size() != FItems.size()) return false;
+  TcxGridDataRowCellsAreaViewInfo::RenewForLayout();
+  for (size_t i = 0; i < bands.size(); ++i) FItems[i]->RenewForBand(bands[i]);
+  return true;
 }
 
 TcxGridBandedDataRowCellsAreaViewInfo::~TcxGridBandedDataRowCellsAreaViewInfo() = default;

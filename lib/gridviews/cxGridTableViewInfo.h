@@ -892,6 +892,11 @@ class TcxGridDataRowCellsAreaViewInfo : public grid::TcxGridTableCellViewInfo {
   virtual bool DrawRowCells(core::TcxCanvas* ACanvas) { return false; }
   bool CanDrawSelected() override { return true; }
   TColor GetBorderColor(TcxBorder ASide) override;
+  // For a row kept through a layout that made the view's parts anew: back
+  // to the state of an area just made for the row (nothing held of it by
+  // others, no bounds, params or hot state). False when it must be made
+  // again instead (the parts it stands on are not those it was made on).
+  virtual bool RenewForLayout();
 
  protected:
   int CalculateHeight() override { return 0; }

@@ -313,6 +313,11 @@ void TcxCustomGridRowViewInfo::CalculateExpandButtonBounds(TRect& ABounds) {
 TcxGridDataRowCellsAreaViewInfo::TcxGridDataRowCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo)
     : grid::TcxGridTableCellViewInfo(ARowViewInfo) {}
 
+bool TcxGridDataRowCellsAreaViewInfo::RenewForLayout() {
+  RenewForRow();
+  return true;
+}
+
 TcxGridDataRowViewInfo* TcxGridDataRowCellsAreaViewInfo::RowViewInfo() const {
   return static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo());
 }
@@ -668,8 +673,10 @@ bool TcxGridDataRowViewInfo::CanTakeRecord(grid::TcxCustomGridRecord* ARecord) {
 
 void TcxGridDataRowViewInfo::MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) {
   TcxCustomGridRowViewInfo::MoveToRecords(ARecordsViewInfo);
-  // A banded row's cells area holds the bands' view infos.
-  FCellsAreaViewInfo.reset(RowsViewInfo()->CreateCellsAreaViewInfo(this));
+  // A banded row's cells area holds the bands' view infos, made anew with
+  // the view's parts: it turns to the new ones, or is made again.
+  if (!FCellsAreaViewInfo || !FCellsAreaViewInfo->RenewForLayout())
+    FCellsAreaViewInfo.reset(RowsViewInfo()->CreateCellsAreaViewInfo(this));
 }
 
 void TcxGridDataRowViewInfo::KeepThroughRelayout() {

@@ -891,6 +891,7 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
   b.view->Controller()->SetFocusedRecordIndex(2);
   b.view->Controller()->SetFocusedItem(b.columns[2]);
   Process();
+  lookandfeel::TcxStyle* bandContent = makeStyle(ui::clYellow, ui::clNavy);
   const std::vector<std::pair<const char*, BandedStep>> changes = {
       {"a column forced wider in the first band", [](Banded& t) { t.columns[0]->ForceWidth(118); }},
       {"a column forced narrower, its texts cut", [](Banded& t) { t.columns[1]->ForceWidth(40); }},
@@ -900,6 +901,11 @@ TEST_F(KeptDataCells, ABandedGridSizedShowsWhatAFreshOneShows) {
        }},
       {"the first band forced narrower", [](Banded& t) { t.bands[0]->ForceWidth(120); }},
       {"a column forced to no width", [](Banded& t) { t.columns[3]->ForceWidth(0); }},
+      // The rows' ground under a band takes the band's look: it follows a
+      // new style through the layouts that keep the rows.
+      {"the second band's content styled", [bandContent](Banded& t) { t.bands[1]->Styles()->SetContent(bandContent); }},
+      {"a column of the styled band forced wider", [](Banded& t) { t.columns[2]->ForceWidth(100); }},
+      {"the band's style taken back", [](Banded& t) { t.bands[1]->Styles()->SetContent(nullptr); }},
       {"the column forced back", [](Banded& t) { t.columns[3]->ForceWidth(70); }},
       // A band fixed on the left stays while the others scroll under the
       // horizontal bar; sizing inside either moves what lies right of it.
