@@ -1986,8 +1986,9 @@ void TcxCustomGridTableViewInfo::RecalculateRecords() {
     // The rows that go hand their cells to the rows the layout makes.
     TcxCustomGridView::ControlFocusPass focusPass(GridView());
     DataCellPool::Pass pass(FCellPool);
+    // Other records at the same places: the rows that stay keep their
+    // layout, and cells handed other records may keep their look.
     ++FLayoutGeneration;
-    ++FLookGeneration;
     FRecordsViewInfo->MainCalculate();
   }
   // The navigator tells of other records: its text and buttons are updated,
