@@ -750,7 +750,8 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
       params.TextColor != Params.TextColor)
     return false;
   auto* text = static_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
-  InitStyle();
+  // The text is made from the value and the properties: the item's cell
+  // style, which other cells set for their own params, is not read.
   bool isLocalCopy = false;
   editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
   bool taken = false;
@@ -774,7 +775,8 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
   FEditText = text->Text;
   SetText(FEditText);
   SetCalculated(true);
-  FShown = CurrentShown(true);
+  // The states were asked for this record above.
+  FShown = now;
   return true;
 }
 
