@@ -970,6 +970,11 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // Whether what the cell shows may be kept through a layout that changed
   // widths only (not while it merges with others, for example).
   virtual bool CanKeepLayout();
+  // Whether the cell may keep its geometry, params and editor layout for
+  // another record at its place and read only the new value, when nothing
+  // but the data changed since it was laid out: the cells of plain table
+  // rows, whose look comes from their params and states alone.
+  virtual bool CanTakeRecordKeepingLook() { return false; }
   int CalculateHeight() override;
   void DoCalculateParams() override;
   bool GetMultiLine() override;
@@ -1018,6 +1023,8 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // and the states its look came from.
   struct Shown {
     int Generation = -1;
+    // The look generation it was laid out in (see LookGeneration).
+    int LookGeneration = -1;
     TcxCustomGridRecord* Record = nullptr;
     int RecordIndex = -1;
     bool RecordFocused = false;
@@ -1036,6 +1043,12 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // current.
   Shown CurrentShown(bool AJustLaidOut = false);
   bool IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo);
+  // Taken by a row showing another record after layouts of the data alone:
+  // at the same size, in the same look and states, only its value is read
+  // again (see CanTakeRecordKeepingLook).
+  bool FRecordTaken = false;
+  bool IsLookKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo);
+  bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight);
   // What a kept cell can keep at its new place: all it showed (moved), its
   // value drawn by the editor and its params (only its width changed: the
   // text is cut to the new width again), or nothing.
@@ -1391,6 +1404,10 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   // Counts the whole layouts; a layout after changes of widths only keeps
   // the number, so that cells laid out in it may be kept as they were.
   int LayoutGeneration() const { return FLayoutGeneration; }
+  // Advanced by every layout but those following changes of widths or of
+  // the data alone (a sort, a filter, other records): cells laid out in the
+  // present look generation were laid out with the view's present settings.
+  int LookGeneration() const { return FLookGeneration; }
   TcxNavigatorSiteViewInfo* NavigatorSiteViewInfo() const { return FNavigatorSiteViewInfo.get(); }
   TcxGridFindPanelViewInfo* FindPanelViewInfo() const { return FFindPanelViewInfo.get(); }
   TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
@@ -1516,6 +1533,7 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   std::vector<data::TcxNavigatorViewInfo::ShownButton> FShownNavigatorButtons;
   data::TcxNavigatorViewInfo::ShownInfoPanel FShownNavigatorPanel;
   int FLayoutGeneration = 0;
+  int FLookGeneration = 0;
   bool FKeepRowsThroughRecreate = false;
   bool FKeepRowsForAnyRecord = false;
   // Rows on their way from the records view info that goes to the one made next.

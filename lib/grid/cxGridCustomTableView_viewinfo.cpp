@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "lib/core/cxCanvasText.h"
+#include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
@@ -634,7 +635,8 @@ void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordVie
   FWasFocusedBeforeClick = false;
   FSavedEditLook = TcxSavedEditLook{};
   FLayoutKept = IsShownKeepable(ARecordViewInfo);
-  if (FLayoutKept)
+  FRecordTaken = !FLayoutKept && IsLookKeepable(ARecordViewInfo);
+  if (FLayoutKept || FRecordTaken)
     SetCalculated(false);
   else
     ForgetShown();
@@ -654,6 +656,7 @@ TcxCustomGridRecord* TcxGridTableDataCellViewInfo::RecordShownThisGeneration() c
 
 void TcxGridTableDataCellViewInfo::ForgetShown() {
   FLayoutKept = false;
+  FRecordTaken = false;
   FShown = Shown{};
   ForgetLayout();
   FEditText.clear();
@@ -669,6 +672,7 @@ void TcxGridTableDataCellViewInfo::ForgetShown() {
 TcxGridTableDataCellViewInfo::Shown TcxGridTableDataCellViewInfo::CurrentShown(bool AJustLaidOut) {
   Shown shown;
   shown.Generation = RecordViewInfo()->TableViewInfo()->LayoutGeneration();
+  shown.LookGeneration = RecordViewInfo()->TableViewInfo()->LookGeneration();
   shown.Record = GridRecord();
   shown.RecordIndex = shown.Record ? shown.Record->Index() : -1;
   shown.RecordHasFocus = shown.Record && shown.Record->Focused();
@@ -703,6 +707,77 @@ bool TcxGridTableDataCellViewInfo::IsShownKeepable(TcxCustomGridRecordViewInfo* 
   editors::TcxCustomEditProperties* properties = FItem->GetProperties(record);
   if (!properties) properties = cxGridFallbackEditProperties();
   return properties == FProperties && CanKeepLayout();
+}
+
+bool TcxGridTableDataCellViewInfo::IsLookKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
+  TcxCustomGridRecord* record = ARecordViewInfo->GridRecord();
+  if (!Calculated() || !record || !FShown.Record ||
+      FShown.LookGeneration != ARecordViewInfo->TableViewInfo()->LookGeneration() ||
+      State() != TcxGridCellState::gcsNone || !CanTakeRecordKeepingLook())
+    return false;
+  // Wrapped text and rows of their own height follow the value's text.
+  if (MultiLine || ARecordViewInfo->GetAutoHeight()) return false;
+  editors::TcxCustomEditProperties* properties = FItem->GetProperties(record);
+  if (!properties) properties = cxGridFallbackEditProperties();
+  if (properties != FProperties || !CanKeepLayout()) return false;
+  // A text editor keeps what it drew from the value in its text alone.
+  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get());
+  return text && text->SelLength == 0;
+}
+
+bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return false;
+  if (AWidth < 0) AWidth = CalculateWidth();
+  if (AWidth != Bounds.right - Bounds.left || AHeight != Bounds.bottom - Bounds.top) return false;
+  const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
+  const TPoint mouse = GridViewInfo()->MousePos();
+  auto hasMouse = [&mouse](const TRect& R) {
+    return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
+  };
+  if (hasMouse(Bounds) || hasMouse(placed) || Borders() != GetBorders()) return false;
+  // The states the look comes from, for the record shown now.
+  const Shown now = CurrentShown();
+  if (now.RecordFocused != FShown.RecordFocused || now.RecordHasFocus != FShown.RecordHasFocus ||
+      now.Selected != FShown.Selected || now.ItemFocused != FShown.ItemFocused ||
+      now.ControlFocused != FShown.ControlFocused)
+    return false;
+  if (IsTextSelected() || NeedHighlightFindFilterText() || FEditViewInfo->Transparent != GetTransparent())
+    return false;
+  // The look the record's params give (its parity's, for one).
+  core::TcxViewParams params;
+  GetViewParams(params);
+  if (params.Bitmap != Params.Bitmap || params.Color != Params.Color || params.Font != Params.Font ||
+      params.TextColor != Params.TextColor)
+    return false;
+  auto* text = static_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
+  // The text is made from the value and the properties: the item's cell
+  // style, which other cells set for their own params, is not read.
+  bool isLocalCopy = false;
+  editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
+  bool taken = false;
+  TryFinally(
+      [&] {
+        // Editors whose layout reads nothing of the value but its text.
+        const rtl::ClassInfo* kind = data->ClassType();
+        if (kind != &editors::TcxCustomTextEditViewData::classInfo() &&
+            kind != &editors::TcxCustomDropDownEditViewData::classInfo())
+          return;
+        data->Selected = Selected();
+        InitTextSelection(data);
+        if (static_cast<editors::TcxCustomTextEditViewData*>(data)->SelLength != 0) return;
+        data->InplaceEditParams.Position = GetInplaceEditPosition();
+        data->EditValueToDrawValue(GetDisplayValue(), text);
+        taken = true;
+      },
+      [&] { ReleaseEditViewData(data, isLocalCopy); });
+  if (!taken) return false;
+  if (ALeft != Bounds.left || ATop != Bounds.top) Offset(ALeft - Bounds.left, ATop - Bounds.top);
+  FEditText = text->Text;
+  SetText(FEditText);
+  SetCalculated(true);
+  // The states were asked for this record above.
+  FShown = now;
+  return true;
 }
 
 TcxGridTableDataCellViewInfo::KeptLayout TcxGridTableDataCellViewInfo::MoveKeptLayout(int ALeft, int ATop,
@@ -932,6 +1007,10 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
     resized = kept == KeptLayout::Resized &&
               rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get()) != nullptr;
     if (!resized) ForgetShown();
+  } else if (FRecordTaken) {
+    FRecordTaken = false;
+    if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight)) return;
+    ForgetShown();
   }
   FStyleSetByParams = false;
   FCalculating = true;
@@ -952,7 +1031,7 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
 
 void TcxGridTableDataCellViewInfo::BeforeRecalculation() {
   // A cell recalculated in place shows what is there now.
-  if (FLayoutKept) ForgetShown();
+  if (FLayoutKept || FRecordTaken) ForgetShown();
   GridViewInfo()->UpdateMousePos();
   TcxGridTableCellViewInfo::BeforeRecalculation();
 }
@@ -1782,7 +1861,11 @@ void TcxCustomGridTableViewInfo::Calculate() {
   TcxCustomGridView::ControlFocusPass focusPass(GridView());
   DataCellPool::Pass pass(FCellPool);
   // Cells laid out before a change other than of widths show what was.
-  if (IsInternalUse() || !TableView()->TakeOnlyWidthsChanged()) ++FLayoutGeneration;
+  const bool dataAlone = !IsInternalUse() && TableView()->DataAloneLayoutPending();
+  if (IsInternalUse() || !TableView()->TakeOnlyWidthsChanged()) {
+    ++FLayoutGeneration;
+    if (!dataAlone) ++FLookGeneration;
+  }
   if (!IsInternalUse() && !TableView()->LaidOutForWidthsAlone()) ++FWholeRepaintGeneration;
   FRecordsViewInfo->MainCalculate();
   TcxCustomGridViewInfo::Calculate();
@@ -1905,6 +1988,8 @@ void TcxCustomGridTableViewInfo::RecalculateRecords() {
     // The rows that go hand their cells to the rows the layout makes.
     TcxCustomGridView::ControlFocusPass focusPass(GridView());
     DataCellPool::Pass pass(FCellPool);
+    // Other records at the same places: the rows that stay keep their
+    // layout, and cells handed other records may keep their look.
     ++FLayoutGeneration;
     FRecordsViewInfo->MainCalculate();
   }

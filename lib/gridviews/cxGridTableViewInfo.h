@@ -952,6 +952,7 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   void GetViewParams(core::TcxViewParams& AParams) override;
   // Not while merging: the merge makes the cells' bounds again.
   bool CanKeepLayout() override;
+  bool CanTakeRecordKeepingLook() override;
   int CalculateWidth() override;
   bool CalculateSelected() override;
   TcxBorders GetBorders() override;

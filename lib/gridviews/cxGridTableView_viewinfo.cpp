@@ -408,6 +408,13 @@ bool TcxGridDataCellViewInfo::CanKeepLayout() {
   return !Column()->CanCellMerging() && grid::TcxGridTableDataCellViewInfo::CanKeepLayout();
 }
 
+bool TcxGridDataCellViewInfo::CanTakeRecordKeepingLook() {
+  // A preview's text wraps; a cell over a row's edit form area or a master
+  // row's holds more than its params.
+  return ClassType() == &TcxGridDataCellViewInfo::classInfo() &&
+         RowViewInfo()->ClassType() == &TcxGridDataRowViewInfo::classInfo() && !RowViewInfo()->HasInplaceEditFormArea();
+}
+
 bool TcxGridDataCellViewInfo::CanBeMergingCell() { return !RecordViewInfo()->Expanded(); }
 
 bool TcxGridDataCellViewInfo::CanCellMerging() { return !RecordViewInfo()->Expanded() && Column()->CanCellMerging(); }

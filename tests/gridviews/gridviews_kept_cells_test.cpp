@@ -436,6 +436,16 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
        })},
       {"a column left of the editor forced wider", same([](Scene& s) { s.fuel->ForceWidth(80); })},
       {"the editor's column forced narrower", same([](Scene& s) { s.litres->ForceWidth(50); })},
+      {"sorted by fuel with the editor open", same([](Scene& s) { s.fuel->SetSortOrder(data::soDescending); })},
+      {"filtered to petrol with the editor open", same([](Scene& s) {
+         data::TcxDataFilterCriteria* filter = s.dc()->Filter();
+         filter->BeginUpdate();
+         filter->Root()->AddItem(s.fuel, data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::S("Petrol")),
+                                 rtl::S("Petrol"));
+         filter->SetActive(true);
+         filter->EndUpdate();
+       })},
+      {"the filter taken off with the editor open", same([](Scene& s) { s.dc()->Filter()->Clear(); })},
       {"the editor closed", moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); })},
       // The scroll bars come and go with the widths and the rows: the view
       // keeps its window in place and repaints only what changed.
@@ -1097,6 +1107,26 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
       {"sorted by litres in the taller rows", sortBy(2, data::soAscending), {}},
       {"a page down in the taller rows", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
       {"sorted by price on that page", sortBy(3, data::soDescending), {}},
+      // Rows handed other records keep their cells' look only while the
+      // look their records ask for is the same.
+      {"odd rows given a style of their own",
+       [this](Banded& t) {
+         t.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContentOdd, odd);
+       },
+       {}},
+      {"the top moved down a row", {}, [top](Banded& t) { t.view->Controller()->SetTopRecordIndex(top(t) + 1); }},
+      {"sorted by station, the top a row down", sortBy(0, data::soDescending), {}},
+      {"filtered to diesel over the odd rows", [](Banded& t) {
+         data::TcxDataFilterCriteria* filter = t.view->DataController()->Filter();
+         filter->BeginUpdate();
+         filter->Root()->AddItem(t.columns[1], data::TcxFilterOperatorKind::foEqual,
+                                 rtl::Variant(rtl::S("Diesel S10")), rtl::S("Diesel S10"));
+         filter->SetActive(true);
+         filter->EndUpdate();
+       }, {}},
+      {"the filter taken off over the odd rows", [](Banded& t) { t.view->DataController()->Filter()->Clear(); }, {}},
+      {"a page down over the odd rows", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
+      {"a row focused on that page", {}, [top](Banded& t) { t.view->Controller()->SetFocusedRecordIndex(top(t) + 2); }},
   };
   // The texts of the rows on screen and what a press at each cell's middle
   // hits, one line a cell.
