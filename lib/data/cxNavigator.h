@@ -461,6 +461,13 @@ class TcxNavigatorButtonViewInfo : public core::TcxIUnknownObject,
   // After Bounds are set: a button placed elsewhere than it was shown is
   // repainted where it was and where it is.
   void PlacementChanged();
+  // Where Draw paints: the bounds, over the border where the button may
+  // overlap it.
+  TRect PaintedBounds() {
+    TRect bounds = Bounds;
+    CorrectButtonBounds(bounds);
+    return bounds;
+  }
 
  protected:
   virtual lookandfeel::TcxButtonState CalculateState();
@@ -583,6 +590,11 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   bool HasInfoPanel() { return !GetInfoPanelText().empty(); }
   bool IsInplace() const { return FIsInplace; }
   bool IsSelected() const { return FIsSelected; }
+  // While Paint draws the buttons: what lies behind ABounds (host client
+  // coordinates) copied to ACanvas at (0, 0) from the host's parent as it
+  // was taken once for every button painted; false outside Paint or for
+  // bounds outside what was taken.
+  bool DrawTakenBackground(core::TcxCanvas* ACanvas, const TRect& ABounds);
 
  protected:
   void ValidateButtonsViewInfos();
@@ -629,6 +641,10 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   TcxNavigatorButton* hotButton_ = nullptr;
   TcxNavigatorButton* pressedButton_ = nullptr;
   TPoint lastMouse_{-1, -1};
+  // The host's parent behind the buttons Paint draws, taken once per paint
+  // (a copy of the parent costs as much for one button as for all of them).
+  std::unique_ptr<ui::TBitmap> background_;
+  TRect backgroundBounds_{};
 };
 
 // The navigator inside a host control's scroll-bar area.

@@ -12,6 +12,8 @@
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/scoped.h"
+#include "platform/gdi/blit.h"
+#include "platform/gdi/rop.h"
 #include "platform/ui/bitmap.h"
 #include "platform/win/constants.h"
 #include "platform/win/input.h"
@@ -127,7 +129,8 @@ void TcxNavigatorButtonViewInfo::DrawBackground(core::TcxCanvas* ACanvas, const 
   IcxNavigatorOwner* owner = FOwner->NavigatorOwner();
   ui::TWinControl* control = owner->GetNavigatorControl();
   if (control != nullptr && control->Parent() != nullptr) {
-    core::cxDrawTransparentControlBackground(control, ACanvas, ABounds, TPoint{0, 0});
+    if (!FOwner->DrawTakenBackground(ACanvas, ABounds))
+      core::cxDrawTransparentControlBackground(control, ACanvas, ABounds, TPoint{0, 0});
     return;
   }
   if (ui::TCanvas* host = owner->GetNavigatorCanvas())
@@ -409,6 +412,27 @@ TSize TcxNavigatorViewInfo::CalculateMinSize() {
 void TcxNavigatorViewInfo::Paint() {
   CheckCalculate();
   FCanvas->SetCanvas(FNavigatorOwner->GetNavigatorCanvas());
+  // The parent's picture behind every button to paint, taken once: the
+  // parent paints the same pixels for the whole strip as for each button
+  // alone (the host itself is left out of it).
+  TRect strip{};
+  ui::TWinControl* control = FNavigatorOwner->GetNavigatorControl();
+  if (control != nullptr && control->Parent() != nullptr)
+    for (auto& info : FButtons) {
+      if (!FCanvas->RectVisible(info->Bounds)) continue;
+      const TRect bounds = info->PaintedBounds();
+      if (core::cxRectWidth(bounds) <= 0 || core::cxRectHeight(bounds) <= 0) continue;
+      strip = core::cxRectIsEmpty(strip) ? bounds : core::cxRectUnion(strip, bounds);
+    }
+  if (!core::cxRectIsEmpty(strip)) {
+    background_ = std::make_unique<ui::TBitmap>();
+    background_->SetPixelFormat(ui::pf32bit);
+    background_->SetSize(core::cxRectWidth(strip), core::cxRectHeight(strip));
+    core::TcxCanvas canvas(background_->Canvas());
+    core::cxDrawTransparentControlBackground(control, &canvas, strip, TPoint{0, 0});
+    backgroundBounds_ = strip;
+  }
+  rtl::ScopeExit drop([this] { background_.reset(); });
   for (auto& info : FButtons) {
     if (!FCanvas->RectVisible(info->Bounds)) continue;
     info->Draw(FCanvas.get());
@@ -416,6 +440,16 @@ void TcxNavigatorViewInfo::Paint() {
   }
   if (!FInfoPanelViewInfo->Text().empty()) FInfoPanelViewInfo->Paint(FCanvas.get());
   if (FIsInplace) FCanvas->ExcludeClipRect(GetNavigatorBoundsForLayout());
+}
+
+bool TcxNavigatorViewInfo::DrawTakenBackground(core::TcxCanvas* ACanvas, const TRect& ABounds) {
+  if (!background_ || ABounds.left < backgroundBounds_.left || ABounds.top < backgroundBounds_.top ||
+      ABounds.right > backgroundBounds_.right || ABounds.bottom > backgroundBounds_.bottom)
+    return false;
+  gdi::BitBlt(ACanvas->Handle(), 0, 0, core::cxRectWidth(ABounds), core::cxRectHeight(ABounds),
+              background_->Canvas()->Handle(), ABounds.left - backgroundBounds_.left,
+              ABounds.top - backgroundBounds_.top, gdi::SRCCOPY);
+  return true;
 }
 
 void TcxNavigatorViewInfo::Update() {

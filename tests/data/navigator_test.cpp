@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -769,6 +770,49 @@ TEST_F(NavigatorWindow, TheHostsBackgroundShowsAroundTheFaces) {
   const TRect last = bitmapHost.boundsOf(NBDI_LAST);
   EXPECT_EQ(bitmapHost.bitmap.Canvas()->Pixels(last.left + 1, last.top + 1), kNavigatorHostColor);
   EXPECT_EQ(bitmapHost.bitmap.Canvas()->Pixels(last.left + 2, last.top + 2), kNavigatorFaceNormal);
+}
+
+// Behind the buttons the parent paints more than one colour (its caption in
+// large letters runs under them): around every face, on every button and in
+// every state a repaint leaves them in, the navigator shows exactly what the
+// parent shows there without the host.
+TEST_F(NavigatorWindow, EveryButtonShowsTheParentsOwnPixelsAroundItsFace) {
+  panel->Font()->SetName(u"Tahoma");
+  panel->Font()->SetSize(40);
+  panel->Font()->SetColor(0x10E0E0);
+  panel->SetCaption(u"WMWMWMWMWMWM");
+  control->Hide();
+  Process();
+  const gdi::ImageBGRA parent = win::headless::Screenshot(panel->Handle());
+  control->Show();
+  const TPoint at{control->Left(), control->Top()};
+  // Pressing Next moves the focus and repaints some buttons alone, with the
+  // others clipped out.
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    if (step == 1) host->viewInfo->MouseMove(Centre(host->boundsOf(NBDI_LAST)).x, Centre(host->boundsOf(NBDI_LAST)).y);
+    if (step == 2) host->viewInfo->MouseLeave();
+    control->Invalidate();
+    Process();
+    const gdi::ImageBGRA shot = Shot();
+    std::set<ui::TColor> seen;
+    int compared = 0;
+    for (int i = 0; i < host->viewInfo->ButtonCount(); ++i) {
+      const TRect b = host->viewInfo->Buttons(i)->Bounds;
+      if (core::cxRectIsEmpty(b)) continue;
+      for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+          if (x >= b.left + 2 && x < b.right - 2 && y >= b.top + 2 && y < b.bottom - 2) continue;
+          const ui::TColor expected = navigatorColorAt(parent, x + at.x, y + at.y);
+          seen.insert(expected);
+          ++compared;
+          ASSERT_EQ(navigatorColorAt(shot, x, y), expected) << "button " << i << " at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(compared, 0);
+    // The caption runs under the buttons: the comparison sees more than the panel's colour.
+    EXPECT_GT(seen.size(), 2u);
+  }
 }
 
 struct NavigatorFadeCase {
