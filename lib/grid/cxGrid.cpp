@@ -758,8 +758,15 @@ bool TcxCustomGrid::IsDoubleBufferedNeeded() { return DoubleBuffered(); }
 void TcxCustomGrid::DoPaint() {
   // Painted straight into the window: the ground first, as into a buffer,
   // so that nothing the window showed before stays where the grid draws
-  // nothing (its sites are clipped out of its window's paints).
-  if (!IsDoubleBufferedNeeded()) EraseBackground(cxCanvas(), ClientRect());
+  // nothing (its sites are clipped out of its window's paints). The border
+  // drawn next covers its own band: the ground stops inside it.
+  if (!IsDoubleBufferedNeeded()) {
+    TRect ground = ClientRect();
+    const int border = BorderSize();
+    if (border > 0 && Bounds() == ground)
+      ground = TRect{ground.left + border, ground.top + border, ground.right - border, ground.bottom - border};
+    if (ground.right > ground.left && ground.bottom > ground.top) EraseBackground(cxCanvas(), ground);
+  }
   TcxControl::DoPaint();
   if (FPainter) FPainter->Paint();
 }

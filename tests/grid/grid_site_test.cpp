@@ -846,5 +846,80 @@ TEST_F(GridTest, TheGridPaintsEveryPixelItsSiteLeavesOverWhatItsWindowShowedBefo
   }
 }
 
+// A grid that notes the rectangles its ground is erased in.
+class ErasedGrid : public grid::TcxGrid {
+  RTL_CLASS(ErasedGrid, grid::TcxGrid)
+
+ public:
+  using grid::TcxGrid::TcxGrid;
+  std::vector<ui::TRect> erased;
+
+ protected:
+  void EraseBackground(core::TcxCanvas* ACanvas, const ui::TRect& ARect) override {
+    erased.push_back(ARect);
+    grid::TcxGrid::EraseBackground(ACanvas, ARect);
+  }
+  using grid::TcxGrid::EraseBackground;
+};
+
+// The border covers its own band: the ground is erased inside it only, and
+// the window still shows one picture whatever it showed before, for each
+// look and feel (borders one and two pixels wide).
+TEST_F(GridTest, TheGroundStopsInsideTheBorderAndTheBorderCoversItsBand) {
+  using lookandfeel::TcxLookAndFeelKind;
+  struct Case {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    bool native;
+    int levels;
+  };
+  const Case cases[] = {
+      {"flat, no level", TcxLookAndFeelKind::lfFlat, false, 0},
+      {"standard, no level", TcxLookAndFeelKind::lfStandard, false, 0},
+      {"standard, a view", TcxLookAndFeelKind::lfStandard, false, 1},
+      {"ultra flat, a view", TcxLookAndFeelKind::lfUltraFlat, false, 1},
+      {"office 11, no level", TcxLookAndFeelKind::lfOffice11, false, 0},
+      {"native, no level", TcxLookAndFeelKind::lfStandard, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owned<ErasedGrid> g(rtl::Create<ErasedGrid>(nullptr));
+    g->SetParent(form());
+    g->SetBounds(8, 8, 240, 150);
+    g->SetBorderStyle(lookandfeel::TcxControlBorderStyle::cxcbsDefault);
+    g->LookAndFeel()->SetNativeStyle(c.native);
+    g->LookAndFeel()->SetKind(c.kind);
+    for (int i = 0; i < c.levels; ++i) AddTopView(g.get(), 2);
+    g->SizeChanged();
+    Process();
+    const int border = g->BorderSize();
+    ASSERT_GT(border, 0);
+    auto paintOver = [&](gdi::COLORREF AColour) {
+      gdi::HDC dc = win::GetDC(g->Handle());
+      const gdi::RECT all{0, 0, g->Width(), g->Height()};
+      gdi::HBRUSH brush = gdi::CreateSolidBrush(AColour);
+      gdi::FillRect(dc, &all, brush);
+      gdi::DeleteObject(brush);
+      win::ReleaseDC(g->Handle(), dc);
+      g->erased.clear();
+      win::InvalidateRect(g->Handle(), nullptr, false);
+      Process();
+      return win::headless::Screenshot(g->Handle());
+    };
+    const gdi::ImageBGRA overMagenta = paintOver(0xFF00FF), overGreen = paintOver(0x00FF00);
+    ASSERT_EQ(overMagenta.pixels.size(), overGreen.pixels.size());
+    int stale = 0;
+    for (size_t i = 0; i < overMagenta.pixels.size(); ++i) stale += overMagenta.pixels[i] != overGreen.pixels[i];
+    EXPECT_EQ(stale, 0);
+    ASSERT_FALSE(g->erased.empty());
+    const ui::TRect client = g->ClientRect();
+    const ui::TRect inside{client.left + border, client.top + border, client.right - border, client.bottom - border};
+    for (const ui::TRect& r : g->erased) {
+      EXPECT_TRUE(r.left >= inside.left && r.top >= inside.top && r.right <= inside.right && r.bottom <= inside.bottom)
+          << r.left << "," << r.top << "," << r.right << "," << r.bottom << " over the border";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace grid_test
