@@ -778,6 +778,29 @@ namespace {
 
 using grid::TcxGridDetailTabsPosition;
 
+// The control's window marked in a loud colour, its notes forgotten, and
+// painted again: where the control leaves a pixel unpainted, the colour shows.
+template <class Forget>
+gdi::ImageBGRA PaintedOver(ui::TWinControl* AControl, gdi::COLORREF AColour, Forget AForget) {
+  gdi::HDC dc = win::GetDC(AControl->Handle());
+  const gdi::RECT all{0, 0, AControl->Width(), AControl->Height()};
+  gdi::HBRUSH brush = gdi::CreateSolidBrush(AColour);
+  gdi::FillRect(dc, &all, brush);
+  gdi::DeleteObject(brush);
+  win::ReleaseDC(AControl->Handle(), dc);
+  AForget();
+  win::InvalidateRect(AControl->Handle(), nullptr, false);
+  win::headless::ProcessMessages();
+  return win::headless::Screenshot(AControl->Handle());
+}
+
+// The pixels two pictures of one size differ in.
+int DifferingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
+  int differing = 0;
+  for (size_t i = 0; i < A.pixels.size(); ++i) differing += A.pixels[i] != B.pixels[i];
+  return differing;
+}
+
 // A grid that notes the window behind the device context of each paint.
 class WatchedGrid : public grid::TcxGrid {
   RTL_CLASS(WatchedGrid, grid::TcxGrid)
@@ -823,24 +846,12 @@ TEST_F(GridTest, TheGridPaintsEveryPixelItsSiteLeavesOverWhatItsWindowShowedBefo
     g->RootLevelOptions()->SetDetailTabsPosition(c.tabs);
     g->SizeChanged();
     Process();
-    auto paintOver = [&](gdi::COLORREF AColour) {
-      gdi::HDC dc = win::GetDC(g->Handle());
-      const gdi::RECT all{0, 0, g->Width(), g->Height()};
-      gdi::HBRUSH brush = gdi::CreateSolidBrush(AColour);
-      gdi::FillRect(dc, &all, brush);
-      gdi::DeleteObject(brush);
-      win::ReleaseDC(g->Handle(), dc);
-      g->paintedInto.clear();
-      win::InvalidateRect(g->Handle(), nullptr, false);
-      Process();
-      return win::headless::Screenshot(g->Handle());
-    };
-    const gdi::ImageBGRA overMagenta = paintOver(0xFF00FF), overGreen = paintOver(0x00FF00);
+    const auto forget = [&] { g->paintedInto.clear(); };
+    const gdi::ImageBGRA overMagenta = PaintedOver(g.get(), 0xFF00FF, forget),
+                         overGreen = PaintedOver(g.get(), 0x00FF00, forget);
     ASSERT_EQ(overMagenta.width, overGreen.width);
     ASSERT_EQ(overMagenta.pixels.size(), overGreen.pixels.size());
-    int stale = 0;
-    for (size_t i = 0; i < overMagenta.pixels.size(); ++i) stale += overMagenta.pixels[i] != overGreen.pixels[i];
-    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(DifferingPixels(overMagenta, overGreen), 0);
     ASSERT_FALSE(g->paintedInto.empty());
     for (win::HWND w : g->paintedInto) EXPECT_EQ(w == g->Handle(), !c.buffered);
   }
@@ -894,23 +905,11 @@ TEST_F(GridTest, TheGroundStopsInsideTheBorderAndTheBorderCoversItsBand) {
     Process();
     const int border = g->BorderSize();
     ASSERT_GT(border, 0);
-    auto paintOver = [&](gdi::COLORREF AColour) {
-      gdi::HDC dc = win::GetDC(g->Handle());
-      const gdi::RECT all{0, 0, g->Width(), g->Height()};
-      gdi::HBRUSH brush = gdi::CreateSolidBrush(AColour);
-      gdi::FillRect(dc, &all, brush);
-      gdi::DeleteObject(brush);
-      win::ReleaseDC(g->Handle(), dc);
-      g->erased.clear();
-      win::InvalidateRect(g->Handle(), nullptr, false);
-      Process();
-      return win::headless::Screenshot(g->Handle());
-    };
-    const gdi::ImageBGRA overMagenta = paintOver(0xFF00FF), overGreen = paintOver(0x00FF00);
+    const auto forget = [&] { g->erased.clear(); };
+    const gdi::ImageBGRA overMagenta = PaintedOver(g.get(), 0xFF00FF, forget),
+                         overGreen = PaintedOver(g.get(), 0x00FF00, forget);
     ASSERT_EQ(overMagenta.pixels.size(), overGreen.pixels.size());
-    int stale = 0;
-    for (size_t i = 0; i < overMagenta.pixels.size(); ++i) stale += overMagenta.pixels[i] != overGreen.pixels[i];
-    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(DifferingPixels(overMagenta, overGreen), 0);
     ASSERT_FALSE(g->erased.empty());
     const ui::TRect client = g->ClientRect();
     const ui::TRect inside{client.left + border, client.top + border, client.right - border, client.bottom - border};

@@ -73,6 +73,15 @@ Scene buildScene(TcxGridTableView* AView, rtl::TComponent* AStyleOwner) {
   return s;
 }
 
+// The records whose value in the item equals the text, alone shown.
+template <class Item>
+void filterTo(data::TcxDataFilterCriteria* AFilter, Item* AItem, const char* AText) {
+  AFilter->BeginUpdate();
+  AFilter->Root()->AddItem(AItem, data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::S(AText)), rtl::S(AText));
+  AFilter->SetActive(true);
+  AFilter->EndUpdate();
+}
+
 // One change. Made on the long-lived grid, it gives the step it took (with
 // the records it chose there), which the fresh grid replays; a change that
 // only moves the view gives none: the fresh grid copies the position.
@@ -368,12 +377,7 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
        })},
       {"scrolled back to the top", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(0); })},
       {"filtered to diesel", same([](Scene& s) {
-         data::TcxDataFilterCriteria* filter = s.dc()->Filter();
-         filter->BeginUpdate();
-         filter->Root()->AddItem(s.fuel, data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::S("Diesel")),
-                                 rtl::S("Diesel"));
-         filter->SetActive(true);
-         filter->EndUpdate();
+         filterTo(s.dc()->Filter(), s.fuel, "Diesel");
        })},
       {"filter taken off", same([](Scene& s) { s.dc()->Filter()->Clear(); })},
       {"grouped by fuel and expanded", same([](Scene& s) {
@@ -438,12 +442,7 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
       {"the editor's column forced narrower", same([](Scene& s) { s.litres->ForceWidth(50); })},
       {"sorted by fuel with the editor open", same([](Scene& s) { s.fuel->SetSortOrder(data::soDescending); })},
       {"filtered to petrol with the editor open", same([](Scene& s) {
-         data::TcxDataFilterCriteria* filter = s.dc()->Filter();
-         filter->BeginUpdate();
-         filter->Root()->AddItem(s.fuel, data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::S("Petrol")),
-                                 rtl::S("Petrol"));
-         filter->SetActive(true);
-         filter->EndUpdate();
+         filterTo(s.dc()->Filter(), s.fuel, "Petrol");
        })},
       {"the filter taken off with the editor open", same([](Scene& s) { s.dc()->Filter()->Clear(); })},
       {"the editor closed", moves([](Scene& s) { s.view->Controller()->EditingController()->HideEdit(true); })},
@@ -458,12 +457,7 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
       {"the first column forced narrow while scrolled, the horizontal bar gone",
        same([](Scene& s) { s.station->ForceWidth(60); })},
       {"filtered to one station, the vertical bar gone", same([](Scene& s) {
-         data::TcxDataFilterCriteria* filter = s.dc()->Filter();
-         filter->BeginUpdate();
-         filter->Root()->AddItem(s.station, data::TcxFilterOperatorKind::foEqual,
-                                 rtl::Variant(rtl::S("Station 1")), rtl::S("Station 1"));
-         filter->SetActive(true);
-         filter->EndUpdate();
+         filterTo(s.dc()->Filter(), s.station, "Station 1");
        })},
       {"sorted by fuel among the few rows", same([](Scene& s) { s.fuel->SetSortOrder(data::soAscending); })},
       {"a column forced wider among the few rows", same([](Scene& s) { s.fuel->ForceWidth(120); })},
@@ -1072,12 +1066,7 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
       {"the focus moved after the sort", {},
        [top](Banded& t) { t.view->Controller()->SetFocusedRecordIndex(top(t) + 6); }},
       {"filtered to diesel", [](Banded& t) {
-         data::TcxDataFilterCriteria* filter = t.view->DataController()->Filter();
-         filter->BeginUpdate();
-         filter->Root()->AddItem(t.columns[1], data::TcxFilterOperatorKind::foEqual,
-                                 rtl::Variant(rtl::S("Diesel S10")), rtl::S("Diesel S10"));
-         filter->SetActive(true);
-         filter->EndUpdate();
+         filterTo(t.view->DataController()->Filter(), t.columns[1], "Diesel S10");
        }, {}},
       {"the filter taken off", [](Banded& t) { t.view->DataController()->Filter()->Clear(); }, {}},
       {"grouped by fuel and expanded", [](Banded& t) {
@@ -1117,12 +1106,7 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
       {"the top moved down a row", {}, [top](Banded& t) { t.view->Controller()->SetTopRecordIndex(top(t) + 1); }},
       {"sorted by station, the top a row down", sortBy(0, data::soDescending), {}},
       {"filtered to diesel over the odd rows", [](Banded& t) {
-         data::TcxDataFilterCriteria* filter = t.view->DataController()->Filter();
-         filter->BeginUpdate();
-         filter->Root()->AddItem(t.columns[1], data::TcxFilterOperatorKind::foEqual,
-                                 rtl::Variant(rtl::S("Diesel S10")), rtl::S("Diesel S10"));
-         filter->SetActive(true);
-         filter->EndUpdate();
+         filterTo(t.view->DataController()->Filter(), t.columns[1], "Diesel S10");
        }, {}},
       {"the filter taken off over the odd rows", [](Banded& t) { t.view->DataController()->Filter()->Clear(); }, {}},
       {"a page down over the odd rows", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
