@@ -645,6 +645,9 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   // (a copy of the parent costs as much for one button as for all of them).
   std::unique_ptr<ui::TBitmap> background_;
   TRect backgroundBounds_{};
+  // Whether background_ holds what lies behind the buttons of the paint
+  // under way.
+  bool backgroundTaken_ = false;
 };
 
 // The navigator inside a host control's scroll-bar area.

@@ -425,14 +425,19 @@ void TcxNavigatorViewInfo::Paint() {
       strip = core::cxRectIsEmpty(strip) ? bounds : core::cxRectUnion(strip, bounds);
     }
   if (!core::cxRectIsEmpty(strip)) {
-    background_ = std::make_unique<ui::TBitmap>();
-    background_->SetPixelFormat(ui::pf32bit);
-    background_->SetSize(core::cxRectWidth(strip), core::cxRectHeight(strip));
+    // One bitmap serves every paint; it is sized again only when the strip is.
+    if (!background_) {
+      background_ = std::make_unique<ui::TBitmap>();
+      background_->SetPixelFormat(ui::pf32bit);
+    }
+    if (background_->Width() != core::cxRectWidth(strip) || background_->Height() != core::cxRectHeight(strip))
+      background_->SetSize(core::cxRectWidth(strip), core::cxRectHeight(strip));
     core::TcxCanvas canvas(background_->Canvas());
     core::cxDrawTransparentControlBackground(control, &canvas, strip, TPoint{0, 0});
     backgroundBounds_ = strip;
+    backgroundTaken_ = true;
   }
-  rtl::ScopeExit drop([this] { background_.reset(); });
+  rtl::ScopeExit drop([this] { backgroundTaken_ = false; });
   for (auto& info : FButtons) {
     if (!FCanvas->RectVisible(info->Bounds)) continue;
     info->Draw(FCanvas.get());
@@ -443,7 +448,7 @@ void TcxNavigatorViewInfo::Paint() {
 }
 
 bool TcxNavigatorViewInfo::DrawTakenBackground(core::TcxCanvas* ACanvas, const TRect& ABounds) {
-  if (!background_ || ABounds.left < backgroundBounds_.left || ABounds.top < backgroundBounds_.top ||
+  if (!backgroundTaken_ || ABounds.left < backgroundBounds_.left || ABounds.top < backgroundBounds_.top ||
       ABounds.right > backgroundBounds_.right || ABounds.bottom > backgroundBounds_.bottom)
     return false;
   gdi::BitBlt(ACanvas->Handle(), 0, 0, core::cxRectWidth(ABounds), core::cxRectHeight(ABounds),
