@@ -274,7 +274,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!(wp->flags & SWP_NOCLIENTMOVE)) {
         send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
       }
-      if (!w->dead && !(wp->flags & SWP_NOCLIENTSIZE)) {
+      // A window whose state changed is told its size also when it kept it.
+      if (!w->dead && (!(wp->flags & SWP_NOCLIENTSIZE) || (wp->flags & SWP_STATECHANGED))) {
         send(w, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
              MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
       }

@@ -943,6 +943,19 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     return FALSE;
   }
   auto hold = keep(w);
+  if (w->minimized && (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+    // A minimised window stays as it is: the place asked for is where it
+    // goes when restored to normal.
+    RECT& normal = w->normalRect;
+    int nx = normal.left, ny = normal.top, ncx = normal.right - normal.left, ncy = normal.bottom - normal.top;
+    if (!(flags & SWP_NOMOVE)) nx = x, ny = y;
+    if (!(flags & SWP_NOSIZE)) ncx = cx, ncy = cy;
+    keepToMeasure(w, nx, ny, ncx, ncy);
+    normal = RECT{nx, ny, nx + ncx, ny + ncy};
+    flags |= SWP_NOMOVE | SWP_NOSIZE;
+    // Nothing else asked: nothing to tell.
+    if ((flags & SWP_NOZORDER) && !(flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED))) return TRUE;
+  }
   if (flags & SWP_NOMOVE) {
     x = w->rect.left;
     y = w->rect.top;
@@ -1121,7 +1134,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       if (w->dead) return TRUE;
     }
   }
-  if (!w->isChild() && w->hasNative && (flags & SWP_SHOWWINDOW)) {
+  // A minimised window shows on the display only once restored.
+  if (!w->isChild() && w->hasNative && (flags & SWP_SHOWWINDOW) && !w->minimized) {
     backend().ShowNativeWindow(hwnd, true, !(flags & SWP_NOACTIVATE));
   }
   if (!w->isChild() && !(flags & SWP_NOACTIVATE) &&
@@ -1238,18 +1252,28 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (!wasVisible) {
         send(w, WM_SHOWWINDOW, TRUE, 0);
         if (w->dead) return wasVisible;
-        w->style |= WS_VISIBLE;
       }
       if (w->minimized && wasVisible) return wasVisible;  // as it is
       // A desktop puts a minimised window back the way it was: maximised
       // stays maximised, and the normal place kept before maximising is
-      // kept for the restore after that.
-      if (!w->minimized) w->restoreMaximized = w->maximized;
+      // kept for the restore after that. A normal one keeps its place as
+      // the normal place.
+      if (!w->minimized) {
+        w->restoreMaximized = w->maximized;
+        if (!w->maximized) w->normalRect = w->rect;
+      }
       w->minimized = true;
       w->maximized = false;
       w->style |= WS_MINIMIZE;
       w->style &= ~WS_MAXIMIZE;
       if (!w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, false, false);
+      // Shown from hidden, a child is painted where it is (a top-level
+      // window stays off the display).
+      if (!wasVisible) {
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (w->dead) return wasVisible;
+      }
       send(w, WM_SIZE, SIZE_MINIMIZED, 0);
       if (state().active == hwnd && !w->dead) deactivateApp();
       return wasVisible;
@@ -1259,10 +1283,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         send(w, WM_SHOWWINDOW, TRUE, 0);
         if (w->dead) return wasVisible;
       }
-      // A minimised window lies where it was before: normal, or maximised
-      // with its normal place kept.
+      // A minimised window has its normal place kept already.
       const bool wasMinimized = w->minimized;
-      if (!w->maximized && !(wasMinimized && w->restoreMaximized)) w->normalRect = w->rect;
+      const bool stateChanges = !w->maximized;
+      if (!w->maximized && !wasMinimized) w->normalRect = w->rect;
       w->minimized = false;
       w->restoreMaximized = false;
       w->maximized = true;
@@ -1271,62 +1295,37 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (wasMinimized && wasVisible && !w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, true);
       const RECT work = maximizedPlace(w);
       // A child fills its parent's client where it is among its siblings
-      // and is never activated, as any shown child.
-      const RECT was = w->rect;
+      // and is never activated, as any shown child. Maximised in the place
+      // it had, it is told it is maximised all the same.
       SetWindowPos(hwnd, HWND_TOP, work.left, work.top, work.right - work.left, work.bottom - work.top,
-                   SWP_SHOWWINDOW | SWP_FRAMECHANGED | (w->isChild() ? SWP_NOZORDER | SWP_NOACTIVATE : 0));
-      // Out of the minimised state in the place it had, it is told it is
-      // maximised all the same.
-      if (wasMinimized && !w->dead && w->maximized && w->width() == was.right - was.left &&
-          w->height() == was.bottom - was.top)
-        send(w, WM_SIZE, SIZE_MAXIMIZED,
-             MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+                   SWP_SHOWWINDOW | SWP_FRAMECHANGED | (stateChanges ? SWP_STATECHANGED : 0) |
+                       (w->isChild() ? SWP_NOZORDER | SWP_NOACTIVATE : 0));
       return wasVisible;
     }
     default:
       break;
   }
-  // The show commands.
-  bool activateIt = !(cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWMINNOACTIVE);
-  if (w->minimized && w->restoreMaximized && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
-    // Minimised from maximised: maximised again, filling what it fills now;
-    // the normal place stays kept for the next restore.
-    w->minimized = false;
-    w->restoreMaximized = false;
-    w->maximized = true;
-    w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-    if (!w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, activateIt);
-    const RECT work = maximizedPlace(w);
-    if (gdi::EqualRect(&work, &w->rect)) {
-      send(w, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-    } else {
-      SetWindowPos(hwnd, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    }
-    if (w->dead) return wasVisible;
-  } else if ((w->minimized || w->maximized) && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
+  // The show commands. Those that restore take a minimised or maximised
+  // window out of its state, the others show it as it is.
+  const bool restores =
+      cmd == SW_RESTORE || cmd == SW_SHOWNORMAL || cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWDEFAULT;
+  bool activateIt = !(cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE);
+  if (restores && (w->minimized || w->maximized)) {
+    // Minimised from maximised, it is maximised again, filling what it
+    // fills now, and the normal place stays kept for the next restore;
+    // else it goes back to its normal place (where it was before, or where
+    // it was placed while minimised). Either way it is told its place and
+    // size as one whose state changed.
     const bool wasMin = w->minimized;
-    const bool wasMax = w->maximized;
+    const bool toMax = wasMin && w->restoreMaximized;
     w->minimized = false;
-    w->maximized = false;
     w->restoreMaximized = false;
-    w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-    if (wasMin && !w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, activateIt);
-    // Out of its maximised state, the window goes back to where it was
-    // before (told of its new size as it is placed there).
-    const RECT normal = w->normalRect;
-    if (wasMax && (normal.right - normal.left != w->width() || normal.bottom - normal.top != w->height())) {
-      SetWindowPos(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    } else {
-      if (wasMax && (normal.left != w->rect.left || normal.top != w->rect.top)) {
-        SetWindowPos(hwnd, nullptr, normal.left, normal.top, 0, 0,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_FRAMECHANGED);
-        if (w->dead) return wasVisible;
-      }
-      send(w, WM_SIZE, SIZE_RESTORED,
-           MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-    }
+    w->maximized = toMax;
+    w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | (toMax ? WS_MAXIMIZE : 0);
+    if (wasMin && wasVisible && !w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, true, activateIt);
+    const RECT to = toMax ? maximizedPlace(w) : w->normalRect;
+    SetWindowPos(hwnd, nullptr, to.left, to.top, to.right - to.left, to.bottom - to.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_STATECHANGED);
     if (w->dead) return wasVisible;
   }
   if (wasVisible) {
@@ -1348,6 +1347,23 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 BOOL IsWindowVisible(HWND hwnd) {
   Window* w = find(hwnd);
   return (w && isVisible(w)) ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+  Window* w = find(hwnd);
+  if (!w || !placement) {
+    SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  WINDOWPLACEMENT& p = *placement;
+  p.length = sizeof(WINDOWPLACEMENT);
+  p.flags = w->minimized && w->restoreMaximized ? WPF_RESTORETOMAXIMIZED : 0;
+  p.showCmd = UINT(w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  const POINT corner{w->rect.left, w->rect.top};
+  p.ptMinPosition = w->minimized ? corner : POINT{-1, -1};
+  p.ptMaxPosition = w->maximized ? corner : POINT{-1, -1};
+  p.rcNormalPosition = (w->minimized || w->maximized) ? w->normalRect : w->rect;
+  return TRUE;
 }
 
 BOOL IsIconic(HWND hwnd) {

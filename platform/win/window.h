@@ -116,6 +116,23 @@ BOOL ShowWindow(HWND hwnd, int cmd);  // previous visibility
 BOOL IsWindowVisible(HWND hwnd);      // it and all its parents have WS_VISIBLE
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
+// Where a window is and goes: showCmd SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or
+// SW_SHOWNORMAL (also for a hidden window); rcNormalPosition the place it has
+// or goes back to when restored to normal (the parent's client coordinates
+// for a child, the screen's for a top-level window); flags
+// WPF_RESTORETOMAXIMIZED when a restore maximises a minimised window again.
+// ptMinPosition and ptMaxPosition are the corners of its minimised and
+// maximised places while it is in that state, (-1, -1) otherwise.
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
+struct WINDOWPLACEMENT {
+  UINT length = sizeof(WINDOWPLACEMENT);
+  UINT flags = 0;
+  UINT showCmd = 0;
+  POINT ptMinPosition{};
+  POINT ptMaxPosition{};
+  RECT rcNormalPosition{};
+};
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL EnableWindow(HWND hwnd, BOOL enable);  // previous: TRUE when it was disabled
 BOOL IsWindowEnabled(HWND hwnd);
 

@@ -32,6 +32,26 @@ class WindowState : public WinTest {
       if (e.window == name && e.message == WM_SIZE) kinds.push_back(e.wParam);
     return kinds;
   }
+  // What WM_SIZE told of the size is the client area's, and every size
+  // but the minimised one came after WM_WINDOWPOSCHANGED told the place
+  // (controls that follow their place listen to that).
+  void ExpectToldOfItsPlace(HWND w) {
+    const std::string name = rec.NameOf(w);
+    bool placeTold = false;
+    for (const Entry& e : rec.entries) {
+      if (e.window != name) continue;
+      if (e.message == WM_WINDOWPOSCHANGED) placeTold = true;
+      if (e.message == WM_SIZE && e.wParam != SIZE_MINIMIZED) {
+        EXPECT_EQ(e.lParam, MAKELPARAM(clientOf(w).right, clientOf(w).bottom));
+        EXPECT_TRUE(placeTold) << "WM_SIZE without WM_WINDOWPOSCHANGED before it";
+      }
+    }
+  }
+  static WINDOWPLACEMENT placementOf(HWND h) {
+    WINDOWPLACEMENT p;
+    EXPECT_TRUE(GetWindowPlacement(h, &p));
+    return p;
+  }
   void ExpectFreshPicture(HWND top) {
     headless::ProcessMessages();
     const gdi::ImageBGRA stepped = headless::Screenshot(top);
@@ -115,12 +135,7 @@ TEST_F(WindowState, AWindowComesBackFromMinimisedTheWayItWent) {
         EXPECT_TRUE(IsWindowVisible(w));
         EXPECT_EQ(placeOf(w), s.place == Place::Normal ? normal : s.place == Place::Filled ? filled : before);
         EXPECT_EQ(sizeKinds("w"), s.sizes);
-        // What WM_SIZE told of the size is the client area's.
-        for (const Entry& e : rec.entries) {
-          if (e.window == "w" && e.message == WM_SIZE && e.wParam != SIZE_MINIMIZED) {
-            EXPECT_EQ(e.lParam, MAKELPARAM(clientOf(w).right, clientOf(w).bottom));
-          }
-        }
+        ExpectToldOfItsPlace(w);
         ExpectFreshPicture(child ? parent : w);
       }
       DestroyWindow(w);
@@ -235,6 +250,183 @@ TEST_F(WindowState, FillingTheChildrenSurvivesAHandlerTakingASiblingAway) {
     ExpectFreshPicture(other);
     DestroyWindow(other);
     DestroyWindow(parent);
+  }
+}
+
+// Each show command from each state, as a desktop takes it: those that
+// restore (SW_RESTORE, SW_SHOWNORMAL, SW_SHOWNOACTIVATE, SW_SHOWDEFAULT)
+// bring a minimised window back the way it went and a maximised one to its
+// normal place; the others show the window as it is. Only the commands
+// without NA/NOACTIVATE take the activation from the window that has it.
+TEST_F(WindowState, EachShowCommandTakesAWindowWhereADesktopDoes) {
+  enum class From { Normal, Minimised, MinimisedFromMaximised, Maximised, Hidden, HiddenMaximised };
+  enum class Place { Normal, Filled, Kept };
+  struct Case {
+    const char* what;
+    From from;
+    int command;
+    bool zoomed, iconic;
+    Place place;
+    std::vector<WPARAM> sizes;
+    bool activates;  // a top-level window takes the activation
+  };
+  const Case cases[] = {
+      {"minimised, SW_SHOWNOACTIVATE", From::Minimised, SW_SHOWNOACTIVATE, false, false, Place::Normal, {SIZE_RESTORED}, false},
+      {"minimised from maximised, SW_SHOWNOACTIVATE", From::MinimisedFromMaximised, SW_SHOWNOACTIVATE, true, false,
+       Place::Filled, {SIZE_MAXIMIZED}, false},
+      {"maximised, SW_SHOWNOACTIVATE", From::Maximised, SW_SHOWNOACTIVATE, false, false, Place::Normal, {SIZE_RESTORED}, false},
+      {"hidden maximised, SW_SHOWNOACTIVATE", From::HiddenMaximised, SW_SHOWNOACTIVATE, false, false, Place::Normal,
+       {SIZE_RESTORED}, false},
+      {"hidden, SW_SHOWNOACTIVATE", From::Hidden, SW_SHOWNOACTIVATE, false, false, Place::Normal, {}, false},
+      {"minimised, SW_SHOWNA", From::Minimised, SW_SHOWNA, false, true, Place::Kept, {}, false},
+      {"maximised, SW_SHOWNA", From::Maximised, SW_SHOWNA, true, false, Place::Filled, {}, false},
+      {"hidden maximised, SW_SHOWNA", From::HiddenMaximised, SW_SHOWNA, true, false, Place::Filled, {}, false},
+      {"normal, SW_SHOWMINNOACTIVE", From::Normal, SW_SHOWMINNOACTIVE, false, true, Place::Kept, {SIZE_MINIMIZED}, false},
+      {"hidden, SW_SHOWMINNOACTIVE", From::Hidden, SW_SHOWMINNOACTIVE, false, true, Place::Kept, {SIZE_MINIMIZED}, false},
+      {"minimised, SW_SHOWDEFAULT", From::Minimised, SW_SHOWDEFAULT, false, false, Place::Normal, {SIZE_RESTORED}, true},
+      {"maximised, SW_SHOWDEFAULT", From::Maximised, SW_SHOWDEFAULT, false, false, Place::Normal, {SIZE_RESTORED}, true},
+      {"normal, SW_RESTORE", From::Normal, SW_RESTORE, false, false, Place::Normal, {}, true},
+      {"minimised from maximised, SW_RESTORE", From::MinimisedFromMaximised, SW_RESTORE, true, false, Place::Filled,
+       {SIZE_MAXIMIZED}, true},
+      {"hidden, SW_SHOWMAXIMIZED", From::Hidden, SW_SHOWMAXIMIZED, true, false, Place::Filled, {SIZE_MAXIMIZED}, true},
+      {"hidden maximised, SW_SHOWNORMAL", From::HiddenMaximised, SW_SHOWNORMAL, false, false, Place::Normal,
+       {SIZE_RESTORED}, true},
+      {"minimised, SW_SHOW", From::Minimised, SW_SHOW, false, true, Place::Kept, {}, true},
+  };
+  for (const bool child : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(child ? "child, " : "top-level, ") + c.what);
+      HWND parent = Top("parent", 30, 40, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+      HWND w = child ? Child("w", parent, 20, 30, 150, 100, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME)
+                     : Top("w", 50, 60, 300, 200);
+      HWND other = Top("other", 600, 60, 200, 150);
+      headless::ProcessMessages();
+      const RECT normal = placeOf(w);
+      RECT filled = clientOf(parent);
+      if (!child) {
+        MONITORINFO mi;
+        GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+        filled = mi.rcWork;
+      }
+      switch (c.from) {
+        case From::Normal: break;
+        case From::Minimised: ShowWindow(w, SW_MINIMIZE); break;
+        case From::MinimisedFromMaximised: ShowWindow(w, SW_MAXIMIZE); ShowWindow(w, SW_MINIMIZE); break;
+        case From::Maximised: ShowWindow(w, SW_MAXIMIZE); break;
+        case From::Hidden: ShowWindow(w, SW_HIDE); break;
+        case From::HiddenMaximised: ShowWindow(w, SW_MAXIMIZE); ShowWindow(w, SW_HIDE); break;
+      }
+      SetActiveWindow(other);
+      headless::ProcessMessages();
+      ASSERT_EQ(GetActiveWindow(), other);
+      const RECT before = placeOf(w);
+      rec.Clear();
+      ShowWindow(w, c.command);
+      EXPECT_EQ(bool(IsZoomed(w)), c.zoomed);
+      EXPECT_EQ(bool(IsIconic(w)), c.iconic);
+      EXPECT_EQ((GetWindowLongW(w, GWL_STYLE) & WS_MAXIMIZE) != 0, c.zoomed);
+      EXPECT_EQ((GetWindowLongW(w, GWL_STYLE) & WS_MINIMIZE) != 0, c.iconic);
+      EXPECT_TRUE(IsWindowVisible(w));
+      EXPECT_EQ(placeOf(w), c.place == Place::Normal ? normal : c.place == Place::Filled ? filled : before);
+      EXPECT_EQ(sizeKinds("w"), c.sizes);
+      EXPECT_EQ(GetActiveWindow(), c.activates && !child ? w : other);
+      ExpectToldOfItsPlace(w);
+      ExpectFreshPicture(child ? parent : w);
+      DestroyWindow(other);
+      DestroyWindow(w);
+      DestroyWindow(parent);
+    }
+  }
+}
+
+// A minimised window moved or sized stays as it is: the place asked for is
+// its normal place, which GetWindowPlacement reports and a restore to normal
+// puts it in (at once, or after the maximised state it was minimised from).
+TEST_F(WindowState, AMinimisedWindowPlacedGoesThereWhenRestored) {
+  struct Move {
+    const char* what;
+    std::function<void(HWND)> act;
+    RECT normal;  // the normal place it gets (from 20, 30, 170, 130)
+  };
+  const Move moves[] = {
+      {"moved and sized", [](HWND h) { SetWindowPos(h, nullptr, 5, 8, 220, 140, SWP_NOZORDER | SWP_NOACTIVATE); },
+       {5, 8, 225, 148}},
+      {"moved only", [](HWND h) { SetWindowPos(h, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+       {40, 50, 190, 150}},
+      {"sized only", [](HWND h) { SetWindowPos(h, nullptr, 0, 0, 130, 70, SWP_NOMOVE | SWP_NOZORDER); },
+       {20, 30, 150, 100}},
+      {"MoveWindow", [](HWND h) { MoveWindow(h, 60, 10, 120, 120, TRUE); }, {60, 10, 180, 130}},
+      {"raised and moved", [](HWND h) { SetWindowPos(h, HWND_TOP, 30, 35, 0, 0, SWP_NOSIZE); }, {30, 35, 180, 135}},
+      {"placed as it is", [](HWND h) { SetWindowPos(h, nullptr, 20, 30, 150, 100, SWP_NOZORDER); },
+       {20, 30, 170, 130}},
+  };
+  for (const bool child : {false, true}) {
+    for (const bool fromMaximised : {false, true}) {
+      for (const Move& m : moves) {
+        SCOPED_TRACE(std::string(child ? "child, " : "top-level, ") + (fromMaximised ? "from maximised, " : "") +
+                     m.what);
+        HWND parent = Top("parent", 30, 40, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+        HWND sibling = child ? Child("sibling", parent, 200, 150, 50, 40, WS_CHILD | WS_VISIBLE | WS_BORDER) : nullptr;
+        HWND w = child ? Child("w", parent, 20, 30, 150, 100,
+                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_THICKFRAME)
+                       : Top("w", 20, 30, 150, 100);
+        headless::ProcessMessages();
+        const RECT first = placeOf(w);
+        ASSERT_EQ(first, (RECT{20, 30, 170, 130}));
+        RECT filled = clientOf(parent);
+        if (!child) {
+          MONITORINFO mi;
+          GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+          filled = mi.rcWork;
+        }
+        if (fromMaximised) ShowWindow(w, SW_MAXIMIZE);
+        ShowWindow(w, SW_MINIMIZE);
+        headless::ProcessMessages();
+        const RECT minimised = placeOf(w);
+        EXPECT_EQ(placementOf(w).rcNormalPosition, first);
+        rec.Clear();
+        m.act(w);
+        EXPECT_TRUE(IsIconic(w));
+        EXPECT_EQ(placeOf(w), minimised) << "a minimised window is not moved";
+        EXPECT_EQ(sizeKinds("w"), std::vector<WPARAM>{});
+        const WINDOWPLACEMENT p = placementOf(w);
+        EXPECT_EQ(p.showCmd, UINT(SW_SHOWMINIMIZED));
+        EXPECT_EQ(p.flags, fromMaximised ? WPF_RESTORETOMAXIMIZED : 0u);
+        EXPECT_EQ(p.rcNormalPosition, m.normal);
+        EXPECT_EQ(p.ptMinPosition, (POINT{minimised.left, minimised.top}));
+        EXPECT_EQ(p.ptMaxPosition, (POINT{-1, -1}));
+        ExpectFreshPicture(child ? parent : w);
+        if (fromMaximised) {
+          rec.Clear();
+          ShowWindow(w, SW_RESTORE);
+          EXPECT_TRUE(IsZoomed(w));
+          EXPECT_EQ(placeOf(w), filled);
+          EXPECT_EQ(sizeKinds("w"), std::vector<WPARAM>{SIZE_MAXIMIZED});
+          const WINDOWPLACEMENT q = placementOf(w);
+          EXPECT_EQ(q.showCmd, UINT(SW_SHOWMAXIMIZED));
+          EXPECT_EQ(q.rcNormalPosition, m.normal);
+          EXPECT_EQ(q.ptMaxPosition, (POINT{filled.left, filled.top}));
+          EXPECT_EQ(q.ptMinPosition, (POINT{-1, -1}));
+          ExpectToldOfItsPlace(w);
+          ExpectFreshPicture(child ? parent : w);
+        }
+        rec.Clear();
+        ShowWindow(w, SW_RESTORE);
+        EXPECT_FALSE(IsIconic(w));
+        EXPECT_FALSE(IsZoomed(w));
+        EXPECT_EQ(placeOf(w), m.normal);
+        EXPECT_EQ(sizeKinds("w"), std::vector<WPARAM>{SIZE_RESTORED});
+        ExpectToldOfItsPlace(w);
+        const WINDOWPLACEMENT r = placementOf(w);
+        EXPECT_EQ(r.showCmd, UINT(SW_SHOWNORMAL));
+        EXPECT_EQ(r.flags, 0u);
+        EXPECT_EQ(r.rcNormalPosition, m.normal);
+        if (child) EXPECT_EQ(placeOf(sibling), (RECT{200, 150, 250, 190}));
+        ExpectFreshPicture(child ? parent : w);
+        DestroyWindow(w);
+        DestroyWindow(parent);
+      }
+    }
   }
 }
 
