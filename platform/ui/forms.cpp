@@ -506,7 +506,8 @@ TModalResult TCustomForm::ShowModal() {
   Show();
   modalResult_ = mrNone;
   const bool ended = RunModalLoop([this] {
-    if (Application->Terminated())
+    // A form whose window is gone can no longer be answered.
+    if (Application->Terminated() || !HandleAllocated())
       modalResult_ = mrCancel;
     else if (modalResult_ != mrNone)
       CloseModal();

@@ -121,7 +121,7 @@ namespace {
 // Moving by the caption and sizing by the borders: the pointer is followed
 // with the capture until the button is released (Esc puts it back).
 void moveSizeLoop(Window* w, WPARAM command, LPARAM where) {
-  if (w->isChild() || w->maximized) return;
+  if (w->isChild() || w->maximized || w->minimized) return;
   const HWND hwnd = w->handle;
   const bool move = (command & 0xFFF0) == SC_MOVE;
   const UINT edge = UINT(command & 0x0F);  // 1..8: left, right, top, topleft, topright, bottom, bottomleft, bottomright
@@ -132,6 +132,12 @@ void moveSizeLoop(Window* w, WPARAM command, LPARAM where) {
   send(w, WM_ENTERSIZEMOVE, 0, 0);
   SetCapture(hwnd);
   const bool cancelled = trackPressedMouse(w, [&](POINT pt) {
+    // Maximised or minimised meanwhile, its place is its state's: the
+    // pointer lets it go.
+    if (w->maximized || w->minimized) {
+      ReleaseCapture();
+      return;
+    }
     const int dx = pt.x - start.x, dy = pt.y - start.y;
     RECT r = original;
     if (move) {
@@ -146,7 +152,7 @@ void moveSizeLoop(Window* w, WPARAM command, LPARAM where) {
                  SWP_NOZORDER | SWP_NOACTIVATE | (move ? SWP_NOSIZE : 0));
   });
   if (!w->dead && GetCapture() == hwnd) ReleaseCapture();
-  if (!w->dead && cancelled) {
+  if (!w->dead && cancelled && !w->maximized && !w->minimized) {
     SetWindowPos(hwnd, nullptr, original.left, original.top, original.right - original.left,
                  original.bottom - original.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }

@@ -327,10 +327,28 @@ void pushNative(const NativeEvent& e) {
     case NativeEventType::FocusIn: {
       Window* w = find(ev.window);
       if (w && (w->style & WS_DISABLED)) {
-        // A window behind a modal one: its enabled popup takes the activation.
+        // A window behind a modal one: its enabled popup takes the
+        // activation; without one, the window the program waits on (the
+        // first shown, enabled top-level one: a modal loop disables the
+        // others).
         Window* popup = find(GetWindow(w->handle, GW_ENABLEDPOPUP));
         if (!popup) popup = find(GetLastActivePopup(w->handle));
-        if (!popup || popup == w || (popup->style & WS_DISABLED)) break;
+        if (!popup || popup == w) {
+          popup = nullptr;
+          for (Window* t : st.topLevels)
+            if (t != w && t->hasNative && !t->dead && !t->destroying && (t->style & WS_VISIBLE) &&
+                !(t->style & WS_DISABLED) && !(t->exStyle & WS_EX_NOACTIVATE)) {
+              popup = t;
+              break;
+            }
+        }
+        if (!popup || (popup->style & WS_DISABLED)) break;
+        // Minimised, it is off the display: it comes back (and takes the
+        // activation) so that the user can answer it.
+        if (popup->minimized) {
+          ShowWindow(popup->handle, SW_RESTORE);
+          break;
+        }
         w = popup;
         if (st.backend && w->hasNative) st.backend->RaiseNativeWindow(w->handle, true);
       }
@@ -701,6 +719,15 @@ void onWindowGone(Window* w) {
   }
   if (st.lastClick.hwnd && inTree(st.lastClick.hwnd)) st.lastClick = State::Click{};
   if (st.lastMouseWindow && inTree(st.lastMouseWindow)) st.lastMouseWindow = nullptr;
+}
+
+void loseCaptureWith(Window* w) {
+  for (Window* x = find(state().capture); x; x = x->isChild() ? x->parent : nullptr) {
+    if (x == w) {
+      ReleaseCapture();
+      return;
+    }
+  }
 }
 
 void caretHideForPaint(Window* top) {

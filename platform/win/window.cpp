@@ -1062,6 +1062,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       if (flags & SWP_HIDEWINDOW) backend().ShowNativeWindow(hwnd, false, false);
     }
   }
+  if (flags & SWP_HIDEWINDOW) {
+    loseCaptureWith(w);
+    if (w->dead) return TRUE;
+  }
   // The area the window left must be painted by what is under it. (Once it
   // is in its new place: what it still covers is not walked into.)
   if (wasVisible && w->isChild() && geometryChange && !(flags & SWP_NOREDRAW)) {
@@ -1267,6 +1271,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       w->style |= WS_MINIMIZE;
       w->style &= ~WS_MAXIMIZE;
       if (!w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, false, false);
+      loseCaptureWith(w);
+      if (w->dead) return wasVisible;
       // Shown from hidden, a child is painted where it is (a top-level
       // window stays off the display).
       if (!wasVisible) {

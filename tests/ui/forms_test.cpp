@@ -54,6 +54,51 @@ TEST_F(Forms, ShowModalEndsWhenModalResultIsSetAndHidesTheForm) {
   EXPECT_THROW(dialog->ShowModal(), rtl::EInvalidOperation);
 }
 
+// A modal form the user cannot reach does not hold the program: minimised,
+// it comes back when the display gives the focus to a form it disabled;
+// with its window gone, its loop ends as cancelled (a form that is still
+// waiting would be answered by the watcher's later message instead).
+TEST_F(Forms, AModalFormMinimisedComesBackAndOneWhoseWindowIsGoneEnds) {
+  struct Case {
+    const char* what;
+    std::function<void(TScriptForm* dialog, TForm* owner)> act;
+    TModalResult result;
+  };
+  const Case cases[] = {
+      {"minimised, then its owner given the focus",
+       [](TScriptForm* f, TForm* owner) {
+         f->SetWindowState(TWindowState::wsMinimized);
+         EXPECT_TRUE(win::IsIconic(f->Handle()));
+         win::headless::FocusIn(owner->Handle());
+         EXPECT_FALSE(win::IsIconic(f->Handle()));
+         EXPECT_EQ(win::GetActiveWindow(), f->Handle());
+         f->SetModalResult(mrOk);
+       },
+       mrOk},
+      {"its window destroyed", [](TScriptForm* f, TForm*) { win::DestroyWindow(f->Handle()); }, mrCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto owner = Make<TForm>(nullptr);
+    owner->Show();
+    auto watcher = Make<TScriptForm>(nullptr);
+    auto dialog = Make<TScriptForm>(nullptr);
+    dialog->SetBounds(40, 50, 300, 200);
+    dialog->steps.push_back([&](TScriptForm* f) {
+      c.act(f, owner.get());
+      win::PostMessageW(watcher->Handle(), WM_SCRIPT, 0, 0);
+    });
+    watcher->steps.push_back([&](TScriptForm*) {
+      if (dialog->Modal()) dialog->SetModalResult(mrAbort);
+    });
+    win::PostMessageW(dialog->Handle(), WM_SCRIPT, 0, 0);
+    EXPECT_EQ(dialog->ShowModal(), c.result);
+    Process();
+    EXPECT_TRUE(win::IsWindowEnabled(owner->Handle()));
+    EXPECT_FALSE(dialog->Modal());
+  }
+}
+
 TEST_F(Forms, CloseQueryCanRefuseAndCloseInsideAModalFormCancels) {
   auto dialog = Make<TScriptForm>(nullptr);
   int asked = 0;
@@ -154,6 +199,45 @@ TEST_F(Forms, TheApplicationIsMinimisedWithItsMainForm) {
   EXPECT_FALSE(Application->IsMinimized());
   main->Free();
   EXPECT_FALSE(Application->IsMinimized());
+}
+
+// Bounds given to a minimised form are where it comes back to normal, at
+// once or after the maximised state it was minimised from; its bounds and
+// what is aligned in it follow every step.
+TEST_F(Forms, AFormPlacedWhileMinimisedComesBackThereWithItsControlsAligned) {
+  for (const bool fromMaximised : {false, true}) {
+    SCOPED_TRACE(fromMaximised ? "minimised from maximised" : "minimised from normal");
+    auto form = Make<TForm>(nullptr);
+    form->SetBounds(50, 60, 300, 200);
+    auto* panel = rtl::Create<TPanel>(form.get());
+    panel->SetParent(form.get());
+    panel->SetAlign(alClient);
+    form->Show();
+    Process();
+    auto expectFollowing = [&] {
+      win::RECT r{};
+      win::GetWindowRect(form->Handle(), &r);
+      EXPECT_EQ(form->BoundsRect(), (TRect{r.left, r.top, r.right, r.bottom}));
+      EXPECT_EQ(panel->BoundsRect(), (TRect{0, 0, form->ClientWidth(), form->ClientHeight()}));
+    };
+    if (fromMaximised) form->SetWindowState(TWindowState::wsMaximized);
+    form->SetWindowState(TWindowState::wsMinimized);
+    Process();
+    form->SetBounds(80, 90, 360, 240);
+    Process();
+    EXPECT_EQ(form->WindowState(), TWindowState::wsMinimized);
+    form->SetWindowState(TWindowState::wsNormal);
+    Process();
+    expectFollowing();
+    if (fromMaximised) {
+      EXPECT_EQ(form->WindowState(), TWindowState::wsMaximized);
+      form->SetWindowState(TWindowState::wsNormal);
+      Process();
+      expectFollowing();
+    }
+    EXPECT_EQ(form->WindowState(), TWindowState::wsNormal);
+    EXPECT_EQ(form->BoundsRect(), (TRect{80, 90, 440, 330}));
+  }
 }
 
 TEST_F(Forms, BorderStylesGiveTheirWindowStyles) {

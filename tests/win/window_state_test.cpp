@@ -3,11 +3,15 @@
 // one back to the normal place kept before it was maximised, and a
 // maximised child keeps filling its parent's client area as that changes.
 // After every step what the screen shows is what a whole fresh paint gives.
+#include <set>
+
 #include "platform/gdi/gdi.h"
 #include "tests/win/recorder.h"
 
 namespace wintest {
 namespace {
+
+using Lines = std::vector<std::string>;
 
 class WindowState : public WinTest {
  protected:
@@ -427,6 +431,192 @@ TEST_F(WindowState, AMinimisedWindowPlacedGoesThereWhenRestored) {
         DestroyWindow(parent);
       }
     }
+  }
+}
+
+// The capture stays with a window only while it is on the display: hidden
+// (or under a window hidden), minimised (or under one), or destroyed, it
+// loses the capture and is told by WM_CAPTURECHANGED while it is still a
+// window; what happens to other windows leaves the capture alone. A
+// handler told of the loss may destroy the windows: nothing is sent to a
+// window after its WM_NCDESTROY.
+TEST_F(WindowState, TheCaptureGoesWithAWindowLeavingTheDisplay) {
+  struct Case {
+    const char* what;
+    const char* holder;  // "top" or "kid"
+    std::function<void(HWND top, HWND kid, HWND sibling, HWND other)> act;
+    bool lost;
+    bool destroyOnLoss = false;  // the holder's handler destroys "top"
+  };
+  const Case cases[] = {
+      {"its top-level window hidden", "kid", [](HWND t, HWND, HWND, HWND) { ShowWindow(t, SW_HIDE); }, true},
+      {"hidden itself", "kid", [](HWND, HWND k, HWND, HWND) { ShowWindow(k, SW_HIDE); }, true},
+      {"hidden by SetWindowPos", "top",
+       [](HWND t, HWND, HWND, HWND) {
+         SetWindowPos(t, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+       },
+       true},
+      {"minimised itself", "top", [](HWND t, HWND, HWND, HWND) { ShowWindow(t, SW_MINIMIZE); }, true},
+      {"its top-level window minimised", "kid", [](HWND t, HWND, HWND, HWND) { ShowWindow(t, SW_SHOWMINNOACTIVE); },
+       true},
+      {"its top-level window destroyed", "kid", [](HWND t, HWND, HWND, HWND) { DestroyWindow(t); }, true},
+      {"destroyed itself", "kid", [](HWND, HWND k, HWND, HWND) { DestroyWindow(k); }, true},
+      {"hidden, destroying its window when told", "kid", [](HWND t, HWND, HWND, HWND) { ShowWindow(t, SW_HIDE); },
+       true, true},
+      {"minimised, destroying its window when told", "top",
+       [](HWND t, HWND, HWND, HWND) { ShowWindow(t, SW_MINIMIZE); }, true, true},
+      {"a sibling hidden", "kid", [](HWND, HWND, HWND s, HWND) { ShowWindow(s, SW_HIDE); }, false},
+      {"another top-level window minimised", "top", [](HWND, HWND, HWND, HWND o) { ShowWindow(o, SW_MINIMIZE); },
+       false},
+      {"another top-level window destroyed", "kid", [](HWND, HWND, HWND, HWND o) { DestroyWindow(o); }, false},
+      {"moved and sized", "kid", [](HWND, HWND k, HWND, HWND) { MoveWindow(k, 5, 5, 80, 60, TRUE); }, false},
+      {"its top-level window maximised", "kid", [](HWND t, HWND, HWND, HWND) { ShowWindow(t, SW_MAXIMIZE); },
+       false},
+      {"its top-level window restored from maximised", "top",
+       [](HWND t, HWND, HWND, HWND) {
+         ShowWindow(t, SW_MAXIMIZE);
+         ShowWindow(t, SW_RESTORE);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Top("top", 30, 40, 400, 300);
+    HWND kid = Child("kid", top, 10, 10, 100, 80, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+    HWND sibling = Child("sibling", top, 150, 10, 100, 80, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+    HWND other = Top("other", 500, 40, 200, 150);
+    headless::ProcessMessages();
+    const HWND holder = std::string(c.holder) == "top" ? top : kid;
+    SetCapture(holder);
+    rec.Clear();
+    rec.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+      if (m == WM_CAPTURECHANGED && h == holder && c.destroyOnLoss) DestroyWindow(top);
+      return false;
+    };
+    c.act(top, kid, sibling, other);
+    headless::ProcessMessages();
+    rec.handler = nullptr;
+    EXPECT_EQ(GetCapture(), c.lost ? nullptr : holder);
+    EXPECT_EQ(rec.Lines({WM_CAPTURECHANGED}),
+              c.lost ? Lines{std::string(c.holder) + ":WM_CAPTURECHANGED"} : Lines{});
+    if (c.destroyOnLoss) EXPECT_FALSE(IsWindow(top));
+    // Nothing reaches a window once it is gone, and the capture was told
+    // before that.
+    std::set<std::string> gone;
+    for (const Entry& e : rec.entries) {
+      EXPECT_FALSE(gone.count(e.window)) << e.window << " got " << MessageName(e.message) << " after WM_NCDESTROY";
+      if (e.message == WM_NCDESTROY) gone.insert(e.window);
+    }
+    // A capture taken afterwards works as before.
+    if (IsWindow(other)) {
+      SetCapture(other);
+      EXPECT_EQ(GetCapture(), other);
+      ReleaseCapture();
+    }
+    if (IsWindow(other)) DestroyWindow(other);
+    if (IsWindow(top)) DestroyWindow(top);
+  }
+}
+
+// A window maximised or minimised while the mouse sizes or moves it is let
+// go: the capture goes (WM_CAPTURECHANGED, then WM_EXITSIZEMOVE), the
+// pointer's later moves and Esc leave it in its state, and a minimised one
+// goes back to the place it had when it was minimised.
+TEST_F(WindowState, AWindowChangingStateWhileDraggedIsLetGo) {
+  struct Case {
+    const char* what;
+    int command;  // given when the window is first told of a new size
+    bool sizing;  // else moved by the caption
+    bool escape;  // the drag ends with Esc (else with the button let go)
+  };
+  const Case cases[] = {
+      {"maximised while sized", SW_MAXIMIZE, true, false},
+      {"maximised while sized, then Esc", SW_MAXIMIZE, true, true},
+      {"minimised while sized", SW_MINIMIZE, true, false},
+      {"minimised while sized, then Esc", SW_MINIMIZE, true, true},
+      {"maximised while moved", SW_MAXIMIZE, false, false},
+      {"minimised while moved, then Esc", SW_MINIMIZE, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Top("top", 100, 100, 300, 200);
+    headless::ProcessMessages();
+    MONITORINFO mi;
+    GetMonitorInfoW(MonitorFromWindow(top, MONITOR_DEFAULTTONEAREST), &mi);
+    RECT atChange{};
+    bool changed = false;
+    rec.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+      if (h == top && m == WM_WINDOWPOSCHANGED && !changed && GetCapture() == top) {
+        changed = true;
+        GetWindowRect(top, &atChange);
+        ShowWindow(top, c.command);
+      }
+      return false;
+    };
+    rec.Clear();
+    // The bottom-right corner, or the caption.
+    const POINT from = c.sizing ? POINT{398, 298} : POINT{250, 110};
+    headless::MouseMove(from.x, from.y);
+    headless::MouseDown(MouseButton::Left, from.x, from.y);
+    // Each move on its own (a key between keeps them from being taken as
+    // one): the window changes state at the first.
+    headless::MouseMove(from.x + 20, from.y + 20);
+    headless::PressKey(VK_SHIFT);
+    headless::MouseMove(from.x + 60, from.y + 40);
+    headless::PressKey(VK_SHIFT);
+    headless::MouseMove(from.x + 90, from.y + 70);
+    if (c.escape) headless::PressKey(VK_ESCAPE);
+    headless::MouseUp(MouseButton::Left, from.x + 90, from.y + 70);
+    headless::ProcessMessages();
+    rec.handler = nullptr;
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(rec.Lines({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_CAPTURECHANGED}),
+              (Lines{"top:WM_ENTERSIZEMOVE", "top:WM_CAPTURECHANGED", "top:WM_EXITSIZEMOVE"}));
+    const WINDOWPLACEMENT p = placementOf(top);
+    if (c.command == SW_MAXIMIZE) {
+      EXPECT_TRUE(IsZoomed(top));
+      EXPECT_EQ(placeOf(top), mi.rcWork);
+    } else {
+      EXPECT_TRUE(IsIconic(top));
+      EXPECT_EQ(placeOf(top), atChange);
+    }
+    EXPECT_EQ(p.rcNormalPosition, atChange);
+    ShowWindow(top, SW_RESTORE);
+    EXPECT_EQ(placeOf(top), atChange);
+    ExpectFreshPicture(top);
+    DestroyWindow(top);
+  }
+}
+
+// A modal window minimised is off the display. When the display gives the
+// focus to a window it disabled, the modal one comes back and takes the
+// activation, owned by that window or not.
+TEST_F(WindowState, TheDisplayBringsBackAMinimisedModalWindow) {
+  for (const bool owned : {true, false}) {
+    SCOPED_TRACE(owned ? "owned" : "not owned");
+    HWND owner = Top("owner", 0, 0, 300, 200);
+    rec.recording = false;
+    HWND dialog = CreateWindowExW(0, u"Rec", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 150,
+                                  owned ? owner : nullptr, nullptr, nullptr, nullptr);
+    rec.Name(dialog, "dialog");
+    rec.recording = true;
+    headless::ProcessMessages();
+    EnableWindow(owner, FALSE);
+    SetActiveWindow(dialog);
+    ShowWindow(dialog, SW_MINIMIZE);
+    headless::ProcessMessages();
+    ASSERT_TRUE(IsIconic(dialog));
+    rec.Clear();
+    headless::FocusIn(owner);
+    headless::ProcessMessages();
+    EXPECT_FALSE(IsIconic(dialog));
+    EXPECT_EQ(placeOf(dialog), (RECT{50, 50, 250, 200}));
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(sizeKinds("dialog"), std::vector<WPARAM>{SIZE_RESTORED});
+    ExpectFreshPicture(dialog);
+    DestroyWindow(dialog);
+    DestroyWindow(owner);
   }
 }
 

@@ -326,6 +326,10 @@ void resetLayered(Window* w);
 // `hooks` false: a silent first look (the hooks see the message once).
 bool routeRawInput(QueuedMessage& q, MSG* out, bool remove, bool hooks = true);
 void onWindowGone(Window* w);  // capture, focus, active, tracking, caret
+// A window hidden or minimised takes the capture away from it and the
+// windows under it (off the display, a pointer grab ends with the window);
+// the capture window is told by WM_CAPTURECHANGED.
+void loseCaptureWith(Window* w);
 void activate(Window* top, WORD how, bool setFocus);
 void deactivateApp();
 // A hidden or departing active top-level hands the activation to its owner
