@@ -268,6 +268,28 @@ void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
             screen.at(screen.width - 40, 10) == px(gdi::GetSysColor(gdi::COLOR_ACTIVECAPTION)),
         "the screen shows the active caption and the button's face");
 
+  // The capture goes with a window leaving the display: the display ends
+  // its pointer grab once the X window is unmapped, and the window system
+  // holds no capture it no longer has.
+  auto otherClientGrabs = [&] {
+    const int status = XGrabPointer(injector, DefaultRootWindow(injector), False, ButtonPressMask, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime);
+    if (status == GrabSuccess) XUngrabPointer(injector, CurrentTime);
+    XSync(injector, False);
+    return status == GrabSuccess;
+  };
+  win::SetCapture(top);
+  XSync(injector, False);
+  x11.Check(win::GetCapture() == top && !otherClientGrabs(), "SetCapture holds the display's pointer");
+  win::ShowWindow(top, win::SW_MINIMIZE);
+  x11.LoopUntil([&] { return !x11.Viewable(xid); });
+  x11.Check(!x11.Viewable(xid) && win::GetCapture() == nullptr && otherClientGrabs(),
+            "minimised off the display, the window holds the capture no more, nor the display's pointer");
+  win::ShowWindow(top, win::SW_RESTORE);
+  x11.LoopUntil([&] { return x11.Viewable(xid); });
+  x11.Check(x11.Viewable(xid) && win::GetCapture() == nullptr && otherClientGrabs(),
+            "restored, it is back on the display without a capture");
+
   // A layered window: opaque on a display without a compositor...
   win::HWND layered = win::CreateWindowExW(win::WS_EX_LAYERED | win::WS_EX_TOOLWINDOW, u"SmokeForm",
                                            u"Integrador smoke layered", win::WS_POPUP | win::WS_VISIBLE, 500,
