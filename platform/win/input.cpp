@@ -329,15 +329,15 @@ void pushNative(const NativeEvent& e) {
       if (w && (w->style & WS_DISABLED)) {
         // A window behind a modal one: its enabled popup takes the
         // activation; without one, the window the program waits on (the
-        // first shown, enabled top-level one: a modal loop disables the
-        // others).
+        // first shown, enabled top-level one that takes the activation as
+        // the next active window would: a modal loop disables the others).
         Window* popup = find(GetWindow(w->handle, GW_ENABLEDPOPUP));
         if (!popup) popup = find(GetLastActivePopup(w->handle));
         if (!popup || popup == w) {
           popup = nullptr;
           for (Window* t : st.topLevels)
             if (t != w && t->hasNative && !t->dead && !t->destroying && (t->style & WS_VISIBLE) &&
-                !(t->style & WS_DISABLED) && !(t->exStyle & WS_EX_NOACTIVATE)) {
+                !(t->style & WS_DISABLED) && !(t->exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW))) {
               popup = t;
               break;
             }

@@ -102,7 +102,8 @@ HWND GetLastActivePopup(HWND hwnd);
 
 // ---- position, size, show ---------------------------------------------------------------
 // Coordinates are the parent's client coordinates for a child, the screen's
-// for a top-level window.
+// for a top-level window. A minimised window is not moved: the place asked
+// for is where a restore to normal puts it.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL BringWindowToTop(HWND hwnd);
@@ -112,7 +113,13 @@ HDWP BeginDeferWindowPos(int count);
 HDWP DeferWindowPos(HDWP info, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
                     UINT flags);
 BOOL EndDeferWindowPos(HDWP info);
-BOOL ShowWindow(HWND hwnd, int cmd);  // previous visibility
+// Previous visibility. SW_RESTORE, SW_SHOWNORMAL, SW_SHOWNOACTIVATE and
+// SW_SHOWDEFAULT bring a minimised window back to the state it was minimised
+// from and a maximised one to its normal place, telling it its place
+// (WM_WINDOWPOSCHANGED) and then its size; SW_SHOW and SW_SHOWNA show it as
+// it is. The NA/NOACTIVATE commands leave the activation where it is. A
+// window hidden or minimised loses the capture it or a window under it had.
+BOOL ShowWindow(HWND hwnd, int cmd);
 BOOL IsWindowVisible(HWND hwnd);      // it and all its parents have WS_VISIBLE
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);

@@ -518,10 +518,10 @@ TEST_F(WindowState, TheCaptureGoesWithAWindowLeavingTheDisplay) {
   }
 }
 
-// A window maximised or minimised while the mouse sizes or moves it is let
-// go: the capture goes (WM_CAPTURECHANGED, then WM_EXITSIZEMOVE), the
-// pointer's later moves and Esc leave it in its state, and a minimised one
-// goes back to the place it had when it was minimised.
+// A window maximised, minimised or hidden while the mouse sizes or moves it
+// is let go: the capture goes (WM_CAPTURECHANGED, then WM_EXITSIZEMOVE),
+// the pointer's later moves and Esc leave it in its state, and restored it
+// is where it was when its state changed.
 TEST_F(WindowState, AWindowChangingStateWhileDraggedIsLetGo) {
   struct Case {
     const char* what;
@@ -536,6 +536,8 @@ TEST_F(WindowState, AWindowChangingStateWhileDraggedIsLetGo) {
       {"minimised while sized, then Esc", SW_MINIMIZE, true, true},
       {"maximised while moved", SW_MAXIMIZE, false, false},
       {"minimised while moved, then Esc", SW_MINIMIZE, false, true},
+      {"hidden while sized", SW_HIDE, true, false},
+      {"hidden while moved, then Esc", SW_HIDE, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -574,13 +576,10 @@ TEST_F(WindowState, AWindowChangingStateWhileDraggedIsLetGo) {
     EXPECT_EQ(rec.Lines({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_CAPTURECHANGED}),
               (Lines{"top:WM_ENTERSIZEMOVE", "top:WM_CAPTURECHANGED", "top:WM_EXITSIZEMOVE"}));
     const WINDOWPLACEMENT p = placementOf(top);
-    if (c.command == SW_MAXIMIZE) {
-      EXPECT_TRUE(IsZoomed(top));
-      EXPECT_EQ(placeOf(top), mi.rcWork);
-    } else {
-      EXPECT_TRUE(IsIconic(top));
-      EXPECT_EQ(placeOf(top), atChange);
-    }
+    EXPECT_EQ(bool(IsZoomed(top)), c.command == SW_MAXIMIZE);
+    EXPECT_EQ(bool(IsIconic(top)), c.command == SW_MINIMIZE);
+    EXPECT_EQ(bool(IsWindowVisible(top)), c.command != SW_HIDE);
+    EXPECT_EQ(placeOf(top), c.command == SW_MAXIMIZE ? mi.rcWork : atChange);
     EXPECT_EQ(p.rcNormalPosition, atChange);
     ShowWindow(top, SW_RESTORE);
     EXPECT_EQ(placeOf(top), atChange);
