@@ -842,6 +842,11 @@ struct Reader {
     }
     return nullptr;
   }
+  // Whether a count of `sql` with `params` is kept, whatever it read.
+  bool keeps(std::string_view sql, const std::vector<BindValue>& params) const {
+    return std::any_of(counts.begin(), counts.end(),
+                       [&](const KeptCount& k) { return k.sql == sql && sameBinds(k.params, params); });
+  }
   // Keeps `rows`, counted by `sql` with `params` in the read transaction
   // open now, unless the count may change while the files stay as they are.
   void keepCount(std::string_view sql, const std::vector<BindValue>& params, Int64 rows) {
@@ -1182,6 +1187,17 @@ class SQLiteCursor final : public DriverCursor {
   // the present run reads changed since it read it (the count then tells
   // of other rows than the run's).
   bool count(const std::string& sql, bool asRun, Int64& counted);
+  // Parked: the count `sql` kept on the reader (Kept, into `counted`) when
+  // every file the run read is still as it read it, looked at in a read of
+  // a statement that reads no row, and the count read the files so too: the
+  // run's rows, counted without counting them again. Changed when a file
+  // the run read was written since; Unknown when none is kept or the look
+  // failed.
+  enum class AsRun { Kept, Unknown, Changed };
+  AsRun keptAsRun(const std::string& sql, Int64& counted);
+  // Whether each file the present run reads has, in the read open now on
+  // the reader, the version it had when the run began.
+  bool filesAsRun() const;
   // Each schema of the reader with the version its file had when last read
   // here: a file's version moves on when a read finds it changed since the
   // one before, whichever connection wrote it (the main file and every
@@ -1467,7 +1483,13 @@ Int64 SQLiteCursor::TotalRows() {
   // same rows as the run's while every file the run read is as it read it.
   // Otherwise the statement runs again first, finding its place among the
   // rows as they are now, and they are counted beside it.
-  if (parked_ && !reader_->borrowed && count(sql, true, counted)) return counted - shift_;
+  if (parked_ && !reader_->borrowed) {
+    const AsRun seen = keptAsRun(sql, counted);
+    if (seen == AsRun::Kept) return counted - shift_;
+    // A file written since the run: a count in a read of its own would
+    // tell of other rows than the run's.
+    if (seen != AsRun::Changed && count(sql, true, counted)) return counted - shift_;
+  }
   if (parked_) resume();
   if (!stepping_) stepTo(delivered_);
   // Counted before on this reader while the files read had the versions
@@ -1475,6 +1497,45 @@ Int64 SQLiteCursor::TotalRows() {
   if (const Int64* kept = reader_->keptCount(sql, params_)) return *kept - shift_;
   count(sql, false, counted);
   return counted - shift_;
+}
+
+bool SQLiteCursor::filesAsRun() const {
+  for (const std::string& schema : runSchemas_) {
+    unsigned version = 0;
+    const auto was =
+        std::find_if(runVersions_.begin(), runVersions_.end(), [&](const auto& v) { return v.first == schema; });
+    if (sqlite3_txn_state(db_, schema.c_str()) != SQLITE_TXN_READ ||
+        sqlite3_file_control(db_, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
+        was == runVersions_.end() || was->second != version)
+      return false;
+  }
+  return true;
+}
+
+SQLiteCursor::AsRun SQLiteCursor::keptAsRun(const std::string& sql, Int64& counted) {
+  if (runSchemas_.empty() || !reader_->keeps(sql, params_)) return AsRun::Unknown;
+  // One value from each file's schema table begins the read of all of them.
+  std::string probe = "select 1";
+  for (const std::string& schema : runSchemas_) {
+    std::string quoted = "\"";
+    for (char ch : schema) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    quoted += '"';
+    probe += ", (select 1 from " + quoted + ".sqlite_master limit 1)";
+  }
+  int rc = SQLITE_OK;
+  sqlite3_stmt* st = reader_->take(probe, rc);
+  if (!st) return AsRun::Unknown;
+  AsRun seen = AsRun::Unknown;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    if (!filesAsRun()) {
+      seen = AsRun::Changed;
+    } else if (const Int64* kept = reader_->keptCount(sql, params_)) {
+      counted = *kept;
+      seen = AsRun::Kept;
+    }
+  }
+  reader_->give(probe, st);
+  return seen;
 }
 
 bool SQLiteCursor::count(const std::string& sql, bool asRun, Int64& counted) {
@@ -1496,18 +1557,8 @@ bool SQLiteCursor::count(const std::string& sql, bool asRun, Int64& counted) {
   if (sqlite3_step(st) != SQLITE_ROW) fail(db_);
   counted = sqlite3_column_int64(st, 0);
   answered = true;
-  if (asRun) {
-    // Read in the same read as the count (it is not reset yet).
-    for (const std::string& schema : runSchemas_) {
-      unsigned version = 0;
-      const auto was = std::find_if(runVersions_.begin(), runVersions_.end(),
-                                    [&](const auto& v) { return v.first == schema; });
-      if (sqlite3_txn_state(db_, schema.c_str()) != SQLITE_TXN_READ ||
-          sqlite3_file_control(db_, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
-          was == runVersions_.end() || was->second != version)
-        return false;
-    }
-  }
+  // Read in the same read as the count (it is not reset yet).
+  if (asRun && !filesAsRun()) return false;
   reader_->keepCount(sql, params_, counted);
   return true;
 }

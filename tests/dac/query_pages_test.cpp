@@ -1,11 +1,14 @@
 // A query that reads its rows a page at a time, on each engine: what it shows
 // is the whole result, however far it has read.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/db.h"
@@ -719,6 +722,83 @@ TEST_P(QueryPagesTest, ACountAfterItLetGoOfItsSnapshotLeavesItsStatementLetGo) {
     EXPECT_EQ(IdsToEnd(*q), Range(at, 1, -1)) << "read on from its row";
     q->Close();
     other.ExecSQL(u"delete from paged where id > 5000");
+  }
+}
+
+// Every statement the embedded engine begins to run on a connection opened
+// while one of these lives, as its text.
+class StatementLog {
+ public:
+  StatementLog() {
+    current = this;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+  }
+  ~StatementLog() {
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
+    current = nullptr;
+  }
+  StatementLog(const StatementLog&) = delete;
+  StatementLog& operator=(const StatementLog&) = delete;
+  // How many of the statements since the last call begin with `prefix`.
+  int Take(std::string_view prefix) {
+    const std::vector<std::string> texts = std::exchange(texts_, {});
+    return static_cast<int>(
+        std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.starts_with(prefix); }));
+  }
+
+ private:
+  static int install(sqlite3* db, const char**, const void*) {
+    return sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &trace, nullptr);
+  }
+  static int trace(unsigned, void*, void*, void* text) {
+    if (current) current->texts_.emplace_back(static_cast<const char*>(text));
+    return 0;
+  }
+  static inline StatementLog* current = nullptr;
+  std::vector<std::string> texts_;
+};
+
+// Counted by each reader the connection keeps, an order read again and let
+// go of its snapshot (the connection ran something else) answers the count
+// it kept while nothing it reads changed since its run, without counting the
+// rows again; a write since then, by any connection, is counted (the rows
+// written sort after those it read).
+TEST_P(QueryPagesTest, ACountLetGoOfItsSnapshotAnswersTheCountKeptForItsRows) {
+  if (driver() != dac::DriverKind::SQLite) return;  // the server keeps no count
+  StatementLog log;
+  dac::TConnection& other = Connect();
+  struct Case {
+    const char* name;
+    std::function<void()> write;  // after the snapshot was let go
+    int rows;
+    int counts;  // count statements run for it
+  };
+  const Case cases[] = {
+      {"nothing written", [] {}, kPagedRows, 0},
+      {"another connection wrote",
+       [&] { other.ExecSQL(u"insert into paged (id, nome, grupo) values (5001, 'x', 1)"); }, kPagedRows + 1, 1},
+      {"its own connection wrote", [&] { conn_->ExecSQL(u"delete from paged where id > 5000"); }, kPagedRows, 1},
+  };
+  auto q = Paged();
+  q->Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each order twice: every reader the connection keeps counted them.
+    for (int round = 0; round < 2; ++round) {
+      q->SetSourceOrder({{u"nome", false}});
+      q->RecordCount();
+      q->SetSourceOrder({{u"id", true}});
+      q->RecordCount();
+    }
+    q->SetSourceOrder({{u"nome", false}});
+    log.Take("");
+    conn_->ExecSQL(u"select 1");  // it lets go of its snapshot
+    c.write();
+    EXPECT_EQ(q->RecordCount(), c.rows);
+    EXPECT_EQ(log.Take("select count(*) from (select * from paged"), c.counts);
+    // Read on from where it stood, in its order.
+    q->SetRecNo(kPagedRows / 2);
+    EXPECT_EQ(q->RecordCount(), c.rows);
   }
 }
 
