@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 #include <string>
@@ -493,6 +494,65 @@ TEST_P(QueryPagesTest, ReadsOnFromItsRowAfterItsConnectionWasOpenedAgainWhatever
     }
     EXPECT_EQ(IdsToEnd(*q), Range(kPage, kPagedRows));
     EXPECT_EQ(q->RecordCount(), kPagedRows);
+  }
+}
+
+// Ordered by a time stored in one of the spellings the engines read (a 'T'
+// between date and time, milliseconds written out), a query that read its
+// first and last pages finds the rows between after far more rows than it
+// looks through came before them: it counts the rows up to the last it read
+// in order, and reads on from that row whichever spelling the rows have.
+TEST_P(QueryPagesTest, ReadsOnFromItsRowOrderedByATimeInAnySpelling) {
+  struct Case {
+    const char* name;
+    char separator;
+    const char* fraction;
+  };
+  const Case cases[] = {
+      {"plain", ' ', ""},
+      {"milliseconds", ' ', ".000"},
+      {"T", 'T', ""},
+      {"T and milliseconds", 'T', ".000"},
+  };
+  constexpr int kRows = 300;
+  // A time of the day `seconds` after 07:00, in the case's spelling.
+  auto spelt = [](const Case& c, int seconds) {
+    char text[40];
+    std::snprintf(text, sizeof text, "'2026-03-02%c%02d:%02d:%02d%s'", c.separator, 7 + seconds / 3600,
+                  seconds / 60 % 60, seconds % 60, c.fraction);
+    return std::string(text);
+  };
+  for (int run = 0; run < 2 * static_cast<int>(std::size(cases)); ++run) {
+    const Case& c = cases[run % std::size(cases)];
+    const bool gone = run >= static_cast<int>(std::size(cases));
+    SCOPED_TRACE(std::string(c.name) + (gone ? ", the rows read last gone" : ""));
+    CreateTable(*conn_, u"spelt", u"id integer primary key, tm timestamp");
+    std::string rows;
+    for (int id = 1; id <= kRows; ++id)
+      rows += (rows.empty() ? "(" : ", (") + std::to_string(id) + ", " + spelt(c, 3600 + id) + ")";
+    conn_->ExecSQL(rtl::Utf8ToString("insert into spelt (id, tm) values " + rows));
+    // Ties on the time: the id sets them apart.
+    conn_->ExecSQL(rtl::Utf8ToString("update spelt set tm = " + spelt(c, 3600 + kPage) + " where id = " +
+                                     std::to_string(kPage - 1)));
+    auto q = Paged(u"select * from spelt order by tm, id");
+    q->Open();
+    // The last page read, the rows between left unread.
+    q->Last();
+    ASSERT_EQ(q->FieldByName(u"id")->AsInteger(), kRows);
+    // Far more rows than it looks through near its place, all before it.
+    std::string before;
+    for (int id = 1001; id <= 1700; ++id)
+      before += (before.empty() ? "(" : ", (") + std::to_string(id) + ", " + spelt(c, id - 1000) + ")";
+    dac::TConnection& other = Connect();
+    other.ExecSQL(rtl::Utf8ToString("insert into spelt (id, tm) values " + before));
+    // Gone as well, the rows it read last in order leave their time to
+    // be spelt as the other rows of their day are.
+    if (gone)
+      other.ExecSQL(u"delete from spelt where id > " + rtl::IntToStr(kPage - 4) + u" and id <= " +
+                    rtl::IntToStr(kPage));
+    q->SetRecNo(kPage);
+    EXPECT_EQ(IdsToEnd(*q), Range(kPage, kRows));
+    q->Close();
   }
 }
 
