@@ -463,7 +463,17 @@ struct RawValue {
   std::string bytes;
 };
 
-rtl::Variant convert(const RawValue& raw, const ColumnDesc& col) {
+// A value as the statement holds it until it steps on: converted without a
+// copy of its bytes.
+struct RawView {
+  int kind = SQLITE_NULL;
+  Int64 i = 0;
+  double f = 0;
+  std::string_view bytes;
+};
+
+template <class Raw>
+rtl::Variant convert(const Raw& raw, const ColumnDesc& col) {
   if (raw.kind == SQLITE_NULL) return rtl::Null();
   switch (col.Type) {
     case ColumnType::SmallInt:
@@ -498,14 +508,14 @@ rtl::Variant convert(const RawValue& raw, const ColumnDesc& col) {
       if (raw.kind == SQLITE_TEXT &&
           ParseIsoDateTime(raw.bytes, v, col.Type == ColumnType::Time && raw.bytes.size() <= 12))
         return rtl::VarFromDateTime(v);
-      std::string shown = raw.kind == SQLITE_TEXT ? raw.bytes
+      std::string shown = raw.kind == SQLITE_TEXT ? std::string(raw.bytes)
                           : raw.kind == SQLITE_INTEGER ? std::to_string(raw.i)
                                                        : FormatWireFloat(raw.f);
       RaiseDatabaseError(u"Invalid date-time value '" + rtl::Utf8ToString(shown) +
                          u"' in column " + col.Name);
     }
     case ColumnType::Blob:
-      return rtl::Variant::FromAnsiString(raw.bytes);
+      return rtl::Variant::FromAnsiString(std::string(raw.bytes));
     case ColumnType::String:
     case ColumnType::Memo:
       if (raw.kind == SQLITE_INTEGER) return rtl::Variant(rtl::IntToStr(raw.i));
@@ -513,6 +523,18 @@ rtl::Variant convert(const RawValue& raw, const ColumnDesc& col) {
       return rtl::Variant(rtl::Utf8ToString(raw.bytes));
   }
   return rtl::Null();
+}
+
+void readView(sqlite3_stmt* stmt, int c, RawView& v) {
+  v.kind = sqlite3_column_type(stmt, c);
+  if (v.kind == SQLITE_INTEGER) v.i = sqlite3_column_int64(stmt, c);
+  else if (v.kind == SQLITE_FLOAT) v.f = sqlite3_column_double(stmt, c);
+  else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
+    const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
+                                          : sqlite3_column_blob(stmt, c);
+    const int n = sqlite3_column_bytes(stmt, c);
+    v.bytes = p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
+  }
 }
 
 void readRaw(sqlite3_stmt* stmt, int c, RawValue& v) {
@@ -1441,14 +1463,18 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
     for (std::size_t n = 0; n < count && rc_ == SQLITE_ROW; ++n) {
       std::vector<rtl::Variant> values;
       values.reserve(static_cast<std::size_t>(columns));
+      RawView view;
       for (int c = 0; c < columns; ++c) {
-        RawValue& v = cell[static_cast<std::size_t>(c)];
-        readRaw(stmt_, c, v);
-        values.push_back(convert(v, columns_[static_cast<std::size_t>(c)]));
+        readView(stmt_, c, view);
+        values.push_back(convert(view, columns_[static_cast<std::size_t>(c)]));
       }
       rows.push_back(std::move(values));
       ++delivered_;
-      if (n + kPlaceRows >= count) keepAnchor(cell);
+      // Only the rows that may be the last given are kept as they are.
+      if (n + kPlaceRows >= count) {
+        for (int c = 0; c < columns; ++c) readRaw(stmt_, c, cell[static_cast<std::size_t>(c)]);
+        keepAnchor(cell);
+      }
       rc_ = sqlite3_step(stmt_);
     }
   }
