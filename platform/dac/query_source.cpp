@@ -391,6 +391,11 @@ void TQuery::SetSourceFilter(const String& filter, db::TFilterOptions options) {
 BindValue BindField(db::TFieldType type, const rtl::Variant& v);
 
 namespace {
+bool isTime(db::TFieldType type) {
+  using enum db::TFieldType;
+  return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
+}
+
 // A row's value as the place count compares it with the stored ones. A time
 // given as text (as the driver read it) goes as it is; one with milliseconds
 // goes with them, where the wire form of a time drops them: a row tied with
@@ -461,10 +466,20 @@ DriverCursor::PlaceSeek TQuery::placeSeek(const OpenedRows& opened) const {
   const auto values = static_cast<std::ptrdiff_t>(parsed_.Names.size());
   std::vector<BindValue> base(opened.CountBinds.begin() + values, opened.CountBinds.end());
   std::vector<BindValue> statementBinds(opened.Binds.begin(), opened.Binds.begin() + values);
+  // The embedded engine orders a time by the text it is stored as, and the
+  // records keep the time read from it: the rows' own spelling is looked up
+  // in the rows the count reads ("(statement) src [where filter]").
+  String rowsFrom;
+  if (connection_->Driver() == DriverKind::SQLite) {
+    constexpr std::string_view kCount = "select count(*) from ";
+    if (opened.CountSql.starts_with(kCount))
+      rowsFrom = rtl::Utf8ToString(opened.CountSql.substr(kCount.size())) +
+                 (opened.CountFiltered ? u" and (" : u" where (");
+  }
   return [count = std::move(count), base = std::move(base), terms = std::move(terms), style,
-          statementBinds = std::move(statementBinds)](const std::vector<std::size_t>& key,
-                                                      const std::vector<rtl::Variant>& row, std::string& sql,
-                                                      std::vector<BindValue>& binds) {
+          statementBinds = std::move(statementBinds),
+          rowsFrom = std::move(rowsFrom)](const std::vector<std::size_t>& key, const std::vector<rtl::Variant>& row,
+                                          std::string& sql, std::vector<BindValue>& binds) {
     // Only an order that sets every row apart places a row that is gone.
     if (key.empty()) return false;
     for (std::size_t k : key)
@@ -492,7 +507,30 @@ DriverCursor::PlaceSeek TQuery::placeSeek(const OpenedRows& opened) const {
         equal = t.name + u" IS NULL";
         bound = t.nullsFirst ? equal : String(u"1 = 1");
       } else {
-        const String value = mark(v, t.type);
+        String value = mark(v, t.type);
+        if (!rowsFrom.empty() && v.StringPtr() == nullptr && isTime(t.type)) {
+          // The text the row itself is stored with, while it holds that
+          // time; else that of a row holding it; else the time as the rows
+          // of its day spell the gap between date and time. Each a query
+          // of its own, run once.
+          const String& c = t.name;
+          const String same = u"julianday(" + c + u") = julianday(" + value + u")";
+          String keyed;
+          for (std::size_t k : key) {
+            const auto term = std::find_if(terms.begin(), terms.end(), [k](const Term& e) { return e.column == k; });
+            keyed += term->name + u" = " + mark(row[k], term->type) + u" AND ";
+          }
+          const int head = t.type == db::TFieldType::ftTime ? 8 : 10;
+          const String prefix = u"substr(" + value + u", 1, " + rtl::IntToStr(static_cast<Int64>(head)) + u")";
+          const String day = c + u" >= " + prefix + u" AND " + c + u" < " + prefix + u" || '~'";
+          String spelt = value;
+          if (t.type == db::TFieldType::ftDateTime || t.type == db::TFieldType::ftTimeStamp)
+            spelt = prefix + u" || coalesce((select substr(" + c + u", 11, 1) from " + rowsFrom + c + u" > " +
+                    prefix + u" AND " + c + u" < " + prefix + u" || '~' AND length(" + c +
+                    u") > 10) limit 1), ' ') || substr(" + value + u", 12)";
+          value = u"coalesce((select " + c + u" from " + rowsFrom + keyed + same + u")), (select min(" + c +
+                  u") from " + rowsFrom + day + u" AND " + same + u")), " + spelt + u")";
+        }
         before = t.name + (t.ascending ? u" < " : u" > ") + value;
         bound = t.name + (t.ascending ? u" <= " : u" >= ") + value;
         // A key column holds no NULL: its bound stays one an index reads.

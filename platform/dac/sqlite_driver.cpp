@@ -463,7 +463,17 @@ struct RawValue {
   std::string bytes;
 };
 
-rtl::Variant convert(const RawValue& raw, const ColumnDesc& col) {
+// A value as the statement holds it until it steps on: converted without a
+// copy of its bytes.
+struct RawView {
+  int kind = SQLITE_NULL;
+  Int64 i = 0;
+  double f = 0;
+  std::string_view bytes;
+};
+
+template <class Raw>
+rtl::Variant convert(const Raw& raw, const ColumnDesc& col) {
   if (raw.kind == SQLITE_NULL) return rtl::Null();
   switch (col.Type) {
     case ColumnType::SmallInt:
@@ -498,14 +508,14 @@ rtl::Variant convert(const RawValue& raw, const ColumnDesc& col) {
       if (raw.kind == SQLITE_TEXT &&
           ParseIsoDateTime(raw.bytes, v, col.Type == ColumnType::Time && raw.bytes.size() <= 12))
         return rtl::VarFromDateTime(v);
-      std::string shown = raw.kind == SQLITE_TEXT ? raw.bytes
+      std::string shown = raw.kind == SQLITE_TEXT ? std::string(raw.bytes)
                           : raw.kind == SQLITE_INTEGER ? std::to_string(raw.i)
                                                        : FormatWireFloat(raw.f);
       RaiseDatabaseError(u"Invalid date-time value '" + rtl::Utf8ToString(shown) +
                          u"' in column " + col.Name);
     }
     case ColumnType::Blob:
-      return rtl::Variant::FromAnsiString(raw.bytes);
+      return rtl::Variant::FromAnsiString(std::string(raw.bytes));
     case ColumnType::String:
     case ColumnType::Memo:
       if (raw.kind == SQLITE_INTEGER) return rtl::Variant(rtl::IntToStr(raw.i));
@@ -513,6 +523,18 @@ rtl::Variant convert(const RawValue& raw, const ColumnDesc& col) {
       return rtl::Variant(rtl::Utf8ToString(raw.bytes));
   }
   return rtl::Null();
+}
+
+void readView(sqlite3_stmt* stmt, int c, RawView& v) {
+  v.kind = sqlite3_column_type(stmt, c);
+  if (v.kind == SQLITE_INTEGER) v.i = sqlite3_column_int64(stmt, c);
+  else if (v.kind == SQLITE_FLOAT) v.f = sqlite3_column_double(stmt, c);
+  else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
+    const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
+                                          : sqlite3_column_blob(stmt, c);
+    const int n = sqlite3_column_bytes(stmt, c);
+    v.bytes = p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
+  }
 }
 
 void readRaw(sqlite3_stmt* stmt, int c, RawValue& v) {
@@ -841,6 +863,11 @@ struct Reader {
       return &it->rows;
     }
     return nullptr;
+  }
+  // Whether a count of `sql` with `params` is kept, whatever it read.
+  bool keeps(std::string_view sql, const std::vector<BindValue>& params) const {
+    return std::any_of(counts.begin(), counts.end(),
+                       [&](const KeptCount& k) { return k.sql == sql && sameBinds(k.params, params); });
   }
   // Keeps `rows`, counted by `sql` with `params` in the read transaction
   // open now, unless the count may change while the files stay as they are.
@@ -1182,6 +1209,17 @@ class SQLiteCursor final : public DriverCursor {
   // the present run reads changed since it read it (the count then tells
   // of other rows than the run's).
   bool count(const std::string& sql, bool asRun, Int64& counted);
+  // Parked: the count `sql` kept on the reader (Kept, into `counted`) when
+  // every file the run read is still as it read it, looked at in a read of
+  // a statement that reads no row, and the count read the files so too: the
+  // run's rows, counted without counting them again. Changed when a file
+  // the run read was written since; Unknown when none is kept or the look
+  // failed.
+  enum class AsRun { Kept, Unknown, Changed };
+  AsRun keptAsRun(const std::string& sql, Int64& counted);
+  // Whether each file the present run reads has, in the read open now on
+  // the reader, the version it had when the run began.
+  bool filesAsRun() const;
   // Each schema of the reader with the version its file had when last read
   // here: a file's version moves on when a read finds it changed since the
   // one before, whichever connection wrote it (the main file and every
@@ -1425,14 +1463,18 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
     for (std::size_t n = 0; n < count && rc_ == SQLITE_ROW; ++n) {
       std::vector<rtl::Variant> values;
       values.reserve(static_cast<std::size_t>(columns));
+      RawView view;
       for (int c = 0; c < columns; ++c) {
-        RawValue& v = cell[static_cast<std::size_t>(c)];
-        readRaw(stmt_, c, v);
-        values.push_back(convert(v, columns_[static_cast<std::size_t>(c)]));
+        readView(stmt_, c, view);
+        values.push_back(convert(view, columns_[static_cast<std::size_t>(c)]));
       }
       rows.push_back(std::move(values));
       ++delivered_;
-      if (n + kPlaceRows >= count) keepAnchor(cell);
+      // Only the rows that may be the last given are kept as they are.
+      if (n + kPlaceRows >= count) {
+        for (int c = 0; c < columns; ++c) readRaw(stmt_, c, cell[static_cast<std::size_t>(c)]);
+        keepAnchor(cell);
+      }
       rc_ = sqlite3_step(stmt_);
     }
   }
@@ -1467,7 +1509,13 @@ Int64 SQLiteCursor::TotalRows() {
   // same rows as the run's while every file the run read is as it read it.
   // Otherwise the statement runs again first, finding its place among the
   // rows as they are now, and they are counted beside it.
-  if (parked_ && !reader_->borrowed && count(sql, true, counted)) return counted - shift_;
+  if (parked_ && !reader_->borrowed) {
+    const AsRun seen = keptAsRun(sql, counted);
+    if (seen == AsRun::Kept) return counted - shift_;
+    // A file written since the run: a count in a read of its own would
+    // tell of other rows than the run's.
+    if (seen != AsRun::Changed && count(sql, true, counted)) return counted - shift_;
+  }
   if (parked_) resume();
   if (!stepping_) stepTo(delivered_);
   // Counted before on this reader while the files read had the versions
@@ -1475,6 +1523,45 @@ Int64 SQLiteCursor::TotalRows() {
   if (const Int64* kept = reader_->keptCount(sql, params_)) return *kept - shift_;
   count(sql, false, counted);
   return counted - shift_;
+}
+
+bool SQLiteCursor::filesAsRun() const {
+  for (const std::string& schema : runSchemas_) {
+    unsigned version = 0;
+    const auto was =
+        std::find_if(runVersions_.begin(), runVersions_.end(), [&](const auto& v) { return v.first == schema; });
+    if (sqlite3_txn_state(db_, schema.c_str()) != SQLITE_TXN_READ ||
+        sqlite3_file_control(db_, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
+        was == runVersions_.end() || was->second != version)
+      return false;
+  }
+  return true;
+}
+
+SQLiteCursor::AsRun SQLiteCursor::keptAsRun(const std::string& sql, Int64& counted) {
+  if (runSchemas_.empty() || !reader_->keeps(sql, params_)) return AsRun::Unknown;
+  // One value from each file's schema table begins the read of all of them.
+  std::string probe = "select 1";
+  for (const std::string& schema : runSchemas_) {
+    std::string quoted = "\"";
+    for (char ch : schema) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    quoted += '"';
+    probe += ", (select 1 from " + quoted + ".sqlite_master limit 1)";
+  }
+  int rc = SQLITE_OK;
+  sqlite3_stmt* st = reader_->take(probe, rc);
+  if (!st) return AsRun::Unknown;
+  AsRun seen = AsRun::Unknown;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    if (!filesAsRun()) {
+      seen = AsRun::Changed;
+    } else if (const Int64* kept = reader_->keptCount(sql, params_)) {
+      counted = *kept;
+      seen = AsRun::Kept;
+    }
+  }
+  reader_->give(probe, st);
+  return seen;
 }
 
 bool SQLiteCursor::count(const std::string& sql, bool asRun, Int64& counted) {
@@ -1496,18 +1583,8 @@ bool SQLiteCursor::count(const std::string& sql, bool asRun, Int64& counted) {
   if (sqlite3_step(st) != SQLITE_ROW) fail(db_);
   counted = sqlite3_column_int64(st, 0);
   answered = true;
-  if (asRun) {
-    // Read in the same read as the count (it is not reset yet).
-    for (const std::string& schema : runSchemas_) {
-      unsigned version = 0;
-      const auto was = std::find_if(runVersions_.begin(), runVersions_.end(),
-                                    [&](const auto& v) { return v.first == schema; });
-      if (sqlite3_txn_state(db_, schema.c_str()) != SQLITE_TXN_READ ||
-          sqlite3_file_control(db_, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
-          was == runVersions_.end() || was->second != version)
-        return false;
-    }
-  }
+  // Read in the same read as the count (it is not reset yet).
+  if (asRun && !filesAsRun()) return false;
   reader_->keepCount(sql, params_, counted);
   return true;
 }

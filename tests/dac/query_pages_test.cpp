@@ -1,11 +1,15 @@
 // A query that reads its rows a page at a time, on each engine: what it shows
 // is the whole result, however far it has read.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/db.h"
@@ -493,6 +497,65 @@ TEST_P(QueryPagesTest, ReadsOnFromItsRowAfterItsConnectionWasOpenedAgainWhatever
   }
 }
 
+// Ordered by a time stored in one of the spellings the engines read (a 'T'
+// between date and time, milliseconds written out), a query that read its
+// first and last pages finds the rows between after far more rows than it
+// looks through came before them: it counts the rows up to the last it read
+// in order, and reads on from that row whichever spelling the rows have.
+TEST_P(QueryPagesTest, ReadsOnFromItsRowOrderedByATimeInAnySpelling) {
+  struct Case {
+    const char* name;
+    char separator;
+    const char* fraction;
+  };
+  const Case cases[] = {
+      {"plain", ' ', ""},
+      {"milliseconds", ' ', ".000"},
+      {"T", 'T', ""},
+      {"T and milliseconds", 'T', ".000"},
+  };
+  constexpr int kRows = 300;
+  // A time of the day `seconds` after 07:00, in the case's spelling.
+  auto spelt = [](const Case& c, int seconds) {
+    char text[40];
+    std::snprintf(text, sizeof text, "'2026-03-02%c%02d:%02d:%02d%s'", c.separator, 7 + seconds / 3600,
+                  seconds / 60 % 60, seconds % 60, c.fraction);
+    return std::string(text);
+  };
+  for (int run = 0; run < 2 * static_cast<int>(std::size(cases)); ++run) {
+    const Case& c = cases[run % std::size(cases)];
+    const bool gone = run >= static_cast<int>(std::size(cases));
+    SCOPED_TRACE(std::string(c.name) + (gone ? ", the rows read last gone" : ""));
+    CreateTable(*conn_, u"spelt", u"id integer primary key, tm timestamp");
+    std::string rows;
+    for (int id = 1; id <= kRows; ++id)
+      rows += (rows.empty() ? "(" : ", (") + std::to_string(id) + ", " + spelt(c, 3600 + id) + ")";
+    conn_->ExecSQL(rtl::Utf8ToString("insert into spelt (id, tm) values " + rows));
+    // Ties on the time: the id sets them apart.
+    conn_->ExecSQL(rtl::Utf8ToString("update spelt set tm = " + spelt(c, 3600 + kPage) + " where id = " +
+                                     std::to_string(kPage - 1)));
+    auto q = Paged(u"select * from spelt order by tm, id");
+    q->Open();
+    // The last page read, the rows between left unread.
+    q->Last();
+    ASSERT_EQ(q->FieldByName(u"id")->AsInteger(), kRows);
+    // Far more rows than it looks through near its place, all before it.
+    std::string before;
+    for (int id = 1001; id <= 1700; ++id)
+      before += (before.empty() ? "(" : ", (") + std::to_string(id) + ", " + spelt(c, id - 1000) + ")";
+    dac::TConnection& other = Connect();
+    other.ExecSQL(rtl::Utf8ToString("insert into spelt (id, tm) values " + before));
+    // Gone as well, the rows it read last in order leave their time to
+    // be spelt as the other rows of their day are.
+    if (gone)
+      other.ExecSQL(u"delete from spelt where id > " + rtl::IntToStr(kPage - 4) + u" and id <= " +
+                    rtl::IntToStr(kPage));
+    q->SetRecNo(kPage);
+    EXPECT_EQ(IdsToEnd(*q), Range(kPage, kRows));
+    q->Close();
+  }
+}
+
 TEST_P(QueryPagesTest, AQueryThatOutlivesItsConnectionKeepsTheRowsRead) {
   auto q = Paged();
   {
@@ -719,6 +782,83 @@ TEST_P(QueryPagesTest, ACountAfterItLetGoOfItsSnapshotLeavesItsStatementLetGo) {
     EXPECT_EQ(IdsToEnd(*q), Range(at, 1, -1)) << "read on from its row";
     q->Close();
     other.ExecSQL(u"delete from paged where id > 5000");
+  }
+}
+
+// Every statement the embedded engine begins to run on a connection opened
+// while one of these lives, as its text.
+class StatementLog {
+ public:
+  StatementLog() {
+    current = this;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+  }
+  ~StatementLog() {
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
+    current = nullptr;
+  }
+  StatementLog(const StatementLog&) = delete;
+  StatementLog& operator=(const StatementLog&) = delete;
+  // How many of the statements since the last call begin with `prefix`.
+  int Take(std::string_view prefix) {
+    const std::vector<std::string> texts = std::exchange(texts_, {});
+    return static_cast<int>(
+        std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.starts_with(prefix); }));
+  }
+
+ private:
+  static int install(sqlite3* db, const char**, const void*) {
+    return sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &trace, nullptr);
+  }
+  static int trace(unsigned, void*, void*, void* text) {
+    if (current) current->texts_.emplace_back(static_cast<const char*>(text));
+    return 0;
+  }
+  static inline StatementLog* current = nullptr;
+  std::vector<std::string> texts_;
+};
+
+// Counted by each reader the connection keeps, an order read again and let
+// go of its snapshot (the connection ran something else) answers the count
+// it kept while nothing it reads changed since its run, without counting the
+// rows again; a write since then, by any connection, is counted (the rows
+// written sort after those it read).
+TEST_P(QueryPagesTest, ACountLetGoOfItsSnapshotAnswersTheCountKeptForItsRows) {
+  if (driver() != dac::DriverKind::SQLite) return;  // the server keeps no count
+  StatementLog log;
+  dac::TConnection& other = Connect();
+  struct Case {
+    const char* name;
+    std::function<void()> write;  // after the snapshot was let go
+    int rows;
+    int counts;  // count statements run for it
+  };
+  const Case cases[] = {
+      {"nothing written", [] {}, kPagedRows, 0},
+      {"another connection wrote",
+       [&] { other.ExecSQL(u"insert into paged (id, nome, grupo) values (5001, 'x', 1)"); }, kPagedRows + 1, 1},
+      {"its own connection wrote", [&] { conn_->ExecSQL(u"delete from paged where id > 5000"); }, kPagedRows, 1},
+  };
+  auto q = Paged();
+  q->Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each order twice: every reader the connection keeps counted them.
+    for (int round = 0; round < 2; ++round) {
+      q->SetSourceOrder({{u"nome", false}});
+      q->RecordCount();
+      q->SetSourceOrder({{u"id", true}});
+      q->RecordCount();
+    }
+    q->SetSourceOrder({{u"nome", false}});
+    log.Take("");
+    conn_->ExecSQL(u"select 1");  // it lets go of its snapshot
+    c.write();
+    EXPECT_EQ(q->RecordCount(), c.rows);
+    EXPECT_EQ(log.Take("select count(*) from (select * from paged"), c.counts);
+    // Read on from where it stood, in its order.
+    q->SetRecNo(kPagedRows / 2);
+    EXPECT_EQ(q->RecordCount(), c.rows);
   }
 }
 

@@ -783,6 +783,26 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndCountsASelectionO
     EXPECT_EQ(r.counts, 1) << r.all;
     EXPECT_EQ(InfoPanelText(), more);
   }
+  // A plate picked again, its count kept from before the write: counted
+  // again by each of the two readers, the row written among those listed.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("after a write, the plate picked, round " + std::to_string(round + 1));
+    Paint();
+    log.Take();
+    pick("X-1");
+    Paint();
+    const Reads r = reads(log.Take());
+    EXPECT_EQ(r.selects, 1) << r.all;
+    EXPECT_EQ(r.counts, 1) << r.all;
+    EXPECT_EQ(InfoPanelText(), "1 de 81");
+    pick("(All)");
+  }
+  // Written again between two picks of the same plate: the next shows it.
+  Admin().ExecSQL(u"delete from vorna_mat.quelora where id_quelora = 9001");
+  Paint();
+  pick("X-1");
+  Paint();
+  EXPECT_EQ(InfoPanelText(), "1 de 80");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PrincipalSourceStatements, testing::Values(dac::DriverKind::SQLite),
