@@ -15,6 +15,9 @@
 #include <list>
 #include <string_view>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/rtl/except.h"
 #include "platform/rtl/resources.h"
@@ -963,6 +966,29 @@ std::optional<Box> inkBounds(const ShapedText& text, const TextPlacement& where,
   return Box{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1))};
 }
 
+// d[i] += s[i] for i in [0, n), held at 255 (a glyph row is mostly 8 to 16
+// pixels: one or two vector steps and a few single ones).
+inline void addCoverage(std::uint8_t* d, const std::uint8_t* s, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(a, b));
+  }
+  if (i + 8 <= n) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(a, b));
+    i += 8;
+  }
+#endif
+  for (; i < n; ++i) {
+    const unsigned v = unsigned(d[i]) + s[i];
+    d[i] = std::uint8_t(v > 255 ? 255 : v);
+  }
+}
+
 // The coverage of an upright line of one font at whole-pixel positions from
 // the glyphs' own coverage: where glyphs overlap their coverage adds up, as
 // the renderer adds them. False (nothing done) when a glyph is not at a
@@ -992,13 +1018,11 @@ bool composeGlyphs(const ShapedText& text, const TextPlacement& where, const std
     const int top = int(where.originY + m.ascent + g.y) + image->y - out.y;
     const int x0 = std::max(0, left), x1 = std::min(out.width, left + image->width);
     const int y0 = std::max(0, top), y1 = std::min(out.height, top + image->height);
+    if (x0 >= x1) continue;
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* d = out.bits.data() + std::size_t(y) * std::size_t(out.stride);
       const std::uint8_t* s = image->bits.data() + std::size_t(y - top) * std::size_t(image->stride) - left;
-      for (int x = x0; x < x1; ++x) {
-        const unsigned v = unsigned(d[x]) + s[x];
-        d[x] = std::uint8_t(v > 255 ? 255 : v);
-      }
+      addCoverage(d + x0, s + x0, x1 - x0);
     }
   }
   return true;
