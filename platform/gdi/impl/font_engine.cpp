@@ -584,22 +584,27 @@ void copyShaped(const ShapedText& from, ShapedText& to) {
 // finds it.
 class ShapedLineCache {
  public:
-  std::shared_ptr<const ShapedText> find(const FontInstance& font, const char16_t* s, int n) {
+  // The entry's shaped line, made the most recently used; null on a miss
+  // (the key looked for is kept for addLastMissed). The pointer stays good
+  // until the cache next changes.
+  const std::shared_ptr<const ShapedText>* find(const FontInstance& font, const char16_t* s, int n) {
     // A cell's text is measured and then drawn: the second request is for
     // the line used last, which is found without hashing the key.
-    if (!order_.empty() && isKeyOf(order_.front().key, font, s, n)) {
+    if (!order_.empty() && order_.front().font == &font && sameText(order_.front().text, s, n)) {
       ++hits_;
-      return order_.front().shaped;
+      return &order_.front().shaped;
     }
-    makeKey(font, s, n);
-    auto it = index_.find(Key{key_, hash_});
+    font_ = &font;
+    text_ = std::u16string_view(s, std::size_t(n));
+    hash_ = hashOf(font, text_);
+    auto it = index_.find(Key{font_, text_, hash_});
     if (it == index_.end()) {
       ++misses_;
       return nullptr;
     }
     ++hits_;
     order_.splice(order_.begin(), order_, it->second);
-    return it->second->shaped;
+    return &it->second->shaped;
   }
   // When the cache is full, the line used longest ago leaves it now, and
   // its shaped text is handed out to be shaped again if nobody else holds
@@ -607,31 +612,33 @@ class ShapedLineCache {
   // next line added.
   std::shared_ptr<ShapedText> takeOldest() {
     if (capacity_ == 0 || order_.size() < capacity_ || order_.back().shaped.use_count() != 1) return nullptr;
-    auto slot = index_.extract(Key{order_.back().key, order_.back().hash});
+    auto slot = index_.extract(keyOf(order_.back()));
     spare_.splice(spare_.begin(), order_, std::prev(order_.end()));
     if (slot) spareSlot_ = std::move(slot);
     return std::const_pointer_cast<ShapedText>(std::move(spare_.front().shaped));
   }
-  // Keeps the line of the last find, which missed.
+  // Keeps the line of the last find, which missed; the text it was looked
+  // for with must still be there.
   void addLastMissed(std::shared_ptr<const ShapedText> shaped) {
     if (capacity_ == 0) return;
     if (spare_.empty()) {
-      order_.push_front(Entry{key_, hash_, std::move(shaped)});
+      order_.push_front(Entry{font_, std::u16string(text_), hash_, std::move(shaped)});
     } else {
       Entry& entry = spare_.front();
-      entry.key = key_;
+      entry.font = font_;
+      entry.text.assign(text_);
       entry.hash = hash_;
       entry.shaped = std::move(shaped);
       order_.splice(order_.begin(), spare_, spare_.begin());
     }
     bool added;
     if (spareSlot_) {
-      spareSlot_.key() = Key{order_.front().key, hash_};
+      spareSlot_.key() = keyOf(order_.front());
       spareSlot_.mapped() = order_.begin();
       added = index_.insert(std::move(spareSlot_)).inserted;
       spareSlot_ = {};
     } else {
-      added = index_.emplace(Key{order_.front().key, hash_}, order_.begin()).second;
+      added = index_.emplace(keyOf(order_.front()), order_.begin()).second;
     }
     if (!added) {
       order_.pop_front();  // the line came in meanwhile: the first one stays
@@ -654,40 +661,38 @@ class ShapedLineCache {
 
  private:
   struct Entry {
-    std::u16string key;
+    const FontInstance* font = nullptr;
+    std::u16string text;
     std::size_t hash = 0;
     std::shared_ptr<const ShapedText> shaped;
   };
   // A view of an entry's key (or of the key looked for) with its hash, so
   // that each key is hashed once.
   struct Key {
+    const FontInstance* font = nullptr;
     std::u16string_view text;
     std::size_t hash = 0;
-    bool operator==(const Key& o) const { return hash == o.hash && text == o.text; }
+    bool operator==(const Key& o) const { return hash == o.hash && font == o.font && sameText(text, o.text); }
   };
   struct KeyHash {
-    std::size_t operator()(const Key& k) const { return k.hash; }
+    std::size_t operator()(const Key& k) const noexcept { return k.hash; }
   };
-  // The instance's address in the first units, then the text.
-  static constexpr std::size_t kAddressUnits = sizeof(std::uintptr_t) / sizeof(char16_t);
-  static char16_t addressUnit(const FontInstance& font, std::size_t i) {
-    return char16_t(reinterpret_cast<std::uintptr_t>(&font) >> (16 * i));
+  static bool sameText(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
   }
-  void makeKey(const FontInstance& font, const char16_t* s, int n) {
-    key_.clear();
-    for (std::size_t i = 0; i < kAddressUnits; ++i) key_.push_back(addressUnit(font, i));
-    key_.append(s, std::size_t(n));
-    hash_ = std::hash<std::u16string_view>{}(key_);
+  static bool sameText(std::u16string_view a, const char16_t* s, int n) {
+    return sameText(a, std::u16string_view(s, std::size_t(n)));
   }
-  static bool isKeyOf(const std::u16string& key, const FontInstance& font, const char16_t* s, int n) {
-    if (key.size() != kAddressUnits + std::size_t(n)) return false;
-    for (std::size_t i = 0; i < kAddressUnits; ++i)
-      if (key[i] != addressUnit(font, i)) return false;
-    return std::u16string_view(key).substr(kAddressUnits) == std::u16string_view(s, std::size_t(n));
+  // The text's hash with the instance's address mixed in (a font of other
+  // attributes is another instance).
+  static std::size_t hashOf(const FontInstance& font, std::u16string_view text) {
+    const std::size_t a = std::size_t(reinterpret_cast<std::uintptr_t>(&font));
+    return std::hash<std::u16string_view>{}(text) ^ ((a >> 4) * 0x9E3779B97F4A7C15ull);
   }
+  static Key keyOf(const Entry& e) { return Key{e.font, e.text, e.hash}; }
   void trim() {
     while (order_.size() > capacity_) {
-      index_.erase(Key{order_.back().key, order_.back().hash});
+      index_.erase(keyOf(order_.back()));
       order_.pop_back();
     }
   }
@@ -697,7 +702,9 @@ class ShapedLineCache {
   // An entry and an index slot that left, for the next line added.
   std::list<Entry> spare_;
   Index::node_type spareSlot_;
-  std::u16string key_;
+  // The key of the last find that went to the index.
+  const FontInstance* font_ = nullptr;
+  std::u16string_view text_;
   std::size_t hash_ = 0;
   std::size_t capacity_ = kShapedLineCacheCapacity;
   std::size_t hits_ = 0, misses_ = 0;
@@ -726,16 +733,24 @@ void setItemizedShaping(bool AOn) {
   itemizedShapingFlag() = AOn;
 }
 
-std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n) {
-  n = std::max(0, n);
-  const bool cached = n > 0 && n <= kShapedLineCacheMaxUnits;
-  if (cached)
-    if (auto hit = shapedLineCache().find(font, s, n)) return hit;
+namespace {
+// Shapes a line the cache was just asked for and missed, and keeps it when
+// `cached`.
+std::shared_ptr<const ShapedText> shapeMissed(FontInstance& font, const char16_t* s, int n, bool cached) {
   std::shared_ptr<ShapedText> shaped = cached ? shapedLineCache().takeOldest() : nullptr;
   if (!shaped) shaped = std::make_shared<ShapedText>();
   shapeUncached(font, s, n, *shaped);
   if (cached) shapedLineCache().addLastMissed(shaped);
   return shaped;
+}
+}  // namespace
+
+std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n) {
+  n = std::max(0, n);
+  const bool cached = n > 0 && n <= kShapedLineCacheMaxUnits;
+  if (cached)
+    if (const std::shared_ptr<const ShapedText>* hit = shapedLineCache().find(font, s, n)) return *hit;
+  return shapeMissed(font, s, n, cached);
 }
 
 std::size_t glyphImageCount() { return fontSystem().imageCount; }
@@ -895,7 +910,11 @@ void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out
 
 int lineWidth(FontInstance& font, const char16_t* s, int n) {
   if (n <= 0) return 0;
-  if (n <= kShapedLineCacheMaxUnits) return shapedLine(font, s, n)->width;
+  if (n <= kShapedLineCacheMaxUnits) {
+    // A line kept is read where it is kept, without holding it.
+    if (const std::shared_ptr<const ShapedText>* hit = shapedLineCache().find(font, s, n)) return (*hit)->width;
+    return shapeMissed(font, s, n, true)->width;
+  }
   struct LineWidthTag;
   std::optional<ShapedText> spare;
   ShapedText& shaped = threadScratch<ShapedText, LineWidthTag>(spare);
