@@ -589,10 +589,20 @@ class ShapedLineCache {
   // until the cache next changes.
   const std::shared_ptr<const ShapedText>* find(const FontInstance& font, const char16_t* s, int n) {
     // A cell's text is measured and then drawn: the second request is for
-    // the line used last, which is found without hashing the key.
-    if (!order_.empty() && order_.front().font == &font && sameText(order_.front().text, s, n)) {
-      ++hits_;
-      return &order_.front().shaped;
+    // the line used last, which is found without hashing the key. So is the
+    // line used before it: a cell's text output measures the ellipsis of
+    // its font before the text, and the cell before did the same.
+    if (!order_.empty()) {
+      auto it = order_.begin();
+      if (it->font == &font && sameText(it->text, s, n)) {
+        ++hits_;
+        return &it->shaped;
+      }
+      if (++it != order_.end() && it->font == &font && sameText(it->text, s, n)) {
+        ++hits_;
+        order_.splice(order_.begin(), order_, it);
+        return &it->shaped;
+      }
     }
     font_ = &font;
     text_ = std::u16string_view(s, std::size_t(n));
