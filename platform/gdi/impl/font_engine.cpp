@@ -250,14 +250,20 @@ int drawnAdvance(PangoFont* font, std::vector<std::int16_t>& table, unsigned gly
 
 // A glyph's ink box, made on first use (glyphs past the table are measured
 // each time).
-InkBox inkOf(PangoFont* font, unsigned glyph) {
+// The ink table of a font, made on first use (it stays where it is while
+// the font system lives).
+std::vector<InkBox>& inksOf(PangoFont* font) {
   auto& all = fontSystem().inks;
   auto it = all.find(font);
   if (it == all.end()) {
     g_object_ref(font);
     it = all.emplace(font, std::vector<InkBox>()).first;
   }
-  std::vector<InkBox>& table = it->second;
+  return it->second;
+}
+
+InkBox inkOf(PangoFont* font, unsigned glyph) {
+  std::vector<InkBox>& table = inksOf(font);
   if (glyph < table.size() && table[glyph].known) return table[glyph];
   InkBox box;
   box.known = true;
@@ -292,6 +298,18 @@ InkBox inkOf(PangoFont* font, unsigned glyph) {
 // A glyph's coverage, drawn on first use through the same renderer as whole
 // lines; null when the glyph cannot be measured or has no table slot. The
 // pointer holds until the next call.
+// The glyph image table of a font, made on first use (it stays where it is
+// while the font system lives; its images go when too many are kept).
+std::vector<GlyphImage>& imagesOf(PangoFont* font) {
+  FontSystem& sys = fontSystem();
+  auto it = sys.images.find(font);
+  if (it == sys.images.end()) {
+    g_object_ref(font);
+    it = sys.images.emplace(font, std::vector<GlyphImage>()).first;
+  }
+  return it->second;
+}
+
 const GlyphImage* glyphImage(PangoFont* font, unsigned glyph) {
   if (glyph > 0xFFFF) return nullptr;
   FontSystem& sys = fontSystem();
@@ -977,8 +995,17 @@ std::optional<Box> inkBounds(const ShapedText& text, const TextPlacement& where,
     y1 = std::max(y1, d);
   };
   if (where.drawGlyphs) {
+    // A run's font's table is looked up once for its glyphs.
+    int tableRun = -1;
+    const std::vector<InkBox>* table = nullptr;
     for (const PlacedGlyph& g : text.glyphs) {
-      const InkBox ink = inkOf(text.fonts[std::size_t(g.run)], g.glyph);
+      if (g.run != tableRun) {
+        tableRun = g.run;
+        table = &inksOf(text.fonts[std::size_t(g.run)]);
+      }
+      const InkBox ink = g.glyph < table->size() && (*table)[g.glyph].known
+                             ? (*table)[g.glyph]
+                             : inkOf(text.fonts[std::size_t(g.run)], g.glyph);
       if (!ink.known) return std::nullopt;
       if (ink.x1 <= ink.x0) continue;
       double x = g.x;
@@ -1031,8 +1058,18 @@ bool composeGlyphs(const ShapedText& text, const TextPlacement& where, const std
     const double natural = u > 0 ? text.extent[std::size_t(u - 1)] : 0;
     return unitX[std::size_t(u)] + (g.x - natural);
   };
-  for (const PlacedGlyph& g : text.glyphs)
-    if (!whole(glyphX(g)) || !whole(g.y) || !glyphImage(font, g.glyph)) return false;
+  // The font's table is looked up once; a glyph drawn for the first time
+  // may move the table's images (or drop them all), and then each image is
+  // looked up again below.
+  const std::vector<GlyphImage>& table = imagesOf(font);
+  auto kept = [&](unsigned glyph) { return glyph < table.size() && table[glyph].known; };
+  bool made = false;
+  for (const PlacedGlyph& g : text.glyphs) {
+    if (!whole(glyphX(g)) || !whole(g.y)) return false;
+    if (kept(g.glyph)) continue;
+    if (!glyphImage(font, g.glyph)) return false;
+    made = true;
+  }
   out.x = b.x0;
   out.y = b.y0;
   out.width = b.x1 - b.x0;
@@ -1040,7 +1077,7 @@ bool composeGlyphs(const ShapedText& text, const TextPlacement& where, const std
   out.stride = out.width;
   out.bits.assign(std::size_t(out.stride) * std::size_t(out.height), 0);
   for (const PlacedGlyph& g : text.glyphs) {
-    const GlyphImage* image = glyphImage(font, g.glyph);
+    const GlyphImage* image = made ? glyphImage(font, g.glyph) : &table[g.glyph];
     if (!image) return false;  // only when the images were all dropped at once: start again the long way
     // The image's top left in mask pixels.
     const int left = int(where.originX + glyphX(g)) + image->x - out.x;
