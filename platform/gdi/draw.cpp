@@ -719,7 +719,7 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
   if (!dc || !pts || !counts || polygons <= 0) return FALSE;
   int total = 0;
   for (int i = 0; i < polygons; ++i) {
-    if (int(counts[i]) < 2) return FALSE;
+    if (counts[i] < 2) return FALSE;
     total += counts[i];
   }
   if (dc->pathOpen) {

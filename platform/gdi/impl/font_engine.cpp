@@ -248,8 +248,6 @@ int drawnAdvance(PangoFont* font, std::vector<std::int16_t>& table, unsigned gly
   return px;
 }
 
-// A glyph's ink box, made on first use (glyphs past the table are measured
-// each time).
 // The ink table of a font, made on first use (it stays where it is while
 // the font system lives).
 std::vector<InkBox>& inksOf(PangoFont* font) {
@@ -262,6 +260,8 @@ std::vector<InkBox>& inksOf(PangoFont* font) {
   return it->second;
 }
 
+// A glyph's ink box, made on first use (glyphs past the table are measured
+// each time).
 InkBox inkOf(PangoFont* font, unsigned glyph) {
   std::vector<InkBox>& table = inksOf(font);
   if (glyph < table.size() && table[glyph].known) return table[glyph];
@@ -295,9 +295,6 @@ InkBox inkOf(PangoFont* font, unsigned glyph) {
   return box;
 }
 
-// A glyph's coverage, drawn on first use through the same renderer as whole
-// lines; null when the glyph cannot be measured or has no table slot. The
-// pointer holds until the next call.
 // The glyph image table of a font, made on first use (it stays where it is
 // while the font system lives; its images go when too many are kept).
 std::vector<GlyphImage>& imagesOf(PangoFont* font) {
@@ -310,24 +307,22 @@ std::vector<GlyphImage>& imagesOf(PangoFont* font) {
   return it->second;
 }
 
+// A glyph's coverage, drawn on first use through the same renderer as whole
+// lines; null when the glyph cannot be measured or has no table slot. The
+// pointer holds until the next call.
 const GlyphImage* glyphImage(PangoFont* font, unsigned glyph) {
   if (glyph > 0xFFFF) return nullptr;
   FontSystem& sys = fontSystem();
-  auto it = sys.images.find(font);
-  if (it == sys.images.end()) {
-    g_object_ref(font);
-    it = sys.images.emplace(font, std::vector<GlyphImage>()).first;
-  }
-  if (glyph < it->second.size() && it->second[glyph].known) return &it->second[glyph];
+  std::vector<GlyphImage>& table = imagesOf(font);
+  if (glyph < table.size() && table[glyph].known) return &table[glyph];
   const InkBox ink = inkOf(font, glyph);
   if (!ink.known) return nullptr;
   cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
   if (!sf) return nullptr;
   if (sys.imageCount >= sys.imageLimit) {
-    for (auto& [f, table] : sys.images) table.clear();
+    for (auto& [f, images] : sys.images) images.clear();
     sys.imageCount = 0;
   }
-  std::vector<GlyphImage>& table = it->second;
   if (glyph >= table.size()) table.resize(std::size_t(glyph) + 1);
   GlyphImage& image = table[glyph];
   image = GlyphImage{};
