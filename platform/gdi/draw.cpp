@@ -200,6 +200,20 @@ void strokePoints(DC& dc, Painter& p, const std::vector<POINT>& pts, bool closed
   else if (closed) s.point(pts.front());
 }
 
+// An open polyline given in logical coordinates, its style starting
+// afresh, each point taken to the surface as it is reached.
+void strokeOpen(DC& dc, Painter& p, const POINT* pts, int count) {
+  dc.styleStep = 0;
+  Stroker s(dc, p);
+  if (!s.active() || count < 1) return;
+  POINT a = toSurface(dc, pts[0]);
+  for (int i = 1; i < count; ++i) {
+    const POINT b = toSurface(dc, pts[i]);
+    s.segment(a, b);
+    a = b;
+  }
+}
+
 int penWidth(const DC& dc) {
   const Pen* pen = dc.st.pen.obj.get();
   if (!pen || pen->style == PS_NULL) return 0;
@@ -656,10 +670,7 @@ BOOL Polyline(HDC h, const POINT* pts, int count) {
   }
   Painter p(*dc);
   if (!p.ok()) return TRUE;
-  std::vector<POINT> s;
-  for (int i = 0; i < count; ++i) s.push_back(toSurface(*dc, pts[i]));
-  dc->styleStep = 0;
-  strokePoints(*dc, p, s, false);
+  strokeOpen(*dc, p, pts, count);
   return TRUE;
 }
 
@@ -682,8 +693,20 @@ BOOL PolylineTo(HDC h, const POINT* pts, DWORD count) {
 
 BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines) {
   if (!pts || !counts) return FALSE;
+  DC* dc = findDC(h);
+  if (!dc || dc->pathOpen) {
+    for (DWORD i = 0; i < polylines; ++i) {
+      if (!Polyline(h, pts, int(counts[i]))) return FALSE;
+      pts += counts[i];
+    }
+    return TRUE;
+  }
+  // Each polyline as Polyline draws it, through one painter: the clip is
+  // looked up once for all of them.
+  Painter p(*dc);
   for (DWORD i = 0; i < polylines; ++i) {
-    if (!Polyline(h, pts, int(counts[i]))) return FALSE;
+    if (int(counts[i]) < 2) return FALSE;
+    if (p.ok()) strokeOpen(*dc, p, pts, int(counts[i]));
     pts += counts[i];
   }
   return TRUE;

@@ -438,6 +438,69 @@ TEST(Draw, ThinLinesUnderXorPaintEachPixelOnce) {
   DeleteObject(pen);
 }
 
+TEST(Draw, PolyPolylineDrawsAsItsPolylinesOneByOne) {
+  // Dashes start afresh on each polyline, wide pens and XOR paint each
+  // polyline alone, points go through the DC's origin and the clip holds;
+  // a polyline of one point stops the call after those before it.
+  struct Case {
+    const char* name;
+    int style, width, rop2, bkMode;
+  } cases[] = {{"thin solid", PS_SOLID, 1, R2_COPYPEN, TRANSPARENT},
+               {"dashed, opaque gaps", PS_DASH, 1, R2_COPYPEN, OPAQUE},
+               {"dotted under XOR", PS_DOT, 1, R2_XORPEN, TRANSPARENT},
+               {"wide under XOR", PS_SOLID, 3, R2_XORPEN, TRANSPARENT},
+               {"wide", PS_SOLID, 4, R2_COPYPEN, TRANSPARENT}};
+  const POINT pts[] = {{1, 3},  {30, 3},  {30, 20}, {4, 26}, {6, 1},  {6, 28}, {2, 10},
+                       {33, 18}, {12, 2}, {40, 2},  {20, 5}, {20, 25}, {3, 25}};
+  const DWORD counts[] = {3, 2, 2, 2, 1, 3};
+  constexpr int W = 44, H = 32;
+  HRGN clip = CreateRectRgn(0, 0, W, 14);
+  HRGN lower = CreateRectRgn(8, 14, 36, H);
+  CombineRgn(clip, clip, lower, RGN_OR);
+  auto prepare = [&](Canvas& c, const Case& k) {
+    SelectClipRgn(c.dc(), clip);
+    SetViewportOrgEx(c.dc(), 2, 1, nullptr);
+    SetROP2(c.dc(), k.rop2);
+    SetBkMode(c.dc(), k.bkMode);
+    SetBkColor(c.dc(), RGB(0, 0, 255));
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    HPEN pen = CreatePen(k.style, k.width, kRed);
+    Canvas together(W, H), apart(W, H);
+    together.Clear(RGB(0, 128, 0));
+    apart.Clear(RGB(0, 128, 0));
+    prepare(together, k);
+    prepare(apart, k);
+    HGDIOBJ old1 = SelectObject(together.dc(), pen);
+    HGDIOBJ old2 = SelectObject(apart.dc(), pen);
+    EXPECT_FALSE(PolyPolyline(together.dc(), pts, counts, 6)) << "the one-point polyline fails the call";
+    const POINT* at = pts;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(Polyline(apart.dc(), at, int(counts[i])));
+      at += counts[i];
+    }
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ASSERT_EQ(together.Pixel(x, y), apart.Pixel(x, y)) << "at " << x << "," << y;
+    const DWORD firstTwo[] = {3, 2};
+    Canvas again(W, H);
+    again.Clear(RGB(0, 128, 0));
+    prepare(again, k);
+    HGDIOBJ old3 = SelectObject(again.dc(), pen);
+    EXPECT_TRUE(PolyPolyline(again.dc(), pts, firstTwo, 2));
+    int third = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) third += again.Pixel(x, y) != apart.Pixel(x, y);
+    EXPECT_GT(third, 10) << "a call of two polylines leaves the third out";
+    SelectObject(together.dc(), old1);
+    SelectObject(apart.dc(), old2);
+    SelectObject(again.dc(), old3);
+    DeleteObject(pen);
+  }
+  DeleteObject(lower);
+  DeleteObject(clip);
+}
+
 TEST(Draw, EdgesOnAClipWithHolesPaintTheUnclippedEdgesPixelsInsideIt) {
   // Edges of small and larger rectangles, across a clip with many holes:
   // each pixel is the unclipped edge's inside the clip and untouched

@@ -92,6 +92,45 @@ TEST_F(ShapedLineCache, TheLineAskedForLastIsNotTakenForAnotherFontOrText) {
   EXPECT_EQ(stats.hits, 2u + std::size(others));
 }
 
+TEST_F(ShapedLineCache, TheTwoLinesAskedForLastAreFoundForTheirOwnFontAndTextOnly) {
+  // An ellipsis and a cell's text, cell after cell: each request is for the
+  // line asked for before the last one. Asked for in another font, or for a
+  // text like it, it must not be given; asked for again, it is the newest.
+  const LOGFONTW regular = CacheTestFont(u"Verdana", -11);
+  const LOGFONTW bold = CacheTestFont(u"Verdana", -11, FW_BOLD);
+  Fresh({regular, bold});
+  const auto ellipsis = Shape(regular, u"...");
+  const auto boldEllipsis = Shape(bold, u"...");
+  const struct {
+    const char* name;
+    LOGFONTW font;
+    std::u16string before, asked;
+    bool same;  // the line asked for is `before`'s first line
+  } cases[] = {
+      {"the same font and text", regular, u"Placa ABC1D23", u"...", true},
+      {"another font", bold, u"Placa ABC1D23", u"...", false},
+      {"a shorter text", regular, u"KM 1.204", u"..", false},
+      {"a longer text", regular, u"KM 1.205", u"....", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Shape(regular, u"...");
+    const auto middle = Shape(regular, k.before);
+    const auto asked = Shape(k.font, k.asked);
+    if (k.same) {
+      EXPECT_EQ(asked, ellipsis);
+      EXPECT_EQ(Shape(k.font, k.asked), ellipsis) << "the line found second is now the newest";
+    } else {
+      EXPECT_NE(asked, ellipsis);
+      EXPECT_EQ(asked->units, int(k.asked.size()));
+      if (k.asked == u"...") EXPECT_EQ(asked, boldEllipsis) << "the other font's own line is found";
+    }
+    EXPECT_NE(asked, middle);
+  }
+  EXPECT_NE(Shape(bold, u"..."), ellipsis);
+  EXPECT_EQ(Shape(bold, u"..."), boldEllipsis);
+}
+
 TEST_F(ShapedLineCache, CachedLineEqualsAFreshShaping) {
   const LOGFONTW lf = CacheTestFont(u"Tahoma", -13);
   const std::u16string text = u"Quantidade (Lt) 1.234,56 — ÇÃÉ";

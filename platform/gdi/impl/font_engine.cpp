@@ -15,6 +15,9 @@
 #include <list>
 #include <string_view>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/rtl/except.h"
 #include "platform/rtl/resources.h"
@@ -245,16 +248,22 @@ int drawnAdvance(PangoFont* font, std::vector<std::int16_t>& table, unsigned gly
   return px;
 }
 
-// A glyph's ink box, made on first use (glyphs past the table are measured
-// each time).
-InkBox inkOf(PangoFont* font, unsigned glyph) {
+// The ink table of a font, made on first use (it stays where it is while
+// the font system lives).
+std::vector<InkBox>& inksOf(PangoFont* font) {
   auto& all = fontSystem().inks;
   auto it = all.find(font);
   if (it == all.end()) {
     g_object_ref(font);
     it = all.emplace(font, std::vector<InkBox>()).first;
   }
-  std::vector<InkBox>& table = it->second;
+  return it->second;
+}
+
+// A glyph's ink box, made on first use (glyphs past the table are measured
+// each time).
+InkBox inkOf(PangoFont* font, unsigned glyph) {
+  std::vector<InkBox>& table = inksOf(font);
   if (glyph < table.size() && table[glyph].known) return table[glyph];
   InkBox box;
   box.known = true;
@@ -286,27 +295,34 @@ InkBox inkOf(PangoFont* font, unsigned glyph) {
   return box;
 }
 
-// A glyph's coverage, drawn on first use through the same renderer as whole
-// lines; null when the glyph cannot be measured or has no table slot. The
-// pointer holds until the next call.
-const GlyphImage* glyphImage(PangoFont* font, unsigned glyph) {
-  if (glyph > 0xFFFF) return nullptr;
+// The glyph image table of a font, made on first use (it stays where it is
+// while the font system lives; its images go when too many are kept).
+std::vector<GlyphImage>& imagesOf(PangoFont* font) {
   FontSystem& sys = fontSystem();
   auto it = sys.images.find(font);
   if (it == sys.images.end()) {
     g_object_ref(font);
     it = sys.images.emplace(font, std::vector<GlyphImage>()).first;
   }
-  if (glyph < it->second.size() && it->second[glyph].known) return &it->second[glyph];
+  return it->second;
+}
+
+// A glyph's coverage, drawn on first use through the same renderer as whole
+// lines; null when the glyph cannot be measured or has no table slot. The
+// pointer holds until the next call.
+const GlyphImage* glyphImage(PangoFont* font, unsigned glyph) {
+  if (glyph > 0xFFFF) return nullptr;
+  FontSystem& sys = fontSystem();
+  std::vector<GlyphImage>& table = imagesOf(font);
+  if (glyph < table.size() && table[glyph].known) return &table[glyph];
   const InkBox ink = inkOf(font, glyph);
   if (!ink.known) return nullptr;
   cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
   if (!sf) return nullptr;
   if (sys.imageCount >= sys.imageLimit) {
-    for (auto& [f, table] : sys.images) table.clear();
+    for (auto& [f, images] : sys.images) images.clear();
     sys.imageCount = 0;
   }
-  std::vector<GlyphImage>& table = it->second;
   if (glyph >= table.size()) table.resize(std::size_t(glyph) + 1);
   GlyphImage& image = table[glyph];
   image = GlyphImage{};
@@ -581,22 +597,37 @@ void copyShaped(const ShapedText& from, ShapedText& to) {
 // finds it.
 class ShapedLineCache {
  public:
-  std::shared_ptr<const ShapedText> find(const FontInstance& font, const char16_t* s, int n) {
+  // The entry's shaped line, made the most recently used; null on a miss
+  // (the key looked for is kept for addLastMissed). The pointer stays good
+  // until the cache next changes.
+  const std::shared_ptr<const ShapedText>* find(const FontInstance& font, const char16_t* s, int n) {
     // A cell's text is measured and then drawn: the second request is for
-    // the line used last, which is found without hashing the key.
-    if (!order_.empty() && isKeyOf(order_.front().key, font, s, n)) {
-      ++hits_;
-      return order_.front().shaped;
+    // the line used last, which is found without hashing the key. So is the
+    // line used before it: a cell's text output measures the ellipsis of
+    // its font before the text, and the cell before did the same.
+    if (!order_.empty()) {
+      auto it = order_.begin();
+      if (it->font == &font && sameText(it->text, s, n)) {
+        ++hits_;
+        return &it->shaped;
+      }
+      if (++it != order_.end() && it->font == &font && sameText(it->text, s, n)) {
+        ++hits_;
+        order_.splice(order_.begin(), order_, it);
+        return &it->shaped;
+      }
     }
-    makeKey(font, s, n);
-    auto it = index_.find(Key{key_, hash_});
+    font_ = &font;
+    text_ = std::u16string_view(s, std::size_t(n));
+    hash_ = hashOf(font, text_);
+    auto it = index_.find(Key{font_, text_, hash_});
     if (it == index_.end()) {
       ++misses_;
       return nullptr;
     }
     ++hits_;
     order_.splice(order_.begin(), order_, it->second);
-    return it->second->shaped;
+    return &it->second->shaped;
   }
   // When the cache is full, the line used longest ago leaves it now, and
   // its shaped text is handed out to be shaped again if nobody else holds
@@ -604,31 +635,33 @@ class ShapedLineCache {
   // next line added.
   std::shared_ptr<ShapedText> takeOldest() {
     if (capacity_ == 0 || order_.size() < capacity_ || order_.back().shaped.use_count() != 1) return nullptr;
-    auto slot = index_.extract(Key{order_.back().key, order_.back().hash});
+    auto slot = index_.extract(keyOf(order_.back()));
     spare_.splice(spare_.begin(), order_, std::prev(order_.end()));
     if (slot) spareSlot_ = std::move(slot);
     return std::const_pointer_cast<ShapedText>(std::move(spare_.front().shaped));
   }
-  // Keeps the line of the last find, which missed.
+  // Keeps the line of the last find, which missed; the text it was looked
+  // for with must still be there.
   void addLastMissed(std::shared_ptr<const ShapedText> shaped) {
     if (capacity_ == 0) return;
     if (spare_.empty()) {
-      order_.push_front(Entry{key_, hash_, std::move(shaped)});
+      order_.push_front(Entry{font_, std::u16string(text_), hash_, std::move(shaped)});
     } else {
       Entry& entry = spare_.front();
-      entry.key = key_;
+      entry.font = font_;
+      entry.text.assign(text_);
       entry.hash = hash_;
       entry.shaped = std::move(shaped);
       order_.splice(order_.begin(), spare_, spare_.begin());
     }
     bool added;
     if (spareSlot_) {
-      spareSlot_.key() = Key{order_.front().key, hash_};
+      spareSlot_.key() = keyOf(order_.front());
       spareSlot_.mapped() = order_.begin();
       added = index_.insert(std::move(spareSlot_)).inserted;
       spareSlot_ = {};
     } else {
-      added = index_.emplace(Key{order_.front().key, hash_}, order_.begin()).second;
+      added = index_.emplace(keyOf(order_.front()), order_.begin()).second;
     }
     if (!added) {
       order_.pop_front();  // the line came in meanwhile: the first one stays
@@ -651,40 +684,38 @@ class ShapedLineCache {
 
  private:
   struct Entry {
-    std::u16string key;
+    const FontInstance* font = nullptr;
+    std::u16string text;
     std::size_t hash = 0;
     std::shared_ptr<const ShapedText> shaped;
   };
   // A view of an entry's key (or of the key looked for) with its hash, so
   // that each key is hashed once.
   struct Key {
+    const FontInstance* font = nullptr;
     std::u16string_view text;
     std::size_t hash = 0;
-    bool operator==(const Key& o) const { return hash == o.hash && text == o.text; }
+    bool operator==(const Key& o) const { return hash == o.hash && font == o.font && sameText(text, o.text); }
   };
   struct KeyHash {
-    std::size_t operator()(const Key& k) const { return k.hash; }
+    std::size_t operator()(const Key& k) const noexcept { return k.hash; }
   };
-  // The instance's address in the first units, then the text.
-  static constexpr std::size_t kAddressUnits = sizeof(std::uintptr_t) / sizeof(char16_t);
-  static char16_t addressUnit(const FontInstance& font, std::size_t i) {
-    return char16_t(reinterpret_cast<std::uintptr_t>(&font) >> (16 * i));
+  static bool sameText(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
   }
-  void makeKey(const FontInstance& font, const char16_t* s, int n) {
-    key_.clear();
-    for (std::size_t i = 0; i < kAddressUnits; ++i) key_.push_back(addressUnit(font, i));
-    key_.append(s, std::size_t(n));
-    hash_ = std::hash<std::u16string_view>{}(key_);
+  static bool sameText(std::u16string_view a, const char16_t* s, int n) {
+    return sameText(a, std::u16string_view(s, std::size_t(n)));
   }
-  static bool isKeyOf(const std::u16string& key, const FontInstance& font, const char16_t* s, int n) {
-    if (key.size() != kAddressUnits + std::size_t(n)) return false;
-    for (std::size_t i = 0; i < kAddressUnits; ++i)
-      if (key[i] != addressUnit(font, i)) return false;
-    return std::u16string_view(key).substr(kAddressUnits) == std::u16string_view(s, std::size_t(n));
+  // The text's hash with the instance's address mixed in (a font of other
+  // attributes is another instance).
+  static std::size_t hashOf(const FontInstance& font, std::u16string_view text) {
+    const std::size_t a = std::size_t(reinterpret_cast<std::uintptr_t>(&font));
+    return std::hash<std::u16string_view>{}(text) ^ ((a >> 4) * 0x9E3779B97F4A7C15ull);
   }
+  static Key keyOf(const Entry& e) { return Key{e.font, e.text, e.hash}; }
   void trim() {
     while (order_.size() > capacity_) {
-      index_.erase(Key{order_.back().key, order_.back().hash});
+      index_.erase(keyOf(order_.back()));
       order_.pop_back();
     }
   }
@@ -694,7 +725,9 @@ class ShapedLineCache {
   // An entry and an index slot that left, for the next line added.
   std::list<Entry> spare_;
   Index::node_type spareSlot_;
-  std::u16string key_;
+  // The key of the last find that went to the index.
+  const FontInstance* font_ = nullptr;
+  std::u16string_view text_;
   std::size_t hash_ = 0;
   std::size_t capacity_ = kShapedLineCacheCapacity;
   std::size_t hits_ = 0, misses_ = 0;
@@ -723,16 +756,24 @@ void setItemizedShaping(bool AOn) {
   itemizedShapingFlag() = AOn;
 }
 
-std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n) {
-  n = std::max(0, n);
-  const bool cached = n > 0 && n <= kShapedLineCacheMaxUnits;
-  if (cached)
-    if (auto hit = shapedLineCache().find(font, s, n)) return hit;
+namespace {
+// Shapes a line the cache was just asked for and missed, and keeps it when
+// `cached`.
+std::shared_ptr<const ShapedText> shapeMissed(FontInstance& font, const char16_t* s, int n, bool cached) {
   std::shared_ptr<ShapedText> shaped = cached ? shapedLineCache().takeOldest() : nullptr;
   if (!shaped) shaped = std::make_shared<ShapedText>();
   shapeUncached(font, s, n, *shaped);
   if (cached) shapedLineCache().addLastMissed(shaped);
   return shaped;
+}
+}  // namespace
+
+std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n) {
+  n = std::max(0, n);
+  const bool cached = n > 0 && n <= kShapedLineCacheMaxUnits;
+  if (cached)
+    if (const std::shared_ptr<const ShapedText>* hit = shapedLineCache().find(font, s, n)) return *hit;
+  return shapeMissed(font, s, n, cached);
 }
 
 std::size_t glyphImageCount() { return fontSystem().imageCount; }
@@ -892,7 +933,11 @@ void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out
 
 int lineWidth(FontInstance& font, const char16_t* s, int n) {
   if (n <= 0) return 0;
-  if (n <= kShapedLineCacheMaxUnits) return shapedLine(font, s, n)->width;
+  if (n <= kShapedLineCacheMaxUnits) {
+    // A line kept is read where it is kept, without holding it.
+    if (const std::shared_ptr<const ShapedText>* hit = shapedLineCache().find(font, s, n)) return (*hit)->width;
+    return shapeMissed(font, s, n, true)->width;
+  }
   struct LineWidthTag;
   std::optional<ShapedText> spare;
   ShapedText& shaped = threadScratch<ShapedText, LineWidthTag>(spare);
@@ -945,8 +990,17 @@ std::optional<Box> inkBounds(const ShapedText& text, const TextPlacement& where,
     y1 = std::max(y1, d);
   };
   if (where.drawGlyphs) {
+    // A run's font's table is looked up once for its glyphs.
+    int tableRun = -1;
+    const std::vector<InkBox>* table = nullptr;
     for (const PlacedGlyph& g : text.glyphs) {
-      const InkBox ink = inkOf(text.fonts[std::size_t(g.run)], g.glyph);
+      if (g.run != tableRun) {
+        tableRun = g.run;
+        table = &inksOf(text.fonts[std::size_t(g.run)]);
+      }
+      const InkBox ink = g.glyph < table->size() && (*table)[g.glyph].known
+                             ? (*table)[g.glyph]
+                             : inkOf(text.fonts[std::size_t(g.run)], g.glyph);
       if (!ink.known) return std::nullopt;
       if (ink.x1 <= ink.x0) continue;
       double x = g.x;
@@ -963,6 +1017,29 @@ std::optional<Box> inkBounds(const ShapedText& text, const TextPlacement& where,
   return Box{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1))};
 }
 
+// d[i] += s[i] for i in [0, n), held at 255 (a glyph row is mostly 8 to 16
+// pixels: one or two vector steps and a few single ones).
+inline void addCoverage(std::uint8_t* d, const std::uint8_t* s, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(a, b));
+  }
+  if (i + 8 <= n) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(a, b));
+    i += 8;
+  }
+#endif
+  for (; i < n; ++i) {
+    const unsigned v = unsigned(d[i]) + s[i];
+    d[i] = std::uint8_t(v > 255 ? 255 : v);
+  }
+}
+
 // The coverage of an upright line of one font at whole-pixel positions from
 // the glyphs' own coverage: where glyphs overlap their coverage adds up, as
 // the renderer adds them. False (nothing done) when a glyph is not at a
@@ -976,8 +1053,18 @@ bool composeGlyphs(const ShapedText& text, const TextPlacement& where, const std
     const double natural = u > 0 ? text.extent[std::size_t(u - 1)] : 0;
     return unitX[std::size_t(u)] + (g.x - natural);
   };
-  for (const PlacedGlyph& g : text.glyphs)
-    if (!whole(glyphX(g)) || !whole(g.y) || !glyphImage(font, g.glyph)) return false;
+  // The font's table is looked up once; a glyph drawn for the first time
+  // may move the table's images (or drop them all), and then each image is
+  // looked up again below.
+  const std::vector<GlyphImage>& table = imagesOf(font);
+  auto kept = [&](unsigned glyph) { return glyph < table.size() && table[glyph].known; };
+  bool made = false;
+  for (const PlacedGlyph& g : text.glyphs) {
+    if (!whole(glyphX(g)) || !whole(g.y)) return false;
+    if (kept(g.glyph)) continue;
+    if (!glyphImage(font, g.glyph)) return false;
+    made = true;
+  }
   out.x = b.x0;
   out.y = b.y0;
   out.width = b.x1 - b.x0;
@@ -985,20 +1072,18 @@ bool composeGlyphs(const ShapedText& text, const TextPlacement& where, const std
   out.stride = out.width;
   out.bits.assign(std::size_t(out.stride) * std::size_t(out.height), 0);
   for (const PlacedGlyph& g : text.glyphs) {
-    const GlyphImage* image = glyphImage(font, g.glyph);
+    const GlyphImage* image = made ? glyphImage(font, g.glyph) : &table[g.glyph];
     if (!image) return false;  // only when the images were all dropped at once: start again the long way
     // The image's top left in mask pixels.
     const int left = int(where.originX + glyphX(g)) + image->x - out.x;
     const int top = int(where.originY + m.ascent + g.y) + image->y - out.y;
     const int x0 = std::max(0, left), x1 = std::min(out.width, left + image->width);
     const int y0 = std::max(0, top), y1 = std::min(out.height, top + image->height);
+    if (x0 >= x1) continue;
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* d = out.bits.data() + std::size_t(y) * std::size_t(out.stride);
       const std::uint8_t* s = image->bits.data() + std::size_t(y - top) * std::size_t(image->stride) - left;
-      for (int x = x0; x < x1; ++x) {
-        const unsigned v = unsigned(d[x]) + s[x];
-        d[x] = std::uint8_t(v > 255 ? 255 : v);
-      }
+      addCoverage(d + x0, s + x0, x1 - x0);
     }
   }
   return true;
