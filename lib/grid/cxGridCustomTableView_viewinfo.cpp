@@ -762,9 +762,13 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
         if (kind != &editors::TcxCustomTextEditViewData::classInfo() &&
             kind != &editors::TcxCustomDropDownEditViewData::classInfo())
           return;
-        data->Selected = Selected();
-        InitTextSelection(data);
-        if (static_cast<editors::TcxCustomTextEditViewData*>(data)->SelLength != 0) return;
+        // The selection was asked for this record above; neither a search
+        // nor the find text marks a part of the text (both were ruled out).
+        SetSelected(now.Selected);
+        data->Selected = now.Selected;
+        auto* textData = static_cast<editors::TcxCustomTextEditViewData*>(data);
+        textData->SelStart = 0;
+        textData->SelLength = 0;
         data->InplaceEditParams.Position = GetInplaceEditPosition();
         data->EditValueToDrawValue(GetDisplayValue(), text);
         taken = true;
