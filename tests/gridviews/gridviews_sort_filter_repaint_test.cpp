@@ -3,10 +3,12 @@
 // cells whose sort or filter marks changed and what lies around the header;
 // the band captions and the other header cells stay as painted. After each
 // step of a table (header clicks up, down and back, sorts scrolled down and
-// sideways, a filter set and cleared with its box coming and going, a header
-// pressed and let go outside, a sort with no focused row, a grouped view)
-// the grid as its own repaints left it must show and answer what the same
-// grid shows and answers laid out and painted anew.
+// sideways, a filter set and cleared with its box coming and going, a filter
+// down to three rows that hides the vertical bar, a header pressed and let go
+// outside, a sort with no focused row, a grouped view, sorts under a style
+// handler, with an editor open and cleared by a Ctrl+click) the grid as its
+// own repaints left it must show and answer what the same grid shows and
+// answers laid out and painted anew, its scroll bars included.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -320,12 +322,17 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
        [&] { click(placa, true); }, false},
       {"a row focused two down after the Ctrl+click", none, [&] { key(win::VK_DOWN); key(win::VK_DOWN); }, true},
   };
-  // What the view's bars show: shown, enabled, range, page and thumb.
+  // What the view's bars show: hidden, or enabled, range, page, thumb and place.
   auto bars = [&] {
     std::vector<std::string> lines;
     for (lookandfeel::IcxControlScrollBar* bar : {view->Site()->HScrollBar(), view->Site()->VScrollBar()}) {
       const ui::TRect r = bar->GetBoundsRect();
-      lines.push_back(std::to_string(bar->GetVisible()) + " " + std::to_string(bar->GetEnabled()) + " " +
+      // A hidden bar keeps whatever it last had: only that it is hidden shows.
+      if (!bar->GetVisible()) {
+        lines.push_back("hidden");
+        continue;
+      }
+      lines.push_back(std::to_string(bar->GetEnabled()) + " " +
                       std::to_string(bar->GetMin()) + ".." + std::to_string(bar->GetMax()) + " page " +
                       std::to_string(bar->GetPageSize()) + " at " + std::to_string(bar->GetPosition()) + " in " +
                       std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
