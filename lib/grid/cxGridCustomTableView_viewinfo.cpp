@@ -704,7 +704,7 @@ bool TcxGridTableDataCellViewInfo::IsShownKeepable(TcxCustomGridRecordViewInfo* 
     return false;
   // A row of its own height measures its cells before it places them.
   if (ARecordViewInfo->GetAutoHeight()) return false;
-  editors::TcxCustomEditProperties* properties = FItem->GetProperties(record);
+  editors::TcxCustomEditProperties* properties = FItem->PropertiesFor(record);
   if (!properties) properties = cxGridFallbackEditProperties();
   return properties == FProperties && CanKeepLayout();
 }
@@ -717,7 +717,7 @@ bool TcxGridTableDataCellViewInfo::IsLookKeepable(TcxCustomGridRecordViewInfo* A
     return false;
   // Wrapped text and rows of their own height follow the value's text.
   if (MultiLine || ARecordViewInfo->GetAutoHeight()) return false;
-  editors::TcxCustomEditProperties* properties = FItem->GetProperties(record);
+  editors::TcxCustomEditProperties* properties = FItem->PropertiesFor(record);
   if (!properties) properties = cxGridFallbackEditProperties();
   if (properties != FProperties || !CanKeepLayout()) return false;
   // A text editor keeps what it drew from the value in its text alone.
