@@ -348,6 +348,12 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   editors::TcxCustomEditProperties* GetProperties();
   editors::TcxCustomEditProperties* GetProperties(TcxCustomGridRecord* ARecord);
   editors::TcxCustomEditProperties* GetProperties(int ARecordIndex);
+  // The properties a record's cell is drawn with, without pointing them at
+  // this item's defaults: enough to tell whether a cell's editor is still
+  // the one for them (a handler is asked as GetProperties asks it).
+  editors::TcxCustomEditProperties* PropertiesFor(TcxCustomGridRecord* ARecord) {
+    return FOnGetProperties ? GetProperties(ARecord) : FPropertiesValue;
+  }
   // Points AProperties at this item's default values (alignment, display
   // format, max length, precision). Properties shared by several items (a
   // field type's default editor, the fallback text editor) answer through

@@ -879,6 +879,11 @@ class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
     FSelected = false;
     FSelectedCalculated = false;
   }
+  // The answer Selected gives until the next layout, asked by the caller.
+  void SetSelected(bool AValue) {
+    FSelected = AValue;
+    FSelectedCalculated = true;
+  }
 
  private:
   TcxCustomGridRecordViewInfo* FRecordViewInfo;

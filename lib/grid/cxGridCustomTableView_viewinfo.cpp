@@ -704,7 +704,7 @@ bool TcxGridTableDataCellViewInfo::IsShownKeepable(TcxCustomGridRecordViewInfo* 
     return false;
   // A row of its own height measures its cells before it places them.
   if (ARecordViewInfo->GetAutoHeight()) return false;
-  editors::TcxCustomEditProperties* properties = FItem->GetProperties(record);
+  editors::TcxCustomEditProperties* properties = FItem->PropertiesFor(record);
   if (!properties) properties = cxGridFallbackEditProperties();
   return properties == FProperties && CanKeepLayout();
 }
@@ -717,7 +717,7 @@ bool TcxGridTableDataCellViewInfo::IsLookKeepable(TcxCustomGridRecordViewInfo* A
     return false;
   // Wrapped text and rows of their own height follow the value's text.
   if (MultiLine || ARecordViewInfo->GetAutoHeight()) return false;
-  editors::TcxCustomEditProperties* properties = FItem->GetProperties(record);
+  editors::TcxCustomEditProperties* properties = FItem->PropertiesFor(record);
   if (!properties) properties = cxGridFallbackEditProperties();
   if (properties != FProperties || !CanKeepLayout()) return false;
   // A text editor keeps what it drew from the value in its text alone.
@@ -762,9 +762,13 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
         if (kind != &editors::TcxCustomTextEditViewData::classInfo() &&
             kind != &editors::TcxCustomDropDownEditViewData::classInfo())
           return;
-        data->Selected = Selected();
-        InitTextSelection(data);
-        if (static_cast<editors::TcxCustomTextEditViewData*>(data)->SelLength != 0) return;
+        // The selection was asked for this record above; neither a search
+        // nor the find text marks a part of the text (both were ruled out).
+        SetSelected(now.Selected);
+        data->Selected = now.Selected;
+        auto* textData = static_cast<editors::TcxCustomTextEditViewData*>(data);
+        textData->SelStart = 0;
+        textData->SelLength = 0;
         data->InplaceEditParams.Position = GetInplaceEditPosition();
         data->EditValueToDrawValue(GetDisplayValue(), text);
         taken = true;

@@ -15,6 +15,7 @@
 #include "lib/gridviews/cxGridBandedTableView.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/core/dxDIBHelpers.h"
 #include "lib/lookandfeel/cxStyles.h"
 #include "platform/gdi/png.h"
 #include "platform/win/paint.h"
@@ -994,6 +995,16 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
     }
   } answers;
   answers.style = makeStyle(ui::clFuchsia, ui::clWhite);
+  // A checked picture of two colours, six pixels a side.
+  lookandfeel::TcxStyle* pictured = makeStyle(ui::clWhite, ui::clNavy);
+  {
+    core::TRGBColors checks(36);
+    for (int i = 0; i < 36; ++i)
+      checks[size_t(i)] = (i / 6 + i % 6) % 2 ? gdi::RGBQUAD{0xE0, 0xC0, 0x40, 0} : gdi::RGBQUAD{0x40, 0xA0, 0xF0, 0};
+    std::unique_ptr<ui::TBitmap> picture(new ui::TBitmap(6, 6));
+    core::SetBitmapBits(picture.get(), checks, true);
+    pictured->SetBitmap(picture.get());
+  }
   auto styleHandler = [&answers](Banded& t) {
     t.view->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Answers::Style>(&answers));
   };
@@ -1016,6 +1027,9 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
     const char* name;
     BandedStep step;
     BandedStep move;
+    // What the kept grid's vertical bar must be after the step: -1 either,
+    // 0 hidden, 1 shown.
+    int vBarShown = -1;
   };
   auto top = [](Banded& t) { return t.view->Controller()->TopRecordIndex(); };
   const std::vector<Change> changes = {
@@ -1111,6 +1125,49 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
       {"the filter taken off over the odd rows", [](Banded& t) { t.view->DataController()->Filter()->Clear(); }, {}},
       {"a page down over the odd rows", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
       {"a row focused on that page", {}, [top](Banded& t) { t.view->Controller()->SetFocusedRecordIndex(top(t) + 2); }},
+      // One record left: the vertical bar goes, the rows below it are ground.
+      {"filtered to one delivery's litres", [](Banded& t) {
+         filterTo(t.view->DataController()->Filter(), t.columns[2], "137");
+       }, {}, 0},
+      {"sorted by fuel over the one row", sortBy(1, data::soAscending), {}, 0},
+      {"the filter taken off, the bar back", [](Banded& t) { t.view->DataController()->Filter()->Clear(); }, {}, 1},
+      {"sorted by fuel downwards after the filter", sortBy(1, data::soDescending), {}},
+      {"the sorts cleared", [](Banded& t) { t.view->DataController()->ClearSorting(false); }, {}},
+      // Over a picture a cell is see-through unless selected: what a kept
+      // cell answers for its new record shows.
+      {"the content given a picture, sorted by litres",
+       [pictured, sortBy](Banded& t) {
+         t.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, pictured);
+         sortBy(2, data::soAscending)(t);
+       },
+       {}},
+      {"two rows selected over the picture", {},
+       [top](Banded& t) {
+         t.view->DataController()->ClearSelection();
+         t.view->DataController()->ChangeRowSelection(top(t) + 2, true);
+         t.view->DataController()->ChangeRowSelection(top(t) + 4, true);
+       }},
+      {"sorted by station with the selection over the picture", sortBy(0, data::soDescending), {}},
+      {"a page down over the picture", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
+      {"sorted by price on that page over the picture", sortBy(3, data::soAscending), {}},
+  };
+  // Each bar: hidden, or enabled, its range, page and thumb, and where it lies.
+  auto barsOf = [](Banded& t) {
+    std::vector<std::string> lines;
+    for (lookandfeel::IcxControlScrollBar* bar : {t.view->Site()->HScrollBar(), t.view->Site()->VScrollBar()}) {
+      const TRect r = bar->GetBoundsRect();
+      // A hidden bar keeps whatever it last had: only that it is hidden shows.
+      if (!bar->GetVisible()) {
+        lines.push_back("hidden");
+        continue;
+      }
+      lines.push_back(std::to_string(bar->GetEnabled()) + " " +
+                      std::to_string(bar->GetMin()) + ".." + std::to_string(bar->GetMax()) + " page " +
+                      std::to_string(bar->GetPageSize()) + " at " + std::to_string(bar->GetPosition()) + " in " +
+                      std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                      std::to_string(r.bottom));
+    }
+    return lines;
   };
   // The texts of the rows on screen and what a press at each cell's middle
   // hits, one line a cell.
@@ -1185,6 +1242,10 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
     const gdi::ImageBGRA made = shotOf(fresh.get());
     expectSamePicture(shown, made, "kept-banded-data", steps.size() + 1);
     EXPECT_EQ(cellsOf(b), cellsOf(f));
+    EXPECT_EQ(barsOf(b), barsOf(f));
+    if (c.vBarShown >= 0) {
+      EXPECT_EQ(b.view->Site()->VScrollBar()->GetVisible(), c.vBarShown == 1);
+    }
     fresh.reset();
     Process();
   }

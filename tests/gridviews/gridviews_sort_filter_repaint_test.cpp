@@ -3,10 +3,12 @@
 // cells whose sort or filter marks changed and what lies around the header;
 // the band captions and the other header cells stay as painted. After each
 // step of a table (header clicks up, down and back, sorts scrolled down and
-// sideways, a filter set and cleared with its box coming and going, a header
-// pressed and let go outside, a sort with no focused row, a grouped view)
-// the grid as its own repaints left it must show and answer what the same
-// grid shows and answers laid out and painted anew.
+// sideways, a filter set and cleared with its box coming and going, a filter
+// down to three rows that hides the vertical bar, a header pressed and let go
+// outside, a sort with no focused row, a grouped view, sorts under a style
+// handler, with an editor open and cleared by a Ctrl+click) the grid as its
+// own repaints left it must show and answer what the same grid shows and
+// answers laid out and painted anew, its scroll bars included.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -210,6 +212,29 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
     // one layout for the data alone, the header where it stood, neither
     // filter box nor find panel shown. Other steps may repaint the window.
     bool bandsKept;
+    // What the step must leave of the vertical bar, whatever a fresh layout
+    // says: -1 nothing, 0 hidden, 1 shown.
+    int vBarShown = -1;
+  };
+  struct Marker {
+    int every = 3;
+    lookandfeel::TcxStyle* style = nullptr;
+    void Get(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
+             lookandfeel::TcxStyle*& AStyle) {
+      if (ARecord && ARecord->RecordIndex() % every == 0) AStyle = style;
+    }
+  } marker;
+  std::unique_ptr<lookandfeel::TcxStyle> marked(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  marked->SetColor(ui::clYellow);
+  marked->SetTextColor(ui::clMaroon);
+  marker.style = marked.get();
+  auto filterIds = [&](int ABelow) {
+    data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
+    filter->BeginUpdate();
+    filter->Root()->Clear();
+    filter->AddItem(nullptr, id, data::TcxFilterOperatorKind::foLess, rtl::Variant(ABelow), rtl::IntToStr(ABelow));
+    filter->SetActive(true);
+    filter->EndUpdate();
   };
   const std::function<void()> none = [] {};
   const Case cases[] = {
@@ -265,6 +290,55 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
        },
        [&] { click(litros); }, false},
       {"litres sorted down among the handled plates", none, [&] { click(litros); }, true},
+      {"the handler taken off, then the id sorted",
+       [&] { placa->SetOnGetDisplayText({}); }, [&] { click(id); }, false},
+      // The rows shrink to three: the vertical bar goes and the rows below
+      // the third are the ground's again.
+      {"the ids below four filtered: three rows, the vertical bar goes", none, [&] { filterIds(4); }, false, 0},
+      {"litres sorted among the three rows", none, [&] { click(litros); }, true, 0},
+      {"the ids below forty filtered: the bar back with a short range", none, [&] { filterIds(40); }, false, 1},
+      {"a page down, then the station sorted among the forty", [&] { key(win::VK_NEXT); }, [&] { click(nome); },
+       true, 1},
+      {"the filter cleared: the bar's whole range back", none, [&] { view->DataController()->Filter()->Clear(); },
+       false, 1},
+      // Handlers answer anew at every layout: the rows they mark move with
+      // their records.
+      {"every third record marked by a style handler, then litres sorted",
+       [&] { view->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Marker::Get>(&marker)); },
+       [&] { click(litros); }, false},
+      {"the handler marking every fourth record, then the station sorted", [&] { marker.every = 4; },
+       [&] { click(nome); }, true},
+      {"the handler taken off, then litres sorted down",
+       [&] { view->Styles()->SetOnGetContentStyle({}); }, [&] { click(litros); }, false},
+      // The editor goes with the sort and the cell shows its value again.
+      {"an editor opened on the focused row, then the plate sorted",
+       [&] {
+         view->Controller()->SetFocusedItem(placa);
+         view->Controller()->EditingController()->ShowEdit(placa);
+         EXPECT_TRUE(view->Controller()->IsEditing());
+       },
+       [&] { click(placa); }, false},
+      {"the plate sorted down, then the sorts taken back by a Ctrl+click", [&] { click(placa); },
+       [&] { click(placa, true); }, false},
+      {"a row focused two down after the Ctrl+click", none, [&] { key(win::VK_DOWN); key(win::VK_DOWN); }, true},
+  };
+  // What the view's bars show: hidden, or enabled, range, page, thumb and place.
+  auto bars = [&] {
+    std::vector<std::string> lines;
+    for (lookandfeel::IcxControlScrollBar* bar : {view->Site()->HScrollBar(), view->Site()->VScrollBar()}) {
+      const ui::TRect r = bar->GetBoundsRect();
+      // A hidden bar keeps whatever it last had: only that it is hidden shows.
+      if (!bar->GetVisible()) {
+        lines.push_back("hidden");
+        continue;
+      }
+      lines.push_back(std::to_string(bar->GetEnabled()) + " " +
+                      std::to_string(bar->GetMin()) + ".." + std::to_string(bar->GetMax()) + " page " +
+                      std::to_string(bar->GetPageSize()) + " at " + std::to_string(bar->GetPosition()) + " in " +
+                      std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                      std::to_string(r.bottom));
+    }
+    return lines;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,6 +350,10 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
     c.act();
     const gdi::ImageBGRA kept = shown();
     const std::vector<std::string> keptHits = hits();
+    const std::vector<std::string> keptBars = bars();
+    if (c.vBarShown >= 0) {
+      EXPECT_EQ(view->Site()->VScrollBar()->GetVisible(), c.vBarShown == 1);
+    }
     if (c.bandsKept) {
       // Something was repainted, the first band's caption was not.
       EXPECT_FALSE(log.regions.empty());
@@ -283,6 +361,7 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
     }
     const gdi::ImageBGRA made = afresh();
     EXPECT_EQ(hits(), keptHits);
+    EXPECT_EQ(bars(), keptBars);
     if (placa->OnGetDisplayText()) {
       auto* rows = info()->RecordsViewInfo();
       for (int i = 0; i < rows->VisibleCount(); ++i) {
