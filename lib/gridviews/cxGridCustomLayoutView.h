@@ -129,6 +129,8 @@ class TcxGridCustomLayoutViewInfoCache : public grid::TcxCustomGridTableViewInfo
 
  protected:
   grid::TcxCustomGridViewInfoCacheItem* CreateItem(int AIndex) override;
+  // A card's item holds only its height.
+  bool ListsAssignedItems() const override { return true; }
 };
 
 class TcxGridCustomLayoutRecordViewInfo : public grid::TcxCustomGridRecordViewInfo {
