@@ -367,6 +367,11 @@ void TcxGridCustomLayoutRecordsViewInfo::Calculate() {
   FCalculator->Calculate(ContentBounds());
 }
 
+void TcxGridCustomLayoutRecordsViewInfo::AfterCalculate() {
+  grid::TcxCustomGridRecordsViewInfo::AfterCalculate();
+  ForgetHitTest();
+}
+
 TRect TcxGridCustomLayoutRecordsViewInfo::CalculateContentBounds() {
   TRect r = grid::TcxCustomGridRecordsViewInfo::CalculateContentBounds();
   if (FCalculator) FCalculator->AdjustContentBounds(r);

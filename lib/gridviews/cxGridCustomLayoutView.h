@@ -261,6 +261,8 @@ class TcxGridCustomLayoutRecordsViewInfo : public grid::TcxCustomGridRecordsView
   // The walk over the cards for what lies under P.
   virtual grid::TcxCustomGridHitTest* FindHitTest(const TPoint& P);
   void Calculate() override;
+  // What a hit test found while the cards were being laid out is not kept.
+  void AfterCalculate() override;
   TRect CalculateContentBounds() override;
   virtual int CalculateMaxRecordHeight();
   virtual int CalculateRecordHeight() { return 0; }
