@@ -137,6 +137,7 @@ class TcxCustomGridTableViewInfoCacheItem : public TcxCustomGridViewInfoCacheIte
   void SetHeight(int AValue) {
     FHeight = AValue;
     FIsHeightAssigned = true;
+    ValuesAssigned();
   }
   bool IsHeightAssigned() const { return FIsHeightAssigned; }
   TcxCustomGridRecord* GridRecord() const;

@@ -1455,9 +1455,15 @@ class TcxCustomGridViewInfoCacheItem : public TObject {
   int Index() const { return FIndex; }
   TcxCustomGridViewInfoCache* Owner() const { return FOwner; }
 
+ protected:
+  // A value was assigned: a cache that lists its assigned items lists this one.
+  void ValuesAssigned();
+
  private:
+  friend class TcxCustomGridViewInfoCache;
   int FIndex;
   TcxCustomGridViewInfoCache* FOwner;
+  bool FListedAssigned = false;
 };
 
 // One slot per record, items made on first use. The made ones are listed
@@ -1475,15 +1481,24 @@ class TcxCustomGridViewInfoCache : public TcxGridViewHandler {
   // The item when it was made; none is made.
   TcxCustomGridViewInfoCacheItem* FindItem(int AIndex) const;
   int MadeCount() const { return static_cast<int>(FMadeItems.size()); }
+  // The items holding a value assigned since the values were last
+  // unassigned, in a cache that lists them (0 in one that does not).
+  int AssignedCount() const { return static_cast<int>(FAssignedItems.size()); }
   virtual void UnassignValues(bool AKeepMaster);
 
  protected:
   virtual TcxCustomGridViewInfoCacheItem* CreateItem(int AIndex) = 0;
+  // Whether every value its items hold is assigned through ValuesAssigned:
+  // unassigning then visits only the items listed since the last time, not
+  // every item made (a view scrolled far has made one for each record seen).
+  virtual bool ListsAssignedItems() const { return false; }
 
  private:
+  friend class TcxCustomGridViewInfoCacheItem;
   void FreeItems();
   std::vector<TcxCustomGridViewInfoCacheItem*> FItems;  // owned through FMadeItems
   std::vector<std::unique_ptr<TcxCustomGridViewInfoCacheItem>> FMadeItems;
+  std::vector<TcxCustomGridViewInfoCacheItem*> FAssignedItems;
   bool FUnassigningValues = false;
 };
 

@@ -289,7 +289,14 @@ void TcxGridDesignSelectorViewInfo::GetViewParams(core::TcxViewParams& AParams) 
 
 TcxCustomGridViewInfoCache::~TcxCustomGridViewInfoCache() { FreeItems(); }
 
+void TcxCustomGridViewInfoCacheItem::ValuesAssigned() {
+  if (FListedAssigned || !FOwner->ListsAssignedItems()) return;
+  FListedAssigned = true;
+  FOwner->FAssignedItems.push_back(this);
+}
+
 void TcxCustomGridViewInfoCache::FreeItems() {
+  FAssignedItems.clear();
   for (const auto& item : FMadeItems) FItems[static_cast<size_t>(item->Index())] = nullptr;
   FMadeItems.clear();
 }
@@ -318,7 +325,18 @@ void TcxCustomGridViewInfoCache::UnassignValues(bool AKeepMaster) {
   FUnassigningValues = true;
   TryFinally(
       [&] {
-        for (const auto& item : FMadeItems) item->UnassignValues(AKeepMaster);
+        if (ListsAssignedItems()) {
+          // An item assigned again while the others are unassigned lists
+          // itself anew.
+          std::vector<TcxCustomGridViewInfoCacheItem*> assigned;
+          assigned.swap(FAssignedItems);
+          for (TcxCustomGridViewInfoCacheItem* item : assigned) {
+            item->FListedAssigned = false;
+            item->UnassignValues(AKeepMaster);
+          }
+        } else {
+          for (const auto& item : FMadeItems) item->UnassignValues(AKeepMaster);
+        }
         if (AKeepMaster) return;
         TcxCustomGridView* detail = GridView();
         for (TcxCustomGridView* master = detail->MasterGridView(); master;

@@ -308,7 +308,48 @@ TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass TcxGridCustomLayoutRecord
   return &customLayoutMakeCalculator<TcxGridCustomLayoutViewInfoHorizontalCalculator>;
 }
 
+TcxGridCustomLayoutRecordsViewInfo::KeptHitTest TcxGridCustomLayoutRecordsViewInfo::HitTestState(const TPoint& P) const {
+  KeptHitTest state;
+  state.Pos = P;
+  grid::TcxCustomGridTableController* controller = Controller();
+  state.Focused = controller->FocusedRecord();
+  state.Top = controller->TopRecordIndex();
+  state.FilterPopup = controller->HasFilterPopup() && controller->FilterPopup()->IsVisible();
+  return state;
+}
+
+bool TcxGridCustomLayoutRecordsViewInfo::KeepsHitTestFor(const KeptHitTest& AState) const {
+  if (!FHitKept || FHit.Pos.x != AState.Pos.x || FHit.Pos.y != AState.Pos.y || FHit.Focused != AState.Focused ||
+      FHit.Top != AState.Top || FHit.FilterPopup != AState.FilterPopup)
+    return false;
+  if (!FHit.Hit) return true;
+  // Refilled since by another query (or its cell gone, which unlinks it):
+  // the shared object no longer says what was found.
+  return FHit.Hit->ClassType() == FHit.Class && FHit.Hit->Pos.x == AState.Pos.x &&
+         FHit.Hit->Pos.y == AState.Pos.y && FHit.Hit->ViewInfo() == FHit.ViewInfo;
+}
+
+grid::TcxCustomGridHitTest* TcxGridCustomLayoutRecordsViewInfo::GetHitTest(const TPoint& P) {
+  KeptHitTest state = HitTestState(P);
+  if (KeepsHitTestFor(state)) return FHit.Hit;
+  ++FHitTestWalks;
+  FHitKept = false;
+  grid::TcxCustomGridHitTest* hit = FindHitTest(P);
+  // A handler run by the walk may have laid the cards out again.
+  state.Hit = hit;
+  state.Class = hit ? hit->ClassType() : nullptr;
+  state.ViewInfo = hit ? hit->ViewInfo() : nullptr;
+  FHit = state;
+  FHitKept = true;
+  return hit;
+}
+
+grid::TcxCustomGridHitTest* TcxGridCustomLayoutRecordsViewInfo::FindHitTest(const TPoint& P) {
+  return grid::TcxCustomGridRecordsViewInfo::GetHitTest(P);
+}
+
 void TcxGridCustomLayoutRecordsViewInfo::Calculate() {
+  ForgetHitTest();
   if (!FBands) FBands.reset(CreateBands());
   std::unique_ptr<TcxGridCustomLayoutRecordsViewInfoBasedCalculator> calculator(GetCalculatorClass()(this));
   FCalculator = calculator.get();
@@ -324,6 +365,11 @@ void TcxGridCustomLayoutRecordsViewInfo::Calculate() {
   FRecordHeight = CalculateRecordHeight();
   FMaxRecordHeight = CalculateMaxRecordHeight();
   FCalculator->Calculate(ContentBounds());
+}
+
+void TcxGridCustomLayoutRecordsViewInfo::AfterCalculate() {
+  grid::TcxCustomGridRecordsViewInfo::AfterCalculate();
+  ForgetHitTest();
 }
 
 TRect TcxGridCustomLayoutRecordsViewInfo::CalculateContentBounds() {

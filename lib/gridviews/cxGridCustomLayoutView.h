@@ -129,6 +129,8 @@ class TcxGridCustomLayoutViewInfoCache : public grid::TcxCustomGridTableViewInfo
 
  protected:
   grid::TcxCustomGridViewInfoCacheItem* CreateItem(int AIndex) override;
+  // A card's item holds only its height.
+  bool ListsAssignedItems() const override { return true; }
 };
 
 class TcxGridCustomLayoutRecordViewInfo : public grid::TcxCustomGridRecordViewInfo {
@@ -245,9 +247,22 @@ class TcxGridCustomLayoutRecordsViewInfo : public grid::TcxCustomGridRecordsView
   bool IsVertical();
   int GetPixelScrollContentSize() override;
   bool CanOffset(int ARecordCountDelta) override { return false; }
+  // What lies under P among the cards. A mouse move asks for its point more
+  // than once (its handler, the helper's, the cursor): the answer found is
+  // kept for that point until the cards are laid out or moved, or the
+  // focused record, the top record or the filter popup changes.
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) final;
+  // The cards' places changed: the kept answer is found anew.
+  void ForgetHitTest() { FHitKept = false; }
+  // The walks over the cards hit tests have made.
+  int HitTestWalkCount() const { return FHitTestWalks; }
 
  protected:
+  // The walk over the cards for what lies under P.
+  virtual grid::TcxCustomGridHitTest* FindHitTest(const TPoint& P);
   void Calculate() override;
+  // What a hit test found while the cards were being laid out is not kept.
+  void AfterCalculate() override;
   TRect CalculateContentBounds() override;
   virtual int CalculateMaxRecordHeight();
   virtual int CalculateRecordHeight() { return 0; }
@@ -273,6 +288,23 @@ class TcxGridCustomLayoutRecordsViewInfo : public grid::TcxCustomGridRecordsView
   int FRecordSpaceHorz = 0;
   int FRecordSpaceVert = 0;
   int FRecordWidth = 0;
+  // The last answer and what it was found for. The hit test object is the
+  // shared one of its class, which any later query of that class refills:
+  // it is handed out again only while it still holds this answer.
+  struct KeptHitTest {
+    TPoint Pos{};
+    grid::TcxCustomGridHitTest* Hit = nullptr;
+    const rtl::ClassInfo* Class = nullptr;
+    grid::TcxCustomGridCellViewInfo* ViewInfo = nullptr;
+    grid::TcxCustomGridRecord* Focused = nullptr;
+    int Top = 0;
+    bool FilterPopup = false;
+  };
+  bool KeepsHitTestFor(const KeptHitTest& AState) const;
+  KeptHitTest HitTestState(const TPoint& P) const;
+  bool FHitKept = false;
+  KeptHitTest FHit;
+  int FHitTestWalks = 0;
 };
 
 // ---- view info, separators, painter --------------------------------------------------------------------

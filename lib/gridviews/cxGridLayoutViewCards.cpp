@@ -376,6 +376,7 @@ TRect TcxGridLayoutViewRecordViewInfo::GetLayoutAreaBounds() {
 }
 
 void TcxGridLayoutViewRecordViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  LayoutRecordsViewInfo()->ForgetHitTest();
   CalculateLayout();
   TcxGridCustomLayoutRecordViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   const TRect area = GetLayoutAreaBounds();

@@ -396,6 +396,7 @@ void TcxGridLayoutViewCarouselModeRecordViewInfo::MoveTo(const TPoint& APosition
   const int dx = APosition.x - Bounds.left, dy = APosition.y - Bounds.top;
   SetCalculationPosition(APosition);
   if (dx == 0 && dy == 0) return;
+  LayoutRecordsViewInfo()->ForgetHitTest();
   // The card's own rectangles and its layout, which stands at an offset of its own.
   Offset(dx, dy);
   TcxGridLayoutContainerCloneViewInfo* layout = LayoutViewInfo();
@@ -621,7 +622,7 @@ TRect TcxGridLayoutViewCarouselModeRecordsViewInfo::CardsArea(int ALiveRecordInd
   return result;
 }
 
-grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::GetHitTest(const TPoint& P) {
+grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::FindHitTest(const TPoint& P) {
   std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> cards = SortedCards();
   for (auto it = cards.rbegin(); it != cards.rend(); ++it)
     if (grid::TcxCustomGridHitTest* hit = (*it)->GetHitTest(P)) return hit;

@@ -160,6 +160,7 @@ class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewReco
   double Angle() const { return FAngle; }
   const TRect& CalculatedBounds() const { return FCalculatedBounds; }
   void SetCarouselPlace(double AAngle, int AAlpha, const TRect& ABounds) {
+    LayoutRecordsViewInfo()->ForgetHitTest();
     FAngle = AAngle;
     FAlpha = AAlpha;
     FCalculatedBounds = ABounds;
@@ -214,7 +215,6 @@ class TcxGridLayoutViewCarouselModeRecordsViewInfo : public TcxGridLayoutViewRec
   // cards were placed.
   TRect CardsArea(int ALiveRecordIndex);
   void SetRestingTopRecordIndex(int AValue) { FRestingTopRecordIndex = AValue; }
-  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   // A whole calculation: the cards are made and laid out anew.
   void MainCalculate() override;
   // A step of the turning ring that shows the same records: each card moves
@@ -232,6 +232,8 @@ class TcxGridLayoutViewCarouselModeRecordsViewInfo : public TcxGridLayoutViewRec
  protected:
   TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass GetCalculatorClass() override;
   grid::TcxGridRecordViewInfoClass GetItemViewInfoClass() override;
+  // The nearest card first.
+  grid::TcxCustomGridHitTest* FindHitTest(const TPoint& P) override;
 
  private:
   int FRestingTopRecordIndex = -1;

@@ -985,5 +985,72 @@ TEST_F(LayoutCardsTest, TemplateLookFollowsTheViewAndItsStyles) {
   EXPECT_EQ(look->GroupOptions()->Color(), ui::clDefault);
 }
 
+// Each record seen keeps a cache item with its card's height. A resize
+// forgets the heights measured since the last one, visiting those cards only
+// (not one item per record ever seen), and a change of size that changes the
+// cards' height shows on the cards of every page seen before it.
+TEST_F(LayoutCardsTest, ResizesForgetTheCardHeightsMeasuredSinceTheLast) {
+  cards->DataController()->SetRecordCount(2000);
+  Process();
+  grid::TcxCustomGridViewInfoCache* cache = cards->ViewInfoCache();
+  ASSERT_NE(cache, nullptr);
+  auto assignedItems = [&] {
+    std::vector<int> result;
+    for (int r = 0; r < cache->Count(); ++r)
+      if (auto* item = dynamic_cast<grid::TcxCustomGridTableViewInfoCacheItem*>(cache->FindItem(r)))
+        if (item->IsHeightAssigned()) result.push_back(r);
+    return result;
+  };
+  auto shownRecords = [&] {
+    std::vector<int> result;
+    for (int i = 0; i < records()->PartVisibleCount(); ++i) result.push_back(card(i)->GridRecord()->Index());
+    std::sort(result.begin(), result.end());
+    return result;
+  };
+  for (int top = 0; top < 2000; top += 100) {
+    cards->Controller()->SetTopRecordIndex(top);
+    relayout();
+  }
+  const int shown = records()->PartVisibleCount();
+  ASSERT_GT(shown, 2);
+  ASSERT_LT(shown, 50);
+  EXPECT_GE(cache->MadeCount(), 20 * shown);
+  EXPECT_EQ(cache->AssignedCount(), static_cast<int>(assignedItems().size()));
+  const int before = height(0);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool taller;
+  };
+  const Step steps[] = {
+      {"narrower grid", [&] { grid->SetBounds(0, 0, 500, 440); }, false},
+      {"wider grid", [&] { grid->SetBounds(0, 0, 700, 440); }, false},
+      {"larger font", [&] { grid->Font()->SetHeight(grid->Font()->Height() - 6); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    Process();
+    relayout();
+    // What is still measured is what this layout measured: the cards shown
+    // and the one after the last, measured to find that it does not fit.
+    const std::vector<int> assigned = assignedItems();
+    const std::vector<int> on = shownRecords();
+    ASSERT_FALSE(assigned.empty());
+    EXPECT_GE(assigned.front(), on.front());
+    EXPECT_LE(assigned.back(), on.back() + 1);
+    EXPECT_GE(assigned.size(), on.size());
+    EXPECT_EQ(cache->AssignedCount(), static_cast<int>(assigned.size()));
+    // Back on a page seen before, its cards are as tall as those of a page never seen.
+    cards->Controller()->SetTopRecordIndex(1050);
+    relayout();
+    const int unseen = height(0);
+    cards->Controller()->SetTopRecordIndex(1000);
+    relayout();
+    EXPECT_EQ(height(0), unseen);
+    if (step.taller) { EXPECT_GT(height(0), before); }
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test

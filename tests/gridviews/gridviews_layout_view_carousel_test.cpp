@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "lib/grid/cxGridCommon.h"
@@ -1026,6 +1027,96 @@ TEST_F(LayoutViewCarouselTest, ChangesMidTurnShowAsAWholeLayoutShowsThem) {
 // colour. The cards keep their pictures only for records on the ring, and a
 // plain resize lays the same cards out again and draws them without reading
 // their texts again.
+// A mouse move over the ring walks the cards once, however many times its
+// handlers ask what lies under it; the answer kept follows every change made
+// with the mouse standing still, as a walk made anew finds it, and the
+// pictures stay those of a whole fresh paint.
+TEST_F(LayoutViewCarouselTest, AMouseMoveOverTheRingWalksTheCardsOnce) {
+  cards->Controller()->SetTopRecordIndex(8);
+  runToRest();
+  std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> ring = ringCards();
+  ASSERT_EQ(ring.size(), 15u);
+  auto* records = cards->LayoutViewInfo()->LayoutRecordsViewInfo();
+  struct Found {
+    int code = -1;
+    grid::TcxCustomGridRecord* record = nullptr;
+    grid::TcxCustomGridTableItem* item = nullptr;
+    bool operator==(const Found&) const = default;
+  };
+  auto found = [&](const ui::TPoint& P) {
+    Found result;
+    grid::TcxCustomGridHitTest* hit = cards->LayoutViewInfo()->GetHitTest(P);
+    if (!hit) return result;
+    result.code = hit->HitTestCode();
+    if (auto* onRecord = dynamic_cast<grid::TcxGridRecordHitTest*>(hit)) result.record = onRecord->GridRecord();
+    if (auto* onCell = dynamic_cast<grid::TcxGridRecordCellHitTest*>(hit)) result.item = onCell->Item;
+    return result;
+  };
+  // What a walk made anew finds at P.
+  auto walked = [&](const ui::TPoint& P) {
+    cards->LayoutViewInfo()->LayoutRecordsViewInfo()->ForgetHitTest();
+    return found(P);
+  };
+  // Points over each card on the ring, the front card's values among them.
+  std::vector<ui::TPoint> points;
+  for (gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* c : ring) {
+    const ui::TRect r = c->CalculatedBounds();
+    points.push_back(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (c->IsFrontAtRest())
+      for (const gridviews::TcxGridLayoutViewCardText& t : c->CardTexts())
+        points.push_back(ui::TPoint{(t.ValueBounds.left + t.ValueBounds.right) / 2,
+                                    (t.ValueBounds.top + t.ValueBounds.bottom) / 2});
+  }
+  int items = 0;
+  for (const ui::TPoint& p : points) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    const ui::TPoint screen = cards->Site()->ClientToScreen(p);
+    const int before = records->HitTestWalkCount();
+    win::headless::MouseMove(screen.x, screen.y);
+    Process();
+    EXPECT_EQ(records->HitTestWalkCount() - before, 1);
+    const Found kept = found(p);
+    EXPECT_EQ(records->HitTestWalkCount() - before, 1);
+    EXPECT_EQ(kept, walked(p));
+    EXPECT_NE(kept.record, nullptr);
+    items += kept.item != nullptr;
+  }
+  EXPECT_GE(items, 2);
+  EXPECT_EQ(differing(shot(), fresh()), 0);
+  // Changes with the mouse standing still over the front card's first value.
+  const ui::TPoint still = points.back();
+  const ui::TPoint screen = cards->Site()->ClientToScreen(still);
+  win::headless::MouseMove(screen.x, screen.y);
+  Process();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"another record focused", [&] { cards->Controller()->SetFocusedRecordIndex(top() + 1); }},
+      {"the front record focused", [&] { cards->Controller()->SetFocusedRecordIndex(top()); }},
+      {"mid-turn", [&] {
+         cards->Controller()->SetTopRecordIndex(top() + 1);
+         Advance(120);
+       }},
+      {"the turn at rest", [&] { runToRest(); }},
+      {"a narrower grid", [&] { grid->SetBounds(0, 0, 520, 440); }},
+      {"the ring turned back", [&] {
+         cards->Controller()->SetTopRecordIndex(top() - 1);
+         runToRest();
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    found(still);
+    change.make();
+    Process();
+    const Found kept = found(still);
+    EXPECT_EQ(kept, walked(still));
+    EXPECT_EQ(differing(shot(), fresh()), 0);
+  }
+}
+
 TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
   ui::TWinControl* form = grid->Parent();
   ASSERT_NE(form, nullptr);
