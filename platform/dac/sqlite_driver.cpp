@@ -538,16 +538,12 @@ void readView(sqlite3_stmt* stmt, int c, RawView& v) {
 }
 
 void readRaw(sqlite3_stmt* stmt, int c, RawValue& v) {
-  v.kind = sqlite3_column_type(stmt, c);
-  if (v.kind == SQLITE_INTEGER) v.i = sqlite3_column_int64(stmt, c);
-  else if (v.kind == SQLITE_FLOAT) v.f = sqlite3_column_double(stmt, c);
-  else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
-    const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
-                                          : sqlite3_column_blob(stmt, c);
-    int n = sqlite3_column_bytes(stmt, c);
-    if (p) v.bytes.assign(static_cast<const char*>(p), static_cast<std::size_t>(n));
-    else v.bytes.clear();
-  }
+  RawView view;
+  readView(stmt, c, view);
+  v.kind = view.kind;
+  v.i = view.i;
+  v.f = view.f;
+  v.bytes.assign(view.bytes);
 }
 
 // Binds one value at parameter number `i`. Text and blobs are bound in

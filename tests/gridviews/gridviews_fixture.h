@@ -180,4 +180,23 @@ inline int differingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
   return count;
 }
 
+// What a person can tell of a view's two scroll bars, one line each: hidden,
+// or enabled, range, page, position and place. A hidden bar keeps whatever it
+// last had: only that it is hidden shows.
+inline std::vector<std::string> scrollBarLines(grid::TcxGridSite* ASite) {
+  std::vector<std::string> lines;
+  for (lookandfeel::IcxControlScrollBar* bar : {ASite->HScrollBar(), ASite->VScrollBar()}) {
+    if (!bar->GetVisible()) {
+      lines.push_back("hidden");
+      continue;
+    }
+    const ui::TRect r = bar->GetBoundsRect();
+    lines.push_back(std::to_string(bar->GetEnabled()) + " " + std::to_string(bar->GetMin()) + ".." +
+                    std::to_string(bar->GetMax()) + " page " + std::to_string(bar->GetPageSize()) + " at " +
+                    std::to_string(bar->GetPosition()) + " in " + std::to_string(r.left) + "," +
+                    std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
+  }
+  return lines;
+}
+
 }  // namespace gridviews_test

@@ -1152,23 +1152,7 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
       {"sorted by price on that page over the picture", sortBy(3, data::soAscending), {}},
   };
   // Each bar: hidden, or enabled, its range, page and thumb, and where it lies.
-  auto barsOf = [](Banded& t) {
-    std::vector<std::string> lines;
-    for (lookandfeel::IcxControlScrollBar* bar : {t.view->Site()->HScrollBar(), t.view->Site()->VScrollBar()}) {
-      const TRect r = bar->GetBoundsRect();
-      // A hidden bar keeps whatever it last had: only that it is hidden shows.
-      if (!bar->GetVisible()) {
-        lines.push_back("hidden");
-        continue;
-      }
-      lines.push_back(std::to_string(bar->GetEnabled()) + " " +
-                      std::to_string(bar->GetMin()) + ".." + std::to_string(bar->GetMax()) + " page " +
-                      std::to_string(bar->GetPageSize()) + " at " + std::to_string(bar->GetPosition()) + " in " +
-                      std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                      std::to_string(r.bottom));
-    }
-    return lines;
-  };
+  auto barsOf = [](Banded& t) { return scrollBarLines(t.view->Site()); };
   // The texts of the rows on screen and what a press at each cell's middle
   // hits, one line a cell.
   auto cellsOf = [](Banded& t) {

@@ -323,23 +323,7 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
       {"a row focused two down after the Ctrl+click", none, [&] { key(win::VK_DOWN); key(win::VK_DOWN); }, true},
   };
   // What the view's bars show: hidden, or enabled, range, page, thumb and place.
-  auto bars = [&] {
-    std::vector<std::string> lines;
-    for (lookandfeel::IcxControlScrollBar* bar : {view->Site()->HScrollBar(), view->Site()->VScrollBar()}) {
-      const ui::TRect r = bar->GetBoundsRect();
-      // A hidden bar keeps whatever it last had: only that it is hidden shows.
-      if (!bar->GetVisible()) {
-        lines.push_back("hidden");
-        continue;
-      }
-      lines.push_back(std::to_string(bar->GetEnabled()) + " " +
-                      std::to_string(bar->GetMin()) + ".." + std::to_string(bar->GetMax()) + " page " +
-                      std::to_string(bar->GetPageSize()) + " at " + std::to_string(bar->GetPosition()) + " in " +
-                      std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                      std::to_string(r.bottom));
-    }
-    return lines;
-  };
+  auto bars = [&] { return gridviews_test::scrollBarLines(view->Site()); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ++index;
