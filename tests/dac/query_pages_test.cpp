@@ -15,6 +15,7 @@
 #include "platform/db/db.h"
 #include "platform/rtl/clock.h"
 #include "tests/dac/driver_fixture.h"
+#include "tests/support/sqlite_statement_log.h"
 
 namespace {
 
@@ -785,38 +786,7 @@ TEST_P(QueryPagesTest, ACountAfterItLetGoOfItsSnapshotLeavesItsStatementLetGo) {
   }
 }
 
-// Every statement the embedded engine begins to run on a connection opened
-// while one of these lives, as its text.
-class StatementLog {
- public:
-  StatementLog() {
-    current = this;
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
-  }
-  ~StatementLog() {
-    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
-    current = nullptr;
-  }
-  StatementLog(const StatementLog&) = delete;
-  StatementLog& operator=(const StatementLog&) = delete;
-  // How many of the statements since the last call begin with `prefix`.
-  int Take(std::string_view prefix) {
-    const std::vector<std::string> texts = std::exchange(texts_, {});
-    return static_cast<int>(
-        std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.starts_with(prefix); }));
-  }
-
- private:
-  static int install(sqlite3* db, const char**, const void*) {
-    return sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &trace, nullptr);
-  }
-  static int trace(unsigned, void*, void*, void* text) {
-    if (current) current->texts_.emplace_back(static_cast<const char*>(text));
-    return 0;
-  }
-  static inline StatementLog* current = nullptr;
-  std::vector<std::string> texts_;
-};
+using test_support::StatementLog;
 
 // Counted by each reader the connection keeps, an order read again and let
 // go of its snapshot (the connection ran something else) answers the count

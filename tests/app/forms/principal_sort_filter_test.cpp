@@ -23,6 +23,7 @@
 #include "platform/rtl/threads.h"
 #include "tests/app/forms/principal_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/sqlite_statement_log.h"
 
 namespace forms_test {
 namespace {
@@ -648,32 +649,7 @@ TEST_P(PrincipalSortFilter, SortsAndFiltersLayOutOnceAndPaintOnlyTheGridOnce) {
 
 INSTANTIATE_FOR_DRIVERS(PrincipalSortFilter);
 
-// Every statement the embedded engine runs on any connection opened while
-// one of these lives, as its text.
-class StatementLog {
- public:
-  StatementLog() {
-    current = this;
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
-  }
-  ~StatementLog() {
-    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
-    current = nullptr;
-  }
-  // The statements since the last call.
-  std::vector<std::string> Take() { return std::exchange(texts_, {}); }
-
- private:
-  static int install(sqlite3* db, const char**, const void*) {
-    return sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &trace, nullptr);
-  }
-  static int trace(unsigned, void*, void*, void* text) {
-    if (current) current->texts_.emplace_back(static_cast<const char*>(text));
-    return 0;
-  }
-  static inline StatementLog* current = nullptr;
-  std::vector<std::string> texts_;
-};
+using test_support::StatementLog;
 
 using PrincipalSourceStatements = PrincipalSortFilter;
 
