@@ -334,8 +334,11 @@ grid::TcxCustomGridHitTest* TcxGridCustomLayoutRecordsViewInfo::GetHitTest(const
   if (KeepsHitTestFor(state)) return FHit.Hit;
   ++FHitTestWalks;
   FHitKept = false;
+  const int forgets = FHitForgets;
   grid::TcxCustomGridHitTest* hit = FindHitTest(P);
-  // A handler run by the walk may have laid the cards out again.
+  // A handler run by the walk may have laid the cards out again: what it
+  // found is answered once and not kept.
+  if (FHitForgets != forgets) return hit;
   state.Hit = hit;
   state.Class = hit ? hit->ClassType() : nullptr;
   state.ViewInfo = hit ? hit->ViewInfo() : nullptr;

@@ -253,7 +253,10 @@ class TcxGridCustomLayoutRecordsViewInfo : public grid::TcxCustomGridRecordsView
   // focused record, the top record or the filter popup changes.
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) final;
   // The cards' places changed: the kept answer is found anew.
-  void ForgetHitTest() { FHitKept = false; }
+  void ForgetHitTest() {
+    FHitKept = false;
+    ++FHitForgets;
+  }
   // The walks over the cards hit tests have made.
   int HitTestWalkCount() const { return FHitTestWalks; }
 
@@ -305,6 +308,7 @@ class TcxGridCustomLayoutRecordsViewInfo : public grid::TcxCustomGridRecordsView
   bool FHitKept = false;
   KeptHitTest FHit;
   int FHitTestWalks = 0;
+  int FHitForgets = 0;  // counts the kept answers forgotten, to see one forgotten during a walk
 };
 
 // ---- view info, separators, painter --------------------------------------------------------------------
