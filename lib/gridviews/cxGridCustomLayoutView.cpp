@@ -314,7 +314,11 @@ TcxGridCustomLayoutRecordsViewInfo::KeptHitTest TcxGridCustomLayoutRecordsViewIn
   grid::TcxCustomGridTableController* controller = Controller();
   state.Focused = controller->FocusedRecord();
   state.Top = controller->TopRecordIndex();
-  state.FilterPopup = controller->HasFilterPopup() && controller->FilterPopup()->IsVisible();
+  // Which item's values are dropped down: its button shows on every card.
+  if (controller->HasFilterPopup() && controller->FilterPopup()->IsVisible()) {
+    grid::TcxGridFilterPopup* popup = controller->FilterPopup();
+    state.FilterPopup = popup->Item() ? static_cast<const void*>(popup->Item()) : popup;
+  }
   return state;
 }
 

@@ -250,7 +250,7 @@ class TcxGridCustomLayoutRecordsViewInfo : public grid::TcxCustomGridRecordsView
   // What lies under P among the cards. A mouse move asks for its point more
   // than once (its handler, the helper's, the cursor): the answer found is
   // kept for that point until the cards are laid out or moved, or the
-  // focused record, the top record or the filter popup changes.
+  // focused record, the top record or the filter popup (or its item) changes.
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) final;
   // The cards' places changed: the kept answer is found anew.
   void ForgetHitTest() {
@@ -301,7 +301,8 @@ class TcxGridCustomLayoutRecordsViewInfo : public grid::TcxCustomGridRecordsView
     grid::TcxCustomGridCellViewInfo* ViewInfo = nullptr;
     grid::TcxCustomGridRecord* Focused = nullptr;
     int Top = 0;
-    bool FilterPopup = false;
+    // The filter popup's item while it shows (the popup itself for none).
+    const void* FilterPopup = nullptr;
   };
   bool KeepsHitTestFor(const KeptHitTest& AState) const;
   KeptHitTest HitTestState(const TPoint& P) const;

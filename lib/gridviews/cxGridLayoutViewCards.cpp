@@ -69,9 +69,12 @@ TcxGridCustomLayoutItemViewInfo* TcxGridLayoutContainerCloneViewInfo::ItemViewIn
 // ---- filter button -----------------------------------------------------------------------------------
 
 void TcxGridLayoutViewItemFilterButtonOwner::Open(TcxGridLayoutViewItem* AItem, const TRect& ABounds) {
+  grid::TcxGridFilterPopup* popup = FView->Controller()->FilterPopup();
+  // The popup lists one item's values: another item's, still dropped down,
+  // go up first, or the popup would go on listing them under this item.
+  if (popup->IsVisible()) popup->CloseUp();
   FItem = AItem;
   FBounds = ABounds;
-  grid::TcxGridFilterPopup* popup = FView->Controller()->FilterPopup();
   popup->SetOwner(this);
   popup->Popup();
 }

@@ -894,6 +894,41 @@ TEST_F(LayoutCardsTest, FilterButtonOfAnItemFiltersTheCards) {
   }
 }
 
+TEST_F(LayoutCardsTest, AHitTestFollowsTheFilterPopupToAnotherItem) {
+  // The open item's button shows on every card: where the pump's shows on
+  // an unfocused card while its values are dropped down.
+  cards->Site()->SetFocus();
+  clickAt(ui::TPoint{card(1)->Bounds.left + 3, card(1)->Bounds.bottom - 3});
+  ASSERT_EQ(cards->Controller()->FocusedRecordIndex(), 1);
+  clickAt(centre(card(1)->FilterButtonBounds(pump)));
+  grid::TcxGridFilterPopup* popup = cards->Controller()->FilterPopup();
+  ASSERT_TRUE(popup->IsVisible());
+  ASSERT_EQ(popup->Item(), pump);
+  const ui::TRect pumpButton = card(0)->FilterButtonBounds(pump);
+  ASSERT_GT(pumpButton.right, pumpButton.left);
+  const ui::TPoint p = centre(pumpButton);
+  // The product's values dropped down instead: no pump button there.
+  cards->FilterButtonOwner()->Open(product, card(1)->FilterButtonBounds(product));
+  Process();
+  ASSERT_TRUE(popup->IsVisible());
+  ASSERT_EQ(popup->Item(), product);
+  EXPECT_EQ(card(0)->FilterButtonBounds(pump).right - card(0)->FilterButtonBounds(pump).left, 0);
+  grid::TcxCustomGridHitTest* hit = cards->LayoutViewInfo()->GetHitTest(p);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_NE(hit->HitTestCode(), gridviews::htLayoutViewItemFilterButton);
+  // Back to the pump's while the popup stays up: the same point is its
+  // button again, as a fresh walk over the cards finds.
+  cards->FilterButtonOwner()->Open(pump, card(1)->FilterButtonBounds(pump));
+  Process();
+  ASSERT_TRUE(popup->IsVisible());
+  ASSERT_EQ(popup->Item(), pump);
+  hit = cards->LayoutViewInfo()->GetHitTest(p);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->HitTestCode(), gridviews::htLayoutViewItemFilterButton);
+  popup->CloseUp();
+  Process();
+}
+
 TEST_F(LayoutCardsTest, StylesGiveDefaultsEventsAndHelperLooks) {
   using gridviews::TcxGridLayoutViewStyles;
   TcxGridLayoutViewStyles* styles = cards->Styles();
