@@ -48,6 +48,7 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -970,6 +971,12 @@ BENCHMARK_CAPTURE(Keys, CtrlEnd_1000000, true, true)->Unit(benchmark::kMilliseco
 // the program's (the staged plates are ASCII).
 class BareDriver {
  public:
+  // A result column and how the window spells its values.
+  struct ResultColumn {
+    int index = 0;
+    enum Spelling { asStored, dateTime, number } spelling = asStored;
+  };
+
   explicit BareDriver(const fs::path& AFolder) {
     check(db_,
           sqlite3_open_v2((AFolder / "erp.db").c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
@@ -999,20 +1006,17 @@ class BareDriver {
   }
 
   // Runs ASql with the window's period, "erro" 0 and AText values after
-  // them; the first ARows rows' columns AColumns into ATexts. Answers the
-  // first row's order id (empty for none).
+  // them; the first ARows rows' columns AColumns into ATexts, spelt as the
+  // window shows them. Answers the first row's order id (empty for none).
   std::string firstPage(const std::string& ASql, const std::vector<std::string>& AText, int ARows,
-                        const std::vector<int>& AColumns, std::vector<String>& ATexts, const std::string& AFrom,
-                        const std::string& ATo) {
+                        const std::vector<ResultColumn>& AColumns, std::vector<String>& ATexts,
+                        const std::string& AFrom, const std::string& ATo) {
     sqlite3_stmt* st = bound(ASql, AText, AFrom, ATo);
     ATexts.clear();
     std::string first;
     for (int r = 0; r < ARows && sqlite3_step(st) == SQLITE_ROW; ++r) {
       if (r == 0) first = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      for (int c : AColumns) {
-        const unsigned char* text = sqlite3_column_text(st, c);
-        ATexts.push_back(text ? rtl::Utf8ToString(reinterpret_cast<const char*>(text)) : String());
-      }
+      for (const ResultColumn& c : AColumns) ATexts.push_back(spelt(st, c));
     }
     sqlite3_reset(st);
     return first;
@@ -1028,6 +1032,34 @@ class BareDriver {
   }
 
  private:
+  // Column AColumn's value as the window shows it, the plain way: a moment
+  // stored as "yyyy-mm-dd hh:nn:ss" reordered to the program's
+  // "dd/mm/yyyy hh:nn:ss", a number in 15 significant digits with a decimal
+  // comma; any other spelling as stored (the grid's texts are compared with
+  // these, so a spelling missed here shows as an error, not as a cheaper floor).
+  static String spelt(sqlite3_stmt* ASt, const ResultColumn& AColumn) {
+    const int type = sqlite3_column_type(ASt, AColumn.index);
+    if (type == SQLITE_NULL) return String();
+    if (AColumn.spelling == ResultColumn::number && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+      char digits[32];
+      const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_double(ASt, AColumn.index),
+                                     std::chars_format::general, 15);
+      String out(digits, end.ptr);
+      std::replace(out.begin(), out.end(), u'.', u',');
+      return out;
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(ASt, AColumn.index));
+    const int bytes = sqlite3_column_bytes(ASt, AColumn.index);
+    if (AColumn.spelling == ResultColumn::dateTime && bytes == 19 && text[4] == '-' && text[7] == '-' &&
+        (text[10] == ' ' || text[10] == 'T')) {
+      String out(19, u' ');
+      const int from[19] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3, -1, 11, 12, 13, 14, 15, 16, 17, 18};
+      for (int i = 0; i < 19; ++i) out[static_cast<size_t>(i)] = from[i] < 0 ? (i == 10 ? u' ' : u'/') : text[from[i]];
+      return out;
+    }
+    return rtl::Utf8ToString(std::string_view(text, static_cast<size_t>(bytes)));
+  }
+
   // ASql prepared once, its parameters bound afresh.
   sqlite3_stmt* bound(const std::string& ASql, const std::vector<std::string>& AText, const std::string& AFrom,
                       const std::string& ATo) {
@@ -1050,25 +1082,21 @@ BareDriver& bare() {
   return *driver;
 }
 
-// The result column of each visible column's field.
-std::vector<int> resultColumns(World& AWorld, const Floor& AFloor) {
-  std::vector<int> columns;
-  for (db::TField* field : AFloor.fields()) columns.push_back(AWorld.dataSet()->FieldDefs()->Find(field->FieldName())->Index());
+// The result column of each visible column's field, and how it is spelt.
+std::vector<BareDriver::ResultColumn> resultColumns(World& AWorld, const Floor& AFloor) {
+  std::vector<BareDriver::ResultColumn> columns;
+  for (db::TField* field : AFloor.fields()) {
+    BareDriver::ResultColumn column;
+    column.index = AWorld.dataSet()->FieldDefs()->Find(field->FieldName())->Index();
+    if (field->DataType() == db::TFieldType::ftDateTime) column.spelling = BareDriver::ResultColumn::dateTime;
+    if (field->DataType() == db::TFieldType::ftFloat) column.spelling = BareDriver::ResultColumn::number;
+    columns.push_back(column);
+  }
   return columns;
 }
 
 std::string isoDate(rtl::TDateTime ADate) {
   return rtl::StringToUtf8(rtl::FormatDateTime(u"yyyy-mm-dd", ADate, rtl::TFormatSettings::Invariant()));
-}
-
-// The order id of the grid's top row.
-std::string topOrderId(World& AWorld) {
-  gridviews::TcxGridRowsViewInfo* rows = AWorld.info()->RecordsViewInfo();
-  for (int i = 0; i < rows->Count(); ++i)
-    if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
-      if (gridviews::TcxGridDataCellViewInfo* cell = row->FindCellViewInfo(AWorld.window->viewConsultaORDER_ID))
-        return rtl::StringToUtf8(cell->Text());
-  return {};
 }
 
 // A person's click on a column's header (with Ctrl: the sort goes).
@@ -1135,7 +1163,7 @@ void SourceFloor(benchmark::State& state, bool ABig, bool AFilter) {
   const std::string countText = rtl::StringToUtf8(count);
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
-  const std::vector<int> columns = resultColumns(w, floor);
+  const std::vector<BareDriver::ResultColumn> columns = resultColumns(w, floor);
   const auto run = [&] { bare().firstPage(text, values, floor.rowCount(), columns, floor.mutableTexts(), from, to); };
   // Once untimed: the grid's first timed run comes after this case and
   // finds the files' pages read and the heap grown; so does the floor's.
@@ -1160,44 +1188,59 @@ void SourceGrid(benchmark::State& state, bool ABig, bool AFilter) {
   if (!listsWeek(w, ABig, state)) return;
   gridviews::TcxGridDBBandedTableView* view = w.view();
   data::TcxDataFilterCriteria* criteria = view->DataController()->Filter();
-  std::string top;
+  const auto apply = [&] {
+    if (AFilter) {
+      criteria->BeginUpdate();
+      criteria->Root()->Clear();
+      criteria->AddItem(nullptr, w.window->viewConsultaPLACA, data::TcxFilterOperatorKind::foEqual,
+                        rtl::Variant(String(u"QWE4R56")), u"QWE4R56");
+      criteria->SetActive(true);
+      criteria->EndUpdate();
+      win::headless::ProcessMessages();
+      win::UpdateWindow(w.site());
+    } else {
+      clickHeader(w, w.window->viewConsultaKM, false);
+    }
+  };
+  const auto takeBack = [&] {
+    if (AFilter) criteria->Clear();
+    else clickHeader(w, w.window->viewConsultaKM, true);
+    win::headless::ProcessMessages();
+  };
   Timer timer(state);
   for (auto _ : state) {
-    if (AFilter) {
-      timer([&] {
-        criteria->BeginUpdate();
-        criteria->Root()->Clear();
-        criteria->AddItem(nullptr, w.window->viewConsultaPLACA, data::TcxFilterOperatorKind::foEqual,
-                          rtl::Variant(String(u"QWE4R56")), u"QWE4R56");
-        criteria->SetActive(true);
-        criteria->EndUpdate();
-        win::headless::ProcessMessages();
-        win::UpdateWindow(w.site());
-      });
-      top = topOrderId(w);
-      criteria->Clear();
-    } else {
-      timer([&] { clickHeader(w, w.window->viewConsultaKM, false); });
-      top = topOrderId(w);
-      clickHeader(w, w.window->viewConsultaKM, true);
-    }
-    win::headless::ProcessMessages();
+    timer(apply);
+    takeBack();
   }
-  // The bare driver's first row is the grid's top row.
+  // Once more untimed: the grid shows the bare driver's first page, every
+  // cell spelt as the floor spells it.
+  apply();
+  const std::vector<String> shown = w.shownTexts();
+  const int painted = w.paintedCells();
+  takeBack();
   Floor floor(w);
   std::vector<String> texts;
-  const std::vector<int> columns = resultColumns(w, floor);
+  const std::vector<BareDriver::ResultColumn> columns = resultColumns(w, floor);
   String sql = AFilter ? u"select * from (" + static_cast<dac::TQuery*>(w.dataSet())->DriverSQL() +
                              u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4)) order by 1 desc"
                        : u"select * from (" + static_cast<dac::TQuery*>(w.dataSet())->DriverSQL() +
                              u"\n) src order by \"km\" ASC NULLS FIRST, 1 DESC";
-  const std::string first = bare().firstPage(
-      rtl::StringToUtf8(sql), AFilter ? std::vector<std::string>{"QWE4R56"} : std::vector<std::string>{}, 1,
-      columns, texts, isoDate(w.window->cxDataInicial->Date()), isoDate(w.window->cxDataFinal->Date()));
-  if (top != first) {
-    state.SkipWithError(("the grid's top row is order " + top + ", the driver's first " + first).c_str());
+  bare().firstPage(rtl::StringToUtf8(sql),
+                   AFilter ? std::vector<std::string>{"QWE4R56"} : std::vector<std::string>{}, floor.rowCount(),
+                   columns, texts, isoDate(w.window->cxDataInicial->Date()), isoDate(w.window->cxDataFinal->Date()));
+  if (painted < static_cast<int>(texts.size())) {
+    state.SkipWithError(("the grid painted " + std::to_string(painted) + " cells, fewer than the driver's " +
+                         std::to_string(texts.size()))
+                            .c_str());
     return;
   }
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (shown[i] != texts[i]) {
+      state.SkipWithError(("cell " + std::to_string(i) + " of the grid shows \"" + rtl::StringToUtf8(shown[i]) +
+                           "\" where the driver's page holds \"" + rtl::StringToUtf8(texts[i]) + "\"")
+                              .c_str());
+      return;
+    }
   setBare(state, caseName(AFilter ? "filter" : "sort", ABig), timer);
 }
 
@@ -1238,7 +1281,7 @@ void BM_LocalizarFloor(benchmark::State& state) {
       rtl::StringToUtf8(u"select count(*) from (" + unordered(static_cast<dac::TQuery*>(w.dataSet())->DriverSQL()) + u"\n)");
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
-  const std::vector<int> columns = resultColumns(w, floor);
+  const std::vector<BareDriver::ResultColumn> columns = resultColumns(w, floor);
   const auto run = [&] { bare().firstPage(sql, {}, floor.rowCount(), columns, floor.mutableTexts(), from, to); };
   // Once untimed, as in SourceFloor, the count with it.
   run();
