@@ -728,12 +728,25 @@ void applyTimeFlags(std::vector<TimePiece>& pieces, LongWord flags) {
   pieces.swap(kept);
 }
 
-String formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<TimePiece>& pieces, LongWord flags) {
+// Appends AValue (a clock field, under 100) with at least ADigits digits:
+// a time is written once a row of a page, so no text is made per field.
+void appendClockField(String& AOut, int AValue, int ADigits) {
+  if (AValue >= 100) {
+    AOut += padded(AValue, ADigits);
+    return;
+  }
+  if (AValue >= 10 || ADigits >= 2) AOut += Char(u'0' + AValue / 10);
+  AOut += Char(u'0' + AValue % 10);
+}
+
+// The time's text into AOut (cleared first).
+void formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<TimePiece>& pieces, LongWord flags,
+                String& AOut) {
   const bool force24 = (flags & TIME_FORCE24HOURFORMAT) != 0;
-  String out;
+  AOut.clear();
   for (const TimePiece& p : pieces) {
     if (!p.token) {
-      out += p.text;
+      AOut += p.text;
       continue;
     }
     const int two = p.count >= 2 ? 2 : 1;
@@ -742,20 +755,20 @@ String formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<Ti
         int h = t.wHour % 12;
         if (force24) h = t.wHour;
         else if (h == 0) h = 12;
-        out += padded(h, two);
+        appendClockField(AOut, h, two);
         break;
       }
-      case u'H': out += padded(t.wHour, two); break;
-      case u'm': out += padded(t.wMinute, two); break;
-      case u's': out += padded(t.wSecond, two); break;
+      case u'H': appendClockField(AOut, t.wHour, two); break;
+      case u'm': appendClockField(AOut, t.wMinute, two); break;
+      case u's': appendClockField(AOut, t.wSecond, two); break;
       default: {
-        const String marker = t.wHour < 12 ? l.am : l.pm;
-        out += p.count == 1 ? marker.substr(0, 1) : marker;
+        const String& marker = t.wHour < 12 ? l.am : l.pm;
+        if (p.count == 1) AOut.append(marker, 0, 1);
+        else AOut += marker;
         break;
       }
     }
   }
-  return out;
 }
 
 // A picture read into its pieces, kept for the locale, the flags and the
@@ -1022,7 +1035,10 @@ int GetTimeFormatW(LCID locale, LongWord flags, const SYSTEMTIME* time, const Ch
     AMade.pieces = splitTimePicture(picture);
     applyTimeFlags(AMade.pieces, flags);
   });
-  return writeText(formatTime(*l, t, kept.pieces, flags), out, cchOut);
+  // Written into a text kept by the thread, whose room stays for the next.
+  thread_local String text;
+  formatTime(*l, t, kept.pieces, flags, text);
+  return writeText(text, out, cchOut);
 }
 
 bool TryGetLocaleInfo(LCID locale, LCTYPE item, String& value) {

@@ -165,6 +165,23 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{LOCALE_KO_KR, st(1, 1, 1, 21, 5, 0), nullptr, 0, u"오후 9:05:00"},
         TimeCase{LOCALE_EN_US, st(1, 1, 1, 9, 5, 0), u"h 'o''clock'", 0, u"9 o'clock"}));
 
+// A shorter time written after a longer one keeps nothing of it, through
+// the buffer-size question and the write alike.
+TEST_F(LocaleTest, EachTimeIsWrittenWholeAfterALongerOne) {
+  const SYSTEMTIME longer = st(1, 1, 1, 21, 5, 0);
+  const SYSTEMTIME shorter = st(1, 1, 1, 1, 2, 3);
+  Char out[64];
+  ASSERT_GT(GetTimeFormatW(LOCALE_KO_KR, 0, &longer, nullptr, out, 64), 0);
+  EXPECT_EQ(StringToUtf8(out), StringToUtf8(u"오후 9:05:00"));
+  const String expected = u"1:2:3";
+  EXPECT_EQ(GetTimeFormatW(LOCALE_EN_US, 0, &shorter, u"H:m:s", nullptr, 0), int(expected.size()) + 1);
+  ASSERT_EQ(GetTimeFormatW(LOCALE_EN_US, 0, &shorter, u"H:m:s", out, 64), int(expected.size()) + 1);
+  EXPECT_EQ(StringToUtf8(out), StringToUtf8(expected));
+  // One character short of the text and its end: refused, nothing promised.
+  EXPECT_EQ(GetTimeFormatW(LOCALE_EN_US, 0, &shorter, u"H:m:s", out, int(expected.size())), 0);
+  EXPECT_EQ(GetLocaleLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
 // Pictures are read once and kept; each change of the user's settings is
 // seen by the next call, in the order a settings dialog makes them.
 TEST_F(LocaleTest, KeptPicturesFollowEveryChangeOfTheUsersSettings) {
