@@ -5,6 +5,7 @@
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
@@ -433,11 +434,41 @@ void TcxGridGroupSummaryCellPainter::Paint() {
 
 // ---- rows painter ---------------------------------------------------------------------------------
 
+namespace {
+// Asks the memory for AObject's first ABytes without waiting for them.
+void prefetchObject(const void* AObject, size_t ABytes) {
+  if (!AObject) return;
+  const char* p = static_cast<const char*>(AObject);
+  for (size_t offset = 0; offset < ABytes; offset += 64) __builtin_prefetch(p + offset);
+}
+
+// A data row's cells and their editors' view infos, on their way into the
+// cache while the row before paints. Laid out anew they are seldom cached
+// yet, and the cells' paint would otherwise wait for each of them in turn.
+void prefetchRowCells(grid::TcxCustomGridRecordViewInfo* ARecord) {
+  auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(ARecord);
+  if (!row || !row->Calculated()) return;
+  for (int i = 0; i < row->CellViewInfoCount(); ++i)
+    if (TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(i)) {
+      prefetchObject(cell, std::min<size_t>(sizeof(TcxGridDataCellViewInfo), 1024));
+      prefetchObject(cell->EditViewInfo(), std::min<size_t>(sizeof(editors::TcxCustomTextEditViewInfo), 1024));
+    }
+}
+}  // namespace
+
 void TcxGridRowsPainter::Paint() {
   auto* rows = static_cast<TcxGridRowsViewInfo*>(ViewInfo());
   if (rows->HasFilterRow() && rows->FilterRowViewInfo()->Calculated()) rows->FilterRowViewInfo()->Paint(Canvas());
   if (rows->HasNewItemRow() && rows->NewItemRowViewInfo()->Calculated()) rows->NewItemRowViewInfo()->Paint(Canvas());
-  grid::TcxCustomGridRecordsPainter::Paint();
+  // The records in order, as every records painter paints them, the next
+  // row's cells fetched ahead.
+  const int count = rows->Count();
+  if (count > 0) prefetchRowCells(rows->Items(0));
+  for (int i = 0; i < count; ++i) {
+    if (i + 1 < count) prefetchRowCells(rows->Items(i + 1));
+    grid::TcxCustomGridRecordViewInfo* item = rows->Items(i);
+    if (item && item->Calculated()) item->Paint(Canvas());
+  }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/gdi/impl/dc_impl.h"
 #include "platform/gdi/impl/shapes.h"
@@ -202,9 +203,10 @@ void strokePoints(DC& dc, Painter& p, const std::vector<POINT>& pts, bool closed
 
 // An open polyline given in logical coordinates, its style starting
 // afresh, each point taken to the surface as it is reached.
-void strokeOpen(DC& dc, Painter& p, const POINT* pts, int count) {
+// Through a stroker that may serve several polylines in turn: each is
+// painted whole (wide pens' spans included) before the next starts.
+void strokeOpen(DC& dc, Stroker& s, const POINT* pts, int count) {
   dc.styleStep = 0;
-  Stroker s(dc, p);
   if (!s.active() || count < 1) return;
   POINT a = toSurface(dc, pts[0]);
   for (int i = 1; i < count; ++i) {
@@ -212,6 +214,12 @@ void strokeOpen(DC& dc, Painter& p, const POINT* pts, int count) {
     s.segment(a, b);
     a = b;
   }
+  s.flush();
+}
+
+void strokeOpen(DC& dc, Painter& p, const POINT* pts, int count) {
+  Stroker s(dc, p);
+  strokeOpen(dc, s, pts, count);
 }
 
 int penWidth(const DC& dc) {
@@ -701,12 +709,15 @@ BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines)
     }
     return TRUE;
   }
-  // Each polyline as Polyline draws it, through one painter: the clip is
-  // looked up once for all of them.
+  // Each polyline as Polyline draws it, through one painter and one
+  // stroker: the clip is looked up and the pen resolved once for all of them
+  // (a grid's lines are thousands of two-point polylines).
   Painter p(*dc);
+  std::optional<Stroker> s;
+  if (p.ok()) s.emplace(*dc, p);
   for (DWORD i = 0; i < polylines; ++i) {
     if (int(counts[i]) < 2) return FALSE;
-    if (p.ok()) strokeOpen(*dc, p, pts, int(counts[i]));
+    if (s) strokeOpen(*dc, *s, pts, int(counts[i]));
     pts += counts[i];
   }
   return TRUE;
