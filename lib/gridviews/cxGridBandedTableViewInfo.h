@@ -558,6 +558,8 @@ class TcxGridBandedDataRowCellsAreaViewInfo : public TcxGridDataRowCellsAreaView
   void Offset(int DX, int DY) override;
 
  private:
+  // The bottom bands' view infos, as the row's rows view info knows them.
+  std::vector<TcxGridBandViewInfo*> BottomBands() const;
   std::vector<std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo>> FItems;
 };
 
@@ -578,12 +580,19 @@ class TcxGridBandedRowsViewInfo : public TcxGridRowsViewInfo {
   TRect GetAreaBoundsForCell(grid::TcxCustomGridCellViewInfo* ACellViewInfo) override;
   int GetRowWidth() override;
   TcxGridDataRowCellsAreaViewInfo* CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo) override;
+  // The view infos of the bottom bands shown, left to right: the same for
+  // every row these rows make or keep, looked up for the first of them. The
+  // bands' view infos live as long as the header, made before these rows and
+  // gone after them.
+  const std::vector<TcxGridBandViewInfo*>& BottomBandViewInfos();
 
  protected:
   int CalculateDataRowHeight() override;
 
  private:
   bool FRowCellsAreaVisible = false;
+  std::vector<TcxGridBandViewInfo*> FBottomBandViewInfos;
+  bool FBottomBandViewInfosKnown = false;
 };
 
 // ---- the view info -----------------------------------------------------------------------------------

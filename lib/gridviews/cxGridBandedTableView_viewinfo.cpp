@@ -1218,12 +1218,18 @@ std::vector<TcxGridBandViewInfo*> bottomBandViewInfos(TcxGridBandedTableViewInfo
 
 TcxGridBandedDataRowCellsAreaViewInfo::TcxGridBandedDataRowCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo)
     : TcxGridDataRowCellsAreaViewInfo(ARowViewInfo) {
-  for (TcxGridBandViewInfo* band : bottomBandViewInfos(GridViewInfo()))
+  for (TcxGridBandViewInfo* band : BottomBands())
     FItems.push_back(std::make_unique<TcxGridBandedDataRowCellsAreaItemViewInfo>(this, band));
 }
 
+std::vector<TcxGridBandViewInfo*> TcxGridBandedDataRowCellsAreaViewInfo::BottomBands() const {
+  if (auto* rows = dynamic_cast<TcxGridBandedRowsViewInfo*>(RowViewInfo()->RowsViewInfo()))
+    return rows->BottomBandViewInfos();
+  return bottomBandViewInfos(GridViewInfo());
+}
+
 bool TcxGridBandedDataRowCellsAreaViewInfo::RenewForLayout() {
-  const std::vector<TcxGridBandViewInfo*> bands = bottomBandViewInfos(GridViewInfo());
+  const std::vector<TcxGridBandViewInfo*> bands = BottomBands();
   if (bands.size() != FItems.size()) return false;
   TcxGridDataRowCellsAreaViewInfo::RenewForLayout();
   for (size_t i = 0; i < bands.size(); ++i) FItems[i]->RenewForBand(bands[i]);
@@ -1329,6 +1335,15 @@ int TcxGridBandedRowsViewInfo::GetRowWidth() {
 
 TcxGridDataRowCellsAreaViewInfo* TcxGridBandedRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo) {
   return new TcxGridBandedDataRowCellsAreaViewInfo(ARowViewInfo);
+}
+
+const std::vector<TcxGridBandViewInfo*>& TcxGridBandedRowsViewInfo::BottomBandViewInfos() {
+  if (!FBottomBandViewInfosKnown) {
+    FBottomBandViewInfos = bottomBandViewInfos(static_cast<TcxGridBandedTableViewInfo*>(GridViewInfo()));
+    // Asked before the header has its bands, the answer is asked again.
+    FBottomBandViewInfosKnown = static_cast<TcxGridBandedTableViewInfo*>(GridViewInfo())->BandsViewInfo() != nullptr;
+  }
+  return FBottomBandViewInfos;
 }
 
 // ---- the view info ----------------------------------------------------------------------------------------

@@ -202,7 +202,7 @@ class BandedWidths : public GridViewsTest {
   }
 
   // The long-lived grid's picture is the fresh grid's, and both answer the
-  // same hit tests at every column's header and first cell centre.
+  // same hit tests at every shown column's header and first cell centre.
   void expectAsFresh(const std::string& AName) {
     SCOPED_TRACE(AName);
     const gdi::ImageBGRA shown = shownBy(kept.get());
@@ -218,6 +218,7 @@ class BandedWidths : public GridViewsTest {
       ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
     }
     for (TcxGridBandedColumn* column : b.columns) {
+      if (column->VisibleIndex() < 0) continue;
       SCOPED_TRACE(rtl::StringToUtf8(column->Caption()));
       for (const ui::TPoint& p : centresOf(b, column)) {
         grid::TcxCustomGridHitTest* keptHit = b.info()->GetHitTest(p);
@@ -550,6 +551,12 @@ TEST_F(BandedWidths, ForcedWidthsKeepTheRowsAndShowWhatAFreshGridShows) {
       {"scrolled sideways over the bands", [](Banded& t) { static_cast<TC*>(t.view->Controller())->SetLeftPos(120); }, false},
       {"a scrolled band's column widened", [](Banded& t) { t.columns[2]->ForceWidth(300); }, false},
       {"a fixed column narrowed over the scrolled bands", [](Banded& t) { t.columns[0]->ForceWidth(56); }, true},
+      {"the Delivery band hidden", [](Banded& t) { t.bands[1]->SetVisible(false); }, false},
+      {"a column widened beside the hidden band", [](Banded& t) { t.columns[3]->ForceWidth(260); }, false},
+      {"that column narrowed beside the hidden band", [](Banded& t) { t.columns[3]->ForceWidth(220); }, true},
+      {"the Delivery band shown again", [](Banded& t) { t.bands[1]->SetVisible(true); }, false},
+      {"a column of the band shown again narrowed", [](Banded& t) { t.columns[1]->ForceWidth(80); }, false},
+      {"that column widened again", [](Banded& t) { t.columns[1]->ForceWidth(92); }, true},
       {"column auto width", [](Banded& t) { t.view->OptionsView()->SetColumnAutoWidth(true); }, false},
       {"a column widened under auto width", [](Banded& t) { t.columns[1]->ForceWidth(150); }, true},
       {"a column narrowed under auto width", [](Banded& t) { t.columns[4]->ForceWidth(40); }, true},
