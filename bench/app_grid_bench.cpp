@@ -51,6 +51,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -1034,7 +1035,7 @@ class BareDriver {
  private:
   // Column AColumn's value as the window shows it, the plain way: a moment
   // stored as "yyyy-mm-dd hh:nn:ss" reordered to the program's
-  // "dd/mm/yyyy hh:nn:ss", a number in 15 significant digits with a decimal
+  // "dd/mm/yyyy hh:nn:ss" (midnight as the day alone), a number in 15 significant digits with a decimal
   // comma; any other spelling as stored (the grid's texts are compared with
   // these, so a spelling missed here shows as an error, not as a cheaper floor).
   static String spelt(sqlite3_stmt* ASt, const ResultColumn& AColumn) {
@@ -1052,9 +1053,11 @@ class BareDriver {
     const int bytes = sqlite3_column_bytes(ASt, AColumn.index);
     if (AColumn.spelling == ResultColumn::dateTime && bytes == 19 && text[4] == '-' && text[7] == '-' &&
         (text[10] == ' ' || text[10] == 'T')) {
-      String out(19, u' ');
+      // Midnight shows as the day alone.
+      const size_t length = std::memcmp(text + 11, "00:00:00", 8) == 0 ? 10 : 19;
+      String out(length, u' ');
       const int from[19] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3, -1, 11, 12, 13, 14, 15, 16, 17, 18};
-      for (int i = 0; i < 19; ++i) out[static_cast<size_t>(i)] = from[i] < 0 ? (i == 10 ? u' ' : u'/') : text[from[i]];
+      for (size_t i = 0; i < length; ++i) out[i] = from[i] < 0 ? (i == 10 ? u' ' : u'/') : text[from[i]];
       return out;
     }
     return rtl::Utf8ToString(std::string_view(text, static_cast<size_t>(bytes)));
