@@ -506,8 +506,10 @@ TModalResult TCustomForm::ShowModal() {
   Show();
   modalResult_ = mrNone;
   const bool ended = RunModalLoop([this] {
-    // A form whose window is gone can no longer be answered.
-    if (Application->Terminated() || !HandleAllocated())
+    // A form whose window is gone, or that was hidden, can no longer be
+    // answered: it ends as cancelled, without asking it whether it may
+    // close.
+    if (Application->Terminated() || !HandleAllocated() || !Visible())
       modalResult_ = mrCancel;
     else if (modalResult_ != mrNone)
       CloseModal();
