@@ -57,7 +57,8 @@ TEST_F(Forms, ShowModalEndsWhenModalResultIsSetAndHidesTheForm) {
 // A modal form the user cannot reach does not hold the program: minimised,
 // it comes back when the display gives the focus to a form it disabled;
 // with its window gone, or hidden by the program, its loop ends as
-// cancelled and the forms it disabled work again (a form that is still
+// cancelled (unless the handler that hid it gives it a result) and the
+// forms it disabled work again (a form that is still
 // waiting would be answered by the watcher's later message instead).
 TEST_F(Forms, AModalFormMinimisedComesBackAndOneWhoseWindowIsGoneOrHiddenEnds) {
   struct Case {
@@ -79,6 +80,12 @@ TEST_F(Forms, AModalFormMinimisedComesBackAndOneWhoseWindowIsGoneOrHiddenEnds) {
       {"its window destroyed", [](TScriptForm* f, TForm*) { win::DestroyWindow(f->Handle()); }, mrCancel},
       {"hidden by Hide()", [](TScriptForm* f, TForm*) { f->Hide(); }, mrCancel},
       {"hidden by Visible = false", [](TScriptForm* f, TForm*) { f->SetVisible(false); }, mrCancel},
+      {"hidden, then given a result by the same handler",
+       [](TScriptForm* f, TForm*) {
+         f->Hide();
+         f->SetModalResult(mrOk);
+       },
+       mrOk},
       {"hidden while its close is refused once",
        [](TScriptForm* f, TForm*) {
          // (Refused only once, so that a loop still waiting ends on the

@@ -1173,18 +1173,20 @@ void X11Backend::handle(XEvent& ev) {
       return;
     case MapNotify: {
       NativeWin* w = findX(ev.xmap.window);
-      if (w && w->iconic) {
-        // The window manager brought back a window it had minimised.
+      if (!w) return;
+      if (w->focusOnMap) {
+        w->focusOnMap = false;
+        XSetInputFocus(d_, w->xid, RevertToParent, CurrentTime);
+      }
+      if (w->iconic) {
+        // The window manager brought back a window it had minimised. (The
+        // window is told last: its handlers may destroy it.)
         w->iconic = false;
         w->visible = true;
         NativeEvent e;
         e.type = NativeEventType::Restored;
         e.window = w->hwnd;
         push(e);
-      }
-      if (w && w->focusOnMap) {
-        w->focusOnMap = false;
-        XSetInputFocus(d_, w->xid, RevertToParent, CurrentTime);
       }
       return;
     }
