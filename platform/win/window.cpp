@@ -1402,8 +1402,9 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   p.flags = w->minimized && w->restoreMaximized ? WPF_RESTORETOMAXIMIZED : 0;
   p.showCmd = UINT(w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   // A child's places are in its parent's client area (as its rectangle is
-  // kept); a top-level window's are workspace coordinates, from the top-left
-  // of its monitor's work area, unless it is a tool window (screen ones).
+  // kept); a top-level window's are workspace coordinates, screen ones less
+  // what task bars take at the top and left of its monitor, unless it is a
+  // tool window (screen coordinates).
   POINT shift{};
   if (!w->isChild() && !w->messageOnly && !(w->exStyle & WS_EX_TOOLWINDOW)) {
     MONITORINFO mi;
