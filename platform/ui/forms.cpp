@@ -507,10 +507,18 @@ TModalResult TCustomForm::ShowModal() {
   modalResult_ = mrNone;
   const bool ended = RunModalLoop([this] {
     // A form whose window is gone can no longer be answered.
-    if (Application->Terminated() || !HandleAllocated())
+    if (Application->Terminated() || !HandleAllocated()) {
       modalResult_ = mrCancel;
-    else if (modalResult_ != mrNone)
+    } else if (modalResult_ != mrNone) {
       CloseModal();
+    } else if (!Visible()) {
+      // Hidden by the program without a result: it closes as cancelled.
+      // Hidden, it cannot be answered any more, so a refused close ends
+      // the loop all the same.
+      modalResult_ = mrCancel;
+      CloseModal();
+      if (modalResult_ == mrNone && !Visible()) modalResult_ = mrCancel;
+    }
     return modalResult_ != mrNone;
   });
   if (!ended) modalResult_ = mrCancel;

@@ -43,6 +43,8 @@ enum class NativeEventType {
   Expose,      // `rect` (window coordinates) of `window` must be shown again
   Configure,   // `window` was moved or resized by the display: `rect` (screen)
   Close,       // the display's close request for `window` (close button)
+  Minimized,   // the display minimised `window` by itself (a window manager's iconify)
+  Restored,    // the display showed `window` again after minimising it (mapped back)
 };
 
 enum class MouseButton { Left, Right, Middle, X1, X2 };

@@ -277,13 +277,18 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!wp) return 0;
       constexpr UINT SWP_NOCLIENTSIZE = 0x0800, SWP_NOCLIENTMOVE = 0x1000;
-      if (!(wp->flags & SWP_NOCLIENTMOVE)) {
+      // A window whose state changed is told its place and size also when
+      // it kept them; a minimised one is told no client size.
+      const bool stateChanged = (wp->flags & SWP_STATECHANGED) != 0;
+      if (!(wp->flags & SWP_NOCLIENTMOVE) || stateChanged) {
         send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
       }
-      // A window whose state changed is told its size also when it kept it.
-      if (!w->dead && (!(wp->flags & SWP_NOCLIENTSIZE) || (wp->flags & SWP_STATECHANGED))) {
-        send(w, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-             MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+      if (!w->dead && (!(wp->flags & SWP_NOCLIENTSIZE) || stateChanged)) {
+        if (w->minimized)
+          send(w, WM_SIZE, SIZE_MINIMIZED, 0);
+        else
+          send(w, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+               MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
       }
       return 0;
     }

@@ -129,10 +129,11 @@ class HeadlessBackend final : public Backend {
   int beeps() const { return beeps_; }
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
+  void setTaskBarOnTop(bool onTop) { taskBarOnTop_ = onTop; }
   std::vector<MonitorDesc> Monitors() override {
     MonitorDesc d;
     d.monitor = RECT{0, 0, width_, height_};
-    d.work = RECT{0, 0, width_, height_ - kTaskBarHeight};
+    d.work = taskBarOnTop_ ? RECT{0, kTaskBarHeight, width_, height_} : RECT{0, 0, width_, height_ - kTaskBarHeight};
     d.primary = true;
     d.name = u"\\\\.\\DISPLAY1";
     return {d};
@@ -164,6 +165,7 @@ class HeadlessBackend final : public Backend {
   std::vector<ClipboardItem> clipboard_;
   HWND grab_ = nullptr;
   int beeps_ = 0;
+  bool taskBarOnTop_ = false;
   int width_;
   int height_;
 };
@@ -332,6 +334,25 @@ void CloseRequest(HWND hwnd) {
   e.type = NativeEventType::Close;
   e.window = hwnd;
   push(e);
+}
+
+void DisplayMinimize(HWND hwnd) {
+  NativeEvent e;
+  e.type = NativeEventType::Minimized;
+  e.window = hwnd;
+  push(e);
+}
+
+void DisplayRestore(HWND hwnd) {
+  NativeEvent e;
+  e.type = NativeEventType::Restored;
+  e.window = hwnd;
+  push(e);
+}
+
+void SetTaskBarOnTop(bool onTop) {
+  impl::backend();
+  if (auto* b = dynamic_cast<HeadlessBackend*>(CurrentBackend())) b->setTaskBarOnTop(onTop);
 }
 
 int ProcessMessages() {

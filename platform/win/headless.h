@@ -59,6 +59,13 @@ void FocusIn(HWND hwnd);
 void FocusOut(HWND hwnd);
 // The close button of `hwnd`.
 void CloseRequest(HWND hwnd);
+// The display minimises `hwnd` by itself (a window manager's iconify, the
+// task bar), and shows it again.
+void DisplayMinimize(HWND hwnd);
+void DisplayRestore(HWND hwnd);
+// Puts the task bar at the top of the screen (the work area then starts
+// below it) or back at the bottom.
+void SetTaskBarOnTop(bool onTop);
 
 // Dispatches queued messages, hand-overs, due timers and pending paints
 // until nothing is left (a bounded number of rounds). Returns the number of

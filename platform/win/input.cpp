@@ -388,6 +388,20 @@ void pushNative(const NativeEvent& e) {
       if (w) PostMessageW(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     }
+    case NativeEventType::Minimized: {
+      // The user minimised it through the display: it is minimised as by
+      // its minimise button, handing the activation on.
+      Window* w = find(ev.window);
+      if (w && !w->isChild() && !w->minimized && (w->style & WS_VISIBLE)) ShowWindow(w->handle, SW_MINIMIZE);
+      break;
+    }
+    case NativeEventType::Restored: {
+      // Brought back through the display: restored the way it went (a
+      // maximised one maximised again), taking the activation.
+      Window* w = find(ev.window);
+      if (w && !w->isChild() && w->minimized && (w->style & WS_VISIBLE)) ShowWindow(w->handle, SW_RESTORE);
+      break;
+    }
   }
 }
 

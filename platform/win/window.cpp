@@ -484,6 +484,10 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
 }
 
 // ---- create and destroy ---------------------------------------------------------------------
+namespace {
+RECT maximizedPlace(Window* w);
+}  // namespace
+
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parentHandle, HMENU menu,
                      HINSTANCE instance, LPVOID param) {
@@ -510,7 +514,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   st.nextHandle += 4;
   w->cls = cls;
   w->proc = cls->wc.lpfnWndProc;
-  w->style = style & ~WS_VISIBLE;
+  // Made minimised or maximised, it takes the state once made (below).
+  w->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
   w->exStyle = exStyle;
   w->instance = instance;
   w->extra.assign(std::size_t(std::max(0, cls->wc.cbWndExtra)), 0);
@@ -618,8 +623,32 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   if (w->dead) return nullptr;
   impl::parentNotify(w, WM_CREATE);
   if (w->dead) return nullptr;
+  // WS_MINIMIZE / WS_MAXIMIZE: the window starts in that state, hidden
+  // until shown, with the place it was made at kept as its normal place.
+  const bool startsMinimized = (style & WS_MINIMIZE) && !messageOnly;
+  const bool startsMaximized = (style & WS_MAXIMIZE) && !startsMinimized && !messageOnly;
+  if (startsMinimized || startsMaximized) {
+    w->normalRect = w->rect;
+    w->restoreMaximized = false;
+    if (startsMinimized) {
+      w->minimized = true;
+      w->style |= WS_MINIMIZE;
+      SetWindowPos(w->handle, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_STATECHANGED);
+    } else {
+      w->maximized = true;
+      w->style |= WS_MAXIMIZE;
+      const RECT work = maximizedPlace(w);
+      SetWindowPos(w->handle, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_STATECHANGED);
+    }
+    if (w->dead) return nullptr;
+  }
   if (style & WS_VISIBLE) {
-    ShowWindow(w->handle, (exStyle & WS_EX_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
+    // Shown as it is: a minimised one without taking the activation.
+    int show = (exStyle & WS_EX_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW;
+    if (w->minimized || (w->maximized && show == SW_SHOWNOACTIVATE)) show = SW_SHOWNA;
+    ShowWindow(w->handle, show);
     if (w->dead) return nullptr;
   }
   return w->handle;
@@ -1273,15 +1302,22 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (!w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, false, false);
       loseCaptureWith(w);
       if (w->dead) return wasVisible;
-      // Shown from hidden, a child is painted where it is (a top-level
-      // window stays off the display).
-      if (!wasVisible) {
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (w->dead) return wasVisible;
+      // It keeps its place, and is told of its new state as of a place
+      // (WM_WINDOWPOSCHANGED, whose default tells WM_MOVE and WM_SIZE with
+      // SIZE_MINIMIZED). Shown from hidden, a child is painted where it is
+      // (a top-level window stays off the display).
+      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_STATECHANGED |
+                       (wasVisible ? 0 : SWP_SHOWWINDOW));
+      if (w->dead) return wasVisible;
+      // SW_SHOWMINIMIZED keeps (or makes) the window the active one while it
+      // is minimised; the others hand the activation on to the next window.
+      if (cmd == SW_SHOWMINIMIZED) {
+        if (!w->isChild() && state().active != hwnd && !(w->exStyle & WS_EX_NOACTIVATE))
+          activate(w, WA_ACTIVE, true);
+      } else if (state().active == hwnd) {
+        passActivationOn(w);
       }
-      send(w, WM_SIZE, SIZE_MINIMIZED, 0);
-      if (state().active == hwnd && !w->dead) deactivateApp();
       return wasVisible;
     case SW_MAXIMIZE: {
       if (hasHooks(WH_CBT) && callHooks(WH_CBT, HCBT_MINMAX, WPARAM(hwnd), cmd)) return wasVisible;
@@ -1365,10 +1401,21 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   p.length = sizeof(WINDOWPLACEMENT);
   p.flags = w->minimized && w->restoreMaximized ? WPF_RESTORETOMAXIMIZED : 0;
   p.showCmd = UINT(w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-  const POINT corner{w->rect.left, w->rect.top};
+  // A child's places are in its parent's client area (as its rectangle is
+  // kept); a top-level window's are workspace coordinates, screen ones less
+  // what task bars take at the top and left of its monitor, unless it is a
+  // tool window (screen coordinates).
+  POINT shift{};
+  if (!w->isChild() && !w->messageOnly && !(w->exStyle & WS_EX_TOOLWINDOW)) {
+    MONITORINFO mi;
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi))
+      shift = POINT{mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top};
+  }
+  const POINT corner{w->rect.left - shift.x, w->rect.top - shift.y};
   p.ptMinPosition = w->minimized ? corner : POINT{-1, -1};
   p.ptMaxPosition = w->maximized ? corner : POINT{-1, -1};
   p.rcNormalPosition = (w->minimized || w->maximized) ? w->normalRect : w->rect;
+  gdi::OffsetRect(&p.rcNormalPosition, -shift.x, -shift.y);
   return TRUE;
 }
 

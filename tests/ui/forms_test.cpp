@@ -56,9 +56,11 @@ TEST_F(Forms, ShowModalEndsWhenModalResultIsSetAndHidesTheForm) {
 
 // A modal form the user cannot reach does not hold the program: minimised,
 // it comes back when the display gives the focus to a form it disabled;
-// with its window gone, its loop ends as cancelled (a form that is still
+// with its window gone, or hidden by the program, its loop ends as
+// cancelled (unless the handler that hid it gives it a result) and the
+// forms it disabled work again (a form that is still
 // waiting would be answered by the watcher's later message instead).
-TEST_F(Forms, AModalFormMinimisedComesBackAndOneWhoseWindowIsGoneEnds) {
+TEST_F(Forms, AModalFormMinimisedComesBackAndOneWhoseWindowIsGoneOrHiddenEnds) {
   struct Case {
     const char* what;
     std::function<void(TScriptForm* dialog, TForm* owner)> act;
@@ -76,6 +78,24 @@ TEST_F(Forms, AModalFormMinimisedComesBackAndOneWhoseWindowIsGoneEnds) {
        },
        mrOk},
       {"its window destroyed", [](TScriptForm* f, TForm*) { win::DestroyWindow(f->Handle()); }, mrCancel},
+      {"hidden by Hide()", [](TScriptForm* f, TForm*) { f->Hide(); }, mrCancel},
+      {"hidden by Visible = false", [](TScriptForm* f, TForm*) { f->SetVisible(false); }, mrCancel},
+      {"hidden, then given a result by the same handler",
+       [](TScriptForm* f, TForm*) {
+         f->Hide();
+         f->SetModalResult(mrOk);
+       },
+       mrOk},
+      {"hidden while its close is refused once",
+       [](TScriptForm* f, TForm*) {
+         // (Refused only once, so that a loop still waiting ends on the
+         // watcher's answer rather than hanging.)
+         f->SetOnCloseQuery(TCloseQueryEvent::fromClosure(f, [asked = 0](rtl::TObject*, bool& can) mutable {
+           can = ++asked > 1;
+         }));
+         f->Hide();
+       },
+       mrCancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,11 +108,16 @@ TEST_F(Forms, AModalFormMinimisedComesBackAndOneWhoseWindowIsGoneEnds) {
       c.act(f, owner.get());
       win::PostMessageW(watcher->Handle(), WM_SCRIPT, 0, 0);
     });
-    watcher->steps.push_back([&](TScriptForm*) {
-      if (dialog->Modal()) dialog->SetModalResult(mrAbort);
-    });
+    // Asked twice when the first answer is refused.
+    for (int i = 0; i < 2; ++i)
+      watcher->steps.push_back([&](TScriptForm* self) {
+        if (!dialog->Modal()) return;
+        dialog->SetModalResult(mrAbort);
+        win::PostMessageW(self->Handle(), WM_SCRIPT, 0, 0);
+      });
     win::PostMessageW(dialog->Handle(), WM_SCRIPT, 0, 0);
     EXPECT_EQ(dialog->ShowModal(), c.result);
+    EXPECT_TRUE(win::IsWindowEnabled(owner->Handle()));
     Process();
     EXPECT_TRUE(win::IsWindowEnabled(owner->Handle()));
     EXPECT_FALSE(dialog->Modal());

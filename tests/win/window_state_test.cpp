@@ -2,6 +2,8 @@
 // minimised state the way it went there, a second restore takes a maximised
 // one back to the normal place kept before it was maximised, and a
 // maximised child keeps filling its parent's client area as that changes.
+// Windows made in a state, minimised by the display, and what a change of
+// state tells them and the activation.
 // After every step what the screen shows is what a whole fresh paint gives.
 #include <set>
 
@@ -616,6 +618,262 @@ TEST_F(WindowState, TheDisplayBringsBackAMinimisedModalWindow) {
     ExpectFreshPicture(dialog);
     DestroyWindow(dialog);
     DestroyWindow(owner);
+  }
+}
+
+// The display minimises a top-level window by itself (a window manager's
+// iconify): the window is minimised as by its minimise button, told so and
+// hands the activation on; shown again by the display, it is restored the
+// way it went and takes the activation back. What the display does to a
+// window already in that state changes nothing.
+TEST_F(WindowState, TheDisplayMinimisingAWindowIsNoticedAndItsShowingAgainRestoresIt) {
+  for (const bool fromMaximised : {false, true}) {
+    SCOPED_TRACE(fromMaximised ? "maximised" : "normal");
+    HWND other = Top("other", 600, 60, 200, 150);
+    HWND w = Top("w", 50, 60, 300, 200);
+    if (fromMaximised) ShowWindow(w, SW_MAXIMIZE);
+    headless::ProcessMessages();
+    ASSERT_EQ(GetActiveWindow(), w);
+    const RECT shown = placeOf(w);
+    rec.Clear();
+    headless::DisplayMinimize(w);
+    headless::ProcessMessages();
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_FALSE(IsZoomed(w));
+    EXPECT_TRUE(GetWindowLongW(w, GWL_STYLE) & WS_MINIMIZE);
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(sizeKinds("w"), std::vector<WPARAM>{SIZE_MINIMIZED});
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(placementOf(w).showCmd, UINT(SW_SHOWMINIMIZED));
+    rec.Clear();
+    headless::DisplayMinimize(w);  // once more: nothing new
+    headless::ProcessMessages();
+    EXPECT_EQ(sizeKinds("w"), std::vector<WPARAM>{});
+    headless::DisplayRestore(w);
+    headless::ProcessMessages();
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(bool(IsZoomed(w)), fromMaximised);
+    EXPECT_EQ(placeOf(w), shown);
+    EXPECT_EQ(sizeKinds("w"), std::vector<WPARAM>{fromMaximised ? WPARAM(SIZE_MAXIMIZED) : WPARAM(SIZE_RESTORED)});
+    EXPECT_EQ(GetActiveWindow(), w);
+    ExpectToldOfItsPlace(w);
+    ExpectFreshPicture(w);
+    rec.Clear();
+    headless::DisplayRestore(w);  // shown already: nothing new
+    headless::ProcessMessages();
+    EXPECT_EQ(sizeKinds("w"), std::vector<WPARAM>{});
+    // A hidden window is not the display's to minimise.
+    ShowWindow(w, SW_HIDE);
+    headless::DisplayMinimize(w);
+    headless::ProcessMessages();
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_FALSE(IsWindowVisible(w));
+    DestroyWindow(w);
+    DestroyWindow(other);
+  }
+}
+
+// WS_MINIMIZE or WS_MAXIMIZE in the style a window is made with: it starts
+// in that state (told so while made), hidden until shown when made without
+// WS_VISIBLE, and keeps the place it was made at as its normal place, where
+// a restore takes it. Made visible, a maximised top-level window takes the
+// activation and a minimised one does not; SW_SHOW activates either.
+TEST_F(WindowState, AWindowMadeMinimisedOrMaximisedStartsSo) {
+  struct Case {
+    const char* what;
+    DWORD state;    // WS_MINIMIZE or WS_MAXIMIZE
+    bool visible;   // WS_VISIBLE at creation; else ShowWindow(SW_SHOW) later
+    bool child;
+  };
+  const Case cases[] = {
+      {"top-level maximised, shown later", WS_MAXIMIZE, false, false},
+      {"top-level maximised, made visible", WS_MAXIMIZE, true, false},
+      {"top-level minimised, shown later", WS_MINIMIZE, false, false},
+      {"top-level minimised, made visible", WS_MINIMIZE, true, false},
+      {"child maximised, shown later", WS_MAXIMIZE, false, true},
+      {"child minimised, made visible", WS_MINIMIZE, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND parent = Top("parent", 30, 40, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND other = Top("other", 600, 60, 200, 150);
+    headless::ProcessMessages();
+    ASSERT_EQ(GetActiveWindow(), other);
+    const bool maximised = c.state == WS_MAXIMIZE;
+    const DWORD style = (c.child ? WS_CHILD | WS_CAPTION | WS_THICKFRAME : WS_OVERLAPPEDWINDOW) | c.state |
+                        (c.visible ? WS_VISIBLE : 0);
+    rec.Clear();
+    rec.nextName = "w";
+    HWND w = CreateWindowExW(0, u"Rec", u"", style, 20, 30, 150, 100, c.child ? parent : nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(w, nullptr);
+    rec.Name(w, "w");
+    const RECT made{20, 30, 170, 130};
+    RECT filled = clientOf(parent);
+    if (!c.child) {
+      MONITORINFO mi;
+      GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+      filled = mi.rcWork;
+    }
+    auto expectInItsState = [&] {
+      EXPECT_EQ(bool(IsZoomed(w)), maximised);
+      EXPECT_EQ(bool(IsIconic(w)), !maximised);
+      EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & (WS_MINIMIZE | WS_MAXIMIZE), LONG(c.state));
+      EXPECT_EQ(placeOf(w), maximised ? filled : made);
+      const WINDOWPLACEMENT p = placementOf(w);
+      EXPECT_EQ(p.showCmd, UINT(maximised ? SW_SHOWMAXIMIZED : SW_SHOWMINIMIZED));
+      EXPECT_EQ(p.rcNormalPosition, made);
+    };
+    expectInItsState();
+    EXPECT_EQ(bool(IsWindowVisible(w)), c.visible);
+    // Told of the state while made, after the first plain size.
+    const std::vector<WPARAM> sizes = sizeKinds("w");
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), maximised ? WPARAM(SIZE_MAXIMIZED) : WPARAM(SIZE_MINIMIZED));
+    if (!c.visible) ShowWindow(w, SW_SHOW);
+    headless::ProcessMessages();
+    EXPECT_TRUE(IsWindowVisible(w));
+    expectInItsState();
+    if (!c.child) {
+      EXPECT_EQ(GetActiveWindow(), maximised || !c.visible ? w : other);
+    }
+    ExpectFreshPicture(c.child ? parent : w);
+    rec.Clear();
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(w));
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(placeOf(w), made);
+    EXPECT_EQ(sizeKinds("w"), std::vector<WPARAM>{SIZE_RESTORED});
+    ExpectFreshPicture(c.child ? parent : w);
+    DestroyWindow(w);
+    DestroyWindow(other);
+    DestroyWindow(parent);
+  }
+}
+
+// Which window is active once one is minimised: SW_SHOWMINIMIZED keeps the
+// window active (and activates it when another one was), SW_MINIMIZE and
+// SW_SHOWMINNOACTIVE hand the activation on to the next top-level window;
+// the application stays active throughout.
+TEST_F(WindowState, MinimisingKeepsOrHandsOnTheActivationAsTheCommandSays) {
+  struct Case {
+    const char* what;
+    int command;
+    bool wasActive;
+    const char* activeAfter;
+  };
+  const Case cases[] = {
+      {"SW_SHOWMINIMIZED on the active window", SW_SHOWMINIMIZED, true, "w"},
+      {"SW_SHOWMINIMIZED on another window", SW_SHOWMINIMIZED, false, "w"},
+      {"SW_MINIMIZE on the active window", SW_MINIMIZE, true, "other"},
+      {"SW_MINIMIZE on another window", SW_MINIMIZE, false, "other"},
+      {"SW_SHOWMINNOACTIVE on the active window", SW_SHOWMINNOACTIVE, true, "other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND other = Top("other", 600, 60, 200, 150);
+    HWND w = Top("w", 50, 60, 300, 200);
+    if (!c.wasActive) SetActiveWindow(other);
+    headless::ProcessMessages();
+    ASSERT_EQ(GetActiveWindow(), c.wasActive ? w : other);
+    rec.Clear();
+    ShowWindow(w, c.command);
+    headless::ProcessMessages();
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_EQ(rec.NameOf(GetActiveWindow()), c.activeAfter);
+    for (const Entry& e : rec.entries)
+      EXPECT_FALSE(e.message == WM_ACTIVATEAPP && !e.wParam) << e.window << " told the application was left";
+    DestroyWindow(w);
+    DestroyWindow(other);
+  }
+}
+
+// GetWindowPlacement answers a child's places in its parent's client area
+// and a top-level window's in workspace coordinates (from the top-left of
+// the work area, here below a task bar at the top of the screen), a tool
+// window's in screen coordinates.
+TEST_F(WindowState, ThePlacementIsInTheParentsClientOrTheWorkspace) {
+  headless::SetTaskBarOnTop(true);
+  const int bar = headless::kTaskBarHeight;
+  struct Case {
+    const char* what;
+    bool child;
+    DWORD exStyle;
+    int shift;  // subtracted from the screen's y
+  };
+  const Case cases[] = {
+      {"top-level", false, 0, bar},
+      {"tool window", false, WS_EX_TOOLWINDOW, 0},
+      {"child", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND parent = Top("parent", 30, 70, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND w = c.child ? Child("w", parent, 20, 30, 150, 100, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME)
+                     : Top("w", 50, 90, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE, c.exStyle);
+    headless::ProcessMessages();
+    RECT normal = placeOf(w);
+    WINDOWPLACEMENT p = placementOf(w);
+    EXPECT_EQ(p.rcNormalPosition, (RECT{normal.left, normal.top - c.shift, normal.right, normal.bottom - c.shift}));
+    ShowWindow(w, SW_MAXIMIZE);
+    const RECT filled = placeOf(w);
+    if (!c.child) {
+      EXPECT_EQ(filled.top, bar);
+    }
+    p = placementOf(w);
+    EXPECT_EQ(p.ptMaxPosition, (POINT{filled.left, filled.top - c.shift}));
+    EXPECT_EQ(p.rcNormalPosition, (RECT{normal.left, normal.top - c.shift, normal.right, normal.bottom - c.shift}));
+    ShowWindow(w, SW_MINIMIZE);
+    const RECT minimised = placeOf(w);
+    p = placementOf(w);
+    EXPECT_EQ(p.ptMinPosition, (POINT{minimised.left, minimised.top - c.shift}));
+    EXPECT_EQ(p.rcNormalPosition, (RECT{normal.left, normal.top - c.shift, normal.right, normal.bottom - c.shift}));
+    DestroyWindow(w);
+    DestroyWindow(parent);
+  }
+}
+
+// What a change of state tells a window, in order: minimised it is told of
+// its place (WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED) and then WM_MOVE and
+// WM_SIZE; restored or maximised, WM_MOVE comes after WM_WINDOWPOSCHANGED
+// also when the window comes back to the very place it had.
+TEST_F(WindowState, AChangeOfStateTellsThePlaceThenMoveAndSize) {
+  const Lines told{"w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE", "w:WM_SIZE"};
+  struct Case {
+    const char* what;
+    std::vector<int> before;  // commands given first
+    int command;
+  };
+  const Case cases[] = {
+      {"minimised from normal", {}, SW_MINIMIZE},
+      {"minimised from maximised", {SW_MAXIMIZE}, SW_SHOWMINNOACTIVE},
+      {"minimised from hidden", {SW_HIDE}, SW_SHOWMINIMIZED},
+      {"restored from minimised to the same place", {SW_MINIMIZE}, SW_RESTORE},
+      {"maximised from minimised", {SW_MINIMIZE}, SW_MAXIMIZE},
+      {"restored from maximised", {SW_MAXIMIZE}, SW_RESTORE},
+  };
+  for (const bool child : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(child ? "child, " : "top-level, ") + c.what);
+      HWND parent = Top("parent", 30, 40, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+      HWND w = child ? Child("w", parent, 20, 30, 150, 100, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME)
+                     : Top("w", 50, 60, 300, 200);
+      for (int b : c.before) ShowWindow(w, b);
+      headless::ProcessMessages();
+      rec.Clear();
+      ShowWindow(w, c.command);
+      EXPECT_EQ(rec.Lines({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}), told);
+      // WM_MOVE tells where the client area lies.
+      for (const Entry& e : rec.entries) {
+        if (e.message != WM_MOVE) continue;
+        POINT origin{0, 0};
+        ClientToScreen(w, &origin);
+        if (child) ScreenToClient(parent, &origin);
+        EXPECT_EQ(e.lParam, MAKELPARAM(origin.x, origin.y));
+      }
+      DestroyWindow(w);
+      DestroyWindow(parent);
+    }
   }
 }
 

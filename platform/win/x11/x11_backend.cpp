@@ -109,6 +109,9 @@ struct NativeWin {
   bool popup = false;
   bool visible = false;
   bool focusOnMap = false;
+  // Minimised by the window manager (unmapped, WM_STATE iconic) while we
+  // had it shown; mapped again, it is restored.
+  bool iconic = false;
   bool topmost = false;
   bool noTaskbar = false;
   XIC ic = nullptr;
@@ -214,6 +217,8 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   void handleKey(XKeyEvent& k, bool down);
   bool handleDeadKey(XKeyEvent& k);
   void handleConfigure(XConfigureEvent& c);
+  bool iconicByWindowManager(Window xid);
+  void noticeIconic(NativeWin& w);
   void handleSelectionRequest(XSelectionRequestEvent& r);
   void handleTransferProperty(XPropertyEvent& p);
   void flushDeferred();
@@ -263,7 +268,7 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   std::vector<OutgoingTransfer> transfers_;
 
   Atom aProtocols_, aDeleteWindow_, aPing_, aClipboard_, aTargets_, aTimestamp_, aIncr_,
-      aUtf8_, aAtomPair_, aSelectionProp_, aNetWmName_, aNetWmState_, aWindowType_, aNetActive_,
+      aUtf8_, aAtomPair_, aSelectionProp_, aNetWmName_, aNetWmState_, aWmState_, aWindowType_, aNetActive_,
       aWorkArea_, aCurrentDesktop_, aOpacity_, aMotifHints_;
 };
 
@@ -297,6 +302,7 @@ X11Backend::X11Backend(Display* display) : d_(display) {
   aSelectionProp_ = atom("_INTEGRADOR_SELECTION");
   aNetWmName_ = atom("_NET_WM_NAME");
   aNetWmState_ = atom("_NET_WM_STATE");
+  aWmState_ = atom("WM_STATE");
   aWindowType_ = atom("_NET_WM_WINDOW_TYPE");
   aNetActive_ = atom("_NET_ACTIVE_WINDOW");
   aWorkArea_ = atom("_NET_WORKAREA");
@@ -669,8 +675,10 @@ void X11Backend::ShowNativeWindow(HWND hwnd, bool visible, bool activateIt) {
   if (!w) return;
   if (visible) {
     if (!w->visible) {
+      // An iconic window mapped again is shown by the window manager.
       XMapRaised(d_, w->xid);
       w->visible = true;
+      w->iconic = false;
     }
     if (activateIt) activate(*w);
   } else if (w->visible) {
@@ -1142,6 +1150,10 @@ void X11Backend::handle(XEvent& ev) {
       if (w->ic) XUnsetICFocus(w->ic);
       keysDown_.clear();
       flushDeferred();
+      // A window the window system took off the display (hidden, minimised)
+      // has had its activation settled already: a minimised window may
+      // stay the active one.
+      if (!w->visible) return;
       pendingFocusOut_ = w->hwnd;
       return;
     }
@@ -1161,10 +1173,28 @@ void X11Backend::handle(XEvent& ev) {
       return;
     case MapNotify: {
       NativeWin* w = findX(ev.xmap.window);
-      if (w && w->focusOnMap) {
+      if (!w) return;
+      if (w->focusOnMap) {
         w->focusOnMap = false;
         XSetInputFocus(d_, w->xid, RevertToParent, CurrentTime);
       }
+      if (w->iconic) {
+        // The window manager brought back a window it had minimised. (The
+        // window is told last: its handlers may destroy it.)
+        w->iconic = false;
+        w->visible = true;
+        NativeEvent e;
+        e.type = NativeEventType::Restored;
+        e.window = w->hwnd;
+        push(e);
+      }
+      return;
+    }
+    case UnmapNotify: {
+      // Unmapped by someone else while we show it: minimised, when the
+      // window manager says so (it sets WM_STATE before or after).
+      NativeWin* w = findX(ev.xunmap.window);
+      if (w && w->visible && !w->popup && iconicByWindowManager(w->xid)) noticeIconic(*w);
       return;
     }
     case ClientMessage: {
@@ -1189,6 +1219,13 @@ void X11Backend::handle(XEvent& ev) {
       return;
     case PropertyNotify:
       lastTime_ = ev.xproperty.time;
+      if (ev.xproperty.atom == aWmState_) {
+        NativeWin* w = findX(ev.xproperty.window);
+        if (w && w->visible && !w->popup && ev.xproperty.state == PropertyNewValue &&
+            iconicByWindowManager(w->xid))
+          noticeIconic(*w);
+        return;
+      }
       if (ev.xproperty.window == root_ &&
           (ev.xproperty.atom == aWorkArea_ || ev.xproperty.atom == aCurrentDesktop_))
         monitorsValid_ = false;
@@ -1327,6 +1364,33 @@ bool X11Backend::handleDeadKey(XKeyEvent& k) {
   if (accent) e.text = rtl::String(1, accent);
   push(e);
   return true;
+}
+
+// ICCCM's WM_STATE: its first word is 3 (IconicState) while the window
+// manager shows the window as an icon.
+bool X11Backend::iconicByWindowManager(Window xid) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool iconic = false;
+  if (XGetWindowProperty(d_, xid, aWmState_, 0, 2, False, aWmState_, &type, &format, &count, &after, &data) ==
+          Success &&
+      type == aWmState_ && format == 32 && count >= 1)
+    iconic = reinterpret_cast<const long*>(data)[0] == IconicState;
+  if (data) XFree(data);
+  return iconic;
+}
+
+void X11Backend::noticeIconic(NativeWin& w) {
+  if (w.iconic) return;
+  w.iconic = true;
+  w.visible = false;
+  w.focusOnMap = false;
+  NativeEvent e;
+  e.type = NativeEventType::Minimized;
+  e.window = w.hwnd;
+  push(e);
 }
 
 void X11Backend::handleConfigure(XConfigureEvent& c) {

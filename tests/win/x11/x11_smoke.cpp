@@ -199,6 +199,58 @@ void farPlacesStage(testsupport::X11Session& x11) {
   win::DestroyWindow(far);
 }
 
+// What a window manager does to minimise a window and bring it back
+// (there is none on this display, so another client does it): WM_STATE
+// iconic and the window unmapped, then WM_STATE normal and mapped again.
+// The window system takes the window as minimised, restores it when it is
+// mapped, and SW_SHOWMINIMIZED keeps the window active while the display's
+// focus leaves it.
+void windowManagerMinimiseStage(testsupport::X11Session& x11, win::HWND top, Window xid) {
+  Display* injector = x11.Display();
+  const Atom wmState = XInternAtom(injector, "WM_STATE", False);
+  auto setWmState = [&](long state) {
+    const long value[2] = {state, 0};
+    XChangeProperty(injector, xid, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), 2);
+  };
+  win::RECT before{};
+  win::GetWindowRect(top, &before);
+  for (const bool stateFirst : {true, false}) {
+    const std::string how = stateFirst ? " (WM_STATE set before the unmap)" : " (WM_STATE set after the unmap)";
+    if (stateFirst) setWmState(IconicState);
+    XUnmapWindow(injector, xid);
+    if (!stateFirst) setWmState(IconicState);
+    XSync(injector, False);
+    x11.LoopUntil([&] { return win::IsIconic(top) != 0; });
+    x11.Check(win::IsIconic(top) && (win::GetWindowLongW(top, win::GWL_STYLE) & win::WS_MINIMIZE) &&
+                  win::IsWindowVisible(top) && win::GetActiveWindow() != top,
+              "a window the window manager minimised is minimised and no longer active" + how);
+    x11.Settle(200);
+    x11.Check(!x11.Viewable(xid), "it stays off the display, left to the window manager" + how);
+    setWmState(NormalState);
+    XMapWindow(injector, xid);
+    XSync(injector, False);
+    x11.LoopUntil([&] { return !win::IsIconic(top) && win::GetActiveWindow() == top; });
+    win::RECT after{};
+    win::GetWindowRect(top, &after);
+    x11.Check(!win::IsIconic(top) && !(win::GetWindowLongW(top, win::GWL_STYLE) & win::WS_MINIMIZE) &&
+                  win::GetActiveWindow() == top && after == before && x11.Viewable(xid),
+              "mapped back by the window manager, it is restored in its place and active" + how);
+  }
+  // SW_SHOWMINIMIZED: the window goes off the display and the display's
+  // focus with it, but it stays the active window.
+  x11.Focus(xid);
+  x11.LoopUntil([&] { return win::GetActiveWindow() == top; });
+  win::ShowWindow(top, win::SW_SHOWMINIMIZED);
+  x11.LoopUntil([&] { return !x11.Viewable(xid); });
+  x11.Settle(300);
+  x11.Check(win::IsIconic(top) && win::GetActiveWindow() == top && !x11.Viewable(xid),
+            "SW_SHOWMINIMIZED takes the window off the display and keeps it active");
+  win::ShowWindow(top, win::SW_RESTORE);
+  x11.LoopUntil([&] { return x11.Viewable(xid); });
+  x11.Check(x11.Viewable(xid) && !win::IsIconic(top), "restored again, it is back on the display");
+}
+
 // The window system on the X11 backend: a form, a click on its button
 // through the loop, a screenshot, and a layered window.
 void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
@@ -289,6 +341,7 @@ void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
   x11.LoopUntil([&] { return x11.Viewable(xid); });
   x11.Check(x11.Viewable(xid) && win::GetCapture() == nullptr && otherClientGrabs(),
             "restored, it is back on the display without a capture");
+  windowManagerMinimiseStage(x11, top, xid);
 
   // A layered window: opaque on a display without a compositor...
   win::HWND layered = win::CreateWindowExW(win::WS_EX_LAYERED | win::WS_EX_TOOLWINDOW, u"SmokeForm",
