@@ -315,40 +315,25 @@ void TypeText(const rtl::String& text) {
   }
 }
 
-void FocusIn(HWND hwnd) {
+namespace {
+// An event of the display about one window and nothing else.
+void pushWindowEvent(NativeEventType AType, HWND hwnd) {
   NativeEvent e;
-  e.type = NativeEventType::FocusIn;
+  e.type = AType;
   e.window = hwnd;
   push(e);
 }
+}  // namespace
 
-void FocusOut(HWND hwnd) {
-  NativeEvent e;
-  e.type = NativeEventType::FocusOut;
-  e.window = hwnd;
-  push(e);
-}
+void FocusIn(HWND hwnd) { pushWindowEvent(NativeEventType::FocusIn, hwnd); }
 
-void CloseRequest(HWND hwnd) {
-  NativeEvent e;
-  e.type = NativeEventType::Close;
-  e.window = hwnd;
-  push(e);
-}
+void FocusOut(HWND hwnd) { pushWindowEvent(NativeEventType::FocusOut, hwnd); }
 
-void DisplayMinimize(HWND hwnd) {
-  NativeEvent e;
-  e.type = NativeEventType::Minimized;
-  e.window = hwnd;
-  push(e);
-}
+void CloseRequest(HWND hwnd) { pushWindowEvent(NativeEventType::Close, hwnd); }
 
-void DisplayRestore(HWND hwnd) {
-  NativeEvent e;
-  e.type = NativeEventType::Restored;
-  e.window = hwnd;
-  push(e);
-}
+void DisplayMinimize(HWND hwnd) { pushWindowEvent(NativeEventType::Minimized, hwnd); }
+
+void DisplayRestore(HWND hwnd) { pushWindowEvent(NativeEventType::Restored, hwnd); }
 
 void SetTaskBarOnTop(bool onTop) {
   impl::backend();
