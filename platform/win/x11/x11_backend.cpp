@@ -191,6 +191,8 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   static void setSizeLimits(XSizeHints* hints, SIZE minTrack, SIZE maxTrack);
   NativeWin* findX(Window xid);
   void push(NativeEvent& e);
+  // An event about one window and nothing else (close, minimised, restored).
+  void pushWindowEvent(NativeEventType AType, HWND hwnd);
   POINT toScreen(int rootX, int rootY) const { return {rootX - origin_.x, rootY - origin_.y}; }
 
   void setTitle(NativeWin& w, const rtl::String& title);
@@ -1183,10 +1185,7 @@ void X11Backend::handle(XEvent& ev) {
         // window is told last: its handlers may destroy it.)
         w->iconic = false;
         w->visible = true;
-        NativeEvent e;
-        e.type = NativeEventType::Restored;
-        e.window = w->hwnd;
-        push(e);
+        pushWindowEvent(NativeEventType::Restored, w->hwnd);
       }
       return;
     }
@@ -1201,12 +1200,7 @@ void X11Backend::handle(XEvent& ev) {
       if (ev.xclient.message_type != aProtocols_) return;
       const Atom what = Atom(ev.xclient.data.l[0]);
       if (what == aDeleteWindow_) {
-        if (NativeWin* w = findX(ev.xclient.window)) {
-          NativeEvent e;
-          e.type = NativeEventType::Close;
-          e.window = w->hwnd;
-          push(e);
-        }
+        if (NativeWin* w = findX(ev.xclient.window)) pushWindowEvent(NativeEventType::Close, w->hwnd);
       } else if (what == aPing_) {
         XEvent reply = ev;
         reply.xclient.window = root_;
@@ -1387,9 +1381,13 @@ void X11Backend::noticeIconic(NativeWin& w) {
   w.iconic = true;
   w.visible = false;
   w.focusOnMap = false;
+  pushWindowEvent(NativeEventType::Minimized, w.hwnd);
+}
+
+void X11Backend::pushWindowEvent(NativeEventType AType, HWND hwnd) {
   NativeEvent e;
-  e.type = NativeEventType::Minimized;
-  e.window = w.hwnd;
+  e.type = AType;
+  e.window = hwnd;
   push(e);
 }
 
