@@ -78,6 +78,8 @@ void syncNative(Window* w) {
   ensureSurface(w);
   backend().CreateNativeWindow(nativeParams(w));
   w->hasNative = true;
+  // A shown minimised window is made hidden, then minimised on the display.
+  if ((w->style & WS_VISIBLE) && w->minimized) backend().MinimizeNativeWindow(w->handle);
   if (w->windowRgn) backend().SetNativeShape(w->handle, w->windowRgn);
   if (w->alpha != 255) backend().SetNativeOpacity(w->handle, w->alpha);
   if (w->transparency != NativeTransparency{}) backend().SetNativeTransparency(w->handle, w->transparency);

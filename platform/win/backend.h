@@ -149,7 +149,15 @@ class Backend {
   virtual void SetNativeTitle(HWND hwnd, const rtl::String& title) = 0;
   virtual void SetNativeRect(HWND hwnd, const RECT& screenRect) = 0;
   // `activate`: also give it the display's focus (ShowWindow without NA).
+  // Hiding takes the window off the display wholly, also when it is shown
+  // minimised; showing brings a minimised one back.
   virtual void ShowNativeWindow(HWND hwnd, bool visible, bool activate) = 0;
+  // Shows the window minimised: the display keeps it where the user can
+  // bring it back (an icon, the task bar), and a window not shown yet comes
+  // up that way. The display tells no Minimized event for it, but Restored
+  // when the user brings it back. A display that has no such place takes
+  // the window off it, as hidden.
+  virtual void MinimizeNativeWindow(HWND hwnd) = 0;
   virtual void SetNativeTopmost(HWND hwnd, bool topmost) = 0;
   virtual void SetNativeOwner(HWND hwnd, HWND owner) = 0;
   // Raises the window above its siblings of the display and (activate) asks

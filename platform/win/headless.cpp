@@ -78,6 +78,8 @@ class HeadlessBackend final : public Backend {
   void ShowNativeWindow(HWND hwnd, bool visible, bool) override {
     if (auto* r = rec(hwnd)) r->params.visible = visible;
   }
+  // The headless screen has no task bar of icons: a minimised window is off it.
+  void MinimizeNativeWindow(HWND hwnd) override { ShowNativeWindow(hwnd, false, false); }
   void SetNativeTopmost(HWND hwnd, bool topmost) override {
     if (auto* r = rec(hwnd)) r->params.topmost = topmost;
   }

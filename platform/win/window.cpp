@@ -1167,9 +1167,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       if (w->dead) return TRUE;
     }
   }
-  // A minimised window shows on the display only once restored.
-  if (!w->isChild() && w->hasNative && (flags & SWP_SHOWWINDOW) && !w->minimized) {
-    backend().ShowNativeWindow(hwnd, true, !(flags & SWP_NOACTIVATE));
+  // A minimised window comes up on the display minimised (on the task bar),
+  // and shows whole only once restored.
+  if (!w->isChild() && w->hasNative && (flags & SWP_SHOWWINDOW)) {
+    if (w->minimized)
+      backend().MinimizeNativeWindow(hwnd);
+    else
+      backend().ShowNativeWindow(hwnd, true, !(flags & SWP_NOACTIVATE));
   }
   if (!w->isChild() && !(flags & SWP_NOACTIVATE) &&
       ((flags & SWP_SHOWWINDOW) || !(flags & SWP_NOZORDER)) && (w->style & WS_VISIBLE) &&
@@ -1299,7 +1303,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       w->maximized = false;
       w->style |= WS_MINIMIZE;
       w->style &= ~WS_MAXIMIZE;
-      if (!w->isChild() && w->hasNative) backend().ShowNativeWindow(hwnd, false, false);
+      // A shown one is minimised on the display at once; a hidden one is
+      // shown minimised by the SetWindowPos below.
+      if (wasVisible && !w->isChild() && w->hasNative) backend().MinimizeNativeWindow(hwnd);
       loseCaptureWith(w);
       if (w->dead) return wasVisible;
       // It keeps its place, and is told of its new state as of a place

@@ -109,9 +109,12 @@ struct NativeWin {
   bool popup = false;
   bool visible = false;
   bool focusOnMap = false;
-  // Minimised by the window manager (unmapped, WM_STATE iconic) while we
-  // had it shown; mapped again, it is restored.
+  // Iconic: minimised by the window manager (unmapped, WM_STATE iconic)
+  // while we had it shown, or iconified by us; mapped again, it is restored.
   bool iconic = false;
+  // The initial state its WM_HINTS ask for when it is next mapped from
+  // withdrawn (NormalState or IconicState).
+  int initialState = NormalState;
   bool topmost = false;
   bool noTaskbar = false;
   XIC ic = nullptr;
@@ -160,6 +163,7 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   void SetNativeTitle(HWND hwnd, const rtl::String& title) override;
   void SetNativeRect(HWND hwnd, const RECT& screenRect) override;
   void ShowNativeWindow(HWND hwnd, bool visible, bool activate) override;
+  void MinimizeNativeWindow(HWND hwnd) override;
   void SetNativeTopmost(HWND hwnd, bool topmost) override;
   void SetNativeOwner(HWND hwnd, HWND owner) override;
   void RaiseNativeWindow(HWND hwnd, bool activate) override;
@@ -201,6 +205,8 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   void setOwner(NativeWin& w, HWND owner);
   void activate(NativeWin& w);
   bool windowManagerPresent();
+  bool windowManagerRedirects();
+  void setInitialState(NativeWin& w, int state);
   bool compositorPresent();
   void createWindow(const NativeWindowParams& params, bool argb, bool activate);
   void applyShape(NativeWin& w);
@@ -447,7 +453,7 @@ void X11Backend::createWindow(const NativeWindowParams& p, bool argb, bool activ
   XWMHints* wm = XAllocWMHints();
   wm->flags = InputHint | StateHint;
   wm->input = True;
-  wm->initial_state = NormalState;
+  wm->initial_state = w.initialState;
   XClassHint* cls = XAllocClassHint();
   char resName[] = "integrador";
   char resClass[] = "Integrador";
@@ -534,6 +540,8 @@ void X11Backend::SetNativeTransparency(HWND hwnd, const NativeTransparency& t) {
     fresh->shape = old.shape;
     fresh->shaped = old.shaped;
     if (fresh->shaped) applyShape(*fresh);
+    // An iconic window comes back as an icon.
+    if (old.iconic) MinimizeNativeWindow(hwnd);
   }
   XFlush(d_);
 }
@@ -601,6 +609,26 @@ bool X11Backend::windowManagerPresent() {
     present = true;
   if (data) XFree(data);
   return present;
+}
+
+// Whether a window manager runs at all: it is the one client that redirects
+// the root's map requests (one that keeps to the ICCCM alone announces
+// itself by no EWMH property).
+bool X11Backend::windowManagerRedirects() {
+  XWindowAttributes root{};
+  return XGetWindowAttributes(d_, root_, &root) && (root.all_event_masks & SubstructureRedirectMask);
+}
+
+// The state the window manager gives the window when it is next mapped from
+// withdrawn.
+void X11Backend::setInitialState(NativeWin& w, int state) {
+  if (w.initialState == state) return;
+  w.initialState = state;
+  XWMHints hints{};
+  hints.flags = InputHint | StateHint;
+  hints.input = True;
+  hints.initial_state = state;
+  XSetWMHints(d_, w.xid, &hints);
 }
 
 void X11Backend::activate(NativeWin& w) {
@@ -677,20 +705,50 @@ void X11Backend::ShowNativeWindow(HWND hwnd, bool visible, bool activateIt) {
   if (!w) return;
   if (visible) {
     if (!w->visible) {
-      // An iconic window mapped again is shown by the window manager.
+      // An iconic window mapped again is shown by the window manager; a
+      // withdrawn one comes up normal, whatever it was last mapped as.
+      if (!w->iconic) setInitialState(*w, NormalState);
       XMapRaised(d_, w->xid);
       w->visible = true;
       w->iconic = false;
     }
     if (activateIt) activate(*w);
-  } else if (w->visible) {
+  } else if (w->visible || w->iconic) {
+    // Withdrawn, also from an icon: it leaves the task bar. (Unmapping an
+    // iconic window changes nothing; withdrawing tells the window manager.)
     if (w->popup)
       XUnmapWindow(d_, w->xid);
     else
       XWithdrawWindow(d_, w->xid, screen_);
     w->visible = false;
+    w->iconic = false;
     w->focusOnMap = false;
   }
+  XFlush(d_);
+}
+
+void X11Backend::MinimizeNativeWindow(HWND hwnd) {
+  NativeWin* w = find(hwnd);
+  if (!w || w->iconic) return;
+  // An override-redirect window is no window manager's to iconify, and
+  // without a window manager nothing shows an icon or brings the window
+  // back: it goes off the display as hidden.
+  if (w->popup || !windowManagerRedirects()) {
+    ShowNativeWindow(hwnd, false, false);
+    return;
+  }
+  if (w->visible) {
+    // Asked of the window manager (WM_CHANGE_STATE to the root): it unmaps
+    // the window and keeps it as an icon.
+    XIconifyWindow(d_, w->xid, screen_);
+  } else {
+    // Mapped from withdrawn as an icon: the window manager keeps it one.
+    setInitialState(*w, IconicState);
+    XMapWindow(d_, w->xid);
+  }
+  w->iconic = true;
+  w->visible = false;
+  w->focusOnMap = false;
   XFlush(d_);
 }
 

@@ -5,8 +5,9 @@
 // text through the CLIPBOARD selection between two connections, and saves a
 // screenshot. Then the window system on the backend: a form with a button
 // made by CreateWindowExW, clicked with XTest through the message loop, a
-// screenshot of it (<screenshot>-form.png), and a layered window opaque
-// without a compositor and 32-bit ARGB with one.
+// screenshot of it (<screenshot>-form.png), minimising under a window
+// manager played by another client, and a layered window opaque without a
+// compositor and 32-bit ARGB with one.
 //   x11_smoke <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 //   x11_smoke --shot <title> <screenshot.png>
@@ -18,6 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +46,7 @@ constexpr win::NativeEventType kFocusInEvent = win::NativeEventType::FocusIn;
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 namespace {
 
@@ -251,6 +255,290 @@ void windowManagerMinimiseStage(testsupport::X11Session& x11, win::HWND top, Win
   x11.Check(x11.Viewable(xid) && !win::IsIconic(top), "restored again, it is back on the display");
 }
 
+// A window manager of the ICCCM's kind, played by another client on a thread
+// of its own: it redirects the root's map and configure requests, keeps
+// WM_STATE, iconifies a window asked by WM_CHANGE_STATE (unmapping it),
+// maps a window asking for it (a withdrawn one as its WM_HINTS' initial
+// state says), and takes a window unmapped by its client (or a synthetic
+// unmap on the root) as withdrawn. It records what it was asked.
+class FakeWindowManager {
+ public:
+  enum class Seen { MapAsked, ChangeState, Withdraw };
+
+  FakeWindowManager() : d_(XOpenDisplay(nullptr)) {
+    if (!d_) return;
+    root_ = DefaultRootWindow(d_);
+    wmState_ = XInternAtom(d_, "WM_STATE", False);
+    changeState_ = XInternAtom(d_, "WM_CHANGE_STATE", False);
+    XSelectInput(d_, root_, SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(d_, False);
+    XWindowAttributes a{};
+    running_ = XGetWindowAttributes(d_, root_, &a) && (a.your_event_mask & SubstructureRedirectMask);
+    if (running_) thread_ = std::thread([this] { run(); });
+  }
+  ~FakeWindowManager() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (!d_) return;
+    XSelectInput(d_, root_, NoEventMask);
+    XSync(d_, False);
+    XCloseDisplay(d_);
+  }
+  FakeWindowManager(const FakeWindowManager&) = delete;
+  FakeWindowManager& operator=(const FakeWindowManager&) = delete;
+
+  bool Running() const { return running_; }
+  int Count(Seen what, Window window) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return int(std::count(seen_.begin(), seen_.end(), std::make_pair(what, window)));
+  }
+
+ private:
+  void run() {
+    while (!stop_) {
+      while (XPending(d_)) {
+        XEvent ev;
+        XNextEvent(d_, &ev);
+        handle(ev);
+      }
+      pollfd fd{ConnectionNumber(d_), POLLIN, 0};
+      poll(&fd, 1, 10);
+    }
+  }
+  void record(Seen what, Window window) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen_.emplace_back(what, window);
+  }
+  long state(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = WithdrawnState;
+    if (XGetWindowProperty(d_, window, wmState_, 0, 2, False, wmState_, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == wmState_ && format == 32 && count >= 1)
+      value = reinterpret_cast<const long*>(data)[0];
+    if (data) XFree(data);
+    return value;
+  }
+  void setState(Window window, long value) {
+    const long words[2] = {value, 0};
+    XChangeProperty(d_, window, wmState_, wmState_, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(words), 2);
+  }
+  void handle(XEvent& ev) {
+    switch (ev.type) {
+      case MapRequest: {
+        const Window w = ev.xmaprequest.window;
+        record(Seen::MapAsked, w);
+        bool iconic = false;
+        if (state(w) == WithdrawnState) {
+          if (XWMHints* hints = XGetWMHints(d_, w)) {
+            iconic = (hints->flags & StateHint) && hints->initial_state == IconicState;
+            XFree(hints);
+          }
+        }
+        setState(w, iconic ? IconicState : NormalState);
+        if (!iconic) XMapWindow(d_, w);
+        break;
+      }
+      case ConfigureRequest: {
+        const XConfigureRequestEvent& c = ev.xconfigurerequest;
+        XWindowChanges changes{c.x, c.y, c.width, c.height, c.border_width, c.above, c.detail};
+        XConfigureWindow(d_, c.window, unsigned(c.value_mask), &changes);
+        break;
+      }
+      case ClientMessage:
+        if (ev.xclient.message_type == changeState_ && ev.xclient.data.l[0] == IconicState) {
+          const Window w = ev.xclient.window;
+          record(Seen::ChangeState, w);
+          if (state(w) == NormalState) {
+            setState(w, IconicState);
+            unmapping_.insert(w);
+            XUnmapWindow(d_, w);
+          }
+        }
+        break;
+      case UnmapNotify: {
+        const Window w = ev.xunmap.window;
+        if (!ev.xunmap.send_event && unmapping_.erase(w)) break;  // its own iconify
+        record(Seen::Withdraw, w);
+        setState(w, WithdrawnState);
+        break;
+      }
+      default:
+        break;
+    }
+    XFlush(d_);
+  }
+
+  Display* d_;
+  Window root_ = 0;
+  Atom wmState_ = 0, changeState_ = 0;
+  bool running_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::set<Window> unmapping_;
+  mutable std::mutex mutex_;
+  std::vector<std::pair<Seen, Window>> seen_;
+};
+
+// Minimising under a window manager: the window is iconified (it stays on
+// the task bar, WM_STATE iconic), not withdrawn, and comes back in its place
+// when the program restores it or the user brings it back; hidden while
+// iconic it is withdrawn; a window shown minimised from the start comes up
+// as an icon. A popup (no window manager's) goes off the display as before.
+void iconifyStage(testsupport::X11Session& x11, win::HWND top, Window xid) {
+  FakeWindowManager wm;
+  x11.Check(wm.Running(), "another client takes the window manager's part");
+  if (!wm.Running()) return;
+  using Seen = FakeWindowManager::Seen;
+  Display* injector = x11.Display();
+  const Atom wmStateAtom = XInternAtom(injector, "WM_STATE", False);
+  auto wmState = [&](Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = -1;  // none
+    if (XGetWindowProperty(injector, window, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == wmStateAtom && format == 32 && count >= 1)
+      value = reinterpret_cast<const long*>(data)[0];
+    if (data) XFree(data);
+    return value;
+  };
+  // The window's rectangle as the display has it, in root coordinates.
+  auto shownAt = [&](Window window) {
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    Window child = 0;
+    XSync(injector, False);
+    if (!XGetWindowAttributes(injector, window, &a) ||
+        !XTranslateCoordinates(injector, window, DefaultRootWindow(injector), 0, 0, &x, &y, &child))
+      return win::RECT{};
+    return win::RECT{x, y, x + a.width, y + a.height};
+  };
+  auto shownWhole = [&](win::HWND hwnd, Window window, const win::RECT& place) {
+    win::RECT kept{};
+    win::GetWindowRect(hwnd, &kept);
+    return x11.Viewable(window) && wmState(window) == NormalState && !win::IsIconic(hwnd) && kept == place &&
+           shownAt(window) == place;
+  };
+  win::RECT place{};
+  win::GetWindowRect(top, &place);
+
+  const struct {
+    int cmd;
+    const char* name;
+    bool staysActive;
+  } minimises[] = {
+      {win::SW_MINIMIZE, "SW_MINIMIZE", false},
+      {win::SW_SHOWMINIMIZED, "SW_SHOWMINIMIZED", true},
+      {win::SW_SHOWMINNOACTIVE, "SW_SHOWMINNOACTIVE", false},
+  };
+  for (const auto& m : minimises) {
+    const std::string name = m.name;
+    x11.Focus(xid);
+    x11.LoopUntil([&] { return win::GetActiveWindow() == top; });
+    const int asked = wm.Count(Seen::ChangeState, xid);
+    const int withdrawn = wm.Count(Seen::Withdraw, xid);
+    win::ShowWindow(top, m.cmd);
+    x11.LoopUntil([&] { return wmState(xid) == IconicState && !x11.Viewable(xid); });
+    x11.Settle(200);  // a withdrawal after the iconify would be seen by now
+    x11.Check(wm.Count(Seen::ChangeState, xid) == asked + 1 && wm.Count(Seen::Withdraw, xid) == withdrawn &&
+                  wmState(xid) == IconicState && !x11.Viewable(xid),
+              name + " asks the window manager to iconify the window (WM_CHANGE_STATE): it stays iconic, not "
+                     "withdrawn");
+    x11.Check(win::IsIconic(top) && win::IsWindowVisible(top) && (win::GetActiveWindow() == top) == m.staysActive,
+              name + " leaves the window minimised and shown, " +
+                  (m.staysActive ? "still active" : "the activation handed on"));
+    const int maps = wm.Count(Seen::MapAsked, xid);
+    win::ShowWindow(top, win::SW_RESTORE);
+    x11.LoopUntil([&] { return shownWhole(top, xid, place); });
+    x11.Check(wm.Count(Seen::MapAsked, xid) == maps + 1 && shownWhole(top, xid, place),
+              name + " then SW_RESTORE: the window is mapped again, whole and in its old place");
+  }
+
+  // The user brings the window back from the task bar: the window manager
+  // maps it again, and the window system restores it.
+  win::ShowWindow(top, win::SW_MINIMIZE);
+  x11.LoopUntil([&] { return wmState(xid) == IconicState; });
+  XMapWindow(injector, xid);  // redirected to the window manager, as a task bar's request
+  XSync(injector, False);
+  x11.LoopUntil([&] { return shownWhole(top, xid, place) && win::GetActiveWindow() == top; });
+  x11.Check(shownWhole(top, xid, place) && win::GetActiveWindow() == top,
+            "minimised by the program, the window comes back from the task bar restored in its place and active");
+
+  // Hidden while iconic, the window is withdrawn (it leaves the task bar);
+  // shown again it is what the window system says: minimised or restored.
+  const struct {
+    int cmd;
+    const char* name;
+    bool iconic;
+  } shows[] = {
+      {win::SW_SHOW, "SW_SHOW", true},
+      {win::SW_RESTORE, "SW_RESTORE", false},
+  };
+  for (const auto& s : shows) {
+    const std::string name = s.name;
+    win::ShowWindow(top, win::SW_MINIMIZE);
+    x11.LoopUntil([&] { return wmState(xid) == IconicState; });
+    const int withdrawn = wm.Count(Seen::Withdraw, xid);
+    win::ShowWindow(top, win::SW_HIDE);
+    x11.LoopUntil([&] { return wmState(xid) == WithdrawnState; });
+    x11.Check(wm.Count(Seen::Withdraw, xid) > withdrawn && wmState(xid) == WithdrawnState && !x11.Viewable(xid) &&
+                  !win::IsWindowVisible(top) && win::IsIconic(top),
+              "SW_HIDE of the iconic window withdraws it (before " + name + ")");
+    const int maps = wm.Count(Seen::MapAsked, xid);
+    win::ShowWindow(top, s.cmd);
+    if (s.iconic) {
+      x11.LoopUntil([&] { return wmState(xid) == IconicState; });
+      x11.Settle(200);
+      x11.Check(wm.Count(Seen::MapAsked, xid) == maps + 1 && wmState(xid) == IconicState && !x11.Viewable(xid) &&
+                    win::IsIconic(top) && win::IsWindowVisible(top),
+                "then " + name + " maps it as an icon: minimised, back on the task bar");
+      win::ShowWindow(top, win::SW_RESTORE);
+      x11.LoopUntil([&] { return shownWhole(top, xid, place); });
+      x11.Check(shownWhole(top, xid, place), "restored from there, it is whole in its old place");
+    } else {
+      x11.LoopUntil([&] { return shownWhole(top, xid, place); });
+      x11.Check(wm.Count(Seen::MapAsked, xid) == maps + 1 && shownWhole(top, xid, place),
+                "then " + name + " maps it whole in its old place, not as an icon");
+    }
+  }
+
+  // Made minimised and shown: mapped from the start as an icon.
+  const win::RECT madeAt{150, 150, 450, 330};
+  win::HWND early = win::CreateWindowExW(0, u"SmokeForm", u"Integrador smoke iconic",
+                                         win::WS_OVERLAPPEDWINDOW | win::WS_MINIMIZE | win::WS_VISIBLE, madeAt.left,
+                                         madeAt.top, madeAt.right - madeAt.left, madeAt.bottom - madeAt.top, nullptr,
+                                         nullptr, nullptr, nullptr);
+  Window ex = 0;
+  x11.LoopUntil([&] { return (ex = x11.FindTopLevel("Integrador smoke iconic")) != 0 && wmState(ex) == IconicState; });
+  x11.Settle(200);
+  x11.Check(ex && wm.Count(Seen::MapAsked, ex) == 1 && wmState(ex) == IconicState && !x11.Viewable(ex) &&
+                win::IsIconic(early) && win::IsWindowVisible(early),
+            "a window made minimised and shown comes up as an icon, never shown whole");
+  win::ShowWindow(early, win::SW_RESTORE);
+  x11.LoopUntil([&] { return shownWhole(early, ex, madeAt); });
+  x11.Check(ex && shownWhole(early, ex, madeAt), "restored, it shows whole where it was made");
+  win::DestroyWindow(early);
+
+  // A popup is no window manager's: minimised, it is unmapped, not iconified.
+  win::HWND popup = win::CreateWindowExW(win::WS_EX_TOOLWINDOW, u"SmokeForm", u"Integrador smoke popup",
+                                         win::WS_POPUP | win::WS_VISIBLE, 600, 100, 40, 20, nullptr, nullptr, nullptr,
+                                         nullptr);
+  Window px = 0;
+  x11.LoopUntil([&] { return x11.Viewable(px = x11.FindTopLevel("Integrador smoke popup")); });
+  win::ShowWindow(popup, win::SW_SHOWMINNOACTIVE);
+  x11.LoopUntil([&] { return !x11.Viewable(px); });
+  x11.Check(px && !x11.Viewable(px) && wm.Count(Seen::ChangeState, px) == 0 && win::IsIconic(popup),
+            "a popup minimised under a window manager goes off the display without asking it");
+  win::DestroyWindow(popup);
+}
+
 // The window system on the X11 backend: a form, a click on its button
 // through the loop, a screenshot, and a layered window.
 void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
@@ -342,6 +630,7 @@ void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
   x11.Check(x11.Viewable(xid) && win::GetCapture() == nullptr && otherClientGrabs(),
             "restored, it is back on the display without a capture");
   windowManagerMinimiseStage(x11, top, xid);
+  iconifyStage(x11, top, xid);
 
   // A layered window: opaque on a display without a compositor...
   win::HWND layered = win::CreateWindowExW(win::WS_EX_LAYERED | win::WS_EX_TOOLWINDOW, u"SmokeForm",
