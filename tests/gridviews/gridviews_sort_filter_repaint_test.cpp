@@ -525,7 +525,8 @@ TEST_F(SortFilterRepaint, ACellsHintFollowsTheRecordItShowsThroughASortAndAFilte
   shown();
   grid::TcxCustomGridController* ctl = view->Controller();
   const std::function<void()> steps[] = {[&] { litros->SetSortOrder(data::soDescending); },
-                                         [&] { filterPlate(u"PLC4"); }, [&] { nome->SetSortOrder(data::soAscending); }};
+                                         [&] { filterPlate(u"PLC4"); },
+                                         [&] { litros->SetSortOrder(data::soAscending); }};
   int index = 0;
   for (const auto& step : steps) {
     SCOPED_TRACE("step " + std::to_string(++index));
