@@ -1617,6 +1617,9 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
     int Column, Left, Top, Height;
   };
   std::vector<DeferredCell> FDeferredCells;
+  // The counting sort's room, kept between layouts.
+  std::vector<size_t> FDeferredStarts;
+  std::vector<const DeferredCell*> FDeferredOrder;
   bool FDeferringCells = false;
   int RowHeightOf(int ARowIndex);
   int FCommonPreviewHeight = 0;

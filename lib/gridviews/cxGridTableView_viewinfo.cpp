@@ -1328,12 +1328,20 @@ void TcxGridRowsViewInfo::CalculateRows(int ACount) {
     const rtl::ScopedValue<bool> deferring(FDeferringCells, true);
     calculateRows();
   }
-  // Column by column, each column's cells in the rows' order.
-  std::stable_sort(FDeferredCells.begin(), FDeferredCells.end(),
-                   [](const DeferredCell& A, const DeferredCell& B) { return A.Column < B.Column; });
   const rtl::ScopeExit cleared([this] { FDeferredCells.clear(); });
+  // Column by column, each column's cells in the rows' order (a counting
+  // sort: the columns are few and the order within one is kept).
+  int columns = 0;
+  for (const DeferredCell& deferred : FDeferredCells) columns = std::max(columns, deferred.Column + 1);
+  FDeferredStarts.assign(static_cast<size_t>(columns) + 1, 0);
+  for (const DeferredCell& deferred : FDeferredCells) ++FDeferredStarts[static_cast<size_t>(deferred.Column) + 1];
+  for (size_t column = 1; column < FDeferredStarts.size(); ++column)
+    FDeferredStarts[column] += FDeferredStarts[column - 1];
+  FDeferredOrder.resize(FDeferredCells.size());
   for (const DeferredCell& deferred : FDeferredCells)
-    deferred.Cell->Calculate(deferred.Left, deferred.Top, -1, deferred.Height);
+    FDeferredOrder[FDeferredStarts[static_cast<size_t>(deferred.Column)]++] = &deferred;
+  for (const DeferredCell* deferred : FDeferredOrder)
+    deferred->Cell->Calculate(deferred->Left, deferred->Top, -1, deferred->Height);
 }
 
 
