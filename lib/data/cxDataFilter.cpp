@@ -17,6 +17,7 @@
 #include "lib/data/cxDataStrs.h"
 #include "lib/data/cxVariants.h"
 #include "lib/data/data_brackets.h"
+#include "platform/rtl/cached_cast.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/ustring.h"
 
@@ -618,7 +619,9 @@ std::unique_ptr<TcxFilterCriteriaItem> TcxDataFilterCriteria::CreateItem(TcxFilt
 }
 
 rtl::TObject* TcxDataFilterCriteria::FieldOfLink(rtl::TObject* AItemLink) const {
-  if (AItemLink == nullptr || dynamic_cast<TcxCustomDataField*>(AItemLink) != nullptr) return AItemLink;
+  // Every header asks with its column at each layout while a filter is
+  // set: the class's answer is kept.
+  if (AItemLink == nullptr || rtl::CachedCast<TcxCustomDataField>(AItemLink) != nullptr) return AItemLink;
   return FDataController->FindFieldByItem(AItemLink);
 }
 

@@ -934,6 +934,10 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // Laid out for ARecord in the current layout generation (the pool hands
   // such a cell back to the row of its record first).
   bool ShowsRecord(TcxCustomGridRecord* ARecord) const { return FShown.Record == ARecord && ARecord; }
+  // Handed another record that its next Calculate reads while keeping the
+  // look (see CanTakeRecordKeepingLook): that Calculate touches the value
+  // alone and may come after its row's.
+  bool TakesRecordKeepingLook() const { return FRecordTaken; }
   TcxCustomGridRecord* ShownRecord() const { return FShown.Record; }
   // The record it was laid out for in its layout generation, while that is
   // the present one (a later generation lays every cell out anew); none

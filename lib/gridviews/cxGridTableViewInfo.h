@@ -1570,6 +1570,14 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
   void AfterOffset() override;
+  // While the rows of a layout are placed, a plain data row leaves here the
+  // cells handed another record that keep their look; they are refreshed
+  // once every row is placed, column by column, so that one column's value
+  // reading and text making run for all its cells in a row.
+  bool DefersCellRefresh() const { return FDeferringCells; }
+  void DeferCellRefresh(TcxGridDataCellViewInfo* ACell, int AColumn, int ALeft, int ATop, int AHeight) {
+    FDeferredCells.push_back({ACell, AColumn, ALeft, ATop, AHeight});
+  }
 
  protected:
   virtual void CalculateConsts();
@@ -1601,6 +1609,18 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   void DeleteRowOfRecord(grid::TcxCustomGridRecord* ARecord);
   void RecalculateItems();
   void CreateMissingItems();
+  // The rows of [0, ACount), the cells left by DeferCellRefresh refreshed
+  // after them.
+  void CalculateRows(int ACount);
+  struct DeferredCell {
+    TcxGridDataCellViewInfo* Cell;
+    int Column, Left, Top, Height;
+  };
+  std::vector<DeferredCell> FDeferredCells;
+  // The counting sort's room, kept between layouts.
+  std::vector<size_t> FDeferredStarts;
+  std::vector<const DeferredCell*> FDeferredOrder;
+  bool FDeferringCells = false;
   int RowHeightOf(int ARowIndex);
   int FCommonPreviewHeight = 0;
   int FDataRowHeight = 0;

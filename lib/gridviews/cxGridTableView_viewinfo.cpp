@@ -902,8 +902,16 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
   }
   FCellHeight = GetCellHeightValue();
   if (!IsNeedHideTableRowCells()) {
-    for (int i = 0; i < CellViewInfoCount(); ++i)
-      if (IsCellVisible(i)) CalculateCellViewInfo(i);
+    // Rows of other kinds lay out more after their cells.
+    TcxGridRowsViewInfo* rows = RowsViewInfo();
+    const bool defer = rows->DefersCellRefresh() && ClassType() == &TcxGridDataRowViewInfo::classInfo();
+    for (int i = 0; i < CellViewInfoCount(); ++i) {
+      if (!IsCellVisible(i)) continue;
+      if (defer && CellViewInfos(i)->TakesRecordKeepingLook())
+        rows->DeferCellRefresh(CellViewInfos(i), i, GetCellLeftBound(i), GetCellTopBound(i), GetCellHeight(i));
+      else
+        CalculateCellViewInfo(i);
+    }
     FCellsAreaViewInfo->SetVisible(FCellsAreaViewInfo->CalculateVisible());
     if (FCellsAreaViewInfo->Visible())
       FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
@@ -1304,11 +1312,38 @@ void TcxGridRowsViewInfo::Calculate() {
   }
   CalculateVisibleCount();
   if (GridViewInfo()->GetFirstRecordIndex() == -1) return;
-  if (down)
-    for (int i = 0; i < PartVisibleCount(); ++i)
-      if (TcxCustomGridRowViewInfo* row = Items(i)) row->MainCalculate(GetItemLeftBound(i), GetItemTopBound(i));
+  if (down) CalculateRows(PartVisibleCount());
   if (GridView()->IsFixedGroupsMode()) CalculateFixedGroups();
 }
+
+void TcxGridRowsViewInfo::CalculateRows(int ACount) {
+  const auto calculateRows = [this, ACount] {
+    for (int i = 0; i < ACount; ++i)
+      if (TcxCustomGridRowViewInfo* row = Items(i)) row->MainCalculate(GetItemLeftBound(i), GetItemTopBound(i));
+  };
+  // A layout started while the rows are placed lays its cells out at once.
+  if (FDeferringCells) return calculateRows();
+  FDeferredCells.clear();
+  {
+    const rtl::ScopedValue<bool> deferring(FDeferringCells, true);
+    calculateRows();
+  }
+  const rtl::ScopeExit cleared([this] { FDeferredCells.clear(); });
+  // Column by column, each column's cells in the rows' order (a counting
+  // sort: the columns are few and the order within one is kept).
+  int columns = 0;
+  for (const DeferredCell& deferred : FDeferredCells) columns = std::max(columns, deferred.Column + 1);
+  FDeferredStarts.assign(static_cast<size_t>(columns) + 1, 0);
+  for (const DeferredCell& deferred : FDeferredCells) ++FDeferredStarts[static_cast<size_t>(deferred.Column) + 1];
+  for (size_t column = 1; column < FDeferredStarts.size(); ++column)
+    FDeferredStarts[column] += FDeferredStarts[column - 1];
+  FDeferredOrder.resize(FDeferredCells.size());
+  for (const DeferredCell& deferred : FDeferredCells)
+    FDeferredOrder[FDeferredStarts[static_cast<size_t>(deferred.Column)]++] = &deferred;
+  for (const DeferredCell* deferred : FDeferredOrder)
+    deferred->Cell->Calculate(deferred->Left, deferred->Top, -1, deferred->Height);
+}
+
 
 // ---- fixed groups ---------------------------------------------------------------------------
 

@@ -428,6 +428,10 @@ TStringField::TStringField(rtl::TComponent* owner) : TField(owner) {
 }
 String TStringField::GetAsString() const {
   Variant v = GetData();
+  // The value read is this call's own copy: text it holds itself (not
+  // through a reference) is handed on, not copied again.
+  if (v.Type() == rtl::varUString || v.Type() == rtl::varOleStr)
+    if (const String* text = v.StringPtr()) return std::move(*const_cast<String*>(text));
   return isNullValue(v) ? String() : rtl::VarToStr(v, Settings());
 }
 Integer TStringField::GetAsInteger() const { return rtl::StrToInt(rtl::Trim(GetAsString())); }

@@ -1,6 +1,8 @@
 // Field kinds: conversions, texts in pt-BR, empty text as NULL, display labels.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/db/db_test_util.h"
 
 using namespace dbtest;
@@ -46,6 +48,31 @@ TEST_F(PtBrFields, TextIntoNumbersAndDatesUsesTheDatasetSettings) {
   EXPECT_EQ(f(u"VALOR")->AsCurrency(), rtl::Currency::FromScaled(101234));
   f(u"QTD")->SetAsString(u" 42 ");
   EXPECT_EQ(f(u"QTD")->AsInteger(), 42);
+}
+
+// A text longer than a short string's inline room: every read hands out the
+// stored text and leaves it stored, however often and in whichever form.
+TEST_F(PtBrFields, AStringFieldsTextReadsTheSameEveryTime) {
+  const rtl::String stored = u"Posto Rodovia Km 118";
+  f(u"NOME")->SetAsString(stored);
+  ds->Post();
+  struct Read {
+    const char* name;
+    std::function<rtl::String()> read;
+  };
+  const Read reads[] = {
+      {"as string", [&] { return f(u"NOME")->AsString(); }},
+      {"display text", [&] { return f(u"NOME")->DisplayText(); }},
+      {"text", [&] { return f(u"NOME")->Text(); }},
+      {"value", [&] { return rtl::VarToStr(f(u"NOME")->Value()); }},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Read& r : reads) EXPECT_EQ(r.read(), stored) << r.name << ", round " << round;
+  // Being edited, the record's own buffer is read.
+  ds->Edit();
+  for (const Read& r : reads) EXPECT_EQ(r.read(), stored) << r.name << ", editing";
+  f(u"NOME")->SetAsString(u"Outro posto de estrada");
+  for (const Read& r : reads) EXPECT_EQ(r.read(), u"Outro posto de estrada") << r.name << ", changed";
 }
 
 struct BadText {

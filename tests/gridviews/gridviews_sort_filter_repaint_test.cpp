@@ -129,6 +129,18 @@ class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedT
     return static_cast<gridviews::TcxGridTableController*>(view->Controller());
   }
   ui::TPoint screenAt(const ui::TPoint& P) { return view->Site()->ClientToScreen(P); }
+  // The data cell of AColumn in the row shown at ARow.
+  grid::TcxGridTableDataCellViewInfo* cellAt(int ARow, TcxGridDBBandedColumn* AColumn) {
+    auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info()->RecordsViewInfo()->Items(ARow));
+    return row ? row->FindCellViewInfo(AColumn) : nullptr;
+  }
+  // The mouse brought to rest on the middle of a cell, no button down.
+  void restMouseOn(int ARow, TcxGridDBBandedColumn* AColumn) {
+    const ui::TRect r = cellAt(ARow, AColumn)->Bounds;
+    const ui::TPoint p = screenAt(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::headless::MouseMove(p.x, p.y);
+    Process();
+  }
   ui::TPoint headerPoint(TcxGridDBBandedColumn* AColumn) {
     const ui::TRect r = headerOf(AColumn);
     return ui::TPoint{r.left + 8, (r.top + r.bottom) / 2};
@@ -321,6 +333,21 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
       {"the plate sorted down, then the sorts taken back by a Ctrl+click", [&] { click(placa); },
        [&] { click(placa, true); }, false},
       {"a row focused two down after the Ctrl+click", none, [&] { key(win::VK_DOWN); key(win::VK_DOWN); }, true},
+      // The cell under the mouse is laid out for its new record in full;
+      // its neighbours keep their look.
+      {"the mouse resting on a litres cell, then a plate filtered", [&] { restMouseOn(3, litros); },
+       [&] { filterPlate(u"PLC2"); }, false},
+      {"the mouse still there, the station sorted from code", none,
+       [&] { nome->SetSortOrder(data::soAscending); }, true},
+      {"the mouse on the focused row's plate, then litres sorted from code",
+       [&] {
+         key(win::VK_DOWN);
+         shown();
+         auto* rows = info()->RecordsViewInfo();
+         for (int i = 0; i < rows->VisibleCount(); ++i)
+           if (rows->Items(i)->GridRecord() && rows->Items(i)->GridRecord()->Focused()) restMouseOn(i, placa);
+       },
+       [&] { litros->SetSortOrder(data::soDescending); }, true},
   };
   // What the view's bars show: hidden, or enabled, range, page, thumb and place.
   auto bars = [&] { return gridviews_test::scrollBarLines(view->Site()); };
@@ -483,4 +510,46 @@ TEST_F(SortFilterRepaint, TheLastRowsIndicatorStopsAtTheFilterBox) {
   // (left of the close button).
   for (int y = box.top; y < box.top + 2; ++y)
     for (int x = indicator.left + 1; x < indicator.right; ++x) EXPECT_EQ(at(x, y), at(indicator.right + 1, y)) << x << "," << y;
+}
+
+// A hint over a cut cell belongs to the record the cell showed: a sort that
+// hands the cell another record takes the hint away, and the next rest of
+// the mouse there hints at the new record's text.
+TEST_F(SortFilterRepaint, ACellsHintFollowsTheRecordItShowsThroughASortAndAFilter) {
+  lookandfeel::cxSetCanShowHintFunc([](ui::TWinControl*) { return true; });
+  struct Restore {
+    ~Restore() { lookandfeel::cxSetCanShowHintFunc(nullptr); }
+  } restore;
+  view->OptionsBehavior()->SetCellHints(true);
+  nome->SetWidth(34);
+  shown();
+  grid::TcxCustomGridController* ctl = view->Controller();
+  const std::function<void()> steps[] = {[&] { litros->SetSortOrder(data::soDescending); },
+                                         [&] { filterPlate(u"PLC4"); },
+                                         [&] { litros->SetSortOrder(data::soAscending); }};
+  int index = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(++index));
+    restMouseOn(3, nome);
+    grid::TcxGridTableDataCellViewInfo* cell = cellAt(3, nome);
+    ASSERT_EQ(ctl->HintCellViewInfo(), cell);
+    const rtl::String before = cell->Text();
+    step();
+    shown();
+    ASSERT_NE(cellAt(3, nome)->Text(), u"");
+    // The old record's hint is gone with it.
+    EXPECT_EQ(ctl->HintCellViewInfo(), nullptr);
+    restMouseOn(3, nome);
+    cell = cellAt(3, nome);
+    EXPECT_EQ(ctl->HintCellViewInfo(), cell);
+    const ui::TRect r = cell->Bounds;
+    rtl::String hint;
+    bool multiLine = false;
+    ui::TRect textRect{};
+    ASSERT_TRUE(cell->NeedShowHint(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, hint, multiLine,
+                                   textRect));
+    EXPECT_EQ(hint, cell->Text());
+    EXPECT_EQ(hint, cell->GridRecord()->GetDisplayText(nome->Index()));
+    EXPECT_NE(hint, before) << "the record at the row changed";
+  }
 }
