@@ -561,7 +561,8 @@ bool TcxCustomGridView::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {
       (dynamic_cast<TcxGridLayoutChange*>(AChange.get()) || dynamic_cast<TcxGridSizeChange*>(AChange.get())))
     FWidthChangePending = true;
   else {
-    if (!dynamic_cast<TcxGridViewChange*>(AChange.get())) FContentChangePending = true;
+    if (!dynamic_cast<TcxGridViewChange*>(AChange.get()) && !AChange->ChangesOnlyFocus())
+      FContentChangePending = true;
     if (!AChange->RepaintsItself()) {
       FOtherLayoutPending = true;
       if (FDataNotificationDepth == 0) FLayoutBeyondDataPending = true;
