@@ -77,13 +77,14 @@ class TcxGridRecordChange : public TcxCustomGridViewChange {
 
  public:
   bool RepaintsItself() override { return true; }
-  // AFocusOnly: only the record's focus or selection changed, not what it
-  // holds; a row laid out since then seeing the present state is kept.
+  // AFocusOnly: only the record's focus or selection (or, with AItem, the
+  // item's focus) changed, not what it holds; a row laid out since then
+  // seeing the present state is kept.
   TcxGridRecordChange(TcxCustomGridView* AGridView, TcxCustomGridRecord* ARecord, int ARecordIndex,
                       TcxCustomGridTableItem* AItem = nullptr, bool AFocusOnly = false)
       : TcxCustomGridViewChange(AGridView), FItem(AItem), FRecord(ARecord), FRecordIndex(ARecordIndex),
         FFocusOnly(AFocusOnly) {}
-  bool ChangesOnlyFocus() override { return FFocusOnly && !FItem; }
+  bool ChangesOnlyFocus() override { return FFocusOnly; }
   void Execute() override;
   bool IsCompatibleWith(TcxCustomGridChange* AChange) override;
   bool IsEqual(TcxCustomGridChange* AChange) override;
@@ -938,9 +939,11 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // other cell is as if retired and taken back by that row.
   void KeepWithRow();
   // A cell kept with its row that the layout did not place (its column out
-  // of sight, its row not laid out) lets go of what others hold of it.
+  // of sight, its row not laid out) lets go of what others hold of it and
+  // of the place it had: it shows nothing until it is laid out again.
   void LeaveKeptPlace() {
     if (FKeptInPlace) LetGoOfHeld();
+    if (FLayoutKept && !Calculated()) ForgetShown();
   }
   // Laid out for ARecord in the current layout generation (the pool hands
   // such a cell back to the row of its record first).

@@ -1029,6 +1029,9 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
 
   // ---- the data controller reports here
   virtual void UpdateControl(data::TcxUpdateControlInfo* AInfo);
+  // Whether the data controller tells only of a move of the focus: that
+  // changes no cell's content (cells note the focus their looks came from).
+  static bool TellsOfFocusAlone(data::TcxUpdateControlInfo* AInfo);
 
   // ---- storing (IcxStoredObject, IcxStoredParent)
   String GetObjectName() override;
