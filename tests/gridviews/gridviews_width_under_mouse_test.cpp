@@ -3,6 +3,7 @@
 // gave it (its hint, its hot look, a press that becomes a click on release);
 // a cell the change moves or sizes lets go of them, as a person expects of
 // a cell that is no longer where the pointer found it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ class WidthUnderTheMouse : public GridViewsTest {
   ui::TPoint pointIn(int ARow, TcxGridColumn* AColumn, int ADx) {
     const ui::TRect r = cell(ARow, AColumn)->Bounds;
     return view->Site()->ClientToScreen(ui::TPoint{r.left + ADx, (r.top + r.bottom) / 2});
+  }
+  void clickAt(const ui::TPoint& P) {
+    moveTo(P);
+    win::headless::Click(P.x, P.y);
+    Process();
   }
   void moveTo(const ui::TPoint& P) {
     win::headless::MouseMove(P.x, P.y);
@@ -188,6 +194,47 @@ TEST_F(WidthUnderTheMouse, APressOnACellThatKeepsItsPlaceIsAClickOnRelease) {
     Process();
     EXPECT_EQ(clicks, c.cellStays ? std::vector<std::string>{"4 Station"} : std::vector<std::string>{});
     EXPECT_EQ(view->Controller()->ClickedCellViewInfo(), nullptr);
+  }
+}
+
+// The cells a width change keeps show what a layout made from nothing
+// shows: the focus moved onto them, the pointer's hot look, a neighbour
+// moved or sized.
+TEST_F(WidthUnderTheMouse, KeptCellsShowWhatAWholeLayoutShows) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    TcxGridColumn* WidthUnderTheMouse::*column;
+    int width;
+  };
+  const Case cases[] = {
+      {"a row clicked, a column right of it widened",
+       [this] { clickAt(pointIn(5, station, 20)); }, &WidthUnderTheMouse::litres,
+       kLitresWidth + 30},
+      {"another cell of the row clicked, a column left of it narrowed",
+       [this] { clickAt(pointIn(5, litres, 20)); }, &WidthUnderTheMouse::station,
+       kStationWidth - 20},
+      {"the focus moved to another row, a column widened",
+       [this] {
+         view->Controller()->SetFocusedRecordIndex(7);
+         Process();
+       },
+       &WidthUnderTheMouse::litres, kLitresWidth + 50},
+      {"the pointer on a button cell, a column right of it widened",
+       [this] { moveTo(pointIn(2, note, 20)); }, &WidthUnderTheMouse::litres,
+       kLitresWidth + 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    Advance(1000);
+    c.before();
+    force(this->*c.column, c.width);
+    // What the grid's own repaints left on screen.
+    const gdi::ImageBGRA shown = win::headless::Screenshot(grid->Handle());
+    view->ViewInfo()->RecreateViewInfos();
+    view->ViewInfo()->Recalculate();
+    EXPECT_EQ(differingPixels(shown, shot()), 0);
   }
 }
 
