@@ -1041,7 +1041,8 @@ void TcxCustomGridTableView::Deactivate() {
 
 void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
   if (IsDestroyingView()) return;
-  NoteContentChange();
+  // The changes a move of the focus asks for say so themselves.
+  if (!TellsOfFocusAlone(AInfo)) NoteContentChange();
   BeginDataNotification();
   TryFinally([&] { NotifyOfData(AInfo); }, [this] { EndDataNotification(); });
 }

@@ -662,7 +662,8 @@ class TcxCustomGridRecord : public TObject {
   void SetViewInfo(TcxCustomGridRecordViewInfo* AValue) { FViewInfo = AValue; }
   // Repaints the record (or one cell of it) through a record change, when
   // it is on screen.
-  void Invalidate(TcxCustomGridTableItem* AItem = nullptr);
+  // AFocusOnly: only the focus moved onto or off the item's cell.
+  void Invalidate(TcxCustomGridTableItem* AItem = nullptr, bool AFocusOnly = false);
   virtual TcxGridRecordViewInfoClass GetViewInfoClass() { return nullptr; }
   // The focused record's keys, before the controller's: the numeric pad's
   // plus expands and its minus collapses an expandable record. A handled

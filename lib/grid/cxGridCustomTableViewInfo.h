@@ -77,12 +77,14 @@ class TcxGridRecordChange : public TcxCustomGridViewChange {
 
  public:
   bool RepaintsItself() override { return true; }
-  // AFocusOnly: only the record's focus or selection changed, not what it
-  // holds; a row laid out since then seeing the present state is kept.
+  // AFocusOnly: only the record's focus or selection (or, with AItem, the
+  // item's focus) changed, not what it holds; a row laid out since then
+  // seeing the present state is kept.
   TcxGridRecordChange(TcxCustomGridView* AGridView, TcxCustomGridRecord* ARecord, int ARecordIndex,
                       TcxCustomGridTableItem* AItem = nullptr, bool AFocusOnly = false)
       : TcxCustomGridViewChange(AGridView), FItem(AItem), FRecord(ARecord), FRecordIndex(ARecordIndex),
         FFocusOnly(AFocusOnly) {}
+  bool ChangesOnlyFocus() override { return FFocusOnly; }
   void Execute() override;
   bool IsCompatibleWith(TcxCustomGridChange* AChange) override;
   bool IsEqual(TcxCustomGridChange* AChange) override;
@@ -106,6 +108,8 @@ class TcxGridFocusedRecordChange : public TcxCustomGridViewChange {
 
  public:
   bool RepaintsItself() override { return true; }
+  // What it scrolls or sizes asks for a layout of its own.
+  bool ChangesOnlyFocus() override { return true; }
   TcxGridFocusedRecordChange(TcxCustomGridView* AGridView, int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                              int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
                              bool ANewItemRecordFocusingChanged)
@@ -928,9 +932,19 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // followed changes of widths only keeps what it shows (params, text,
   // editor view info) and is moved to its place when its size stays.
   virtual void Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo);
-  // Its row is kept through a layout of widths alone: as if retired and
-  // taken back by that row.
+  // Its row is kept through a layout of widths alone. A cell that may keep
+  // what it shows stays where it is with what others hold of it (its hint,
+  // the mouse's tracking, a press on it) until the layout places it: when
+  // its bounds stay, all of it stays; else it lets go of them then. Any
+  // other cell is as if retired and taken back by that row.
   void KeepWithRow();
+  // A cell kept with its row that the layout did not place (its column out
+  // of sight, its row not laid out) lets go of what others hold of it and
+  // of the place it had: it shows nothing until it is laid out again.
+  void LeaveKeptPlace() {
+    if (FKeptInPlace) LetGoOfHeld();
+    if (FLayoutKept && !Calculated()) ForgetShown();
+  }
   // Laid out for ARecord in the current layout generation (the pool hands
   // such a cell back to the row of its record first).
   bool ShowsRecord(TcxCustomGridRecord* ARecord) const { return FShown.Record == ARecord && ARecord; }
@@ -1049,10 +1063,15 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   Shown FShown;
   // Taken back with what it shows: the next Calculate moves it when it can.
   bool FLayoutKept = false;
+  // Kept by its row still holding its hint, the mouse's tracking and a
+  // press (see KeepWithRow).
+  bool FKeptInPlace = false;
+  void LetGoOfHeld();
   // AJustLaidOut: taken by the layout that has just run, whose answers are
   // current.
   Shown CurrentShown(bool AJustLaidOut = false);
-  bool IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo);
+  // AAnyState: also while hot or pressed.
+  bool IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo, bool AAnyState = false);
   // Taken by a row showing another record after layouts of the data alone:
   // at the same size, in the same look and states, only its value is read
   // again (see CanTakeRecordKeepingLook).
@@ -1063,7 +1082,8 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // value drawn by the editor and its params (only its width changed: the
   // text is cut to the new width again), or nothing.
   enum class KeptLayout { Moved, Resized, None };
-  KeptLayout MoveKeptLayout(int ALeft, int ATop, int AWidth, int AHeight);
+  // AInPlace: kept by its row holding on to what others hold of it.
+  KeptLayout MoveKeptLayout(int ALeft, int ATop, int AWidth, int AHeight, bool AInPlace);
   void ForgetShown();
   // The editor view info holds the value drawn for the shown record: its
   // layout is calculated again without the value read anew.

@@ -142,8 +142,8 @@ void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* AP
   CancelIncSearching();
   MakeFocusedItemVisible();
   if (TcxCustomGridRecord* record = FocusedRecord()) {
-    if (APrevFocusedItem) record->Invalidate(APrevFocusedItem);
-    if (FFocusedItem) record->Invalidate(FFocusedItem);
+    if (APrevFocusedItem) record->Invalidate(APrevFocusedItem, true);
+    if (FFocusedItem) record->Invalidate(FFocusedItem, true);
   }
   if (!APrevFocusedItem || !FFocusedItem)
     if (TcxCustomGridTableViewInfo* info = TableViewInfo()) info->RefreshNavigator();

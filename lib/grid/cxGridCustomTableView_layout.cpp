@@ -108,11 +108,11 @@ TcxGridTableDataCellViewInfo* TcxCustomGridTableItem::FocusedCellViewInfo() cons
 
 // ---- records -------------------------------------------------------------------------------------------
 
-void TcxCustomGridRecord::Invalidate(TcxCustomGridTableItem* AItem) {
+void TcxCustomGridRecord::Invalidate(TcxCustomGridTableItem* AItem, bool AFocusOnly) {
   TcxCustomGridTableView* view = GridView();
   TcxCustomGridTableViewInfo* info = view->TableViewInfo();
   if (!info || !info->RecordsViewInfo() || !info->RecordsViewInfo()->GetRealItem(this)) return;
-  view->Changed(std::make_unique<TcxGridRecordChange>(view, this, FIndex, AItem));
+  view->Changed(std::make_unique<TcxGridRecordChange>(view, this, FIndex, AItem, AFocusOnly));
 }
 
 // ---- the view --------------------------------------------------------------------------------------------

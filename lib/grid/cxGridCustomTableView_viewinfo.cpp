@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <utility>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/editors/cxDropDownEdit.h"
@@ -623,18 +624,24 @@ TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
   if (RecordViewInfo()) releaseClickedCell(this);
 }
 
-void TcxGridTableDataCellViewInfo::Retire() {
+void TcxGridTableDataCellViewInfo::LetGoOfHeld() {
+  FKeptInPlace = false;
   CancelOwnHint();
   ReleaseOutsideReferences();
   releaseClickedCell(this);
+  FWasFocusedBeforeClick = false;
+}
+
+void TcxGridTableDataCellViewInfo::Retire() {
+  LetGoOfHeld();
   SetRecordViewInfo(nullptr);
 }
 
 void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
   SetRecordViewInfo(ARecordViewInfo);
-  FWasFocusedBeforeClick = false;
+  if (!FKeptInPlace) FWasFocusedBeforeClick = false;
   FSavedEditLook = TcxSavedEditLook{};
-  FLayoutKept = IsShownKeepable(ARecordViewInfo);
+  FLayoutKept = FKeptInPlace || IsShownKeepable(ARecordViewInfo);
   FRecordTaken = !FLayoutKept && IsLookKeepable(ARecordViewInfo);
   if (FLayoutKept || FRecordTaken)
     SetCalculated(false);
@@ -644,7 +651,9 @@ void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordVie
 
 void TcxGridTableDataCellViewInfo::KeepWithRow() {
   TcxCustomGridRecordViewInfo* row = RecordViewInfo();
-  Retire();
+  // Its state (hot, pressed) holds while its bounds do.
+  FKeptInPlace = IsShownKeepable(row, true);
+  if (!FKeptInPlace) Retire();
   Reuse(row);
 }
 
@@ -696,11 +705,11 @@ bool TcxGridTableDataCellViewInfo::CanKeepLayout() {
   return !(FItem->Styles() && FItem->Styles()->OnGetContentStyle());
 }
 
-bool TcxGridTableDataCellViewInfo::IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
+bool TcxGridTableDataCellViewInfo::IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo, bool AAnyState) {
   TcxCustomGridRecord* record = ARecordViewInfo->GridRecord();
   if (!Calculated() || !record || FShown.Record != record || FShown.RecordIndex != record->Index() ||
       FShown.Generation != ARecordViewInfo->TableViewInfo()->LayoutGeneration() ||
-      State() != TcxGridCellState::gcsNone)
+      (!AAnyState && State() != TcxGridCellState::gcsNone))
     return false;
   // A row of its own height measures its cells before it places them.
   if (ARecordViewInfo->GetAutoHeight()) return false;
@@ -785,13 +794,25 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
 }
 
 TcxGridTableDataCellViewInfo::KeptLayout TcxGridTableDataCellViewInfo::MoveKeptLayout(int ALeft, int ATop,
-                                                                                     int AWidth, int AHeight) {
-  if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return KeptLayout::None;
-  if (AWidth < 0) AWidth = CalculateWidth();
+                                                                                     int AWidth, int AHeight,
+                                                                                     bool AInPlace) {
+  const bool open = RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() && AHeight >= 0;
+  if (open && AWidth < 0) AWidth = CalculateWidth();
+  const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
+  if (AInPlace) {
+    // Where it was, it shows what it showed: the mouse stands where it stood
+    // in it, so its state, a hint over it and a press on it hold.
+    if (open && placed == Bounds && Borders() == GetBorders() && CurrentShown() == FShown) {
+      SetCalculated(true);
+      return KeptLayout::Moved;
+    }
+    LetGoOfHeld();
+    if (State() != TcxGridCellState::gcsNone) return KeptLayout::None;
+  }
+  if (!open) return KeptLayout::None;
   // Rows of a kept height lay their texts out to it.
   if (AHeight != Bounds.bottom - Bounds.top) return KeptLayout::None;
   // The look of a cell under the mouse depends on where the mouse is in it.
-  const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
   const TPoint mouse = GridViewInfo()->MousePos();
   auto hasMouse = [&mouse](const TRect& R) {
     return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
@@ -1002,15 +1023,18 @@ bool TcxGridTableDataCellViewInfo::ShowsCurrentState() {
 
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   bool resized = false;
+  const bool inPlace = std::exchange(FKeptInPlace, false);
   if (FLayoutKept) {
     FLayoutKept = false;
-    const KeptLayout kept = MoveKeptLayout(ALeft, ATop, AWidth, AHeight);
+    const KeptLayout kept = MoveKeptLayout(ALeft, ATop, AWidth, AHeight, inPlace);
     if (kept == KeptLayout::Moved) return;
     // A text editor keeps what it drew from the value in its own view info;
     // another kind may keep some in the item's shared view data.
     resized = kept == KeptLayout::Resized &&
               rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get()) != nullptr;
     if (!resized) ForgetShown();
+  } else if (inPlace) {
+    LetGoOfHeld();
   } else if (FRecordTaken) {
     FRecordTaken = false;
     if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight)) return;
@@ -1035,6 +1059,7 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
 
 void TcxGridTableDataCellViewInfo::BeforeRecalculation() {
   // A cell recalculated in place shows what is there now.
+  FKeptInPlace = false;
   if (FLayoutKept || FRecordTaken) ForgetShown();
   GridViewInfo()->UpdateMousePos();
   TcxGridTableCellViewInfo::BeforeRecalculation();

@@ -561,7 +561,7 @@ bool TcxCustomGridView::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {
       (dynamic_cast<TcxGridLayoutChange*>(AChange.get()) || dynamic_cast<TcxGridSizeChange*>(AChange.get())))
     FWidthChangePending = true;
   else {
-    if (!dynamic_cast<TcxGridViewChange*>(AChange.get())) FContentChangePending = true;
+    if (!dynamic_cast<TcxGridViewChange*>(AChange.get()) && !AChange->ChangesOnlyFocus())
     if (!AChange->RepaintsItself()) {
       FOtherLayoutPending = true;
       if (FDataNotificationDepth == 0) FLayoutBeyondDataPending = true;
@@ -974,8 +974,12 @@ TcxCustomGridHitTest* TcxCustomGridView::GetHitTest(const TPoint& P) { return FV
 
 // ---- data controller link ---------------------------------------------------------------
 
+bool TcxCustomGridView::TellsOfFocusAlone(data::TcxUpdateControlInfo* AInfo) {
+  return dynamic_cast<data::TcxFocusedRecordChangedInfo*>(AInfo) || dynamic_cast<data::TcxFocusedRowChangedInfo*>(AInfo);
+}
+
 void TcxCustomGridView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
-  FContentChangePending = true;
+  if (!TellsOfFocusAlone(AInfo)) FContentChangePending = true;
   if (IsLoading() || GetIsDestroying() || IsPattern()) return;
   if (!dynamic_cast<data::TcxDataChangedInfo*>(AInfo)) return;
   if (IsDetail()) {

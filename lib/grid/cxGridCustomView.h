@@ -177,6 +177,10 @@ class TcxCustomGridChange : public TObject {
   // Whether the change repaints what it changes itself, without a layout of
   // the view (a repaint, a record's or the focus's change).
   virtual bool RepaintsItself() { return false; }
+  // Whether the change moves only the focus or the selection: cells laid out
+  // before it note the states their looks came from and are laid out anew
+  // when those differ, so it leaves a layout of widths alone one of widths.
+  virtual bool ChangesOnlyFocus() { return false; }
 
   TcxCustomGrid* Control = nullptr;
 };
@@ -243,6 +247,7 @@ class TcxGridControlFocusChange : public TcxCustomGridViewChange {
 
  public:
   bool RepaintsItself() override { return true; }
+  bool ChangesOnlyFocus() override { return true; }
   using TcxCustomGridViewChange::TcxCustomGridViewChange;
   void Execute() override;
 };
@@ -1024,6 +1029,9 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
 
   // ---- the data controller reports here
   virtual void UpdateControl(data::TcxUpdateControlInfo* AInfo);
+  // Whether the data controller tells only of a move of the focus: that
+  // changes no cell's content (cells note the focus their looks came from).
+  static bool TellsOfFocusAlone(data::TcxUpdateControlInfo* AInfo);
 
   // ---- storing (IcxStoredObject, IcxStoredParent)
   String GetObjectName() override;

@@ -813,6 +813,9 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
 
   virtual void AfterRowsViewInfoCalculate() {}
   virtual void AfterRowsViewInfoOffset() {}
+  // After the rows' layout: cells kept where they were that it did not
+  // place let go of what others hold of them.
+  virtual void LeaveKeptPlaces() {}
   // Its footers, made for the footer part that went, go too; its indicator
   // cell went with the indicator and is made again as the row is kept.
   void MoveToRecords(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo) override;
@@ -1061,6 +1064,7 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   void Offset(int DX, int DY) override;
   void AfterRowsViewInfoCalculate() override;
   void AfterRowsViewInfoOffset() override;
+  void LeaveKeptPlaces() override;
   void BeforeRecalculation() override;
   int GetBaseHeight() override;
   void CheckRowHeight(int& AValue) override;

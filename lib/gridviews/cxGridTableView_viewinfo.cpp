@@ -948,6 +948,11 @@ void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
     if (cell && cell->Calculated()) cell->AfterRowsViewInfoCalculate();
 }
 
+void TcxGridDataRowViewInfo::LeaveKeptPlaces() {
+  for (auto& cell : FCellViewInfos)
+    if (cell) cell->LeaveKeptPlace();
+}
+
 void TcxGridDataRowViewInfo::AfterRowsViewInfoOffset() {
   for (auto& cell : FCellViewInfos)
     if (cell) cell->AfterRowsViewInfoOffset();
@@ -1587,8 +1592,10 @@ void TcxGridRowsViewInfo::AfterOffset() {
 
 void TcxGridRowsViewInfo::AfterCalculate() {
   for (int i = 0; i < Count(); ++i)
-    if (TcxCustomGridRowViewInfo* row = Items(i))
+    if (TcxCustomGridRowViewInfo* row = Items(i)) {
+      row->LeaveKeptPlaces();
       if (row->Calculated()) row->AfterRowsViewInfoCalculate();
+    }
   grid::TcxCustomGridRecordsViewInfo::AfterCalculate();
 }
 

@@ -654,12 +654,14 @@ TEST_F(KeptDataCells, OnlyAWidthChangeAloneKeepsTheLaidOutCells) {
          s.view->EndUpdate();
        },
        false},
+      // The cells note the focus they were laid out with: the rows it left
+      // and reached are laid out again for it, the others are kept.
       {"the focus moved, then a forced width",
        [](Scene& s) {
          s.view->Controller()->SetFocusedRecordIndex(4);
          s.fuel->ForceWidth(s.fuel->Width() + 8);
        },
-       false},
+       true},
       {"a forced width right after", [](Scene& s) { s.fuel->ForceWidth(s.fuel->Width() - 8); }, true},
       {"a layout asked for directly", [](Scene& s) { s.view->ViewInfo()->Recalculate(); }, false},
   };

@@ -1,0 +1,242 @@
+// A column made wider or narrower while the pointer rests on a cell, through
+// the headless mouse: a cell that keeps its place keeps what the pointer
+// gave it (its hint, its hot look, a press that becomes a click on release);
+// a cell the change moves or sizes lets go of them, as a person expects of
+// a cell that is no longer where the pointer found it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/editors/cxButtonEdit.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/lookandfeel/cxControls.h"
+#include "lib/lookandfeel/cxHint.h"
+#include "platform/win/input.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+constexpr int kDeliveries = 30;
+
+class WidthUnderTheMouse : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    // Whether a window may show hints now is the platform's; here it always may.
+    lookandfeel::cxSetCanShowHintFunc([](ui::TWinControl*) { return true; });
+    grid->SetBounds(0, 0, 560, 300);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+    view->OptionsView()->SetGroupByBox(false);
+    view->OptionsView()->SetCellEndEllipsis(true);
+    view->OptionsBehavior()->SetCellHints(true);
+    view->OptionsBehavior()->SetImmediateEditor(false);
+    fuel = addColumn("Fuel", kFuelWidth);
+    station = addColumn("Station", kStationWidth);
+    // Cells that show their button always follow the pointer (hot look).
+    note = addColumn("Note", 90);
+    note->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors::TcxButtonEditProperties>(AOwner);
+    });
+    note->Options()->SetShowEditButtons(grid::TcxGridItemShowEditButtons::isebAlways);
+    litres = addColumn("Litres", kLitresWidth);
+    data::TcxCustomDataController* dc = view->DataController();
+    dc->BeginUpdate();
+    dc->SetRecordCount(kDeliveries);
+    for (int r = 0; r < kDeliveries; ++r) {
+      dc->SetValue(r, 0, rtl::Variant(rtl::S(r % 2 ? "Diesel" : "Petrol")));
+      // Too long for its column: cut with an ellipsis, told whole by a hint.
+      dc->SetValue(r, 1, rtl::Variant(rtl::S("Station number " + std::to_string(r) + " by the old harbour")));
+      dc->SetValue(r, 2, rtl::Variant(rtl::S("note " + std::to_string(r))));
+      dc->SetValue(r, 3, rtl::Variant(rtl::S(std::to_string(100 + r))));
+    }
+    dc->EndUpdate();
+    Process();
+    win::UpdateWindow(grid->Handle());
+  }
+  void TearDown() override {
+    view->SetOnCellClick({});
+    GridViewsTest::TearDown();
+    lookandfeel::cxSetCanShowHintFunc(nullptr);
+  }
+
+  TcxGridColumn* addColumn(const char* ACaption, int AWidth) {
+    TcxGridColumn* column = view->CreateColumn();
+    column->SetCaption(rtl::S(ACaption));
+    column->SetWidth(AWidth);
+    return column;
+  }
+  grid::TcxGridTableDataCellViewInfo* cell(int ARow, TcxGridColumn* AColumn) {
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+    auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info->RecordsViewInfo()->Items(ARow));
+    return row ? row->InternalCellViewInfos(AColumn->VisibleIndex()) : nullptr;
+  }
+  // The screen point ADx pixels right of the cell's left edge, halfway down.
+  ui::TPoint pointIn(int ARow, TcxGridColumn* AColumn, int ADx) {
+    const ui::TRect r = cell(ARow, AColumn)->Bounds;
+    return view->Site()->ClientToScreen(ui::TPoint{r.left + ADx, (r.top + r.bottom) / 2});
+  }
+  void clickAt(const ui::TPoint& P) {
+    moveTo(P);
+    win::headless::Click(P.x, P.y);
+    Process();
+  }
+  void moveTo(const ui::TPoint& P) {
+    win::headless::MouseMove(P.x, P.y);
+    Process();
+  }
+  // The widths the fixture starts with, the pointer off the grid.
+  void reset() {
+    moveTo(grid->ClientToScreen(ui::TPoint{550, 290}));
+    fuel->ForceWidth(kFuelWidth);
+    station->ForceWidth(kStationWidth);
+    litres->ForceWidth(kLitresWidth);
+    Process();
+  }
+  void force(TcxGridColumn* AColumn, int AWidth) {
+    AColumn->ForceWidth(AWidth);
+    Process();
+    win::UpdateWindow(grid->Handle());
+  }
+
+
+ public:
+  // Reached by the cases' member pointers.
+  static constexpr int kFuelWidth = 70;
+  static constexpr int kStationWidth = 90;
+  static constexpr int kLitresWidth = 80;
+  TcxGridColumn* fuel = nullptr;
+  TcxGridColumn* station = nullptr;
+  TcxGridColumn* note = nullptr;
+  TcxGridColumn* litres = nullptr;
+};
+
+// Which column is given which width while the pointer rests on a cell,
+// and whether that cell stays where it was.
+struct WidthCase {
+  const char* name;
+  TcxGridColumn* WidthUnderTheMouse::*column;
+  int width;
+  bool cellStays;
+};
+
+TEST_F(WidthUnderTheMouse, AHintStaysWhileItsCellKeepsItsPlace) {
+  const WidthCase cases[] = {
+      {"a column right of it widened", &WidthUnderTheMouse::litres, kLitresWidth + 40, true},
+      {"the column left of it narrowed: the cell moves", &WidthUnderTheMouse::fuel, kFuelWidth - 12, false},
+      {"its own column widened until the text fits", &WidthUnderTheMouse::station, 320, false},
+  };
+  for (const WidthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    moveTo(pointIn(3, station, 30));
+    grid::TcxGridTableDataCellViewInfo* hinted = cell(3, station);
+    ASSERT_EQ(view->Controller()->HintCellViewInfo(), hinted) << "a cut text is told by a hint";
+    force(this->*c.column, c.width);
+    EXPECT_EQ(cell(3, station), hinted) << "the row keeps its cells";
+    EXPECT_EQ(view->Controller()->HintCellViewInfo(), c.cellStays ? hinted : nullptr);
+    // The pointer moved on over the cell tells again what it needs.
+    moveTo(pointIn(3, station, 32));
+    const bool stillCut = (this->*c.column) != station;
+    EXPECT_EQ(view->Controller()->HintCellViewInfo(), stillCut ? cell(3, station) : nullptr);
+  }
+}
+
+TEST_F(WidthUnderTheMouse, AHotCellStaysHotWhileItKeepsItsPlace) {
+  const WidthCase cases[] = {
+      {"a column right of it widened", &WidthUnderTheMouse::litres, kLitresWidth + 40, true},
+      {"a column left of it widened past the pointer", &WidthUnderTheMouse::station, kStationWidth + 80, false},
+  };
+  for (const WidthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    const ui::TPoint p = pointIn(2, note, 20);
+    moveTo(p);
+    grid::TcxGridTableDataCellViewInfo* hot = cell(2, note);
+    ASSERT_EQ(hot->State(), grid::TcxGridCellState::gcsSelected) << "a cell showing its button follows the pointer";
+    ASSERT_TRUE(lookandfeel::IsMouseTracking(hot));
+    force(this->*c.column, c.width);
+    ASSERT_EQ(cell(2, note), hot) << "the row keeps its cells";
+    EXPECT_EQ(hot->State(), c.cellStays ? grid::TcxGridCellState::gcsSelected : grid::TcxGridCellState::gcsNone);
+    EXPECT_EQ(lookandfeel::IsMouseTracking(hot), c.cellStays);
+    // The pointer moved on finds the cell under it now.
+    moveTo(ui::TPoint{p.x + 1, p.y});
+    EXPECT_EQ(hot->State(), c.cellStays ? grid::TcxGridCellState::gcsSelected : grid::TcxGridCellState::gcsNone);
+  }
+}
+
+TEST_F(WidthUnderTheMouse, APressOnACellThatKeepsItsPlaceIsAClickOnRelease) {
+  std::vector<std::string> clicks;
+  view->SetOnCellClick(grid::TcxCustomGridTableView::TCellClickEvent::fromClosure(
+      this, [&](grid::TcxCustomGridTableView*, grid::TcxGridTableDataCellViewInfo* ACell, ui::TMouseButton,
+                ui::TShiftState, bool&) {
+        clicks.push_back(std::to_string(ACell->GridRecord()->RecordIndex()) + " " +
+                         rtl::StringToUtf8(static_cast<TcxGridColumn*>(ACell->Item())->Caption()));
+      }));
+  const WidthCase cases[] = {
+      {"a column right of it widened", &WidthUnderTheMouse::litres, kLitresWidth + 40, true},
+      {"the column left of it widened past the pointer", &WidthUnderTheMouse::fuel, kFuelWidth + 80, false},
+  };
+  for (const WidthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    clicks.clear();
+    Advance(1000);  // no double click with the last case's press
+    const ui::TPoint p = pointIn(4, station, 20);
+    moveTo(p);
+    win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    Process();
+    ASSERT_EQ(view->Controller()->FocusedRecordIndex(), 4) << "the press focuses its row";
+    force(this->*c.column, c.width);
+    win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+    Process();
+    EXPECT_EQ(clicks, c.cellStays ? std::vector<std::string>{"4 Station"} : std::vector<std::string>{});
+    EXPECT_EQ(view->Controller()->ClickedCellViewInfo(), nullptr);
+  }
+}
+
+// The cells a width change keeps show what a layout made from nothing
+// shows: the focus moved onto them, the pointer's hot look, a neighbour
+// moved or sized.
+TEST_F(WidthUnderTheMouse, KeptCellsShowWhatAWholeLayoutShows) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    TcxGridColumn* WidthUnderTheMouse::*column;
+    int width;
+  };
+  const Case cases[] = {
+      {"a row clicked, a column right of it widened",
+       [this] { clickAt(pointIn(5, station, 20)); }, &WidthUnderTheMouse::litres,
+       kLitresWidth + 30},
+      {"another cell of the row clicked, a column left of it narrowed",
+       [this] { clickAt(pointIn(5, litres, 20)); }, &WidthUnderTheMouse::station,
+       kStationWidth - 20},
+      {"the focus moved to another row, a column widened",
+       [this] {
+         view->Controller()->SetFocusedRecordIndex(7);
+         Process();
+       },
+       &WidthUnderTheMouse::litres, kLitresWidth + 50},
+      {"the pointer on a button cell, a column right of it widened",
+       [this] { moveTo(pointIn(2, note, 20)); }, &WidthUnderTheMouse::litres,
+       kLitresWidth + 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    Advance(1000);
+    c.before();
+    force(this->*c.column, c.width);
+    // What the grid's own repaints left on screen.
+    const gdi::ImageBGRA shown = win::headless::Screenshot(grid->Handle());
+    view->ViewInfo()->RecreateViewInfos();
+    view->ViewInfo()->Recalculate();
+    EXPECT_EQ(differingPixels(shown, shot()), 0);
+  }
+}
+
+}  // namespace
+}  // namespace gridviews_test
