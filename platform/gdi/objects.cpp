@@ -95,16 +95,6 @@ HandleTable& table() {
 
 }  // namespace
 
-std::uintptr_t addObject(std::shared_ptr<Object> obj) {
-  HandleTable& t = table();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  // Low bits tag the kind so a dump of a handle says what it is.
-  const std::uintptr_t h = (t.next++ << 4) | std::uintptr_t(obj->kind);
-  if (!obj->stock) ++t.created;
-  t.insert(h, std::move(obj));
-  return h;
-}
-
 namespace {
 
 std::shared_ptr<Object> lookUp(std::uintptr_t AKey) {
@@ -116,11 +106,13 @@ std::shared_ptr<Object> lookUp(std::uintptr_t AKey) {
 
 // The objects a thread found last. A drawing call finds the same few pens,
 // brushes, fonts and bitmaps again and again: found here it takes neither
-// the table's lock nor a reference of its own. The cache holds a reference
-// to each object, so a pointer handed out stays good while the thread makes
-// fewer than kSlots look-ups that miss (any one call makes at most three);
-// a handle deleted meanwhile, by this thread or another, is seen through
-// the object's removed flag and fails as it does in the table.
+// the table's lock nor a reference of its own. Objects the thread makes go
+// in as they are made, and leave as it deletes them. The cache holds a
+// reference to each object, and a slot just handed out is the last one
+// taken again, so a pointer handed out stays good while the thread makes
+// fewer than kSlots - 1 look-ups that miss (any one call makes at most
+// three); a handle deleted meanwhile, by this thread or another, is seen
+// through the object's removed flag and fails as it does in the table.
 class ThreadObjects {
  public:
   static constexpr unsigned kSlots = 8;
@@ -129,16 +121,26 @@ class ThreadObjects {
     for (unsigned i = 0; i < kSlots; ++i) {
       if (keys_[i] != AKey) continue;
       Object* o = held_[i].get();
-      if (!o->removed.load(std::memory_order_acquire)) return o;
-      drop(i);
-      return nullptr;
+      if (o->removed.load(std::memory_order_acquire)) {
+        drop(i);
+        return nullptr;
+      }
+      if (next_ == i) next_ = (i + 1) % kSlots;
+      return o;
     }
     std::shared_ptr<Object> o = lookUp(AKey);
-    if (!o) return nullptr;
-    const unsigned i = next_;
-    next_ = (next_ + 1) % kSlots;
+    return o ? put(AKey, std::move(o)) : nullptr;
+  }
+  // Into a free slot, or else the one next in turn.
+  Object* put(std::uintptr_t AKey, std::shared_ptr<Object> AObject) {
+    unsigned i = 0;
+    while (i < kSlots && keys_[i]) ++i;
+    if (i == kSlots) {
+      i = next_;
+      next_ = (next_ + 1) % kSlots;
+    }
     keys_[i] = AKey;
-    held_[i] = std::move(o);
+    held_[i] = std::move(AObject);
     return held_[i].get();
   }
   // The handle left the table: its object is let go now rather than when
@@ -186,6 +188,20 @@ ThreadObjects* threadObjects() {
 }
 
 }  // namespace
+
+std::uintptr_t addObject(std::shared_ptr<Object> obj) {
+  HandleTable& t = table();
+  std::unique_lock<std::mutex> lock(t.mutex);
+  // Low bits tag the kind so a dump of a handle says what it is.
+  const std::uintptr_t h = (t.next++ << 4) | std::uintptr_t(obj->kind);
+  if (!obj->stock) ++t.created;
+  // The making thread is about to use it: its cache takes it now.
+  std::shared_ptr<Object> made = obj;
+  t.insert(h, std::move(obj));
+  lock.unlock();
+  if (ThreadObjects* objects = threadObjects()) objects->put(h, std::move(made));
+  return h;
+}
 
 Object* findObject(const void* handle) {
   if (!handle) return nullptr;
