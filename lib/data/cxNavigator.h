@@ -557,6 +557,9 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   void SetFocusedButton(TcxNavigatorButton* AButton);
   void InvalidateButton(TcxNavigatorButtonViewInfo* AButton);
   void InvalidateRect(const TRect& R);
+  // The 32-bit picture a button is drawn into before it goes on the host,
+  // one for every button and paint, sized AWidth x AHeight.
+  ui::TBitmap* ButtonPicture(int AWidth, int AHeight);
   // What the buttons showed: their states and places. A host that makes its
   // navigator's view info again with each layout hands them to the new one,
   // whose buttons then repaint only where their state or place changes.
@@ -648,6 +651,9 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   // Whether background_ holds what lies behind the buttons of the paint
   // under way.
   bool backgroundTaken_ = false;
+  std::unique_ptr<ui::TBitmap> buttonPicture_;
+  // The info panel's text is measured on it in the panel's font.
+  std::unique_ptr<ui::TBitmap> measure_;
 };
 
 // The navigator inside a host control's scroll-bar area.

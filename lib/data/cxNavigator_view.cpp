@@ -154,11 +154,15 @@ void TcxNavigatorButtonViewInfo::Draw(core::TcxCanvas* ACanvas) {
   CorrectButtonBounds(bounds);
   if (core::cxRectWidth(bounds) <= 0 || core::cxRectHeight(bounds) <= 0) return;
   lookandfeel::TcxCustomLookAndFeelPainter* painter = FOwner->Painter();
-  ui::TBitmap bitmap;
-  bitmap.SetPixelFormat(ui::pf32bit);
-  bitmap.SetSize(core::cxRectWidth(bounds), core::cxRectHeight(bounds));
+  ui::TBitmap& bitmap = *FOwner->ButtonPicture(core::cxRectWidth(bounds), core::cxRectHeight(bounds));
   core::TcxCanvas canvas(bitmap.Canvas());
   const TRect local{0, 0, core::cxRectWidth(bounds), core::cxRectHeight(bounds)};
+  // The picture holds the button drawn last; where no background is drawn
+  // it starts empty, as a new one does.
+  IcxNavigatorOwner* owner = FOwner->NavigatorOwner();
+  ui::TWinControl* control = owner->GetNavigatorControl();
+  if ((control == nullptr || control->Parent() == nullptr) && owner->GetNavigatorCanvas() == nullptr)
+    gdi::PatBlt(canvas.Handle(), 0, 0, local.right, local.bottom, gdi::BLACKNESS);
   DrawBackground(&canvas, bounds);
   lookandfeel::TdxFader* fader = lookandfeel::dxFader();
   const gdi::RECT localRect{local.left, local.top, local.right, local.bottom};
@@ -173,7 +177,6 @@ void TcxNavigatorButtonViewInfo::Draw(core::TcxCanvas* ACanvas) {
     DrawGlyph(&canvas, glyph);
   }
   ACanvas->Draw(bounds.left, bounds.top, &bitmap);
-  IcxNavigatorOwner* owner = FOwner->NavigatorOwner();
   if (FOwner->GetFocusedButton() == Button && owner->GetNavigatorTabStop() && owner->GetNavigatorFocused())
     ACanvas->DrawFocusRect(core::cxRectInflate(Bounds, -2));
 }
@@ -317,10 +320,15 @@ String TcxNavigatorViewInfo::GetInfoPanelText() {
 TSize TcxNavigatorViewInfo::GetInfoPanelSize(const String& AText) {
   TcxCustomNavigatorInfoPanel* panel = InfoPanel();
   if (AText.empty() || panel == nullptr) return TSize{0, 0};
-  ui::TBitmap measure;
-  measure.SetSize(1, 1);
-  core::TcxCanvas canvas(measure.Canvas());
-  if (ui::TFont* font = InfoPanelFont()) canvas.SetFont(font);
+  ui::TFont* font = InfoPanelFont();
+  // Without a font of its own the text is measured in a new canvas's.
+  std::unique_ptr<ui::TBitmap> fresh;
+  if (!font || !measure_) {
+    (font ? measure_ : fresh) = std::make_unique<ui::TBitmap>();
+    (font ? measure_ : fresh)->SetSize(1, 1);
+  }
+  core::TcxCanvas canvas((font ? measure_ : fresh)->Canvas());
+  if (font) canvas.SetFont(font);
   if (panel->Width() > 0) return TSize{panel->Width(), canvas.TextHeight(AText)};
   const String sample = digitsAsZeros(AText);
   return TSize{canvas.TextWidth(sample), canvas.TextHeight(sample)};
@@ -445,6 +453,15 @@ void TcxNavigatorViewInfo::Paint() {
   }
   if (!FInfoPanelViewInfo->Text().empty()) FInfoPanelViewInfo->Paint(FCanvas.get());
   if (FIsInplace) FCanvas->ExcludeClipRect(GetNavigatorBoundsForLayout());
+}
+
+ui::TBitmap* TcxNavigatorViewInfo::ButtonPicture(int AWidth, int AHeight) {
+  if (!buttonPicture_) {
+    buttonPicture_ = std::make_unique<ui::TBitmap>();
+    buttonPicture_->SetPixelFormat(ui::pf32bit);
+  }
+  if (buttonPicture_->Width() != AWidth || buttonPicture_->Height() != AHeight) buttonPicture_->SetSize(AWidth, AHeight);
+  return buttonPicture_.get();
 }
 
 bool TcxNavigatorViewInfo::DrawTakenBackground(core::TcxCanvas* ACanvas, const TRect& ABounds) {

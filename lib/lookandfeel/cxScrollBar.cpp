@@ -704,11 +704,16 @@ void TcxScrollBar::Paint() {
   const TRect client = ClientRect();
   TRect r;
   if (!gdi::IntersectRect(&r, &shown, &client)) return;
-  core::TcxBitmap bitmap(r.right - r.left, r.bottom - r.top, ui::pf32bit);
-  bitmap.cxCanvas()->SetWindowOrg(TPoint{r.left, r.top});
-  DoPaint(bitmap.cxCanvas());
-  bitmap.cxCanvas()->SetWindowOrg(TPoint{0, 0});
-  Canvas()->CopyRect(r, bitmap.Canvas(), TRect{0, 0, r.right - r.left, r.bottom - r.top});
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (!FPicture)
+    FPicture = std::make_unique<core::TcxBitmap>(width, height, ui::pf32bit);
+  else
+    FPicture->SetSize(width, height);
+  core::TcxCanvas* canvas = FPicture->cxCanvas();
+  canvas->SetWindowOrg(TPoint{r.left, r.top});
+  DoPaint(canvas);
+  canvas->SetWindowOrg(TPoint{0, 0});
+  Canvas()->CopyRect(r, FPicture->Canvas(), TRect{0, 0, width, height});
 }
 
 void TcxScrollBar::Resize() {

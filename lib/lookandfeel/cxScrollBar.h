@@ -387,6 +387,9 @@ class TcxScrollBar : public ui::TCustomControl, public IcxScrollBarOwner {
 
   rtl::OwnedPtr<TcxScrollBarHelper> FHelper;
   rtl::OwnedPtr<TcxLookAndFeel> FLookAndFeel;
+  // The picture a paint is drawn into before it goes on screen, kept for
+  // the next paint of the same size.
+  std::unique_ptr<core::TcxBitmap> FPicture;
   bool FRealCtl3D = true;
   rtl::TNotifyEvent FOnChange;
   TScrollEvent FOnScroll;

@@ -304,7 +304,7 @@ BOOL MaskBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, HBITM
   if (!mask) return blitFromDC(dst, x, y, w, h, src, xs, ys, w, h, fore, fore, nullptr, 0, 0);
   auto m = findBitmap(mask);
   if (!m || !m->mono) return FALSE;
-  return blitFromDC(dst, x, y, w, h, src, xs, ys, w, h, fore, back, m.get(), xm, ym);
+  return blitFromDC(dst, x, y, w, h, src, xs, ys, w, h, fore, back, m, xm, ym);
 }
 
 BOOL TransparentBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs,

@@ -42,7 +42,7 @@ HDC addDC(std::unique_ptr<DC> dc) {
 template <class T>
 Selected<T> selectedStock(int index) {
   HGDIOBJ h = GetStockObject(index);
-  return Selected<T>{handleValue(h), std::static_pointer_cast<T>(findObject(h))};
+  return Selected<T>{handleValue(h), held(static_cast<T*>(findObject(h)))};
 }
 
 void initDefaults(DC& dc) {
@@ -137,7 +137,7 @@ HDC CreateCompatibleDC(HDC other) {
   auto dc = std::make_unique<DC>();
   initDefaults(*dc);
   HBITMAP bmp = defaultBitmap();
-  dc->st.bitmap = Selected<Bitmap>{handleValue(bmp), findBitmap(bmp)};
+  dc->st.bitmap = Selected<Bitmap>{handleValue(bmp), held(findBitmap(bmp))};
   return addDC(std::move(dc));
 }
 
@@ -201,34 +201,35 @@ bool holdsAlready(const DCState& AState, std::uintptr_t AHandle) {
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   DC* dc = findDC(h);
   if (dc && obj && holdsAlready(dc->st, handleValue(obj))) return obj;
-  auto o = findObject(obj);
+  Object* o = findObject(obj);
   if (!dc || !o) return nullptr;
   switch (o->kind) {
     case Kind::Pen: {
       auto prev = dc->st.pen.handle;
-      dc->st.pen = {handleValue(obj), std::static_pointer_cast<Pen>(o)};
+      dc->st.pen = {handleValue(obj), held(static_cast<Pen*>(o))};
       return handleOf<HGDIOBJ>(prev);
     }
     case Kind::Brush: {
       auto prev = dc->st.brush.handle;
-      dc->st.brush = {handleValue(obj), std::static_pointer_cast<Brush>(o)};
+      dc->st.brush = {handleValue(obj), held(static_cast<Brush*>(o))};
       return handleOf<HGDIOBJ>(prev);
     }
     case Kind::Font: {
       auto prev = dc->st.font.handle;
-      dc->st.font = {handleValue(obj), std::static_pointer_cast<Font>(o)};
+      dc->st.font = {handleValue(obj), held(static_cast<Font*>(o))};
       return handleOf<HGDIOBJ>(prev);
     }
     case Kind::Bitmap: {
       if (!dc->memory) return nullptr;
-      auto b = std::static_pointer_cast<Bitmap>(o);
+      auto* b = static_cast<Bitmap*>(o);
       if (b->selectedIn && b->selectedIn != dc && !b->stock) return nullptr;
-      auto prev = dc->st.bitmap;
-      if (prev.obj && prev.obj->selectedIn == dc) prev.obj->selectedIn = nullptr;
+      Bitmap* prev = dc->st.bitmap.obj.get();
+      const std::uintptr_t prevHandle = dc->st.bitmap.handle;
+      if (prev && prev->selectedIn == dc) prev->selectedIn = nullptr;
       if (!b->stock) b->selectedIn = dc;
-      dc->st.bitmap = {handleValue(obj), b};
+      dc->st.bitmap = {handleValue(obj), held(b)};
       dc->invalidateClip();
-      return handleOf<HGDIOBJ>(prev.handle);
+      return handleOf<HGDIOBJ>(prevHandle);
     }
     case Kind::Region: {
       const int r = SelectClipRgn(h, static_cast<HRGN>(obj));

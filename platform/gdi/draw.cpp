@@ -20,53 +20,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // FillRect and friends also take a system colour index + 1 as the brush.
-std::shared_ptr<Brush> brushArg(HBRUSH h) {
+const Brush* brushArg(HBRUSH h) {
   const std::uintptr_t v = handleValue(h);
   if (v >= 1 && v <= std::uintptr_t(SYS_COLOR_COUNT)) return findBrush(GetSysColorBrush(int(v) - 1));
   return findBrush(h);
-}
-
-// The brush of a fill by handle. Fills come one after another with the same
-// brush (the cells of a column share a colour's brush), so the last one
-// found is kept per thread until its handle is deleted or another is asked
-// for. The thread's slot is freed when the thread ends; a fill made after
-// that (a control destroyed by an exit handler paints) looks the brush up
-// and holds it in AKeep for the call.
-struct LastBrush {
-  std::uintptr_t handle = 0;
-  std::shared_ptr<Brush> brush;
-};
-thread_local LastBrush* tlsLastBrush = nullptr;
-thread_local bool tlsLastBrushGone = false;
-
-struct LastBrushKeeper {
-  ~LastBrushKeeper() {
-    delete tlsLastBrush;
-    tlsLastBrush = nullptr;
-    tlsLastBrushGone = true;
-  }
-};
-
-LastBrush* lastBrushSlot() {
-  if (!tlsLastBrush && !tlsLastBrushGone) {
-    thread_local LastBrushKeeper keeper;
-    tlsLastBrush = new LastBrush;
-  }
-  return tlsLastBrush;
-}
-
-const Brush* lastBrushArg(HBRUSH h, std::shared_ptr<Brush>& AKeep) {
-  LastBrush* last = lastBrushSlot();
-  if (!last) {
-    AKeep = brushArg(h);
-    return AKeep.get();
-  }
-  const std::uintptr_t v = handleValue(h);
-  if (last->brush && last->handle == v && !last->brush->removed.load(std::memory_order_acquire))
-    return last->brush.get();
-  last->brush = brushArg(h);
-  last->handle = v;
-  return last->brush.get();
 }
 
 RECT toSurface(const DC& dc, const RECT& rc) {
@@ -518,8 +475,7 @@ int FillRect(HDC h, const RECT* rc, HBRUSH hbr) {
   DC* dc = findDC(h);
   // A canvas fills with its own brush, which it selected first.
   const Brush* brush = dc ? dc->st.brush.heldAs(handleValue(hbr)) : nullptr;
-  std::shared_ptr<Brush> keep;
-  if (!brush) brush = lastBrushArg(hbr, keep);
+  if (!brush) brush = brushArg(hbr);
   if (!dc || !rc || !brush) return FALSE;
   Painter p(*dc);
   if (p.ok()) fillRectSpans(p, toSurface(*dc, *rc), brushSource(*dc, brush), R2_COPYPEN);
@@ -534,7 +490,7 @@ int FrameRect(HDC h, const RECT* rc, HBRUSH hbr) {
   if (r.left >= r.right || r.top >= r.bottom) return TRUE;
   Painter p(*dc);
   if (!p.ok()) return TRUE;
-  const PaintSource src = brushSource(*dc, brush.get());
+  const PaintSource src = brushSource(*dc, brush);
   // Four edges as rectangles: a window-sized frame is two rows and two
   // columns, not a span per row. A copy paints a shared pixel alike twice.
   p.rect(RECT{r.left, r.top, r.right, r.top + 1}, src, R2_COPYPEN);
@@ -580,7 +536,7 @@ BOOL FillRgn(HDC h, HRGN rgn, HBRUSH hbr) {
   RegionSet set;
   if (!dc || !brush || !regionOnSurface(*dc, rgn, set)) return FALSE;
   Painter p(*dc);
-  paintRegion(p, set, brushSource(*dc, brush.get()), R2_COPYPEN);
+  paintRegion(p, set, brushSource(*dc, brush), R2_COPYPEN);
   return TRUE;
 }
 
@@ -629,7 +585,7 @@ BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH hbr, int width, int height) {
   }
   set.subtract(inner);
   Painter p(*dc);
-  paintRegion(p, set, brushSource(*dc, brush.get()), R2_COPYPEN);
+  paintRegion(p, set, brushSource(*dc, brush), R2_COPYPEN);
   return TRUE;
 }
 

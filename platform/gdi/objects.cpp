@@ -95,22 +95,119 @@ HandleTable& table() {
 
 }  // namespace
 
-std::uintptr_t addObject(std::shared_ptr<Object> obj) {
+namespace {
+
+std::shared_ptr<Object> lookUp(std::uintptr_t AKey) {
   HandleTable& t = table();
   std::lock_guard<std::mutex> lock(t.mutex);
+  const std::shared_ptr<Object>* found = t.findShared(AKey);
+  return found ? *found : nullptr;
+}
+
+// The objects a thread found last. A drawing call finds the same few pens,
+// brushes, fonts and bitmaps again and again: found here it takes neither
+// the table's lock nor a reference of its own. Objects the thread makes go
+// in as they are made, and leave as it deletes them. The cache holds a
+// reference to each object, and a slot just handed out is the last one
+// taken again, so a pointer handed out stays good while the thread makes
+// fewer than kSlots - 1 look-ups that miss (any one call makes at most
+// three); a handle deleted meanwhile, by this thread or another, is seen
+// through the object's removed flag and fails as it does in the table.
+class ThreadObjects {
+ public:
+  static constexpr unsigned kSlots = 8;
+
+  Object* find(std::uintptr_t AKey) {
+    for (unsigned i = 0; i < kSlots; ++i) {
+      if (keys_[i] != AKey) continue;
+      Object* o = held_[i].get();
+      if (o->removed.load(std::memory_order_acquire)) {
+        drop(i);
+        return nullptr;
+      }
+      if (next_ == i) next_ = (i + 1) % kSlots;
+      return o;
+    }
+    std::shared_ptr<Object> o = lookUp(AKey);
+    return o ? put(AKey, std::move(o)) : nullptr;
+  }
+  // Into a free slot, or else the one next in turn.
+  Object* put(std::uintptr_t AKey, std::shared_ptr<Object> AObject) {
+    unsigned i = 0;
+    while (i < kSlots && keys_[i]) ++i;
+    if (i == kSlots) {
+      i = next_;
+      next_ = (next_ + 1) % kSlots;
+    }
+    keys_[i] = AKey;
+    held_[i] = std::move(AObject);
+    return held_[i].get();
+  }
+  // The handle left the table: its object is let go now rather than when
+  // its slot is taken again.
+  void forget(std::uintptr_t AKey) {
+    for (unsigned i = 0; i < kSlots; ++i)
+      if (keys_[i] == AKey) drop(i);
+  }
+
+ private:
+  void drop(unsigned i) {
+    keys_[i] = 0;
+    held_[i].reset();
+  }
+  std::uintptr_t keys_[kSlots] = {};
+  std::shared_ptr<Object> held_[kSlots];
+  unsigned next_ = 0;
+};
+
+// A thread's cache is destroyed with its other thread-local objects, and an
+// exit handler (a control freed at exit) may still draw afterwards: its
+// look-ups then keep what they find to the end of the process.
+thread_local bool tlsObjectsGone = false;
+
+struct ThreadObjectsHolder {
+  ThreadObjects objects;
+  ~ThreadObjectsHolder() { tlsObjectsGone = true; }
+};
+
+Object* findLate(std::uintptr_t AKey) {
+  std::shared_ptr<Object> o = lookUp(AKey);
+  if (!o) return nullptr;
+  static std::mutex* mutex = new std::mutex;
+  static auto* kept = new std::vector<std::shared_ptr<Object>>;
+  std::lock_guard<std::mutex> lock(*mutex);
+  kept->push_back(o);
+  return o.get();
+}
+
+// Null once the thread's cache is gone.
+ThreadObjects* threadObjects() {
+  if (tlsObjectsGone) return nullptr;
+  thread_local ThreadObjectsHolder holder;
+  return &holder.objects;
+}
+
+}  // namespace
+
+std::uintptr_t addObject(std::shared_ptr<Object> obj) {
+  HandleTable& t = table();
+  std::unique_lock<std::mutex> lock(t.mutex);
   // Low bits tag the kind so a dump of a handle says what it is.
   const std::uintptr_t h = (t.next++ << 4) | std::uintptr_t(obj->kind);
   if (!obj->stock) ++t.created;
+  // The making thread is about to use it: its cache takes it now.
+  std::shared_ptr<Object> made = obj;
   t.insert(h, std::move(obj));
+  lock.unlock();
+  if (ThreadObjects* objects = threadObjects()) objects->put(h, std::move(made));
   return h;
 }
 
-std::shared_ptr<Object> findObject(const void* handle) {
+Object* findObject(const void* handle) {
   if (!handle) return nullptr;
-  HandleTable& t = table();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  const std::shared_ptr<Object>* found = t.findShared(handleValue(handle));
-  return found ? *found : nullptr;
+  const std::uintptr_t key = handleValue(handle);
+  ThreadObjects* objects = threadObjects();
+  return objects ? objects->find(key) : findLate(key);
 }
 
 bool removeObject(const void* handle) {
@@ -123,6 +220,7 @@ bool removeObject(const void* handle) {
     if (!taken->stock) --t.created;
     taken->removed.store(true, std::memory_order_release);
   }
+  if (ThreadObjects* objects = threadObjects()) objects->forget(handleValue(handle));
   return true;
 }
 

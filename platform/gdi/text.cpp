@@ -19,7 +19,7 @@ namespace impl {
 
 FontInstance& dcFont(DC& dc) {
   // The stock font lives as long as the process: its instance is kept too.
-  Font* font = dc.st.font.obj ? dc.st.font.obj.get() : findFont(GetStockObject(SYSTEM_FONT)).get();
+  Font* font = dc.st.font.obj ? dc.st.font.obj.get() : findFont(GetStockObject(SYSTEM_FONT));
   if (!font->instance) font->instance = &fontFor(font->lf);
   return *font->instance;
 }

@@ -116,6 +116,41 @@ TEST(Objects, ManyHandlesMadeAndDeletedOutOfOrderEachFindTheirObject) {
   EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), OBJ_BRUSH);
 }
 
+// Drawing goes round many brushes, more than a thread keeps at hand, each
+// filling its own pixel; one deleted midway fails while the others go on,
+// and a handle of another kind, or one never made, names nothing.
+TEST(Objects, BrushesUsedInTurnEachFillTheirOwnColour) {
+  Canvas canvas(24, 1);
+  std::vector<HBRUSH> brushes;
+  for (int i = 0; i < 24; ++i) brushes.push_back(CreateSolidBrush(RGB(10 * i, 255 - 10 * i, i)));
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2) EXPECT_TRUE(DeleteObject(brushes[5]));
+    canvas.Clear(RGB(255, 255, 255));
+    for (int i = 0; i < 24; ++i) {
+      RECT px{i, 0, i + 1, 1};
+      EXPECT_EQ(FillRect(canvas.dc(), &px, brushes[std::size_t(i)]), round < 2 || i != 5) << round << " " << i;
+    }
+    for (int i = 0; i < 24; ++i)
+      EXPECT_EQ(GetPixel(canvas.dc(), i, 0), round == 2 && i == 5 ? RGB(255, 255, 255) : RGB(10 * i, 255 - 10 * i, i))
+          << round << " " << i;
+  }
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 1, 1));
+  HRGN rgn = CreateRectRgn(0, 0, 1, 1);
+  RECT all{0, 0, 24, 1};
+  ASSERT_EQ(GetObjectType(pen), OBJ_PEN);
+  EXPECT_FALSE(FillRect(canvas.dc(), &all, reinterpret_cast<HBRUSH>(pen))) << "a pen is no brush";
+  EXPECT_EQ(CombineRgn(rgn, rgn, reinterpret_cast<HRGN>(brushes[0]), RGN_OR), ERROR) << "a brush is no region";
+  EXPECT_EQ(SelectClipRgn(canvas.dc(), reinterpret_cast<HRGN>(pen)), ERROR);
+  // Handles are tagged with their kind in the low bits; this tag is none.
+  const auto never = reinterpret_cast<HGDIOBJ>(reinterpret_cast<std::uintptr_t>(pen) | 0xF);
+  EXPECT_EQ(GetObjectType(never), 0u);
+  EXPECT_FALSE(DeleteObject(never));
+  for (std::size_t i = 0; i < brushes.size(); ++i)
+    if (i != 5) EXPECT_TRUE(DeleteObject(brushes[i]));
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_TRUE(DeleteObject(rgn));
+}
+
 TEST(Objects, SystemColoursCanChangeAndBrushesFollow) {
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));

@@ -301,6 +301,55 @@ TEST_P(ScrollBarRepaint, AMoveWhileAPageAreaIsHeldShowsTheHeldLook) {
   MouseUp(bar, 8, 280);
 }
 
+// A bar keeps the picture it paints into for its next paint: after many
+// paints in other states and sizes it shows what a bar made for the state
+// it is in shows, pixel for pixel.
+TEST_P(ScrollBarRepaint, ABarThatPaintedBeforeShowsWhatANewBarShows) {
+  TcxScrollBar* bar = MakeBar(300, 0, 1000000, 40, 0);
+  bar->SetKind(TScrollBarKind::sbVertical);
+  bar->LookAndFeel()->SetKind(GetParam());
+  bar->LookAndFeel()->SetNativeStyle(false);
+  Process();
+  struct Step {
+    const char* what;
+    int max, page, position, height;
+    bool native;
+  };
+  const Step steps[] = {
+      {"a long thumb near the end", 200, 40, 150, 300, false},
+      {"a short thumb at the start", 1000000, 40, 0, 300, false},
+      {"a shorter bar", 100, 10, 50, 120, false},
+      {"the themed look", 100, 10, 30, 240, true},
+      {"the bar's own look again, mid-way", 1000, 100, 500, 240, false},
+  };
+  auto barPixels = [&](TcxScrollBar* ABar) {
+    const gdi::ImageBGRA shot = Shown();
+    gdi::ImageBGRA part(ABar->Width(), ABar->Height());
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x) part.at(x, y) = shot.at(ABar->Left() + x, ABar->Top() + y);
+    return part;
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    bar->LookAndFeel()->SetNativeStyle(step.native);
+    bar->SetHeight(step.height);
+    bar->SetScrollParams(0, step.max, step.position, step.page);
+    Process();
+    const gdi::ImageBGRA kept = barPixels(bar);
+    TcxScrollBar* fresh = Place<TcxScrollBar>(40, 10, step.height, 17);
+    fresh->SetKind(TScrollBarKind::sbVertical);
+    fresh->LookAndFeel()->SetKind(GetParam());
+    fresh->LookAndFeel()->SetNativeStyle(step.native);
+    fresh->SetScrollParams(0, step.max, step.position, step.page);
+    Process();
+    ASSERT_EQ(fresh->Width(), bar->Width());
+    ASSERT_EQ(fresh->Height(), bar->Height());
+    EXPECT_TRUE(kept == barPixels(fresh));
+    delete fresh;
+    Process();
+  }
+}
+
 std::string KindName(const ::testing::TestParamInfo<TcxLookAndFeelKind>& info) {
   static const char* const names[] = {"Flat", "Standard", "UltraFlat", "Office11"};
   return names[static_cast<int>(info.param)];

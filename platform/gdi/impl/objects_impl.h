@@ -18,7 +18,7 @@ enum class Kind : std::uint8_t { Pen = 1, Brush, Bitmap, Region, Font, Palette }
 struct DC;
 struct FontInstance;
 
-struct Object {
+struct Object : std::enable_shared_from_this<Object> {
   explicit Object(Kind k) : kind(k) {}
   virtual ~Object() = default;
   Kind kind;
@@ -123,21 +123,30 @@ struct Bitmap : Object {
 
 // The handle table. Handles are never reused, so a stale handle fails.
 std::uintptr_t addObject(std::shared_ptr<Object> obj);
-std::shared_ptr<Object> findObject(const void* handle);
+// The object behind a handle, or null for a stale, foreign or null handle.
+// The calling thread's cache holds the object: the pointer stays good for
+// the rest of the call that asked (until the thread has made eight more
+// look-ups), but is not to be kept beyond it.
+Object* findObject(const void* handle);
 bool removeObject(const void* handle);
 int objectCount();
 
 template <class T>
-std::shared_ptr<T> find(const void* handle, Kind kind) {
-  auto o = findObject(handle);
+T* find(const void* handle, Kind kind) {
+  Object* o = findObject(handle);
   if (!o || o->kind != kind) return nullptr;
-  return std::static_pointer_cast<T>(o);
+  return static_cast<T*>(o);
 }
-inline std::shared_ptr<Pen> findPen(const void* h) { return find<Pen>(h, Kind::Pen); }
-inline std::shared_ptr<Brush> findBrush(const void* h) { return find<Brush>(h, Kind::Brush); }
-inline std::shared_ptr<Bitmap> findBitmap(const void* h) { return find<Bitmap>(h, Kind::Bitmap); }
-inline std::shared_ptr<Region> findRegion(const void* h) { return find<Region>(h, Kind::Region); }
-inline std::shared_ptr<Font> findFont(const void* h) { return find<Font>(h, Kind::Font); }
+inline Pen* findPen(const void* h) { return find<Pen>(h, Kind::Pen); }
+inline Brush* findBrush(const void* h) { return find<Brush>(h, Kind::Brush); }
+inline Bitmap* findBitmap(const void* h) { return find<Bitmap>(h, Kind::Bitmap); }
+inline Region* findRegion(const void* h) { return find<Region>(h, Kind::Region); }
+inline Font* findFont(const void* h) { return find<Font>(h, Kind::Font); }
+// A reference to hold an object found beyond the call (a DC's selection).
+template <class T>
+std::shared_ptr<T> held(T* AObject) {
+  return AObject ? std::static_pointer_cast<T>(AObject->shared_from_this()) : nullptr;
+}
 
 template <class H>
 H handleOf(std::uintptr_t v) {

@@ -80,6 +80,48 @@ TEST(ObjectThreads, DrawingGoesOnWhileAnotherThreadGrowsTheTable) {
   DeleteObject(red);
 }
 
+// A handle this thread has just used, deleted on another thread: the next
+// call here finds it gone at once, whatever kind of object it names.
+TEST(ObjectThreads, AHandleUsedHereAndDeletedElsewhereFailsHereAtOnce) {
+  struct Case {
+    const char* name;
+    HGDIOBJ (*make)();
+    DWORD type;
+  };
+  const Case cases[] = {
+      {"pen", [] { return HGDIOBJ(CreatePen(PS_SOLID, 1, RGB(1, 2, 3))); }, OBJ_PEN},
+      {"brush", [] { return HGDIOBJ(CreateSolidBrush(RGB(4, 5, 6))); }, OBJ_BRUSH},
+      {"font", [] {
+         LOGFONTW lf{};
+         lf.lfHeight = -12;
+         return HGDIOBJ(CreateFontIndirectW(&lf));
+       }, OBJ_FONT},
+      {"bitmap", [] { return HGDIOBJ(CreateBitmap(3, 3, 1, 32, nullptr)); }, OBJ_BITMAP},
+      {"region", [] { return HGDIOBJ(CreateRectRgn(0, 0, 2, 2)); }, OBJ_REGION},
+  };
+  Canvas canvas(4, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = GdiObjectCount();
+    HGDIOBJ obj = c.make();
+    // Asked for again and again, as drawing calls do.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(GetObjectType(obj), c.type);
+    std::thread([obj] { EXPECT_TRUE(DeleteObject(obj)); }).join();
+    EXPECT_EQ(GetObjectType(obj), 0u);
+    EXPECT_EQ(GetObjectW(obj, 0, nullptr), 0);
+    EXPECT_EQ(SelectObject(canvas.dc(), obj), nullptr);
+    EXPECT_FALSE(DeleteObject(obj)) << "a handle dies once";
+    EXPECT_EQ(GdiObjectCount(), before);
+  }
+  RECT r{0, 0, 4, 4};
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 200));
+  ASSERT_TRUE(FillRect(canvas.dc(), &r, brush));
+  std::thread([brush] { EXPECT_TRUE(DeleteObject(brush)); }).join();
+  canvas.Clear(RGB(255, 255, 255));
+  EXPECT_FALSE(FillRect(canvas.dc(), &r, brush));
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), RGB(255, 255, 255));
+}
+
 // Fills made while a thread ends, from another per-thread object's
 // destructor (as a control destroyed at exit paints once more), after the
 // layer's own per-thread state is gone: they fill, the brush stays whole and
