@@ -240,6 +240,15 @@ TEST_F(ScrollBarTest, ChangingKindTurnsTheBarOnItsFootprint) {
 class ScrollBarRepaint : public ScrollBarTest, public ::testing::WithParamInterface<TcxLookAndFeelKind> {
  protected:
   gdi::ImageBGRA Shown() { return win::headless::Screenshot(form()->Handle()); }
+  // A vertical bar in the look under test, drawn by the library.
+  TcxScrollBar* MakeVerticalBar(int length, int min, int max, int page, int position) {
+    TcxScrollBar* bar = MakeBar(length, min, max, page, position);
+    bar->SetKind(TScrollBarKind::sbVertical);
+    bar->LookAndFeel()->SetKind(GetParam());
+    bar->LookAndFeel()->SetNativeStyle(false);
+    Process();
+    return bar;
+  }
   gdi::ImageBGRA PaintedWhole(TcxScrollBar* bar) {
     bar->Invalidate();
     win::UpdateWindow(bar->Handle());
@@ -248,11 +257,7 @@ class ScrollBarRepaint : public ScrollBarTest, public ::testing::WithParamInterf
 };
 
 TEST_P(ScrollBarRepaint, EveryMoveShowsWhatTheBarPaintedWholeShows) {
-  TcxScrollBar* bar = MakeBar(300, 0, 1000000, 40, 0);
-  bar->SetKind(TScrollBarKind::sbVertical);
-  bar->LookAndFeel()->SetKind(GetParam());
-  bar->LookAndFeel()->SetNativeStyle(false);
-  Process();
+  TcxScrollBar* bar = MakeVerticalBar(300, 0, 1000000, 40, 0);
   struct Step {
     const char* what;
     int max, page, position, height;
@@ -283,11 +288,7 @@ TEST_P(ScrollBarRepaint, EveryMoveShowsWhatTheBarPaintedWholeShows) {
 }
 
 TEST_P(ScrollBarRepaint, AMoveWhileAPageAreaIsHeldShowsTheHeldLook) {
-  TcxScrollBar* bar = MakeBar(300, 0, 100, 10, 0);
-  bar->SetKind(TScrollBarKind::sbVertical);
-  bar->LookAndFeel()->SetKind(GetParam());
-  bar->LookAndFeel()->SetNativeStyle(false);
-  Process();
+  TcxScrollBar* bar = MakeVerticalBar(300, 0, 100, 10, 0);
   // Held on the page-down area near the end, then moved by code both ways,
   // far enough for page-down pixels to become page-up ones.
   MouseDown(bar, 8, 280);
@@ -305,11 +306,7 @@ TEST_P(ScrollBarRepaint, AMoveWhileAPageAreaIsHeldShowsTheHeldLook) {
 // paints in other states and sizes it shows what a bar made for the state
 // it is in shows, pixel for pixel.
 TEST_P(ScrollBarRepaint, ABarThatPaintedBeforeShowsWhatANewBarShows) {
-  TcxScrollBar* bar = MakeBar(300, 0, 1000000, 40, 0);
-  bar->SetKind(TScrollBarKind::sbVertical);
-  bar->LookAndFeel()->SetKind(GetParam());
-  bar->LookAndFeel()->SetNativeStyle(false);
-  Process();
+  TcxScrollBar* bar = MakeVerticalBar(300, 0, 1000000, 40, 0);
   struct Step {
     const char* what;
     int max, page, position, height;
