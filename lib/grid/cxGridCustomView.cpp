@@ -562,6 +562,7 @@ bool TcxCustomGridView::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {
     FWidthChangePending = true;
   else {
     if (!dynamic_cast<TcxGridViewChange*>(AChange.get()) && !AChange->ChangesOnlyFocus())
+      FContentChangePending = true;
     if (!AChange->RepaintsItself()) {
       FOtherLayoutPending = true;
       if (FDataNotificationDepth == 0) FLayoutBeyondDataPending = true;

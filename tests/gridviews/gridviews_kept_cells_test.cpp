@@ -654,6 +654,14 @@ TEST_F(KeptDataCells, OnlyAWidthChangeAloneKeepsTheLaidOutCells) {
          s.view->EndUpdate();
        },
        false},
+      {"a record repainted from code and a forced width in one update",
+       [](Scene& s) {
+         s.view->BeginUpdate();
+         s.view->ViewData()->Rows(1)->Invalidate();
+         s.fuel->ForceWidth(s.fuel->Width() + 8);
+         s.view->EndUpdate();
+       },
+       false},
       // The cells note the focus they were laid out with: the rows it left
       // and reached are laid out again for it, the others are kept.
       {"the focus moved, then a forced width",
