@@ -323,11 +323,12 @@ TSize TcxNavigatorViewInfo::GetInfoPanelSize(const String& AText) {
   ui::TFont* font = InfoPanelFont();
   // Without a font of its own the text is measured in a new canvas's.
   std::unique_ptr<ui::TBitmap> fresh;
-  if (!font || !measure_) {
-    (font ? measure_ : fresh) = std::make_unique<ui::TBitmap>();
-    (font ? measure_ : fresh)->SetSize(1, 1);
+  std::unique_ptr<ui::TBitmap>& measure = font ? measure_ : fresh;
+  if (!measure) {
+    measure = std::make_unique<ui::TBitmap>();
+    measure->SetSize(1, 1);
   }
-  core::TcxCanvas canvas((font ? measure_ : fresh)->Canvas());
+  core::TcxCanvas canvas(measure->Canvas());
   if (font) canvas.SetFont(font);
   if (panel->Width() > 0) return TSize{panel->Width(), canvas.TextHeight(AText)};
   const String sample = digitsAsZeros(AText);
