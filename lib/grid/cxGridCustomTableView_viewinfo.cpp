@@ -728,16 +728,20 @@ bool TcxGridTableDataCellViewInfo::IsLookKeepable(TcxCustomGridRecordViewInfo* A
   if (MultiLine || ARecordViewInfo->GetAutoHeight()) return false;
   editors::TcxCustomEditProperties* properties = FItem->PropertiesFor(record);
   if (!properties) properties = cxGridFallbackEditProperties();
-  if (properties != FProperties || !CanKeepLayout()) return false;
-  // A text editor keeps what it drew from the value in its text alone.
-  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get());
-  return text && text->SelLength == 0;
+  // Whether its editor drew from the value in its text alone is asked as
+  // the record is taken: the editor's view info is read then anyway, and a
+  // pass over every cell of every row need not reach it first.
+  return properties == FProperties && CanKeepLayout();
 }
 
 bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight) {
   if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return false;
   if (AWidth < 0) AWidth = CalculateWidth();
   if (AWidth != Bounds.right - Bounds.left || AHeight != Bounds.bottom - Bounds.top) return false;
+  // A text editor keeps what it drew from the value in its text alone; a
+  // part of that text selected is drawn from more.
+  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get());
+  if (!text || text->SelLength != 0) return false;
   const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
   const TPoint mouse = GridViewInfo()->MousePos();
   auto hasMouse = [&mouse](const TRect& R) {
@@ -758,7 +762,6 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
   if (params.Bitmap != Params.Bitmap || params.Color != Params.Color || params.Font != Params.Font ||
       params.TextColor != Params.TextColor)
     return false;
-  auto* text = static_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
   // The text is made from the value and the properties: the item's cell
   // style, which other cells set for their own params, is not read.
   bool isLocalCopy = false;

@@ -76,21 +76,9 @@ int hexValue(char c) {
   return -1;
 }
 
-// UTF-8 from libpq as a String; names and most values are ASCII, copied
-// unit by unit.
-String fromUtf8(std::string_view t) {
-  String out(t.size(), u'\0');
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const auto b = static_cast<unsigned char>(t[i]);
-    if (b >= 0x80) return rtl::Utf8ToString(t);
-    out[i] = static_cast<char16_t>(b);
-  }
-  return out;
-}
-
 ColumnDesc describe(const PGresult* r, int c) {
   ColumnDesc col;
-  col.Name = fromUtf8(PQfname(r, c));
+  col.Name = TextFromUtf8(PQfname(r, c));
   col.OriginTable = PQftable(r, c);
   col.OriginColumn = PQftablecol(r, c);
   int mod = PQfmod(r, c);
@@ -198,7 +186,7 @@ rtl::Variant ParsePgTextValue(std::string_view t, const ColumnDesc& col) {
       return rtl::Variant::FromAnsiString(std::move(bytes));
     }
     case ColumnType::String:
-    case ColumnType::Memo: return rtl::Variant(fromUtf8(t));
+    case ColumnType::Memo: return rtl::Variant(TextFromUtf8(t));
   }
   return rtl::Null();
 }

@@ -145,6 +145,36 @@ TEST_F(SQLiteEngine, ExpressionColumnsTakeTheTypeOfTheirValues) {
   EXPECT_TRUE(q.FieldByName(u"n")->IsNull());
 }
 
+// Stored text comes back as stored whatever its characters: ASCII is
+// widened as it is, anything else decoded, and bytes that are no UTF-8 read
+// as the replacement character rather than as Latin-1 letters.
+TEST_F(SQLiteEngine, TextColumnsReadBackAsStored) {
+  auto conn = Connect();
+  struct Case {
+    const char16_t* sql;
+    String expected;
+  } cases[] = {
+      {u"select '' as s", u""},
+      {u"select 'QWE4R56' as s", u"QWE4R56"},
+      {u"select 'S\u00e3o Paulo \u2013 a\u00e7\u00e3o' as s", u"S\u00e3o Paulo \u2013 a\u00e7\u00e3o"},
+      {u"select 'placa \u00e9' as s", u"placa \u00e9"},
+      {u"select '\u00c1gua' as s", u"\u00c1gua"},
+      {u"select 'clave \U0001D11E' as s", u"clave \U0001D11E"},
+      {u"select cast(x'41ff42' as text) as s", u"A\uFFFDB"},
+      {u"select cast(x'4142c3' as text) as s", u"AB\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(c.sql));
+    const rtl::Variant v = Value(*conn, c.sql);
+    if (c.expected.empty()) {
+      // Empty text reads as NULL, as the program's data layer makes it.
+      EXPECT_TRUE(rtl::VarIsNull(v) || v.AsString().empty());
+      continue;
+    }
+    EXPECT_EQ(v.AsString(), c.expected);
+  }
+}
+
 // A REAL stored in a column read as a 64-bit integer (INTEGER, NUMERIC(p,0))
 // becomes an integer when it is whole; beyond the 64-bit range (found by
 // fuzzing: the cast was undefined) it is refused with an error that names

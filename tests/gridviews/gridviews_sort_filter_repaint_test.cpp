@@ -23,6 +23,7 @@
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/core/cxClasses.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxCheckBox.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
@@ -348,6 +349,23 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
            if (rows->Items(i)->GridRecord() && rows->Items(i)->GridRecord()->Focused()) restMouseOn(i, placa);
        },
        [&] { litros->SetSortOrder(data::soDescending); }, true},
+      // A cell whose editor is no text editor takes its new record in a
+      // layout of its own; the text cells beside it keep their look.
+      {"the litres shown in check boxes, then the id sorted",
+       [&] {
+         litros->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+           return rtl::Create<editors_ext::TcxCheckBoxProperties>(AOwner);
+         });
+       },
+       [&] { click(id); }, false},
+      {"the id sorted down among the check boxes", none, [&] { click(id); }, true},
+      {"text boxes again, then litres sorted",
+       [&] {
+         litros->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+           return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+         });
+       },
+       [&] { click(litros); }, false},
   };
   // What the view's bars show: hidden, or enabled, range, page, thumb and place.
   auto bars = [&] { return gridviews_test::scrollBarLines(view->Site()); };
