@@ -894,7 +894,12 @@ bool TcxGridTableDataCellViewInfo::HasFocusRect() {
 }
 
 bool TcxGridTableDataCellViewInfo::IsTextSelected() {
-  return RecordViewInfo()->RecordsViewInfo()->IncSearchingCellViewInfo() == this;
+  // The focused record's cell of the item searched. Asked by record and
+  // item, not through the records' answer: a row laid out anew asks while
+  // its cells are still being made, before the answer can find this one.
+  TcxCustomGridTableController* controller = TableView()->Controller();
+  TcxCustomGridTableItem* item = controller->IncSearchingItem();
+  return item && item == FItem && controller->FocusedRecord() == GridRecord();
 }
 
 void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewData* AViewData) {
@@ -1551,9 +1556,10 @@ TcxGridTableDataCellViewInfo* TcxCustomGridRecordsViewInfo::CalculateIncSearchin
 TcxGridTableDataCellViewInfo* TcxCustomGridRecordsViewInfo::IncSearchingCellViewInfo() {
   if (!FIsIncSearchingCellViewInfoCalculated) {
     FIncSearchingCellViewInfo = CalculateIncSearchingCellViewInfo();
-    // Asked by a row laid out before the focused one: asked again later.
-    TcxCustomGridRecord* focused = Controller()->FocusedRecord();
-    FIsIncSearchingCellViewInfoCalculated = FIncSearchingCellViewInfo || !focused || focused->ViewInfo();
+    // Not found while a search is on (asked before the focused row or its
+    // cell was made, or with the row out of view): asked again next time.
+    FIsIncSearchingCellViewInfoCalculated =
+        FIncSearchingCellViewInfo || !Controller()->IncSearchingItem() || !Controller()->FocusedRecord();
   }
   return FIncSearchingCellViewInfo;
 }

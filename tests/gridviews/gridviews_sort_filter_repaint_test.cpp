@@ -571,3 +571,32 @@ TEST_F(SortFilterRepaint, ACellsHintFollowsTheRecordItShowsThroughASortAndAFilte
     EXPECT_NE(hint, before) << "the record at the row changed";
   }
 }
+
+// The typed part of an incremental search is marked in the focused cell
+// however the view came to be laid out: by the grid's own repaints after
+// each key, or made anew from nothing (as a new size or a restored layout
+// makes it).
+TEST_F(SortFilterRepaint, TheTypedPartOfAnIncrementalSearchShowsAfterAWholeLayout) {
+  view->OptionsBehavior()->SetIncSearch(true);
+  view->Controller()->SetFocusedItem(nome);
+  shown();
+  win::headless::TypeText(u"Posto 1");
+  const gdi::ImageBGRA kept = shown();
+  ASSERT_TRUE(controller()->IsIncSearching());
+  ASSERT_EQ(controller()->IncSearchingText(), u"Posto 1");
+  auto typedShown = [&](const char* AWhen) {
+    SCOPED_TRACE(AWhen);
+    grid::TcxGridTableDataCellViewInfo* cell = info()->RecordsViewInfo()->IncSearchingCellViewInfo();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GridRecord(), view->Controller()->FocusedRecord());
+    auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(cell->EditViewInfo());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(rtl::StringToUtf8(text->Text).substr(0, 7), "Posto 1");
+    EXPECT_EQ(text->SelStart, 0);
+    EXPECT_EQ(text->SelLength, 7);
+  };
+  typedShown("after the keys");
+  const gdi::ImageBGRA made = afresh();
+  typedShown("laid out anew");
+  EXPECT_EQ(differingPixels(kept, made), 0);
+}
