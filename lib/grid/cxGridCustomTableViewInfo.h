@@ -905,7 +905,15 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   ~TcxGridTableDataCellViewInfo() override;
   TcxCustomGridTableItem* Item() const { return FItem; }
   editors::TcxCustomEditProperties* Properties() const { return FProperties; }
-  editors::TcxCustomEditViewInfo* EditViewInfo() const { return FEditViewInfo.get(); }
+  // Placed where the cell is: an offset of the cell still pending for it is
+  // applied first.
+  editors::TcxCustomEditViewInfo* EditViewInfo() const {
+    if (FEditOffset.x != 0 || FEditOffset.y != 0) PlaceEditViewInfo();
+    return FEditViewInfo.get();
+  }
+  // Where the editor view info lives, for fetching it ahead: its rectangles
+  // may not be placed yet.
+  const void* EditViewInfoAddress() const { return FEditViewInfo.get(); }
   editors::TcxCustomEditStyle* Style() const { return FStyle; }
   void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
   void BeforeRecalculation() override;
@@ -1038,6 +1046,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
 
   rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FEditViewInfo;
+  // How far the cell moved since its editor view info was last placed.
+  mutable TPoint FEditOffset{};
+  void PlaceEditViewInfo() const;
   TcxCustomGridTableItem* FItem;
   editors::TcxCustomEditProperties* FProperties;
   editors::TcxCustomEditStyle* FStyle;

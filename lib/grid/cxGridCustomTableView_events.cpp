@@ -149,35 +149,35 @@ bool TcxGridTableDataCellViewInfo::CustomDraw(core::TcxCanvas* ACanvas) {
 
 void TcxGridTableDataCellViewInfo::BeforeCustomDraw(core::TcxCanvas* ACanvas) {
   TcxGridTableCellViewInfo::BeforeCustomDraw(ACanvas);
-  ACanvas->Brush()->SetColor(FEditViewInfo->BackgroundColor());
-  if (dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get())) {
-    if (FEditViewInfo->Font) ACanvas->Font()->Assign(FEditViewInfo->Font);
-    ACanvas->Font()->SetColor(FEditViewInfo->TextColor);
+  ACanvas->Brush()->SetColor(EditViewInfo()->BackgroundColor());
+  if (dynamic_cast<editors::TcxCustomTextEditViewInfo*>(EditViewInfo())) {
+    if (EditViewInfo()->Font) ACanvas->Font()->Assign(EditViewInfo()->Font);
+    ACanvas->Font()->SetColor(EditViewInfo()->TextColor);
   }
 }
 
 void TcxGridTableDataCellViewInfo::AfterCustomDraw(core::TcxCanvas* ACanvas) {
   TcxGridTableCellViewInfo::AfterCustomDraw(ACanvas);
-  FEditViewInfo->SetBackgroundColor(ACanvas->Brush()->Color());
-  if (dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get())) {
+  EditViewInfo()->SetBackgroundColor(ACanvas->Brush()->Color());
+  if (dynamic_cast<editors::TcxCustomTextEditViewInfo*>(EditViewInfo())) {
     // The editor's font belongs to its style: the cell draws with a copy.
     if (!FCustomDrawFont) FCustomDrawFont = std::make_unique<ui::TFont>();
     FCustomDrawFont->Assign(ACanvas->Font());
-    FEditViewInfo->Font = FCustomDrawFont.get();
-    FEditViewInfo->TextColor = ACanvas->Font()->Color();
+    EditViewInfo()->Font = FCustomDrawFont.get();
+    EditViewInfo()->TextColor = ACanvas->Font()->Color();
   }
 }
 
 void TcxGridTableDataCellViewInfo::SaveParams() {
   TcxGridTableCellViewInfo::SaveParams();
-  FSavedEditLook = {FEditViewInfo->BackgroundColor(), FEditViewInfo->TextColor, FEditViewInfo->Font};
+  FSavedEditLook = {EditViewInfo()->BackgroundColor(), EditViewInfo()->TextColor, EditViewInfo()->Font};
 }
 
 void TcxGridTableDataCellViewInfo::RestoreParams() {
   TcxGridTableCellViewInfo::RestoreParams();
-  FEditViewInfo->SetBackgroundColor(FSavedEditLook.BackgroundColor);
-  FEditViewInfo->TextColor = FSavedEditLook.TextColor;
-  FEditViewInfo->Font = FSavedEditLook.Font;
+  EditViewInfo()->SetBackgroundColor(FSavedEditLook.BackgroundColor);
+  EditViewInfo()->TextColor = FSavedEditLook.TextColor;
+  EditViewInfo()->Font = FSavedEditLook.Font;
 }
 
 }  // namespace grid

@@ -675,6 +675,7 @@ void TcxGridTableDataCellViewInfo::ForgetShown() {
   if (properties != FProperties) {
     FProperties = properties;
     FEditViewInfo.reset(FProperties->CreateViewInfo());
+    FEditOffset = TPoint{};
   }
 }
 
@@ -740,7 +741,7 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
   if (AWidth != Bounds.right - Bounds.left || AHeight != Bounds.bottom - Bounds.top) return false;
   // A text editor keeps what it drew from the value in its text alone; a
   // part of that text selected is drawn from more.
-  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get());
+  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(EditViewInfo());
   if (!text || text->SelLength != 0) return false;
   const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
   const TPoint mouse = GridViewInfo()->MousePos();
@@ -754,7 +755,7 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
       now.Selected != FShown.Selected || now.ItemFocused != FShown.ItemFocused ||
       now.ControlFocused != FShown.ControlFocused)
     return false;
-  if (IsTextSelected() || NeedHighlightFindFilterText() || FEditViewInfo->Transparent != GetTransparent())
+  if (IsTextSelected() || NeedHighlightFindFilterText() || EditViewInfo()->Transparent != GetTransparent())
     return false;
   // The look the record's params give (its parity's, for one).
   core::TcxViewParams params;
@@ -941,9 +942,9 @@ bool TcxGridTableDataCellViewInfo::NeedHighlightFindFilterText() {
 void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params); }
 
 void TcxGridTableDataCellViewInfo::ValidateDrawValue() {
-  FEditViewInfo->ResetValidationInfo();
+  EditViewInfo()->ResetValidationInfo();
   if (FItem->HasValidateDrawValueHandler())
-    FItem->DoValidateDrawValue(GridRecord(), GetDisplayValue(), FEditViewInfo->ErrorData());
+    FItem->DoValidateDrawValue(GridRecord(), GetDisplayValue(), EditViewInfo()->ErrorData());
 }
 
 void TcxGridTableDataCellViewInfo::DoCalculateParams() {
@@ -995,7 +996,7 @@ editors::TcxInplaceEditPosition TcxGridTableDataCellViewInfo::GetInplaceEditPosi
 
 void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo,
                                                          const TPoint& AMousePos) {
-  if (!FStyleSetByParams || AEditViewInfo != FEditViewInfo.get()) InitStyle();
+  if (!FStyleSetByParams || AEditViewInfo != EditViewInfo()) InitStyle();
   FStyleSetByParams = false;
   bool isLocalCopy = false;
   editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
@@ -1016,7 +1017,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
         AEditViewInfo->Transparent = GetTransparent();
         InitTextSelection(data);
         data->InplaceEditParams.Position = GetInplaceEditPosition();
-        if (!FDrawValueKept || AEditViewInfo != FEditViewInfo.get())
+        if (!FDrawValueKept || AEditViewInfo != EditViewInfo())
           data->EditValueToDrawValue(GetDisplayValue(), AEditViewInfo);
         data->Calculate(GetCanvas(), GetEditViewDataBounds(), AMousePos, lookandfeel::TcxMouseButton::cxmbNone, {},
                         AEditViewInfo, true);
@@ -1039,7 +1040,7 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
     // A text editor keeps what it drew from the value in its own view info;
     // another kind may keep some in the item's shared view data.
     resized = kept == KeptLayout::Resized &&
-              rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get()) != nullptr;
+              rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(EditViewInfo()) != nullptr;
     if (!resized) ForgetShown();
   } else if (inPlace) {
     LetGoOfHeld();
@@ -1057,9 +1058,9 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
   TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   FDrawValueKept = resized;
   rtl::ScopeExit drawValueRead([this] { FDrawValueKept = false; });
-  CalculateEditViewInfo(FEditViewInfo.get(), GridViewInfo()->MousePos());
+  CalculateEditViewInfo(EditViewInfo(), GridViewInfo()->MousePos());
   // Every cell of a frame asks: the cast is resolved once per class.
-  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(FEditViewInfo.get());
+  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(EditViewInfo());
   FEditText = text ? text->Text : String();
   SetText(FEditText);
   FShown = CurrentShown(true);
@@ -1080,7 +1081,16 @@ void TcxGridTableDataCellViewInfo::Invalidate(bool ARecalculate) {
 
 void TcxGridTableDataCellViewInfo::Offset(int DX, int DY) {
   TcxGridTableCellViewInfo::Offset(DX, DY);
-  FEditViewInfo->Offset(DX, DY);
+  // The editor's rectangles follow when it is next asked for (see
+  // EditViewInfo): a cell moved by a width change elsewhere in its row, or
+  // by a scroll, is then not read beyond its own bounds until it paints.
+  FEditOffset.x += DX;
+  FEditOffset.y += DY;
+}
+
+void TcxGridTableDataCellViewInfo::PlaceEditViewInfo() const {
+  const TPoint offset = std::exchange(FEditOffset, TPoint{});
+  FEditViewInfo->Offset(offset.x, offset.y);
 }
 
 int TcxGridTableDataCellViewInfo::CalculateHeight() {
@@ -1133,7 +1143,7 @@ bool TcxGridTableDataCellViewInfo::CanActivateEditOnMouseDown(ui::TMouseButton A
   if (TableView()->OptionsBehavior()->AlwaysShowEditor()) return true;
   // A hot-tracked editor part under the mouse (a check box's mark) takes
   // the press itself: the editor opens at once and the click reaches it.
-  return GetHotTrack() && FEditViewInfo && FEditViewInfo->IsHotTrack(GridViewInfo()->MousePos());
+  return GetHotTrack() && EditViewInfo() && EditViewInfo()->IsHotTrack(GridViewInfo()->MousePos());
 }
 
 bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
@@ -1230,7 +1240,7 @@ bool TcxGridTableDataCellViewInfo::NeedShowHint(const TPoint& AMousePos, String&
                                                 TRect& ATextRect) {
   bool found = false;
   if (CanShowAutoHint())
-    if (auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get()))
+    if (auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(EditViewInfo()))
       found = text->NeedShowHint(GetCanvas(), AMousePos, GetAreaBoundsForHint(), AHintText, AIsHintMultiLine,
                                  ATextRect, GetMaxLineCount());
   if (!FItem->HasCellHintHandler()) return found;

@@ -1086,6 +1086,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
 
  private:
   int FCellHeight = 0;
+  // False once the cells were merged for the last layout or offset and
+  // none of them stands over the rows below (a cell merges only then).
+  bool FMayHaveMergingCell = true;
   TRect FCellsAreaBounds{};
   rtl::OwnedPtr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;

@@ -1,6 +1,7 @@
 // The table view's painters: parts, headers, footers, rows and cells, the
 // view with its grid lines drawn in one pass, and scrolling by moving pixels.
 #include <algorithm>
+#include <climits>
 #include <typeinfo>
 
 #include "lib/core/cxCanvasText.h"
@@ -12,6 +13,8 @@
 #include "lib/gridviews/cxGridTableIndicator.h"
 #include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/region.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/ui/colors.h"
@@ -435,6 +438,13 @@ void TcxGridGroupSummaryCellPainter::Paint() {
 // ---- rows painter ---------------------------------------------------------------------------------
 
 namespace {
+// The box the canvas's clip lies in; all of the plane when it has none.
+TRect clipBoxOf(core::TcxCanvas* ACanvas) {
+  TRect box{};
+  if (gdi::GetClipBox(ACanvas->Handle(), &box) == gdi::ERROR) box = TRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  return box;
+}
+
 // Asks the memory for AObject's first ABytes without waiting for them.
 void prefetchObject(const void* AObject, size_t ABytes) {
   if (!AObject) return;
@@ -445,13 +455,15 @@ void prefetchObject(const void* AObject, size_t ABytes) {
 // A data row's cells and their editors' view infos, on their way into the
 // cache while the row before paints. Laid out anew they are seldom cached
 // yet, and the cells' paint would otherwise wait for each of them in turn.
-void prefetchRowCells(grid::TcxCustomGridRecordViewInfo* ARecord) {
+// Only the cells the paint reaches: AClip is the canvas's clip box.
+void prefetchRowCells(grid::TcxCustomGridRecordViewInfo* ARecord, const TRect& AClip) {
   auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(ARecord);
   if (!row || !row->Calculated()) return;
   for (int i = 0; i < row->CellViewInfoCount(); ++i)
     if (TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(i)) {
+      if (cell->Bounds.right <= AClip.left || cell->Bounds.left >= AClip.right) continue;
       prefetchObject(cell, std::min<size_t>(sizeof(TcxGridDataCellViewInfo), 1024));
-      prefetchObject(cell->EditViewInfo(), std::min<size_t>(sizeof(editors::TcxCustomTextEditViewInfo), 1024));
+      prefetchObject(cell->EditViewInfoAddress(), std::min<size_t>(sizeof(editors::TcxCustomTextEditViewInfo), 1024));
     }
 }
 }  // namespace
@@ -463,9 +475,10 @@ void TcxGridRowsPainter::Paint() {
   // The records in order, as every records painter paints them, the next
   // row's cells fetched ahead.
   const int count = rows->Count();
-  if (count > 0) prefetchRowCells(rows->Items(0));
+  const TRect clip = clipBoxOf(Canvas());
+  if (count > 0) prefetchRowCells(rows->Items(0), clip);
   for (int i = 0; i < count; ++i) {
-    if (i + 1 < count) prefetchRowCells(rows->Items(i + 1));
+    if (i + 1 < count) prefetchRowCells(rows->Items(i + 1), clip);
     grid::TcxCustomGridRecordViewInfo* item = rows->Items(i);
     if (item && item->Calculated()) item->Paint(Canvas());
   }
@@ -502,10 +515,15 @@ TcxGridRowCellsGround::TcxGridRowCellsGround(core::TcxCanvas* ACanvas, TcxGridDa
   if (ARowViewInfo->HasInplaceEditFormArea()) return;
   std::vector<GroundCell>& cells = groundCells();
   cells.clear();
+  // Cells the clip leaves out are painted by nobody: their editors are not read.
+  const TRect clip = clipBoxOf(ACanvas);
   for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i) {
     TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
     // A merged cell stands over the rows below its own: theirs lie under it.
     if (!cell || !cell->Calculated() || cell->IsMerging() || cell->IsMerged()) continue;
+    if (cell->Bounds.right <= clip.left || cell->Bounds.left >= clip.right || cell->Bounds.bottom <= clip.top ||
+        cell->Bounds.top >= clip.bottom)
+      continue;
     editors::TcxCustomEditViewInfo* edit = cell->EditViewInfo();
     if (!edit || edit->BackgroundFilled) continue;
     const TColor color = edit->PlainBackgroundColor();

@@ -944,8 +944,13 @@ void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
 }
 
 void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
+  bool merging = false;
   for (auto& cell : FCellViewInfos)
-    if (cell && cell->Calculated()) cell->AfterRowsViewInfoCalculate();
+    if (cell) {
+      if (cell->Calculated()) cell->AfterRowsViewInfoCalculate();
+      merging = merging || cell->IsMerging();
+    }
+  FMayHaveMergingCell = merging;
 }
 
 void TcxGridDataRowViewInfo::LeaveKeptPlaces() {
@@ -987,6 +992,8 @@ TRect TcxGridDataRowViewInfo::GetBoundsForItem(grid::TcxCustomGridTableItem* AIt
 
 TRect TcxGridDataRowViewInfo::GetAreaBoundsForPainting() {
   TRect r = TcxCustomGridRowViewInfo::GetAreaBoundsForPainting();
+  // Asked of every row a paint reaches: the cells are not read when none merges.
+  if (!FMayHaveMergingCell) return r;
   for (auto& cell : FCellViewInfos)
     if (cell && cell->IsMerging()) r.bottom = std::max(r.bottom, cell->Bounds.bottom);
   return r;

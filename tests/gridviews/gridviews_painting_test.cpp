@@ -610,6 +610,47 @@ TEST_F(TablePainting, OneRowScrollRepaintsOnlyTheUncoveredRowUnlessCellsMerge) {
   }
 }
 
+// A repaint of rows below a merged cell's own row paints the merged cell
+// over them: the row it belongs to is painted though its own height lies
+// outside the repaint. Without merging only the rows reached are painted.
+TEST_F(TablePainting, ARepaintBelowAMergedCellsRowPaintsTheMergedCell) {
+  grid->SetBounds(0, 0, 300, 200);
+  addColumn("a")->SetWidth(100);
+  addColumn("b")->SetWidth(100);
+  fill({{"1", "same"}, {"2", "same"}, {"3", "same"}, {"4", "same"}, {"5", "other"}, {"6", "other"}});
+  for (const bool merging : {true, false}) {
+    SCOPED_TRACE(merging ? "merging" : "not merging");
+    view->Columns(1)->Options()->SetCellMerging(merging);
+    layout();
+    view->Site()->Invalidate();
+    Process();
+    const win::HWND site = view->Site()->Handle();
+    const gdi::ImageBGRA clean = win::headless::Screenshot(site);
+    // Something else drawn over the whole window, then the third row's
+    // strip asked to repaint.
+    gdi::HDC dc = win::GetDC(site);
+    const gdi::RECT all{0, 0, clean.width, clean.height};
+    gdi::HBRUSH magenta = gdi::CreateSolidBrush(0xFF00FF);
+    gdi::FillRect(dc, &all, magenta);
+    gdi::DeleteObject(magenta);
+    win::ReleaseDC(site, dc);
+    const TRect third = rows()->Items(2)->Bounds;
+    win::InvalidateRect(site, &third, false);
+    win::UpdateWindow(site);
+    const gdi::ImageBGRA again = win::headless::Screenshot(site);
+    ASSERT_EQ(again.pixels.size(), clean.pixels.size());
+    // The strip's pixels: the merged cell's text stands in the middle of
+    // its four rows, over the third row's top.
+    int differing = 0;
+    for (int y = third.top; y < third.bottom; ++y)
+      for (int x = std::max(third.left, 0); x < std::min<int>(third.right, clean.width); ++x) {
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(clean.width) + static_cast<size_t>(x);
+        differing += (again.pixels[i] & 0xFFFFFF) != (clean.pixels[i] & 0xFFFFFF);
+      }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // Group summaries inline after the caption, or under their columns, where
 // several of one column keep their widths as a block or share the column.
 TEST_F(TablePainting, GroupSummariesInlineOrUnderTheirColumns) {

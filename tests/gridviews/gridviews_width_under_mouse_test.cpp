@@ -197,6 +197,58 @@ TEST_F(WidthUnderTheMouse, APressOnACellThatKeepsItsPlaceIsAClickOnRelease) {
   }
 }
 
+// A cell the change moves answers the pointer at its new place: its
+// editor's rectangles are where a layout made from nothing puts them, and
+// the pointer resting on its button finds the button there.
+TEST_F(WidthUnderTheMouse, AMovedCellsEditorIsWhereTheCellIsNow) {
+  const WidthCase cases[] = {
+      {"the first column narrowed: the cells after it move left", &WidthUnderTheMouse::fuel, kFuelWidth - 30, false},
+      {"the column before it widened: the cells after it move right", &WidthUnderTheMouse::station,
+       kStationWidth + 40, false},
+      {"a column right of it widened", &WidthUnderTheMouse::litres, kLitresWidth + 40, true},
+      {"narrowed, then widened before a paint: moved twice", &WidthUnderTheMouse::station, kStationWidth + 20,
+       false},
+  };
+  // Every rectangle of the shown cells' editors, as strings to compare.
+  auto editorRects = [this] {
+    std::vector<std::string> rects;
+    auto text = [](const ui::TRect& R) {
+      return std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) + "," +
+             std::to_string(R.bottom);
+    };
+    for (int row = 0; row < 10; ++row)
+      for (TcxGridColumn* column : {fuel, station, note, litres}) {
+        editors::TcxCustomEditViewInfo* edit = cell(row, column)->EditViewInfo();
+        std::string r = text(edit->Bounds) + " " + text(edit->ClientRect) + " " + text(edit->InnerEditRect);
+        for (int b = 0; b < edit->ButtonCount(); ++b) r += " b" + text(edit->Buttons(b)->Bounds);
+        if (auto* t = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(edit)) r += " t" + text(t->TextRect);
+        rects.push_back(r);
+      }
+    return rects;
+  };
+  for (const WidthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    const ui::TRect was = cell(3, note)->Bounds;
+    if (!c.cellStays && (this->*c.column) == station) {
+      // Laid out twice with no paint between.
+      station->ForceWidth(kStationWidth - 20);
+      Process();
+    }
+    force(this->*c.column, c.width);
+    EXPECT_EQ(cell(3, note)->Bounds == was, c.cellStays);
+    const ui::TRect bounds = cell(3, note)->Bounds;
+    const ui::TPoint button = pointIn(3, note, bounds.right - bounds.left - 5);
+    moveTo(button);
+    EXPECT_TRUE(cell(3, note)->EditViewInfo()->IsHotTrack(view->Site()->ScreenToClient(button)))
+        << "the pointer rests on the button";
+    const std::vector<std::string> kept = editorRects();
+    view->ViewInfo()->RecreateViewInfos();
+    view->ViewInfo()->Recalculate();
+    EXPECT_EQ(kept, editorRects());
+  }
+}
+
 // The cells a width change keeps show what a layout made from nothing
 // shows: the focus moved onto them, the pointer's hot look, a neighbour
 // moved or sized.
