@@ -228,23 +228,40 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   bool IsButtonCustomDrawn(TcxEditButtonViewInfo* AButton);
 
   // ---- filled by the view data
-  TRect BorderExtent{};
+  // What the paint of every editor reads comes first, next to the bounds
+  // and colours above: a grid paints hundreds of editors a frame and each
+  // line of one that it touches is likely a miss. What buttons, hints and
+  // handlers read follows.
+  bool IsInplace = false;
+  bool Transparent = false;
+  // Bounds already show PlainBackgroundColor(): the background step draws
+  // nothing. Set by the host around one paint only.
+  bool BackgroundFilled = false;
+  bool Focused = false;
+  bool HasInnerEdit = false;
+  bool IsDBEditPaintCopyDrawing = false;
   TcxEditBorderStyle EditBorderStyle = TcxEditBorderStyle::ebsNone;
+  TColor TextColor = ui::clDefault;
+  ui::TFont* Font = nullptr;
   std::vector<std::unique_ptr<TcxEditButtonViewInfo>> ButtonsInfo;
+
+ private:
+  TcxEditViewInfoStates FState;
+  mutable rtl::OwnedPtr<TcxEditValidateInfo> FErrorData;
+
+ public:
+  TcxEditPaintEvent OnPaint;
+  TcxEditDrawBackgroundEvent OnDrawBackground;
+  TRect BorderExtent{};
   TcxCustomEditProperties* EditProperties = nullptr;
   bool Enabled = true;
-  bool Focused = false;
-  ui::TFont* Font = nullptr;
   bool HasBackground = false;
   bool HasContentOffsets = false;
-  bool HasInnerEdit = false;
   bool HasTextButtons = false;
   TRect InnerEditRect{};
   bool IsButtonReallyPressed = false;
   bool IsContainerInnerControl = false;
-  bool IsDBEditPaintCopyDrawing = false;
   bool IsDesigning = false;
-  bool IsInplace = false;
   bool IsSelected = false;
   int LastPressedButton = -1;
   int LastSelectedButton = -1;
@@ -255,24 +272,17 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   int PressedButton = -1;
   int SelectedButton = -1;
   TRect ShadowRect{};
-  TColor TextColor = ui::clDefault;
-  bool Transparent = false;
-  // Bounds already show PlainBackgroundColor(): the background step draws
-  // nothing. Set by the host around one paint only.
-  bool BackgroundFilled = false;
   win::HWND WindowHandle = nullptr;
   // Whether the content of a pressed button moves by a pixel (window-less
   // painting always moves it).
   TcxEditContentOptions ContentOptions{TcxEditContentOption::ecoOffsetButtonContent};
 
   // ---- events
-  TcxEditDrawBackgroundEvent OnDrawBackground;
   TcxEditDrawButtonEvent OnDrawButton;
   TcxEditDrawButtonBackgroundEvent OnDrawButtonBackground;
   TcxEditDrawButtonBorderEvent OnDrawButtonBorder;
   TcxEditGetButtonContentColorEvent OnGetButtonContentColor;
   TcxEditGetButtonStateEvent OnGetButtonState;
-  TcxEditPaintEvent OnPaint;
   TcxEditPrepareButtonFadingImageEvent OnPrepareButtonFadingImage;
   TcxEditCanStartButtonFadingEvent OnCanStartButtonFading;
 
@@ -315,10 +325,8 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
 
  private:
   TcxCustomEdit* FEdit;
-  TcxEditViewInfoStates FState;
   TRect FErrorBounds{};
   TRect FEditorBounds{};
-  mutable rtl::OwnedPtr<TcxEditValidateInfo> FErrorData;
   bool FNeedShowErrorIcon = false;
 };
 

@@ -500,22 +500,24 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   virtual bool NeedShowHint(core::TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, String& AText,
                             bool& AIsMultiLine, TRect& ATextRect, int AMaxLineCount = 0);
 
-  bool ComboBoxStyle = false;
-  TcxTextEditCustomDrawHandler CustomDrawHandler;
+  // In the order the paint reads them; the text rows, of which a cell
+  // mostly uses the first, last.
   bool DrawSelectionBar = false;
-  unsigned DrawTextFlags = 0;
-  TcxEditEditingStyle EditingStyle = TcxEditEditingStyle::esEdit;
-  bool HasPopupWindow = false;
-  bool IsEditClass = false;
   bool IsOwnerDrawing = false;
+  bool IsEditClass = false;
+  bool HasPopupWindow = false;
+  bool ComboBoxStyle = false;
+  TcxEditEditingStyle EditingStyle = TcxEditEditingStyle::esEdit;
+  unsigned DrawTextFlags = 0;
   int MaxLineCount = 0;
   int SelStart = 0;
   int SelLength = 0;
   TColor SelTextColor = ui::clDefault;
   TColor SelBackgroundColor = ui::clDefault;
   String Text;
-  TcxTextOutData TextOutData;
   TRect TextRect{};
+  TcxTextEditCustomDrawHandler CustomDrawHandler;
+  TcxTextOutData TextOutData;
 
  protected:
   void InternalPaint(core::TcxCanvas* ACanvas) override;
