@@ -46,9 +46,15 @@ TcxRichRendererParentWindow* gRendererParent = nullptr;
 TcxRichRenderer* gRichRenderer = nullptr;
 TcxRichRenderer* gRichConverter = nullptr;
 
+// The window the renderers are made under now: the main form's, else the
+// unit's own, made again when the window system was made anew under it.
 win::HWND richRendererParentHandle() {
   ui::TCustomForm* main = ui::ApplicationInstance()->MainForm();
   if (main && main->HandleAllocated()) return main->Handle();
+  if (gRendererParent && !win::IsWindow(gRendererParent->Handle())) {
+    gRendererParent->Free();
+    gRendererParent = nullptr;
+  }
   if (!gRendererParent) gRendererParent = rtl::Create<TcxRichRendererParentWindow>();
   return gRendererParent->Handle();
 }
@@ -86,6 +92,11 @@ void TcxRichRenderer::CreateParams(ui::TCreateParams& Params) {
 }
 
 void TcxRichRenderer::CreateWnd() {
+  // The window it was made under before may be gone, and the renderer's
+  // with it: the main form it had was freed, or another one is the main
+  // form now. Made again, it goes under the parent of the present.
+  const win::HWND parent = richRendererParentHandle();
+  if (ParentWindow() != parent) SetParentWindow(parent);
   TcxRichInnerEdit::CreateWnd();
   win::SendMessageW(Handle(), richedit::EM_SETEVENTMASK, 0, richedit::ENM_REQUESTRESIZE);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/controls.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/gdi/gdi.h"
 #include "platform/rtl/except.h"
@@ -38,9 +39,17 @@ HWND parkingWindow() {
   return parking;
 }
 
-// The window being created: its first messages come before CreateWindowExW
-// returns the handle.
-TWinControl* creatingControl = nullptr;
+// A window being made: its first messages come before CreateWindowExW
+// returns the handle. An error raised while it is made (by a handler of
+// any of its messages) is kept here, fails the creation and is raised again
+// to whoever asked for the window, once the window is gone. Windows made
+// while another one is being made are inner to it.
+struct Creation {
+  TWinControl* control;
+  std::exception_ptr error;
+  Creation* outer;
+};
+Creation* creation = nullptr;
 // The graphic control that has the mouse captured through its parent.
 TControl* captureControl = nullptr;
 // The control under the mouse (for CM_MOUSEENTER / CM_MOUSELEAVE).
@@ -997,12 +1006,28 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& p) {
-  TWinControl* previous = creatingControl;
-  creatingControl = this;
-  HWND h = CreateWindowExW(p.ExStyle, p.WinClassName.c_str(), p.Caption.c_str(), p.Style, p.X, p.Y,
-                           p.Width, p.Height, p.WndParent, nullptr, GetModuleHandleW(nullptr),
-                           p.Param);
-  creatingControl = previous;
+  Creation made{this, nullptr, creation};
+  creation = &made;
+  HWND h = nullptr;
+  try {
+    h = CreateWindowExW(p.ExStyle, p.WinClassName.c_str(), p.Caption.c_str(), p.Style, p.X, p.Y, p.Width,
+                        p.Height, p.WndParent, nullptr, GetModuleHandleW(nullptr), p.Param);
+  } catch (...) {
+    creation = made.outer;
+    throw;
+  }
+  creation = made.outer;
+  if (made.error) {
+    // Failed at WM_NCCREATE or WM_CREATE the window is gone already; failed
+    // later it was made all the same and goes now, before the error does.
+    if (h && IsWindow(h)) DestroyWindow(h);
+    if (handle_) {
+      if (IsWindow(handle_)) RemovePropW(handle_, kControlProp);
+      handle_ = nullptr;
+    }
+    showing_ = false;
+    std::rethrow_exception(made.error);
+  }
   if (h && !handle_) {
     handle_ = h;
     SetPropW(h, kControlProp, this);
@@ -1054,8 +1079,8 @@ void TWinControl::SetParentWindow(HWND value) {
 
 LRESULT TWinControl::windowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* control = static_cast<TWinControl*>(GetPropW(hwnd, kControlProp));
-  if (!control && creatingControl && !creatingControl->handle_) {
-    control = creatingControl;
+  if (!control && creation && !creation->control->handle_) {
+    control = creation->control;
     control->handle_ = hwnd;
     SetPropW(hwnd, kControlProp, control);
   }
@@ -1070,6 +1095,18 @@ void TWinControl::mainWndProc(TMessage& m) {
   try {
     windowProc_(m);
   } catch (...) {
+    // Raised while this control's window is being made: the creation fails
+    // (at once when it is WM_NCCREATE's or WM_CREATE's) and the error goes
+    // to the caller; the first one raised is the one it gets.
+    for (Creation* c = creation; c; c = c->outer) {
+      if (c->control != this) continue;
+      if (!c->error) c->error = std::current_exception();
+      if (m.Msg == WM_NCCREATE)
+        m.Result = FALSE;
+      else if (m.Msg == WM_CREATE)
+        m.Result = -1;
+      return;
+    }
     HandleDispatchException();
   }
 }

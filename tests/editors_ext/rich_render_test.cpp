@@ -11,6 +11,8 @@
 #include "platform/gdi/dc.h"
 #include "platform/richedit/richedit.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
 #include "platform/win/window.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
@@ -218,6 +220,32 @@ TEST_F(RichRender, CellsPaintedWithoutAWindowPicture) {
   for (int y = 0; y < paper.Height(); ++y)
     for (int x = 0; x < paper.Width(); ++x) image.at(x, y) = paper.At(x, y) | 0xFF000000u;
   EXPECT_GOLDEN(image, "editors_ext", "rich_cells_window_less", o);
+}
+
+// The shared renderers outlive the windows they are made under: once that
+// window went (the main form freed, or the window system made anew), a
+// renderer needed again is made under the parent of the present and
+// converts as before.
+TEST_F(RichRender, TheSharedRendererIsMadeAgainUnderThePresentParentOnceItsOwnWent) {
+  const String plain = u"Plain red bold end\r\n";
+  ui::TForm* main = nullptr;
+  ui::Application->CreateForm(main);
+  ASSERT_EQ(ui::Application->MainForm(), main);
+  EXPECT_EQ(ConvertRichText(kRedBold), plain);
+  EXPECT_EQ(win::GetParent(RichConverter()->Handle()), main->Handle());
+
+  main->Free();  // its window goes, and the renderer's inside it
+  EXPECT_FALSE(RichConverter()->HandleAllocated());
+  EXPECT_EQ(ConvertRichText(kRedBold), plain);
+  const win::HWND own = win::GetParent(RichConverter()->Handle());
+  EXPECT_TRUE(win::IsWindow(own));
+
+  win::headless::HeadlessScope fresh;  // every window goes
+  EXPECT_FALSE(win::IsWindow(own));
+  EXPECT_EQ(ConvertRichText(kRedBold), plain);
+  const win::HWND parent = win::GetParent(RichConverter()->Handle());
+  EXPECT_TRUE(win::IsWindow(parent));
+  EXPECT_NE(parent, own);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #pragma once
-// Every statement the embedded engine begins to run on any connection opened
-// while one of these lives, as its text.
+// Every statement the embedded engine begins to run, on the thread that made
+// the log, on any connection opened while one of these lives, as its text.
+// Statements of other threads (a worker the scheduler started meanwhile) are
+// not the ones a test of the window means, and the texts are read and added
+// on this thread only.
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +19,7 @@ namespace test_support {
 class StatementLog {
  public:
   StatementLog() {
+    owner = std::this_thread::get_id();
     current = this;
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
   }
@@ -37,10 +43,14 @@ class StatementLog {
     return sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &trace, nullptr);
   }
   static int trace(unsigned, void*, void*, void* text) {
-    if (current) current->texts_.emplace_back(static_cast<const char*>(text));
+    // Another thread's statement: the log (which may be going meanwhile) is
+    // not looked at.
+    if (std::this_thread::get_id() != owner.load()) return 0;
+    if (StatementLog* log = current.load()) log->texts_.emplace_back(static_cast<const char*>(text));
     return 0;
   }
-  static inline StatementLog* current = nullptr;
+  static inline std::atomic<StatementLog*> current = nullptr;
+  static inline std::atomic<std::thread::id> owner{};
   std::vector<std::string> texts_;
 };
 

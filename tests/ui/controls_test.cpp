@@ -356,6 +356,144 @@ TEST_F(Handles, AControlWithoutParentWindowCannotMakeOne) {
   }
 }
 
+// A box whose handler of one message raises an error while armed; a box
+// given in `inner` has its window made while this one's is (at WM_CREATE).
+class TFailingBox : public TBox {
+ public:
+  using TBox::TBox;
+  win::UINT failAt = 0;
+  TWinControl* inner = nullptr;
+
+ protected:
+  void WndProc(TMessage& m) override {
+    if (m.Msg == failAt) throw rtl::EConvertError(u"'" + Name() + u"' cannot take its size");
+    if (m.Msg == win::WM_CREATE && inner) {
+      inner->SetParent(this);
+      inner->HandleNeeded();
+    }
+    TBox::WndProc(m);
+  }
+};
+
+// A form whose handler of one message raises an error while armed.
+class TFailingForm : public TForm {
+ public:
+  using TForm::TForm;
+  win::UINT failAt = 0;
+
+ protected:
+  void WndProc(TMessage& m) override {
+    if (m.Msg == failAt) throw rtl::EConvertError(u"'" + Name() + u"' cannot take its size");
+    TForm::WndProc(m);
+  }
+};
+
+int CountWindows(win::HWND parent) {
+  int n = 0;
+  auto count = [](win::HWND, win::LPARAM p) -> win::BOOL {
+    ++*reinterpret_cast<int*>(p);
+    return win::TRUE;
+  };
+  if (parent)
+    win::EnumChildWindows(parent, count, reinterpret_cast<win::LPARAM>(&n));
+  else
+    win::EnumWindows(count, reinterpret_cast<win::LPARAM>(&n));
+  return n;
+}
+
+// An error raised by a handler of any message a window gets while it is
+// being made (before and after WM_CREATE) is the error its maker gets, as it
+// was raised: no window is left of it, nothing is shown, and the control
+// makes its window once the cause is gone.
+TEST_F(Handles, AnErrorRaisedWhileAWindowIsMadeReachesItsMakerAndLeavesNoWindow) {
+  struct Case {
+    win::UINT failAt;
+    bool topLevel;
+  };
+  const Case cases[] = {
+      {win::WM_NCCREATE, false},      {win::WM_NCCALCSIZE, false}, {win::WM_CREATE, false},
+      {win::WM_SIZE, false},          {win::WM_MOVE, false},       {win::WM_GETMINMAXINFO, true},
+      {win::WM_NCCREATE, true},       {win::WM_CREATE, true},      {win::WM_SIZE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(MessageName(c.failAt) + (c.topLevel ? " of a form" : " of a child"));
+    auto form = Make<TFailingForm>(nullptr);
+    form->SetName(u"Janela");
+    TFailingBox* box = rtl::Create<TFailingBox>(form.get());
+    box->SetName(u"Caixa");
+    box->SetParent(form.get());
+    const int topWindows = CountWindows(nullptr);
+    TWinControl* failing = c.topLevel ? static_cast<TWinControl*>(form.get()) : box;
+    if (c.topLevel)
+      form->failAt = c.failAt;
+    else
+      box->failAt = c.failAt;
+    if (!c.topLevel) form->HandleNeeded();
+    try {
+      box->HandleNeeded();
+      ADD_FAILURE() << "no error";
+    } catch (const rtl::EConvertError& e) {
+      EXPECT_EQ(e.Message(), u"'" + failing->Name() + u"' cannot take its size");
+    }
+    EXPECT_FALSE(failing->HandleAllocated());
+    EXPECT_FALSE(box->HandleAllocated());
+    if (c.topLevel) {
+      EXPECT_EQ(CountWindows(nullptr), topWindows);
+    } else {
+      EXPECT_EQ(CountWindows(form->Handle()), 0);
+    }
+    EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+
+    form->failAt = box->failAt = 0;
+    const win::HWND h = box->Handle();
+    EXPECT_EQ(TWinControl::FindControl(h), box);
+    EXPECT_EQ(TWinControl::FindControl(form->Handle()), form.get());
+    EXPECT_EQ(CountWindows(form->Handle()), 1);
+    box->SetBounds(5, 6, 70, 30);
+    win::RECT r{};
+    win::GetWindowRect(h, &r);
+    win::MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<win::POINT*>(&r), 2);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.bottom, 36);
+  }
+}
+
+// A window made while another is made (here at its WM_CREATE) fails that
+// one too with its own error; an error raised once a window is made is
+// handled as any other message's, shown and not raised to the sender.
+TEST_F(Handles, AnErrorOfAWindowMadeInsideAnotherFailsBothAndLaterOnesAreShown) {
+  auto form = Make<TForm>(nullptr);
+  TFailingBox* outer = rtl::Create<TFailingBox>(form.get());
+  outer->SetName(u"Fora");
+  outer->SetParent(form.get());
+  TFailingBox* inner = rtl::Create<TFailingBox>(form.get());
+  inner->SetName(u"Dentro");
+  outer->inner = inner;
+  inner->failAt = win::WM_CREATE;
+  try {
+    outer->HandleNeeded();
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'Dentro' cannot take its size");
+  }
+  EXPECT_FALSE(outer->HandleAllocated());
+  EXPECT_FALSE(inner->HandleAllocated());
+  EXPECT_EQ(CountWindows(form->Handle()), 0);
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+
+  inner->failAt = 0;
+  outer->HandleNeeded();
+  EXPECT_TRUE(inner->HandleAllocated());
+  EXPECT_EQ(win::GetParent(inner->Handle()), outer->Handle());
+  EXPECT_EQ(CountWindows(form->Handle()), 2);
+
+  // Made: the error of a later message is the application's to show.
+  inner->failAt = win::WM_SIZE;
+  inner->SetBounds(0, 0, 90, 40);
+  EXPECT_TRUE(inner->HandleAllocated());
+  EXPECT_EQ(win::headless::TakeShownMessageBoxes().size(), 1u);
+}
+
 TEST_F(Handles, FreeingAParentFreesItsChildrenAndTheirWindows) {
   auto form = Make<TForm>(nullptr);
   TWinControl* panel = rtl::Create<TWinControl>(nullptr);  // no owner: the parent frees it
