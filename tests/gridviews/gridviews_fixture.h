@@ -20,8 +20,12 @@
 #include "platform/ui/colors.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "platform/win/paint.h"
+#include "platform/win/window.h"
 #include "tests/support/golden.h"
 
 namespace gridviews_test {
@@ -178,6 +182,20 @@ inline int differingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
   for (size_t i = 0; i < A.pixels.size(); ++i)
     if ((A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF)) ++count;
   return count;
+}
+
+// Something else drawn over the whole of AWindow's client area, in a colour
+// no view paints: a repaint that leaves a part out shows it there.
+inline constexpr gdi::COLORREF kPaintedOver = 0xFF00FF;
+inline void PaintOver(win::HWND AWindow) {
+  win::RECT client{};
+  win::GetClientRect(AWindow, &client);
+  gdi::HDC dc = win::GetDC(AWindow);
+  const gdi::RECT all{0, 0, client.right, client.bottom};
+  gdi::HBRUSH brush = gdi::CreateSolidBrush(kPaintedOver);
+  gdi::FillRect(dc, &all, brush);
+  gdi::DeleteObject(brush);
+  win::ReleaseDC(AWindow, dc);
 }
 
 // What a person can tell of a view's two scroll bars, one line each: hidden,

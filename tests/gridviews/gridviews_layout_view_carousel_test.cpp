@@ -829,19 +829,14 @@ TEST_F(LayoutViewCarouselTest, ARepaintLeavesNothingOfTheLastPicture) {
     Process();
     const gdi::ImageBGRA clean = win::headless::Screenshot(site);
     // Something else drawn over the whole window, then the view asked to repaint.
-    gdi::HDC dc = win::GetDC(site);
-    const gdi::RECT all{0, 0, clean.width, clean.height};
-    gdi::HBRUSH magenta = gdi::CreateSolidBrush(0xFF00FF);
-    gdi::FillRect(dc, &all, magenta);
-    gdi::DeleteObject(magenta);
-    win::ReleaseDC(site, dc);
+    gridviews_test::PaintOver(site);
     cards->Site()->Invalidate();
     Process();
     const gdi::ImageBGRA again = win::headless::Screenshot(site);
     ASSERT_EQ(again.pixels.size(), clean.pixels.size());
     int stale = 0, differing = 0;
     for (size_t i = 0; i < again.pixels.size(); ++i) {
-      stale += (again.pixels[i] & 0xFFFFFF) == 0xFF00FF;
+      stale += (again.pixels[i] & 0xFFFFFF) == gridviews_test::kPaintedOver;
       differing += (again.pixels[i] & 0xFFFFFF) != (clean.pixels[i] & 0xFFFFFF);
     }
     EXPECT_EQ(stale, 0);
@@ -1201,7 +1196,7 @@ TEST_F(LayoutViewCarouselTest, ResizedPastItsFormShowsWhatAWholePaintShows) {
     helper()->KeepCardImages(1, 0);
     gdi::HDC over = win::GetDCEx(form->Handle(), nullptr, 0);
     const gdi::RECT all{0, 0, client.right, client.bottom};
-    gdi::HBRUSH loud = gdi::CreateSolidBrush(0xFF00FF);
+    gdi::HBRUSH loud = gdi::CreateSolidBrush(gridviews_test::kPaintedOver);
     gdi::FillRect(over, &all, loud);
     gdi::DeleteObject(loud);
     win::ReleaseDC(form->Handle(), over);

@@ -628,12 +628,7 @@ TEST_F(TablePainting, ARepaintBelowAMergedCellsRowPaintsTheMergedCell) {
     const gdi::ImageBGRA clean = win::headless::Screenshot(site);
     // Something else drawn over the whole window, then the third row's
     // strip asked to repaint.
-    gdi::HDC dc = win::GetDC(site);
-    const gdi::RECT all{0, 0, clean.width, clean.height};
-    gdi::HBRUSH magenta = gdi::CreateSolidBrush(0xFF00FF);
-    gdi::FillRect(dc, &all, magenta);
-    gdi::DeleteObject(magenta);
-    win::ReleaseDC(site, dc);
+    gridviews_test::PaintOver(site);
     const TRect third = rows()->Items(2)->Bounds;
     win::InvalidateRect(site, &third, false);
     win::UpdateWindow(site);
