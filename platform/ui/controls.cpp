@@ -40,10 +40,10 @@ HWND parkingWindow() {
 }
 
 // A window being made: its first messages come before CreateWindowExW
-// returns the handle. An error raised while it is made (by a handler of
-// any of its messages) is kept here, fails the creation and is raised again
-// to whoever asked for the window, once the window is gone. Windows made
-// while another one is being made are inner to it.
+// returns the handle. An error raised by the handler of its WM_NCCREATE is
+// kept here and raised again to whoever asked for the window, once the
+// failed creation returns. Windows made while another one is being made
+// are inner to it.
 struct Creation {
   TWinControl* control;
   std::exception_ptr error;
@@ -1018,8 +1018,8 @@ void TWinControl::CreateWindowHandle(const TCreateParams& p) {
   }
   creation = made.outer;
   if (made.error) {
-    // Failed at WM_NCCREATE or WM_CREATE the window is gone already; failed
-    // later it was made all the same and goes now, before the error does.
+    // Failed at WM_NCCREATE no window was made; one the system made all
+    // the same goes now, before the error does.
     if (h && IsWindow(h)) DestroyWindow(h);
     if (handle_) {
       if (IsWindow(handle_)) RemovePropW(handle_, kControlProp);
@@ -1095,18 +1095,17 @@ void TWinControl::mainWndProc(TMessage& m) {
   try {
     windowProc_(m);
   } catch (...) {
-    // Raised while this control's window is being made: the creation fails
-    // (at once when it is WM_NCCREATE's or WM_CREATE's) and the error goes
-    // to the caller; the first one raised is the one it gets.
-    for (Creation* c = creation; c; c = c->outer) {
-      if (c->control != this) continue;
-      if (!c->error) c->error = std::current_exception();
-      if (m.Msg == WM_NCCREATE)
+    // Raised at WM_NCCREATE of this control's window: the window cannot be
+    // made, and the error goes to the maker as it was raised (not as a
+    // failed creation with no reason). An error of any later message is
+    // shown, as every handler's is, and the window is made all the same.
+    if (m.Msg == WM_NCCREATE)
+      for (Creation* c = creation; c; c = c->outer) {
+        if (c->control != this) continue;
+        if (!c->error) c->error = std::current_exception();
         m.Result = FALSE;
-      else if (m.Msg == WM_CREATE)
-        m.Result = -1;
-      return;
-    }
+        return;
+      }
     HandleDispatchException();
   }
 }

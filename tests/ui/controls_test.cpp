@@ -2,6 +2,7 @@
 // reflections in order, windows made on demand, focus and tab order, mouse
 // routing to graphic controls, and painting.
 #include <cstdio>
+#include <deque>
 
 #include "platform/gdi/gdi.h"
 #include "tests/support/golden.h"
@@ -401,11 +402,12 @@ int CountWindows(win::HWND parent) {
   return n;
 }
 
-// An error raised by a handler of any message a window gets while it is
-// being made (before and after WM_CREATE) is the error its maker gets, as it
-// was raised: no window is left of it, nothing is shown, and the control
-// makes its window once the cause is gone.
-TEST_F(Handles, AnErrorRaisedWhileAWindowIsMadeReachesItsMakerAndLeavesNoWindow) {
+// An error raised by the handler of a window's WM_NCCREATE is the error its
+// maker gets, as it was raised: no window is left of it and nothing is
+// shown. One raised by a later message of the creation (before or after
+// WM_CREATE) is shown as any handler's is, and the window is made all the
+// same. Either way the control has a sound window once the cause is gone.
+TEST_F(Handles, AnErrorRaisedWhileAWindowIsMadeReachesItsMakerOrIsShown) {
   struct Case {
     win::UINT failAt;
     bool topLevel;
@@ -417,6 +419,7 @@ TEST_F(Handles, AnErrorRaisedWhileAWindowIsMadeReachesItsMakerAndLeavesNoWindow)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(MessageName(c.failAt) + (c.topLevel ? " of a form" : " of a child"));
+    const bool failsCreation = c.failAt == win::WM_NCCREATE;
     auto form = Make<TFailingForm>(nullptr);
     form->SetName(u"Janela");
     TFailingBox* box = rtl::Create<TFailingBox>(form.get());
@@ -429,20 +432,29 @@ TEST_F(Handles, AnErrorRaisedWhileAWindowIsMadeReachesItsMakerAndLeavesNoWindow)
     else
       box->failAt = c.failAt;
     if (!c.topLevel) form->HandleNeeded();
+    const String expected = u"'" + failing->Name() + u"' cannot take its size";
     try {
       box->HandleNeeded();
-      ADD_FAILURE() << "no error";
+      EXPECT_FALSE(failsCreation) << "no error";
     } catch (const rtl::EConvertError& e) {
-      EXPECT_EQ(e.Message(), u"'" + failing->Name() + u"' cannot take its size");
+      EXPECT_TRUE(failsCreation) << "raised to the maker";
+      EXPECT_EQ(e.Message(), expected);
     }
-    EXPECT_FALSE(failing->HandleAllocated());
-    EXPECT_FALSE(box->HandleAllocated());
-    if (c.topLevel) {
-      EXPECT_EQ(CountWindows(nullptr), topWindows);
+    const std::deque<win::headless::ShownMessageBox> shown = win::headless::TakeShownMessageBoxes();
+    if (failsCreation) {
+      EXPECT_FALSE(failing->HandleAllocated());
+      EXPECT_FALSE(box->HandleAllocated());
+      if (c.topLevel) {
+        EXPECT_EQ(CountWindows(nullptr), topWindows);
+      } else {
+        EXPECT_EQ(CountWindows(form->Handle()), 0);
+      }
+      EXPECT_TRUE(shown.empty());
     } else {
-      EXPECT_EQ(CountWindows(form->Handle()), 0);
+      EXPECT_TRUE(failing->HandleAllocated());
+      EXPECT_TRUE(box->HandleAllocated());
+      EXPECT_FALSE(shown.empty());
     }
-    EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
 
     form->failAt = box->failAt = 0;
     const win::HWND h = box->Handle();
@@ -458,10 +470,12 @@ TEST_F(Handles, AnErrorRaisedWhileAWindowIsMadeReachesItsMakerAndLeavesNoWindow)
   }
 }
 
-// A window made while another is made (here at its WM_CREATE) fails that
-// one too with its own error; an error raised once a window is made is
-// handled as any other message's, shown and not raised to the sender.
-TEST_F(Handles, AnErrorOfAWindowMadeInsideAnotherFailsBothAndLaterOnesAreShown) {
+// A window that cannot be made while another is made (here at the other's
+// WM_CREATE) raises its own error there: the other's handler lets it out,
+// it is shown, and the other window is made without the inner one, which
+// is made once the cause is gone. An error raised once a window is made is
+// shown and not raised to the sender.
+TEST_F(Handles, AnErrorOfAWindowMadeInsideAnotherIsShownAndTheOtherIsMade) {
   auto form = Make<TForm>(nullptr);
   TFailingBox* outer = rtl::Create<TFailingBox>(form.get());
   outer->SetName(u"Fora");
@@ -469,20 +483,15 @@ TEST_F(Handles, AnErrorOfAWindowMadeInsideAnotherFailsBothAndLaterOnesAreShown) 
   TFailingBox* inner = rtl::Create<TFailingBox>(form.get());
   inner->SetName(u"Dentro");
   outer->inner = inner;
-  inner->failAt = win::WM_CREATE;
-  try {
-    outer->HandleNeeded();
-    ADD_FAILURE() << "no error";
-  } catch (const rtl::EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"'Dentro' cannot take its size");
-  }
-  EXPECT_FALSE(outer->HandleAllocated());
+  inner->failAt = win::WM_NCCREATE;
+  outer->HandleNeeded();
+  EXPECT_TRUE(outer->HandleAllocated());
   EXPECT_FALSE(inner->HandleAllocated());
-  EXPECT_EQ(CountWindows(form->Handle()), 0);
-  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+  EXPECT_EQ(CountWindows(form->Handle()), 1);
+  EXPECT_EQ(win::headless::TakeShownMessageBoxes().size(), 1u);
 
   inner->failAt = 0;
-  outer->HandleNeeded();
+  inner->HandleNeeded();
   EXPECT_TRUE(inner->HandleAllocated());
   EXPECT_EQ(win::GetParent(inner->Handle()), outer->Handle());
   EXPECT_EQ(CountWindows(form->Handle()), 2);
