@@ -911,8 +911,8 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
     if (FEditOffset.x != 0 || FEditOffset.y != 0) PlaceEditViewInfo();
     return FEditViewInfo.get();
   }
-  // Where the editor view info lives, for fetching it ahead: its rectangles
-  // may not be placed yet.
+  // Where the editor view info lives, for fetching it into the cache ahead
+  // of its paint; read through this address it is not moved to the cell.
   const void* EditViewInfoAddress() const { return FEditViewInfo.get(); }
   editors::TcxCustomEditStyle* Style() const { return FStyle; }
   void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;

@@ -75,9 +75,6 @@ std::string FormatWireFloat(double v);
 // Reads "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss[.fff...]" (or with 'T'), an
 // optional zone suffix being ignored, or "hh:nn:ss" with `timeOnly`.
 bool ParseIsoDateTime(std::string_view text, rtl::TDateTime& value, bool timeOnly = false);
-// Text the engines hand over in UTF-8, as a String. Names and most values
-// are ASCII: those are widened unit by unit, the rest decoded.
-String TextFromUtf8(std::string_view text);
 
 // A finished statement: every row fetched, the engine's cursor released.
 // Values are Null, Int64, Double, Boolean, a date-time (varDate), a String or

@@ -275,16 +275,6 @@ bool ParseIsoDateTime(std::string_view t, rtl::TDateTime& value, bool timeOnly) 
   return true;
 }
 
-String TextFromUtf8(std::string_view text) {
-  String out(text.size(), u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x80) return rtl::Utf8ToString(text);
-    out[i] = static_cast<char16_t>(b);
-  }
-  return out;
-}
-
 String HideSecret(String message, StringView secret) {
   if (secret.empty()) return message;
   std::size_t pos;

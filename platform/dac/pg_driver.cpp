@@ -78,7 +78,7 @@ int hexValue(char c) {
 
 ColumnDesc describe(const PGresult* r, int c) {
   ColumnDesc col;
-  col.Name = TextFromUtf8(PQfname(r, c));
+  col.Name = rtl::Utf8ToString(PQfname(r, c));
   col.OriginTable = PQftable(r, c);
   col.OriginColumn = PQftablecol(r, c);
   int mod = PQfmod(r, c);
@@ -186,7 +186,7 @@ rtl::Variant ParsePgTextValue(std::string_view t, const ColumnDesc& col) {
       return rtl::Variant::FromAnsiString(std::move(bytes));
     }
     case ColumnType::String:
-    case ColumnType::Memo: return rtl::Variant(TextFromUtf8(t));
+    case ColumnType::Memo: return rtl::Variant(rtl::Utf8ToString(t));
   }
   return rtl::Null();
 }

@@ -40,7 +40,7 @@ constexpr std::size_t kCachedScriptMax = 64;
 // The files beside erp.db, with the schema names they are attached under.
 constexpr const char* kAttached[] = {"vorna_mat", "vorna_fis", "vorna_fro"};
 
-String utf8(const char* s) { return s ? TextFromUtf8(s) : String(); }
+String utf8(const char* s) { return s ? rtl::Utf8ToString(s) : String(); }
 
 [[noreturn]] void fail(sqlite3* db, const char* what = nullptr) {
   String message = db ? utf8(sqlite3_errmsg(db)) : String(u"out of memory");
@@ -492,15 +492,15 @@ rtl::Variant convert(const Raw& raw, const ColumnDesc& col) {
           return rtl::Variant(static_cast<long long>(raw.f));
         return rtl::Variant(raw.f);
       }
-      return rtl::Variant(TextFromUtf8(raw.bytes));
+      return rtl::Variant(rtl::Utf8ToString(raw.bytes));
     case ColumnType::Float:
       if (raw.kind == SQLITE_INTEGER) return rtl::Variant(static_cast<double>(raw.i));
       if (raw.kind == SQLITE_FLOAT) return rtl::Variant(raw.f);
-      return rtl::Variant(TextFromUtf8(raw.bytes));
+      return rtl::Variant(rtl::Utf8ToString(raw.bytes));
     case ColumnType::Boolean:
       if (raw.kind == SQLITE_INTEGER) return rtl::Variant(raw.i != 0);
       if (raw.kind == SQLITE_FLOAT) return rtl::Variant(raw.f != 0);
-      return rtl::Variant(TextFromUtf8(raw.bytes));
+      return rtl::Variant(rtl::Utf8ToString(raw.bytes));
     case ColumnType::Date:
     case ColumnType::Time:
     case ColumnType::DateTime: {
@@ -520,7 +520,7 @@ rtl::Variant convert(const Raw& raw, const ColumnDesc& col) {
     case ColumnType::Memo:
       if (raw.kind == SQLITE_INTEGER) return rtl::Variant(rtl::IntToStr(raw.i));
       if (raw.kind == SQLITE_FLOAT) return rtl::Variant(rtl::Utf8ToString(FormatWireFloat(raw.f)));
-      return rtl::Variant(TextFromUtf8(raw.bytes));
+      return rtl::Variant(rtl::Utf8ToString(raw.bytes));
   }
   return rtl::Null();
 }

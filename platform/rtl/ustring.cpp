@@ -28,10 +28,16 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 }  // namespace
 
 String Utf8ToString(std::string_view utf8) {
-  String out;
-  out.reserve(utf8.size());
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  for (std::size_t i = 0; i < utf8.size();) {
+  // Names and most values are ASCII: their leading run is widened unit by
+  // unit, and only what follows it is decoded.
+  std::size_t ascii = 0;
+  while (ascii < utf8.size() && p[ascii] < 0x80) ++ascii;
+  String out(ascii, u'\0');
+  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char16_t>(p[i]);
+  if (ascii == utf8.size()) return out;
+  out.reserve(utf8.size());
+  for (std::size_t i = ascii; i < utf8.size();) {
     const text_codec::Utf8Step step = text_codec::decodeUtf8(p + i, utf8.size() - i);
     text_codec::appendUtf16(out, step.codePoint);
     i += step.length;
