@@ -490,7 +490,11 @@ void iconifyStage(testsupport::X11Session& x11, win::HWND top, Window xid) {
     x11.LoopUntil([&] { return wmState(xid) == WithdrawnState; });
     x11.Check(wm.Count(Seen::Withdraw, xid) > withdrawn && wmState(xid) == WithdrawnState && !x11.Viewable(xid) &&
                   !win::IsWindowVisible(top) && win::IsIconic(top),
-              "SW_HIDE of the iconic window withdraws it (before " + name + ")");
+              "SW_HIDE of the iconic window withdraws it (before " + name + "): withdrawals " +
+                  std::to_string(wm.Count(Seen::Withdraw, xid) - withdrawn) + ", WM_STATE " +
+                  std::to_string(wmState(xid)) + ", viewable " + std::to_string(x11.Viewable(xid)) + ", visible " +
+                  std::to_string(bool(win::IsWindowVisible(top))) + ", iconic " +
+                  std::to_string(bool(win::IsIconic(top))));
     const int maps = wm.Count(Seen::MapAsked, xid);
     win::ShowWindow(top, s.cmd);
     if (s.iconic) {
