@@ -305,17 +305,24 @@ void BM_PlainInserts_Bare_postgres(benchmark::State& s) { BarePgPlainInserts(s);
 constexpr int kBigRows = 1000000;
 constexpr int kPlacePage = 300;
 
-// A folder whose erp.db holds `big` with kBigRows rows, made once.
+// A folder whose erp.db holds `big` with kBigRows rows, made once and
+// removed when the program ends.
 const std::string& bigFolder() {
-  static const std::string folder = [] {
-    std::string f = tempFolder();
-    auto conn = layerConnection(false, f);
-    conn->ExecSQL(u"create table big (id integer primary key, nome varchar(20), grupo integer)");
-    conn->ExecSQL(u"insert into big (id, nome, grupo) with recursive n(i) as (select 1 union all select i + 1 "
-                  u"from n where i < " + rtl::IntToStr(kBigRows) + u") select i, 'row ' || i, i % 10 from n");
-    return f;
-  }();
-  return folder;
+  struct Folder {
+    std::string path = tempFolder();
+    Folder() {
+      auto conn = layerConnection(false, path);
+      conn->ExecSQL(u"create table big (id integer primary key, nome varchar(20), grupo integer)");
+      conn->ExecSQL(u"insert into big (id, nome, grupo) with recursive n(i) as (select 1 union all select i + 1 "
+                    u"from n where i < " + rtl::IntToStr(kBigRows) + u") select i, 'row ' || i, i % 10 from n");
+    }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 void BM_PlaceAfterGone_Layer_sqlite(benchmark::State& state) {
