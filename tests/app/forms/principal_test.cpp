@@ -95,6 +95,26 @@ TEST_P(Principal, FirstShowLogsInThenListsTheLastWeekWithoutErrorsAndStartsTenSe
   EXPECT_EQ(window_->logins, 1);
 }
 
+// A test that clicks its way through the window moves the clock 600 ms a
+// click: its steps add up past the scheduler's start and its ticks. A test
+// that does not ask for the scheduler has no run behind it, though one is
+// due and free all along; the scheduler starts and ticks as ever.
+TEST_P(Principal, ClockStepsOfATestThatHoldsTheSchedulerStartNoRun) {
+  SetResource("01/01/2020 00:00:00", 0);
+  ShowWindow();
+  for (int click = 0; click < 60; ++click) {
+    clock().Advance(600);
+    Process();
+  }
+  EXPECT_TRUE(window_->TimerThread->Enabled());
+  EXPECT_EQ(HeldTicks(), 2) << "ticks at 20 s and 30 s";
+  EXPECT_EQ(integrador::TThreadXML::LiveCount(), 0);
+  EXPECT_EQ(Flag(), 0);
+  EXPECT_EQ(Ponteiro(), "01/01/2020 00:00:00");
+  EXPECT_EQ(server_.RequestCount(), 0u);
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{});
+}
+
 TEST_P(Principal, SearchListsThePeriodWholeDaysAndTheErrorSwitch) {
   StageWeek();
   ShowWindow();

@@ -15,6 +15,7 @@ class PrincipalRecords : public PrincipalTest {
   void SetUp() override {
     PrincipalTest::SetUp();
     if (IsSkipped()) return;
+    AskForScheduler();
     // The demo scenario: three supplies on the day the run asks for.
     server_.SetResponder(api_standin::Scenario("demo", 3));
     Admin();  // the API points at the stand-in
