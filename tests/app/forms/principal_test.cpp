@@ -1,6 +1,9 @@
 // The main window without runs: what the first show does, the search over
 // the staged records, start and stop, the log switch and its shortcuts,
 // closing, and how the window looks.
+#include <gtest/gtest-spi.h>
+
+#include "platform/rtl/threads.h"
 #include "tests/app/forms/principal_fixture.h"
 #include "tests/support/golden.h"
 
@@ -113,6 +116,31 @@ TEST_P(Principal, ClockStepsOfATestThatHoldsTheSchedulerStartNoRun) {
   EXPECT_EQ(Ponteiro(), "01/01/2020 00:00:00");
   EXPECT_EQ(server_.RequestCount(), 0u);
   EXPECT_EQ(LogTexts(), std::vector<std::string>{});
+}
+
+// An error that reaches the application's handler shows its box; a test
+// that never takes that box fails, one that takes it passes.
+TEST_P(Principal, AnErrorWhoseBoxNoOneReadsFailsTheTest) {
+  ShowWindow();
+  for (const bool read : {true, false}) {
+    SCOPED_TRACE(read ? "the box read" : "the box left");
+    win::headless::QueueMessageBoxAnswer(win::IDOK);
+    rtl::TThread::ForceQueue(nullptr, [] { throw rtl::Exception(u"Falha no meio do teste"); });
+    Process();
+    if (read) EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Falha no meio do teste."});
+    testing::TestPartResultArray failures;
+    {
+      testing::ScopedFakeTestPartResultReporter reporter(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      TearDown();
+    }
+    SetUp();
+    ShowWindow();
+    ASSERT_EQ(failures.size(), read ? 0 : 1);
+    if (!read)
+      EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("Falha no meio do teste"), std::string::npos)
+          << failures.GetTestPartResult(0).message();
+  }
 }
 
 TEST_P(Principal, SearchListsThePeriodWholeDaysAndTheErrorSwitch) {
