@@ -1788,6 +1788,10 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   };
   // The rows on screen; false when one is other than a plain data row.
   bool NoteRows(std::vector<RowNote>& ARows);
+  // A layout of new widths may have slid a hot-tracking cell under a
+  // pointer that did not move: that cell turns hot now, as a move would
+  // make it.
+  void TrackCellUnderRestingPointer();
   // What a header cell shows that the data controller may change.
   struct HeaderLook {
     const TcxGridColumn* column = nullptr;

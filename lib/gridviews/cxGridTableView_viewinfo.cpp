@@ -15,6 +15,8 @@
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/ui/forms.h"
+#include "platform/win/input.h"
+#include "platform/win/window.h"
 
 namespace gridviews {
 
@@ -1847,6 +1849,31 @@ void TcxGridTableViewInfo::AfterCalculating() {
   if (GetVisible() && RecordsViewInfo() && RecordsViewInfo()->DataRowHeight() != FPrevDataRowHeight)
     TableController()->PostGridModeBufferCountUpdate();
   grid::TcxCustomGridTableViewInfo::AfterCalculating();
+  TrackCellUnderRestingPointer();
+}
+
+void TcxGridTableViewInfo::TrackCellUnderRestingPointer() {
+  // Widths moved the cells; other layouts make them where they were.
+  if (IsInternalUse() || !GridView()->LaidOutForWidthsAlone() || !GetVisible()) return;
+  grid::TcxGridSite* site = GetSite();
+  if (!site || !site->HandleAllocated() || !win::IsWindowVisible(site->Handle())) return;
+  // A held button or a capture belongs to a press or a drag, which the
+  // pointer's next move carries on.
+  if (win::GetCapture() || site->MouseCaptureObject() ||
+      site->DragAndDropState() != lookandfeel::TcxDragAndDropState::ddsNone)
+    return;
+  for (const int button : {win::VK_LBUTTON, win::VK_RBUTTON, win::VK_MBUTTON})
+    if (win::GetKeyState(button) < 0) return;
+  // The pointer as BeforeCalculating read it, on this site and not on a
+  // window in front of it.
+  const TPoint p = MousePos();
+  if (!rectHas(site->ClientBounds(), p)) return;
+  const TPoint screen = site->ClientToScreen(p);
+  if (win::WindowFromPoint(win::POINT{screen.x, screen.y}) != site->Handle()) return;
+  grid::TcxCustomGridHitTest* hitTest = GetHitTest(p);
+  grid::TcxCustomGridCellViewInfo* cell = hitTest ? hitTest->ViewInfo() : nullptr;
+  if (!cell || cell->State() != grid::TcxGridCellState::gcsNone || !cell->GetHotTrack()) return;
+  cell->MouseMove(hitTest, ui::KeyboardStateToShiftState());
 }
 
 int TcxGridTableViewInfo::CalculateWidth(const TPoint& AMaxSize) {

@@ -167,6 +167,42 @@ TEST_F(WidthUnderTheMouse, AHotCellStaysHotWhileItKeepsItsPlace) {
   }
 }
 
+// A width change that slides a hot-tracking cell under the resting pointer
+// makes it hot at once, as a move of the pointer would: no mouse message
+// comes between the change and the check.
+TEST_F(WidthUnderTheMouse, ACellThatSlidesUnderTheRestingPointerIsHotAtOnce) {
+  struct Case {
+    const char* name;
+    TcxGridColumn* WidthUnderTheMouse::*under;  // the cell the pointer rests on first
+    int dx;                                     // where in it
+    TcxGridColumn* WidthUnderTheMouse::*column;
+    int width;
+    bool noteHot;  // the button cell of the row is hot after the change
+  };
+  const Case cases[] = {
+      {"the column before it narrowed: it slides left under the pointer", &WidthUnderTheMouse::station, 80,
+       &WidthUnderTheMouse::fuel, kFuelWidth - 30, true},
+      {"the column before it widened: it slides right under the pointer", &WidthUnderTheMouse::litres, 10,
+       &WidthUnderTheMouse::station, kStationWidth + 40, true},
+      {"moved by a few pixels, still under the pointer", &WidthUnderTheMouse::note, 45,
+       &WidthUnderTheMouse::fuel, kFuelWidth - 5, true},
+      {"a plain cell slides under the pointer: nothing is hot", &WidthUnderTheMouse::note, 20,
+       &WidthUnderTheMouse::station, kStationWidth + 80, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    moveTo(pointIn(2, this->*c.under, c.dx));
+    grid::TcxGridTableDataCellViewInfo* noteCell = cell(2, note);
+    ASSERT_EQ(noteCell->State(), (this->*c.under) == note ? grid::TcxGridCellState::gcsSelected
+                                                          : grid::TcxGridCellState::gcsNone);
+    force(this->*c.column, c.width);
+    ASSERT_EQ(cell(2, note), noteCell) << "the row keeps its cells";
+    EXPECT_EQ(noteCell->State(), c.noteHot ? grid::TcxGridCellState::gcsSelected : grid::TcxGridCellState::gcsNone);
+    EXPECT_EQ(lookandfeel::IsMouseTracking(noteCell), c.noteHot) << "it lets go once the pointer leaves it";
+  }
+}
+
 TEST_F(WidthUnderTheMouse, APressOnACellThatKeepsItsPlaceIsAClickOnRelease) {
   std::vector<std::string> clicks;
   view->SetOnCellClick(grid::TcxCustomGridTableView::TCellClickEvent::fromClosure(

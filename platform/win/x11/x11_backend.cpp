@@ -112,6 +112,14 @@ struct NativeWin {
   // Iconic: minimised by the window manager (unmapped, WM_STATE iconic)
   // while we had it shown, or iconified by us; mapped again, it is restored.
   bool iconic = false;
+  // The serial of our last request that maps, iconifies or withdraws it. The
+  // window manager's map, unmap and WM_STATE events sent before the server
+  // took that request tell of a state it has replaced; ours to ignore.
+  unsigned long stateRequest = 0;
+  // Asked of the window manager to iconify and not seen unmapped since: the
+  // unmap and WM_STATE that come are the window manager doing what we asked
+  // (and told the window already), not a minimise by the user.
+  bool iconifyAsked = false;
   // The initial state its WM_HINTS ask for when it is next mapped from
   // withdrawn (NormalState or IconicState).
   int initialState = NormalState;
@@ -227,6 +235,14 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   void handleConfigure(XConfigureEvent& c);
   bool iconicByWindowManager(Window xid);
   void noticeIconic(NativeWin& w);
+  // Serial of the next request, noted as the window's last state request.
+  void noteStateRequest(NativeWin& w) { w.stateRequest = NextRequest(d_); }
+  // Whether an event with this serial was sent before the server took the
+  // window's last state request.
+  static bool beforeStateRequest(const NativeWin& w, unsigned long serial) {
+    return long(serial - w.stateRequest) < 0;
+  }
+  void handleUnmap(XUnmapEvent& u);
   void handleSelectionRequest(XSelectionRequestEvent& r);
   void handleTransferProperty(XPropertyEvent& p);
   void flushDeferred();
@@ -708,6 +724,7 @@ void X11Backend::ShowNativeWindow(HWND hwnd, bool visible, bool activateIt) {
       // An iconic window mapped again is shown by the window manager; a
       // withdrawn one comes up normal, whatever it was last mapped as.
       if (!w->iconic) setInitialState(*w, NormalState);
+      noteStateRequest(*w);
       XMapRaised(d_, w->xid);
       w->visible = true;
       w->iconic = false;
@@ -716,12 +733,14 @@ void X11Backend::ShowNativeWindow(HWND hwnd, bool visible, bool activateIt) {
   } else if (w->visible || w->iconic) {
     // Withdrawn, also from an icon: it leaves the task bar. (Unmapping an
     // iconic window changes nothing; withdrawing tells the window manager.)
+    noteStateRequest(*w);
     if (w->popup)
       XUnmapWindow(d_, w->xid);
     else
       XWithdrawWindow(d_, w->xid, screen_);
     w->visible = false;
     w->iconic = false;
+    w->iconifyAsked = false;
     w->focusOnMap = false;
   }
   XFlush(d_);
@@ -740,10 +759,13 @@ void X11Backend::MinimizeNativeWindow(HWND hwnd) {
   if (w->visible) {
     // Asked of the window manager (WM_CHANGE_STATE to the root): it unmaps
     // the window and keeps it as an icon.
+    noteStateRequest(*w);
     XIconifyWindow(d_, w->xid, screen_);
+    w->iconifyAsked = true;
   } else {
     // Mapped from withdrawn as an icon: the window manager keeps it one.
     setInitialState(*w, IconicState);
+    noteStateRequest(*w);
     XMapWindow(d_, w->xid);
   }
   w->iconic = true;
@@ -1238,6 +1260,8 @@ void X11Backend::handle(XEvent& ev) {
         w->focusOnMap = false;
         XSetInputFocus(d_, w->xid, RevertToParent, CurrentTime);
       }
+      // Mapped before our last request: that request says what it is now.
+      if (beforeStateRequest(*w, ev.xmap.serial)) return;
       if (w->iconic) {
         // The window manager brought back a window it had minimised. (The
         // window is told last: its handlers may destroy it.)
@@ -1247,13 +1271,9 @@ void X11Backend::handle(XEvent& ev) {
       }
       return;
     }
-    case UnmapNotify: {
-      // Unmapped by someone else while we show it: minimised, when the
-      // window manager says so (it sets WM_STATE before or after).
-      NativeWin* w = findX(ev.xunmap.window);
-      if (w && w->visible && !w->popup && iconicByWindowManager(w->xid)) noticeIconic(*w);
+    case UnmapNotify:
+      handleUnmap(ev.xunmap);
       return;
-    }
     case ClientMessage: {
       if (ev.xclient.message_type != aProtocols_) return;
       const Atom what = Atom(ev.xclient.data.l[0]);
@@ -1273,8 +1293,8 @@ void X11Backend::handle(XEvent& ev) {
       lastTime_ = ev.xproperty.time;
       if (ev.xproperty.atom == aWmState_) {
         NativeWin* w = findX(ev.xproperty.window);
-        if (w && w->visible && !w->popup && ev.xproperty.state == PropertyNewValue &&
-            iconicByWindowManager(w->xid))
+        if (w && w->visible && !w->popup && !w->iconifyAsked && ev.xproperty.state == PropertyNewValue &&
+            !beforeStateRequest(*w, ev.xproperty.serial) && iconicByWindowManager(w->xid))
           noticeIconic(*w);
         return;
       }
@@ -1432,6 +1452,29 @@ bool X11Backend::iconicByWindowManager(Window xid) {
     iconic = reinterpret_cast<const long*>(data)[0] == IconicState;
   if (data) XFree(data);
   return iconic;
+}
+
+void X11Backend::handleUnmap(XUnmapEvent& u) {
+  NativeWin* w = findX(u.window);
+  if (!w) return;
+  if (w->iconifyAsked) {
+    // The window manager iconifying it as we asked. A restore of ours that
+    // the server took before this unmap found the window still mapped and
+    // did nothing: it is asked again, so the window ends where the program
+    // put it.
+    w->iconifyAsked = false;
+    if (w->visible && !beforeStateRequest(*w, u.serial)) {
+      noteStateRequest(*w);
+      XMapRaised(d_, w->xid);
+      XFlush(d_);
+    }
+    return;
+  }
+  // Unmapped before our last request: that request says what it is now.
+  if (beforeStateRequest(*w, u.serial)) return;
+  // Unmapped by someone else while we show it: minimised, when the window
+  // manager says so (it sets WM_STATE before or after).
+  if (w->visible && !w->popup && iconicByWindowManager(w->xid)) noticeIconic(*w);
 }
 
 void X11Backend::noticeIconic(NativeWin& w) {

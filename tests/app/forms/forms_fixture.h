@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/run/U_Global_Library.h"
 #include "app/run/config.h"
@@ -107,7 +108,10 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     editorUnits_ = std::make_unique<testing_support::EditorUnitsScope>();
     gridUnits_ = std::make_unique<GridUnitsScope>();
     ui::Application->Initialize();
-    ui::Application->SetOnException(nullptr);
+    // An error that reaches the application's handler shows its box, as in
+    // the program; one whose box the test never takes fails it (TearDown).
+    errors_.clear();
+    ui::Application->SetOnException(ui::TExceptionEvent::bind<&FormsTest::applicationError>(this));
     ui::Application->SetTitle(u"Integrador");
     win::headless::TakeShownMessageBoxes();
     rtl::ResetShutdownForTests();
@@ -117,6 +121,13 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
   }
 
   void TearDown() override {
+    for (const win::headless::ShownMessageBox& box : win::headless::TakeShownMessageBoxes()) {
+      const std::string text = U8(box.text);
+      for (const std::string& error : errors_)
+        if (error.empty() ? text.empty() : text.find(error) != std::string::npos)
+          ADD_FAILURE() << "an error reached the application's handler and its box was left unread: " << error;
+    }
+    errors_.clear();
     integrador::TThreadXML::TerminateAll();
     integrador::TThreadXML::WaitForAll(30000);
     win::headless::ProcessMessages();
@@ -197,6 +208,11 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     return f->IsNull() ? std::string("null") : U8(f->AsString());
   }
 
+  void applicationError(rtl::TObject*, rtl::Exception* e) {
+    errors_.push_back(U8(e->Message()));
+    ui::Application->ShowException(*e);
+  }
+
   rtl::TestClock& clock() { return clock_->clock(); }
   int Process() { return win::headless::ProcessMessages(); }
 
@@ -209,6 +225,8 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
   std::unique_ptr<testing_support::EditorUnitsScope> editorUnits_;
   std::unique_ptr<GridUnitsScope> gridUnits_;
   std::unique_ptr<dac::TConnection> admin_;
+  // The messages of the errors that reached the application's handler.
+  std::vector<std::string> errors_;
 };
 
 }  // namespace forms_test

@@ -14,6 +14,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/image_list.h"
 #include "tests/app/forms/forms_fixture.h"
+#include "tests/support/application_errors.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(GlobalLibraryStyles, ABandedViewGivenTheBandedSheetPaintsInItsColours) {
   core::cxGraphicsInitialization();
   testing_support::EditorUnitsScope editorUnits;
   forms_test::GridUnitsScope gridUnits;
-  ui::Application->Initialize();
+  testing_support::FailOnApplicationErrors errors;
   std::unique_ptr<integrador::TGlobal_Library> module(rtl::Create<integrador::TGlobal_Library>(nullptr));
   integrador::CreateGlobalLibraryStyles(module.get());
   auto* sheet =

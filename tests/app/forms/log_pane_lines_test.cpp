@@ -1,5 +1,6 @@
 // The main window's log lines: into the rich text log pane, capped, echoed,
 // and known as a log target only while the pane's window lives.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "platform/win/message_loop.h"
+#include "tests/support/application_errors.h"
 #include "tests/support/editor_units_scope.h"
 #include "tests/support/test_support.h"
 
@@ -44,6 +46,7 @@ class LogPaneLines : public testing::Test {
   win::headless::HeadlessScope screen_;
   rtl::TestClockScope clock_;
   testing_support::EditorUnitsScope units_;
+  testing_support::FailOnApplicationErrors errors_;
   ui::TForm* form_ = nullptr;
   editors_ext::TcxRichEdit* pane_ = nullptr;
   std::unique_ptr<TLogPaneLines> lines_;
@@ -95,6 +98,28 @@ TEST_F(LogPaneLines, EchoesEveryAddedLineWhenAsked) {
   EXPECT_EQ(text.str(), "08:00:00 - Iniciando consulta à Brenvik...\nno início\n");
   EXPECT_EQ(lines_->Count(), 4);
   EXPECT_EQ((*lines_)[0], u"no início");
+}
+
+// An error raised in the pane's window while a test runs reaches the
+// application's handler, which fails the test: it is not only printed.
+TEST_F(LogPaneLines, AnErrorReachingTheApplicationFailsTheTest) {
+  pane_->SetOnKeyDown(ui::TKeyEvent::fromClosure(
+      this, [](rtl::TObject*, rtl::Word&, ui::TShiftState) { throw rtl::Exception(u"O registro falhou"); }));
+  pane_->SetFocus();
+  win::headless::ProcessMessages();
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    win::headless::TypeText(u"x");
+    win::headless::ProcessMessages();
+  }
+  pane_->SetOnKeyDown({});
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
+  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("O registro falhou"), std::string::npos)
+      << failures.GetTestPartResult(0).message();
+  EXPECT_EQ(errors_.Errors(), std::vector<std::string>{"Exception: O registro falhou"});
 }
 
 TEST_F(LogPaneLines, IsKnownAsALogTargetOnlyWhileItLives) {

@@ -8,6 +8,7 @@
 
 #include "app/forms/program.h"
 #include "app/forms/uPrincipal.h"
+#include "app/run/untThreadClass.h"
 #include "tests/app/forms/forms_fixture.h"
 
 namespace forms_test {
@@ -37,6 +38,7 @@ class PrincipalTest : public FormsTest {
     CreateMainModule();
     ui::Application->CreateForm(window_);
     integrador::frmPrincipal = window_;
+    holdScheduler();
     CreateGlobalLibrary();
     window_->login = [this] {
       Login();
@@ -45,10 +47,23 @@ class PrincipalTest : public FormsTest {
   }
 
   void TearDown() override {
+    if (!schedulerAsked_ && !IsSkipped()) {
+      EXPECT_EQ(integrador::TThreadXML::LiveCount(), 0) << "a run started behind a test that holds the scheduler";
+      EXPECT_EQ(server_.RequestCount(), 0u) << "a run reached the web API behind a test that holds the scheduler";
+    }
     FormsTest::TearDown();
     integrador::ResetProgramStatus();
     rtl::ClearQuit();
   }
+
+  // A test of the scheduler asks for its ticks (from its SetUp, after this
+  // fixture's). Every other test holds them: its clock steps (600 ms a
+  // click) add up past the start and the ticks, and a run started then on a
+  // worker thread would write into what the test reads. Held, the scheduler
+  // is started, stopped and shown as ever; only its ticks do not run.
+  void AskForScheduler() { schedulerAsked_ = true; }
+  // The ticks that came while held.
+  int HeldTicks() const { return heldTicks_; }
 
   // What a successful login leaves: DBXConnection connected with its
   // set-up, FDConnPrincipal on a copy of its parameters.
@@ -97,6 +112,22 @@ class PrincipalTest : public FormsTest {
   }
 
   TTestPrincipal* window_ = nullptr;
+
+ private:
+  void holdScheduler() {
+    schedulerAsked_ = false;
+    heldTicks_ = 0;
+    TTestPrincipal* window = window_;
+    window_->TimerThread->SetOnTimer(rtl::TNotifyEvent::fromClosure(&heldTicks_, [this, window](rtl::TObject* s) {
+      if (schedulerAsked_)
+        window->TimerThreadTimer(s);
+      else
+        ++heldTicks_;
+    }));
+  }
+
+  bool schedulerAsked_ = false;
+  int heldTicks_ = 0;
 };
 
 #define INSTANTIATE_FOR_DRIVERS(Suite)                                                       \

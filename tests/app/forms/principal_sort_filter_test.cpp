@@ -760,7 +760,9 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndCountsASelectionO
     EXPECT_EQ(InfoPanelText(), more);
   }
   // A plate picked again, its count kept from before the write: counted
-  // again by each of the two readers, the row written among those listed.
+  // again, the row written among those listed. Between the two picks the
+  // other reader lists every plate, so the second pick falls to the reader
+  // of the first, which keeps the count it made after the write.
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("after a write, the plate picked, round " + std::to_string(round + 1));
     Paint();
@@ -769,7 +771,7 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndCountsASelectionO
     Paint();
     const Reads r = reads(log.Take());
     EXPECT_EQ(r.selects, 1) << r.all;
-    EXPECT_EQ(r.counts, 1) << r.all;
+    EXPECT_EQ(r.counts, round == 0 ? 1 : 0) << r.all;
     EXPECT_EQ(InfoPanelText(), "1 de 81");
     pick("(All)");
   }

@@ -1,6 +1,9 @@
 // The main window without runs: what the first show does, the search over
 // the staged records, start and stop, the log switch and its shortcuts,
 // closing, and how the window looks.
+#include <gtest/gtest-spi.h>
+
+#include "platform/rtl/threads.h"
 #include "tests/app/forms/principal_fixture.h"
 #include "tests/support/golden.h"
 
@@ -93,6 +96,51 @@ TEST_P(Principal, FirstShowLogsInThenListsTheLastWeekWithoutErrorsAndStartsTenSe
   window_->Show();
   Process();
   EXPECT_EQ(window_->logins, 1);
+}
+
+// A test that clicks its way through the window moves the clock 600 ms a
+// click: its steps add up past the scheduler's start and its ticks. A test
+// that does not ask for the scheduler has no run behind it, though one is
+// due and free all along; the scheduler starts and ticks as ever.
+TEST_P(Principal, ClockStepsOfATestThatHoldsTheSchedulerStartNoRun) {
+  SetResource("01/01/2020 00:00:00", 0);
+  ShowWindow();
+  for (int click = 0; click < 60; ++click) {
+    clock().Advance(600);
+    Process();
+  }
+  EXPECT_TRUE(window_->TimerThread->Enabled());
+  EXPECT_EQ(HeldTicks(), 2) << "ticks at 20 s and 30 s";
+  EXPECT_EQ(integrador::TThreadXML::LiveCount(), 0);
+  EXPECT_EQ(Flag(), 0);
+  EXPECT_EQ(Ponteiro(), "01/01/2020 00:00:00");
+  EXPECT_EQ(server_.RequestCount(), 0u);
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{});
+}
+
+// An error that reaches the application's handler shows its box; a test
+// that never takes that box fails, one that takes it passes.
+TEST_P(Principal, AnErrorWhoseBoxNoOneReadsFailsTheTest) {
+  ShowWindow();
+  for (const bool read : {true, false}) {
+    SCOPED_TRACE(read ? "the box read" : "the box left");
+    win::headless::QueueMessageBoxAnswer(win::IDOK);
+    rtl::TThread::ForceQueue(nullptr, [] { throw rtl::Exception(u"Falha no meio do teste"); });
+    Process();
+    if (read) EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Falha no meio do teste."});
+    testing::TestPartResultArray failures;
+    {
+      testing::ScopedFakeTestPartResultReporter reporter(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      TearDown();
+    }
+    SetUp();
+    ShowWindow();
+    ASSERT_EQ(failures.size(), read ? 0 : 1);
+    if (!read)
+      EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("Falha no meio do teste"), std::string::npos)
+          << failures.GetTestPartResult(0).message();
+  }
 }
 
 TEST_P(Principal, SearchListsThePeriodWholeDaysAndTheErrorSwitch) {

@@ -12,6 +12,7 @@ class NextRunReader : public PrincipalTest {
   void SetUp() override {
     PrincipalTest::SetUp();
     if (IsSkipped()) return;
+    AskForScheduler();
     server_.SetResponder(api_standin::Scenario("demo", 2));
     Admin();  // the API points at the stand-in
   }

@@ -4,6 +4,7 @@
 #include "app/run/untThreadClass.h"
 #include "lib/data/cxNavigator.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "platform/rtl/scoped.h"
 #include "tests/app/forms/principal_fixture.h"
 #include "tests/support/golden.h"
 
@@ -15,6 +16,7 @@ class PrincipalRecords : public PrincipalTest {
   void SetUp() override {
     PrincipalTest::SetUp();
     if (IsSkipped()) return;
+    AskForScheduler();
     // The demo scenario: three supplies on the day the run asks for.
     server_.SetResponder(api_standin::Scenario("demo", 3));
     Admin();  // the API points at the stand-in
@@ -57,6 +59,12 @@ TEST_P(PrincipalRecords, RowsComeBackAfterTheWorkersCloseAndReopen) {
   dac::TQuery* query = integrador::dtmPrincipal->qryQuelora;
   query->SetBeforeClose(db::TDataSetNotifyEvent::fromClosure(&closes, [&](db::TDataSet*) { ++closes; }));
   query->SetAfterOpen(db::TDataSetNotifyEvent::fromClosure(&opens, [&](db::TDataSet*) { ++opens; }));
+  // The counters live on this body's stack; the query is closed again when
+  // the fixture frees the data module.
+  rtl::ScopeExit unhook([query] {
+    query->SetBeforeClose({});
+    query->SetAfterOpen({});
+  });
   RunOnce();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GE(closes, 1);

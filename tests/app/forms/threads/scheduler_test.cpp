@@ -14,6 +14,7 @@ class Scheduler : public PrincipalTest {
   void SetUp() override {
     PrincipalTest::SetUp();
     if (IsSkipped()) return;
+    AskForScheduler();
     server_.SetResponder(api_standin::Scenario("demo", 2));
     Admin();  // the API points at the stand-in
   }
