@@ -19,8 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +32,7 @@
 #include "platform/win/x11/selection_formats.h"
 #include "platform/win/x11/x11_backend.h"
 #include "tests/support/x11_session.h"
+#include "tests/support/x11_window_manager.h"
 
 // Xlib names some events as macros (Expose, FocusIn): the window system's
 // names are taken first.
@@ -46,7 +45,6 @@ constexpr win::NativeEventType kFocusInEvent = win::NativeEventType::FocusIn;
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <poll.h>
 
 namespace {
 
@@ -255,145 +253,16 @@ void windowManagerMinimiseStage(testsupport::X11Session& x11, win::HWND top, Win
   x11.Check(x11.Viewable(xid) && !win::IsIconic(top), "restored again, it is back on the display");
 }
 
-// A window manager of the ICCCM's kind, played by another client on a thread
-// of its own: it redirects the root's map and configure requests, keeps
-// WM_STATE, iconifies a window asked by WM_CHANGE_STATE (unmapping it),
-// maps a window asking for it (a withdrawn one as its WM_HINTS' initial
-// state says), and takes a window unmapped by its client (or a synthetic
-// unmap on the root) as withdrawn. It records what it was asked.
-class FakeWindowManager {
- public:
-  enum class Seen { MapAsked, ChangeState, Withdraw };
-
-  FakeWindowManager() : d_(XOpenDisplay(nullptr)) {
-    if (!d_) return;
-    root_ = DefaultRootWindow(d_);
-    wmState_ = XInternAtom(d_, "WM_STATE", False);
-    changeState_ = XInternAtom(d_, "WM_CHANGE_STATE", False);
-    XSelectInput(d_, root_, SubstructureRedirectMask | SubstructureNotifyMask);
-    XSync(d_, False);
-    XWindowAttributes a{};
-    running_ = XGetWindowAttributes(d_, root_, &a) && (a.your_event_mask & SubstructureRedirectMask);
-    if (running_) thread_ = std::thread([this] { run(); });
-  }
-  ~FakeWindowManager() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (!d_) return;
-    XSelectInput(d_, root_, NoEventMask);
-    XSync(d_, False);
-    XCloseDisplay(d_);
-  }
-  FakeWindowManager(const FakeWindowManager&) = delete;
-  FakeWindowManager& operator=(const FakeWindowManager&) = delete;
-
-  bool Running() const { return running_; }
-  int Count(Seen what, Window window) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return int(std::count(seen_.begin(), seen_.end(), std::make_pair(what, window)));
-  }
-
- private:
-  void run() {
-    while (!stop_) {
-      while (XPending(d_)) {
-        XEvent ev;
-        XNextEvent(d_, &ev);
-        handle(ev);
-      }
-      pollfd fd{ConnectionNumber(d_), POLLIN, 0};
-      poll(&fd, 1, 10);
-    }
-  }
-  void record(Seen what, Window window) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    seen_.emplace_back(what, window);
-  }
-  long state(Window window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long value = WithdrawnState;
-    if (XGetWindowProperty(d_, window, wmState_, 0, 2, False, wmState_, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == wmState_ && format == 32 && count >= 1)
-      value = reinterpret_cast<const long*>(data)[0];
-    if (data) XFree(data);
-    return value;
-  }
-  void setState(Window window, long value) {
-    const long words[2] = {value, 0};
-    XChangeProperty(d_, window, wmState_, wmState_, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(words), 2);
-  }
-  void handle(XEvent& ev) {
-    switch (ev.type) {
-      case MapRequest: {
-        const Window w = ev.xmaprequest.window;
-        record(Seen::MapAsked, w);
-        bool iconic = false;
-        if (state(w) == WithdrawnState) {
-          if (XWMHints* hints = XGetWMHints(d_, w)) {
-            iconic = (hints->flags & StateHint) && hints->initial_state == IconicState;
-            XFree(hints);
-          }
-        }
-        setState(w, iconic ? IconicState : NormalState);
-        if (!iconic) XMapWindow(d_, w);
-        break;
-      }
-      case ConfigureRequest: {
-        const XConfigureRequestEvent& c = ev.xconfigurerequest;
-        XWindowChanges changes{c.x, c.y, c.width, c.height, c.border_width, c.above, c.detail};
-        XConfigureWindow(d_, c.window, unsigned(c.value_mask), &changes);
-        break;
-      }
-      case ClientMessage:
-        if (ev.xclient.message_type == changeState_ && ev.xclient.data.l[0] == IconicState) {
-          const Window w = ev.xclient.window;
-          record(Seen::ChangeState, w);
-          if (state(w) == NormalState) {
-            setState(w, IconicState);
-            unmapping_.insert(w);
-            XUnmapWindow(d_, w);
-          }
-        }
-        break;
-      case UnmapNotify: {
-        const Window w = ev.xunmap.window;
-        if (!ev.xunmap.send_event && unmapping_.erase(w)) break;  // its own iconify
-        record(Seen::Withdraw, w);
-        setState(w, WithdrawnState);
-        break;
-      }
-      default:
-        break;
-    }
-    XFlush(d_);
-  }
-
-  Display* d_;
-  Window root_ = 0;
-  Atom wmState_ = 0, changeState_ = 0;
-  bool running_ = false;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::set<Window> unmapping_;
-  mutable std::mutex mutex_;
-  std::vector<std::pair<Seen, Window>> seen_;
-};
-
 // Minimising under a window manager: the window is iconified (it stays on
 // the task bar, WM_STATE iconic), not withdrawn, and comes back in its place
 // when the program restores it or the user brings it back; hidden while
 // iconic it is withdrawn; a window shown minimised from the start comes up
 // as an icon. A popup (no window manager's) goes off the display as before.
 void iconifyStage(testsupport::X11Session& x11, win::HWND top, Window xid) {
-  FakeWindowManager wm;
+  testsupport::X11WindowManager wm;
   x11.Check(wm.Running(), "another client takes the window manager's part");
   if (!wm.Running()) return;
-  using Seen = FakeWindowManager::Seen;
+  using Seen = testsupport::X11WindowManager::Seen;
   Display* injector = x11.Display();
   const Atom wmStateAtom = XInternAtom(injector, "WM_STATE", False);
   auto wmState = [&](Window window) {
