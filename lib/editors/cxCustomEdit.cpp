@@ -66,6 +66,18 @@ void TcxEditChangeEventsCatcher::Lock(bool ALock, bool AInvokeChangedOnUnlock) {
   if (FLockCount == 0 && AInvokeChangedOnUnlock) InvokeEditChangedEvents();
 }
 
+TcxChangeEventsLock::~TcxChangeEventsLock() noexcept(false) {
+  if (std::uncaught_exceptions() <= FErrors) {
+    FEdit->LockChangeEvents(false);
+    return;
+  }
+  try {
+    FEdit->LockChangeEvents(false);
+  } catch (...) {
+    ui::Application->HandleException(std::current_exception(), FEdit);
+  }
+}
+
 void TcxEditChangeEventsCatcher::InvokeEditChangedEvents() {
   if (FEdit->IsLoading() || FEdit->IsDestroying()) return;
   if (OnChangeEvent && FEdit->IsOnChangeEventAssigned()) {
@@ -598,8 +610,7 @@ bool TcxCustomEdit::IsResetEditClass() {
 
 void TcxCustomEdit::ResetEditValue() {
   if (!FModifiedAfterEnter || !ActiveProperties()->IsResetEditClass()) return;
-  LockChangeEvents(true);
-  ScopeExit unlock([&] { LockChangeEvents(false); });
+  TcxChangeEventsLock unlock(this);
   FModifiedAfterEnter = false;
   IcxEditDefaultValuesProvider* provider = ActiveProperties()->IDefaultValuesProvider();
   if (provider && provider->IsDataStorage())
@@ -792,9 +803,8 @@ void TcxCustomEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   TcxCustomEditProperties* properties = ActiveProperties();
   const ui::TShortCut shortCut = ui::ShortCut(Key, Shift);
   if (shortCut != 0 && shortCut == properties->ClearKey()) {
-    LockChangeEvents(true);
     {
-      ScopeExit unlock([&] { LockChangeEvents(false); });
+      TcxChangeEventsLock unlock(this);
       const bool userAction = FIsUserAction;
       FIsUserAction = true;
       ScopeExit restore([&] { FIsUserAction = userAction; });
@@ -835,16 +845,14 @@ void TcxCustomEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
     case win::VK_RETURN:
       if (ActiveProperties()->ValidateOnEnter()) {
         Key = 0;
-        LockChangeEvents(true);
-        ScopeExit unlock([&] { LockChangeEvents(false); });
+        TcxChangeEventsLock unlock(this);
         if (InternalValidateEdit(false) && CanPostEditValue()) InternalPostEditValue(false);
       }
       break;
     case win::VK_ESCAPE:
       if (FModifiedAfterEnter && IsResetEditClass()) {
         {
-          LockChangeEvents(true);
-          ScopeExit unlock([&] { LockChangeEvents(false); });
+          TcxChangeEventsLock unlock(this);
           FDataBinding->Reset();
           SetModified(true);
         }
@@ -1054,8 +1062,7 @@ void TcxCustomEdit::DoHideEdit(bool AExit) {
   FIsHiding = true;
   try {
     {
-      LockChangeEvents(true);
-      ScopeExit unlock([&] { LockChangeEvents(false); });
+      TcxChangeEventsLock unlock(this);
       InternalValidateEdit(false);
       if (!FIsInplace && CanPostEditValue()) InternalPostEditValue(false);
     }
@@ -1113,8 +1120,7 @@ void TcxCustomEdit::GetTabOrderList(std::vector<ui::TWinControl*>& AList) {
 // ---- messages ------------------------------------------------------------------------------------
 
 void TcxCustomEdit::HandlePasteMessage() {
-  LockChangeEvents(true);
-  ScopeExit unlock([&] { LockChangeEvents(false); });
+  TcxChangeEventsLock unlock(this);
   const bool userAction = FIsUserAction;
   FIsUserAction = true;
   ScopeExit restore([&] { FIsUserAction = userAction; });

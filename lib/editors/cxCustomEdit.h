@@ -4,6 +4,7 @@
 // hooks), the repository of shared properties objects and the registry of
 // editor kinds.
 #include "lib/editors/cxEditError.h"
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -625,6 +626,25 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   rtl::OwnedPtr<TcxEditDataBinding> FDataBinding;
   Variant FEditValue = rtl::Null();
   rtl::OwnedPtr<TcxCustomEditProperties> FProperties;
+};
+
+// Holds an edit's change events for a scope; at its end the caught ones
+// fire, and an error raised by their handlers goes on to the caller, as
+// that of any event. While another error already leaves the scope, they
+// fire too and an error of theirs goes to the application's handler: one
+// error leaves a scope at a time.
+class TcxChangeEventsLock {
+ public:
+  explicit TcxChangeEventsLock(TcxCustomEdit* AEdit) : FEdit(AEdit), FErrors(std::uncaught_exceptions()) {
+    FEdit->LockChangeEvents(true);
+  }
+  ~TcxChangeEventsLock() noexcept(false);
+  TcxChangeEventsLock(const TcxChangeEventsLock&) = delete;
+  TcxChangeEventsLock& operator=(const TcxChangeEventsLock&) = delete;
+
+ private:
+  TcxCustomEdit* FEdit;
+  int FErrors;
 };
 
 // The editor control class of a properties object: its type and how to make one.

@@ -473,8 +473,7 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason AReason) {
   FCloseUpInProgress = true;
   ScopeExit done([&] { FCloseUpInProgress = false; });
   {
-    LockChangeEvents(true);
-    ScopeExit unlockEvents([&] { LockChangeEvents(false); });
+    TcxChangeEventsLock unlockEvents(this);
     if (AReason == TcxEditCloseUpReason::crTab || AReason == TcxEditCloseUpReason::crClose ||
         AReason == TcxEditCloseUpReason::crEnter) {
       if (IcxTextEditLookupData* lookup = UsedLookupData()) {
@@ -512,8 +511,7 @@ void TcxCustomDropDownEdit::PopupWindowClosed(rtl::TObject*) {
   if (properties->GetEditingStyle() == TcxEditEditingStyle::esFixedList) ShortRefreshContainer(false);
   DoCloseUp();
   {
-    LockChangeEvents(true);
-    ScopeExit unlockEvents([&] { LockChangeEvents(false); });
+    TcxChangeEventsLock unlockEvents(this);
     if (properties->GetAlwaysPostEditValue() && properties->ImmediatePost() && CanPostEditValue())
       if (InternalValidateEdit(false)) InternalPostEditValue();
   }

@@ -488,8 +488,7 @@ void TcxCustomComboBox::ChangeHandler(rtl::TObject* Sender) {
   TcxComboBoxLookupData* lookup = GetLookupData();
   const Variant prevKey = lookup ? lookup->GetCurrentKey() : Variant();
   {
-    LockChangeEvents(true);
-    ScopeExit unlockEvents([&] { LockChangeEvents(false); });
+    TcxChangeEventsLock unlockEvents(this);
     LockClick(true);
     ScopeExit unlockClick([&] { LockClick(false); });
     {
@@ -507,8 +506,7 @@ void TcxCustomComboBox::DblClick() {
   TcxCustomDropDownEdit::DblClick();
   TcxComboBoxLookupData* lookup = GetLookupData();
   if (DroppedDown() || !ActiveProperties()->Revertable() || !lookup) return;
-  LockChangeEvents(true);
-  ScopeExit unlockEvents([&] { LockChangeEvents(false); });
+  TcxChangeEventsLock unlockEvents(this);
   rtl::ScopedValue<bool> scrolling(FLookupItemsScrolling, true);
   const Variant prevKey = lookup->GetCurrentKey();
   lookup->Go(TcxEditLookupDataGoDirection::egdNext, true);

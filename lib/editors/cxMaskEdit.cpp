@@ -264,8 +264,7 @@ bool TcxMaskEditStandardMode::PressDelete() {
   const String text = Text();
   const int pos = SelStart();
   if (pos >= int(text.size())) return false;
-  FEdit->LockChangeEvents(true);
-  ScopeExit unlock([&] { FEdit->LockChangeEvents(false); });
+  TcxChangeEventsLock unlock(FEdit);
   SetEditText(Blanked(text, pos, SelLength()));
   SelectOneAt(pos);
   return false;
@@ -835,8 +834,7 @@ void TcxCustomMaskEdit::UpdateTextFormatting() {
 
 void TcxCustomMaskEdit::Loaded() {
   TcxCustomTextEdit::Loaded();
-  LockChangeEvents(true);
-  ScopeExit unlock([&] { LockChangeEvents(false); });
+  TcxChangeEventsLock unlock(this);
   if (IsMaskedNow()) UpdateTextFormatting();
 }
 

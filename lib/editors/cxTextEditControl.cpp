@@ -723,8 +723,7 @@ void TcxCustomTextEdit::UpdateDisplayValue() {
 }
 
 void TcxCustomTextEdit::ChangeHandler(rtl::TObject* Sender) {
-  LockChangeEvents(true);
-  ScopeExit unlock([&] { LockChangeEvents(false); });
+  TcxChangeEventsLock unlock(this);
   const bool synchronizing = FIsDisplayValueSynchronizing;
   if (synchronizing) SaveModified();
   {
@@ -1336,8 +1335,7 @@ void TcxCustomTextEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
         if (homeEnd && style != esFixedList) break;
         if (properties->UseLookupData() && FLookupData && GetScrollLookupDataList(TcxEditScrollCause::escKeyboard) &&
             !FLookupData->IsEmpty()) {
-          LockChangeEvents(true);
-          ScopeExit unlockEvents([&] { LockChangeEvents(false); });
+          TcxChangeEventsLock unlockEvents(this);
           FLookupItemsScrolling = true;
           ScopeExit scrolled([&] { FLookupItemsScrolling = false; });
           const Variant prevCurrentKey = FLookupData->GetCurrentKey();
@@ -1468,8 +1466,7 @@ bool TcxCustomTextEdit::InternalMouseWheel(ui::TShiftState Shift, int WheelDelta
   if (!DoIsMouseWheelHandleNeeded(Shift) || !DoEditing()) return false;
   const Variant prevCurrentKey = FLookupData->GetCurrentKey();
   {
-    LockChangeEvents(true);
-    ScopeExit unlockEvents([&] { LockChangeEvents(false); });
+    TcxChangeEventsLock unlockEvents(this);
     FLookupItemsScrolling = true;
     ScopeExit scrolled([&] { FLookupItemsScrolling = false; });
     LockClick(true);

@@ -752,8 +752,7 @@ void TcxCustomBlobEdit::ImageClosePopup(rtl::TObject*, editors::TcxEditCloseUpRe
 }
 
 void TcxCustomBlobEdit::PopupWindowClosed(rtl::TObject* Sender) {
-  LockChangeEvents(true);
-  rtl::ScopeExit unlock([&] { LockChangeEvents(false); });
+  editors::TcxChangeEventsLock unlock(this);
   SaveStorage();
   // Off the popup window, which would free them with itself.
   for (editors::TcxButton* button : {FButtonOK.get(), FButtonCancel.get()})

@@ -899,8 +899,7 @@ void TcxCustomDateEdit::DateChange(rtl::TObject*) {
   const String text = GetRecognizableDisplayValue(date);
   if (date == GetDate() && Text() == text) return;
   if (!DoEditing()) return;
-  LockChangeEvents(true);
-  rtl::ScopeExit unlock([&] { LockChangeEvents(false); });
+  editors::TcxChangeEventsLock unlock(this);
   DoSetDate(date);
   SetModifiedAfterEnter(true);
   SetInternalDisplayValue(Variant(text));

@@ -499,9 +499,8 @@ ui::TGraphicClass TcxCustomImage::GetGraphicClass(bool APastingFromClipboard) {
 
 void TcxCustomImage::PictureChanged(rtl::TObject*) {
   if (IsLoading()) return;
-  LockChangeEvents(true);
   {
-    rtl::ScopeExit unlock([&] { LockChangeEvents(false); });
+    editors::TcxChangeEventsLock unlock(this);
     TcxCustomImageProperties* props = ActiveProperties();
     if (props->GraphicTransparency() != TcxImageTransparency::gtDefault && FPicture->Graphic()) {
       const ui::TNotifyEvent saved = FPicture->OnChange();

@@ -984,8 +984,7 @@ Variant TcxCustomRichEdit::GetDisplayValue() {
 }
 
 void TcxCustomRichEdit::InternalSetEditValue(const Variant& Value, bool) {
-  LockChangeEvents(true);
-  ScopeExit unlockEvents([&] { LockChangeEvents(false); });
+  editors::TcxChangeEventsLock unlockEvents(this);
   TcxRichInnerEdit* inner = RichInnerEdit();
   const bool redraw = inner && inner->HandleAllocated() && Parent();
   if (redraw) win::SendMessageW(inner->Handle(), win::WM_SETREDRAW, 0, 0);
@@ -1008,8 +1007,7 @@ void TcxCustomRichEdit::ChangeHandler(rtl::TObject* Sender) {
   // Not the text edit's handling: it reads the whole text back (lookup
   // items, digit grouping), and a log pane's change is one appended line.
   {
-    LockChangeEvents(true);
-    ScopeExit unlock([&] { LockChangeEvents(false); });
+    editors::TcxChangeEventsLock unlock(this);
     editors::TcxCustomEdit::ChangeHandler(Sender);
   }
   SetScrollBarsParameters();

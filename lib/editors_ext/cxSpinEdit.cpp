@@ -944,8 +944,7 @@ void TcxCustomSpinEdit::SetInternalValue(const Variant& AValue) {
 }
 
 bool TcxCustomSpinEdit::Increment(TcxSpinEditButton AButton) {
-  LockChangeEvents(true);
-  rtl::ScopeExit unlock([&] { LockChangeEvents(false); });
+  editors::TcxChangeEventsLock unlock(this);
   if (!DoEditing()) return false;
   Variant value;
   if (!GetNewValue(AButton, value)) return false;
