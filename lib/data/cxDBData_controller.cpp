@@ -782,16 +782,14 @@ void TcxDBDataFilterCriteria::Update() {
 }
 
 void TcxDBDataFilterCriteria::RestoreDefaults() {
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   TcxDataFilterCriteria::RestoreDefaults();
   FAutoDataSetFilter = false;
   FIgnoreOrigin = true;
 }
 
 void TcxDBDataFilterCriteria::Assign(rtl::TPersistent* ASource) {
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   TcxDataFilterCriteria::Assign(ASource);
   if (auto* source = dynamic_cast<TcxDBDataFilterCriteria*>(ASource)) {
     FAutoDataSetFilter = source->FAutoDataSetFilter;

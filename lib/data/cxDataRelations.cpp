@@ -79,16 +79,14 @@ TcxCustomDataRelation* TcxCustomDataRelationList::Add(TObject* AItem) {
 }
 
 void TcxCustomDataRelationList::Assign(TcxCustomDataRelationList* AList) {
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   Clear();
   if (AList == nullptr) return;
   for (int i = 0; i < AList->Count(); ++i) Add(AList->Items(i)->Item())->Assign(AList->Items(i));
 }
 
 void TcxCustomDataRelationList::Clear() {
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   while (!FItems.empty()) Remove(FItems.back().get());
 }
 
@@ -345,8 +343,7 @@ void TcxCustomDataController::SetMasterMode(TcxCustomDataRelation* ARelation, bo
 void TcxCustomDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, int AMasterRecordIndex) {
   const bool patternBinding = AMasterRecordIndex == -1;
   if (ARelation == nullptr && FMasterRelation == nullptr && patternBinding && FMasterRecordIndex == -1) return;
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   if (TcxCustomDataRelation* old = FMasterRelation) {
     if (old->FDetailDataController == this && patternBinding)
       old->FDetailDataController = nullptr;
@@ -469,8 +466,7 @@ void TcxCustomDataController::ClearDetailLinkObject(int ARecordIndex, int ARelat
 
 void TcxCustomDataController::ClearDetails() {
   if (!FRelations || FRelations->DataField() == nullptr) return;
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   for (int i = 0; i < GetRecordCount(); ++i) ClearDetailLinkObject(i, -1);
 }
 
@@ -536,8 +532,7 @@ bool TcxCustomDataController::DoChangeDetailExpanding(TcxDetailObject* ADetailOb
 void TcxCustomDataController::CollapseDetails() {
   CheckBrowseMode();
   if (!FRelations || FRelations->DataField() == nullptr) return;
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   const bool clearLinks = GetClearDetailsOnCollapse();
   for (int i = 0; i < GetRecordCount(); ++i) {
     if (clearLinks) ClearDetailLinkObject(i, -1);

@@ -288,8 +288,7 @@ TcxDataSummaryItem* TcxDataSummaryItems::Add() { return addWhole<TcxDataSummaryI
 
 TcxDataSummaryItem* TcxDataSummaryItems::Add(TObject* AItemLink, TcxSummaryPosition APosition,
                                              TcxSummaryKind AKind, const String& AFormat) {
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   TcxDataSummaryItem* item = Add();
   item->SetItemLink(AItemLink);
   item->SetPosition(APosition);
@@ -576,8 +575,7 @@ void TcxDataSummary::Assign(TPersistent* ASource) {
     TcxDataControllerPersistent::Assign(ASource);
     return;
   }
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   FDefaultGroupSummaryItems->Assign(source->FDefaultGroupSummaryItems.get());
   FFooterSummaryItems->Assign(source->FFooterSummaryItems.get());
   FSummaryGroups->Assign(source->FSummaryGroups.get());

@@ -73,8 +73,7 @@ void TcxCustomDropDownEditProperties::CheckGlyphButtonKind() {
 void TcxCustomDropDownEditProperties::SetGlyphButtonIndex(int Value) {
   if (Value == FGlyphButtonIndex) return;
   const int count = Buttons()->Count();
-  BeginUpdate();
-  ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   if (FGlyphButtonIndex >= 0 && FGlyphButtonIndex < count && Value >= 0 && Value < count) {
     TcxCustomEditButton* from = Buttons()->Items(FGlyphButtonIndex);
     TcxCustomEditButton* to = Buttons()->Items(Value);

@@ -167,16 +167,14 @@ void TcxCustomEditPropertiesValues::Changed() { FOwner->Changed(); }
 void TcxCustomEditPropertiesValues::Assign(rtl::TPersistent* Source) {
   auto* source = dynamic_cast<TcxCustomEditPropertiesValues*>(Source);
   if (!source) return rtl::TPersistent::Assign(Source);
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   SetMaxValue(source->FMaxValue);
   SetMinValue(source->FMinValue);
   SetReadOnly(source->FReadOnly);
 }
 
 void TcxCustomEditPropertiesValues::RestoreDefaults() {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   SetMaxValue(false);
   SetMinValue(false);
   SetReadOnly(false);

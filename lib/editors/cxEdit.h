@@ -562,8 +562,7 @@ class TcxCustomEditButtons : public rtl::TCollection {
   // The change is told once the new button is whole (its constructor would
   // otherwise announce a button whose members are still unset).
   TcxCustomEditButton* Add() {
-    BeginUpdate();
-    rtl::ScopeExit added([&] { EndUpdate(); });
+    rtl::UpdateScope added(*this);
     return static_cast<TcxCustomEditButton*>(rtl::TCollection::Add());
   }
   int VisibleCount() const;

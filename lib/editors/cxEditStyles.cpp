@@ -167,8 +167,7 @@ void TcxCustomEditStyle::SetPopupCloseButton(bool Value) {
 }
 
 void TcxCustomEditStyle::Init(const core::TcxViewParams& AParams) {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   SetColor(AParams.Color);
   SetFont(AParams.Font);
   SetTextColor(AParams.TextColor);
@@ -250,8 +249,7 @@ void TcxCustomEditStyle::RemoveEditAssignedValues(unsigned AValues) {
 }
 
 void TcxCustomEditStyle::RestoreDefaults() {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   FEditAssignedValues = 0;
   lookandfeel::TcxContainerStyle::RestoreDefaults();
   Changed();

@@ -41,8 +41,7 @@ void TcxCustomMRUEditProperties::SetMaxItemCount(int Value) {
 void TcxCustomMRUEditProperties::SetShowEllipsis(bool Value) {
   if (Value == FShowEllipsis) return;
   FShowEllipsis = Value;
-  BeginUpdate();
-  ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   if (Buttons()->Count() > 1) Buttons()->Items(1)->SetVisible(Value);
   SetGlyphButtonIndex(Value ? 1 : 0);
 }
@@ -71,8 +70,7 @@ void TcxCustomMRUEditProperties::InternalAddItem(const String& AText, bool ARais
   rtl::TStringList* items = Items();
   const int index = items->IndexOf(AText);
   if (index == 0) return;
-  BeginUpdate();
-  ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   if (index > 0) {
     items->Move(index, 0);
     return;

@@ -422,8 +422,7 @@ void TcxCustomMaskEditProperties::MaxLengthChanged() {
   if (IsMasked() && !FMaxLengthSetting && MaxLength() != 0) {
     FMaxLengthSetting = true;
     ScopeExit done([&] { FMaxLengthSetting = false; });
-    BeginUpdate();
-    ScopeExit end([&] { EndUpdate(); });
+    rtl::UpdateScope end(*this);
     SetMaxLength(0);
     return;
   }

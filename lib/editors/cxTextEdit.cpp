@@ -120,8 +120,7 @@ void TcxTextEditPropertiesValues::Published(rtl::PropTable<TcxTextEditProperties
 void TcxTextEditPropertiesValues::Assign(rtl::TPersistent* Source) {
   auto* source = dynamic_cast<TcxTextEditPropertiesValues*>(Source);
   if (!source) return TcxCustomEditPropertiesValues::Assign(Source);
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   TcxCustomEditPropertiesValues::Assign(Source);
   SetDisplayFormat(source->FDisplayFormat);
   SetEditFormat(source->FEditFormat);
@@ -129,8 +128,7 @@ void TcxTextEditPropertiesValues::Assign(rtl::TPersistent* Source) {
 }
 
 void TcxTextEditPropertiesValues::RestoreDefaults() {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   TcxCustomEditPropertiesValues::RestoreDefaults();
   SetDisplayFormat(false);
   SetEditFormat(false);
@@ -180,8 +178,7 @@ TcxCustomTextEditProperties::~TcxCustomTextEditProperties() {
 }
 
 void TcxCustomTextEditProperties::AlignmentChangedHandler(rtl::TObject* Sender) {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   TcxCustomEditProperties::AlignmentChangedHandler(Sender);
 }
 
@@ -222,8 +219,7 @@ void TcxCustomTextEditProperties::SetFixedListSelection(bool Value) {
 
 void TcxCustomTextEditProperties::SetDisplayFormat(const String& Value) {
   if (AssignedValues()->DisplayFormat() && Value == FDisplayFormat) return;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   AssignedValues()->SetDisplayFormat(true);
   FDisplayFormat = Value;
   Changed();
@@ -231,8 +227,7 @@ void TcxCustomTextEditProperties::SetDisplayFormat(const String& Value) {
 
 void TcxCustomTextEditProperties::SetEditFormat(const String& Value) {
   if (AssignedValues()->EditFormat() && Value == FEditFormat) return;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   AssignedValues()->SetEditFormat(true);
   FEditFormat = Value;
   Changed();
@@ -241,8 +236,7 @@ void TcxCustomTextEditProperties::SetEditFormat(const String& Value) {
 void TcxCustomTextEditProperties::SetMaxLength(int Value) {
   Value = std::max(Value, 0);
   if (AssignedValues()->MaxLength() && Value == FMaxLength) return;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   FMaxLength = Value;
   if (AssignedValues()->MaxLength())
     MaxLengthChanged();
@@ -260,8 +254,7 @@ TcxTextEditViewStyle TcxCustomTextEditProperties::ViewStyle() const {
 
 void TcxCustomTextEditProperties::SetViewStyle(TcxTextEditViewStyle Value) {
   if (Value == ViewStyle()) return;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   switch (Value) {
     case TcxTextEditViewStyle::vsButtonsOnly: SetButtonsViewStyle(TcxEditButtonsViewStyle::bvsButtonsOnly); break;
     case TcxTextEditViewStyle::vsButtonsAutoWidth:

@@ -124,8 +124,7 @@ void TcxCustomTextEditLookupData::Initialize(ui::TWinControl* AVisualControlsPar
 
 void TcxCustomTextEditLookupData::ListChanged() {
   if (!FList) return;
-  FList->Items()->BeginUpdate();
-  rtl::ScopeExit done([&] { FList->Items()->EndUpdate(); });
+  rtl::UpdateScope done(*FList->Items());
   FList->SetItemCount(GetItemCount());
 }
 
@@ -302,8 +301,7 @@ int TcxCustomEditListBox::GetHeight(int ARowCount) { return ARowCount * GetItemH
 int TcxCustomEditListBox::GetItemWidth(int AIndex) { return core::cxTextWidth(Font(), GetItem(AIndex)); }
 
 void TcxCustomEditListBox::SetItemCount(int Value) {
-  Items()->BeginUpdate();
-  rtl::ScopeExit done([&] { Items()->EndUpdate(); });
+  rtl::UpdateScope done(*Items());
   const int count = Items()->Count();
   if (Value > count) {
     for (int i = count; i < Value; ++i) Items()->Add(GetItem(i));

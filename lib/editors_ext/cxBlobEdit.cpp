@@ -212,8 +212,7 @@ void TcxCustomBlobEditProperties::UpdateButtonKind() {
 void TcxCustomBlobEditProperties::SetBlobEditKind(TcxBlobEditKind Value) {
   if (FBlobEditKind == Value) return;
   FBlobEditKind = Value;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   UpdateButtonKind();
   Changed();
 }
@@ -314,8 +313,7 @@ void TcxCustomBlobEditProperties::DoAssign(editors::TcxCustomEditProperties* APr
   editors::TcxCustomPopupEditProperties::DoAssign(AProperties);
   auto* source = dynamic_cast<TcxCustomBlobEditProperties*>(AProperties);
   if (!source) return;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   SetBlobEditKind(source->BlobEditKind());
   SetBlobPaintStyle(source->BlobPaintStyle());
   SetAlwaysSaveData(source->AlwaysSaveData());

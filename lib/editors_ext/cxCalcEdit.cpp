@@ -118,8 +118,7 @@ int TcxCustomCalcEditProperties::Precision() {
 void TcxCustomCalcEditProperties::SetPrecision(int Value) {
   if (AssignedValues()->Precision() && FPrecision == Value) return;
   FPrecision = std::clamp(Value, 0, 255);
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   AssignedValues()->SetPrecision(true);
   Changed();
 }

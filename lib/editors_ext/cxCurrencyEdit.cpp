@@ -91,8 +91,7 @@ int TcxCustomCurrencyEditProperties::DecimalPlaces() {
 void TcxCustomCurrencyEditProperties::SetDecimalPlaces(int Value) {
   if (AssignedValues()->DecimalPlaces() && FDecimalPlaces == Value) return;
   FDecimalPlaces = Value;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   AssignedValues()->SetDecimalPlaces(true);
   Changed();
 }

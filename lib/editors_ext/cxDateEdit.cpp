@@ -71,8 +71,7 @@ void TcxDateEditPropertiesValues::Assign(rtl::TPersistent* Source) {
   editors::TcxTextEditPropertiesValues::Assign(Source);
   auto* source = dynamic_cast<TcxDateEditPropertiesValues*>(Source);
   if (!source) return;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   SetDateButtons(source->FDateButtons);
   SetInputKind(source->FInputKind);
 }
@@ -300,8 +299,7 @@ void TcxCustomDateEditProperties::DoAssign(editors::TcxCustomEditProperties* APr
   editors::TcxCustomPopupEditProperties::DoAssign(AProperties);
   auto* source = dynamic_cast<TcxCustomDateEditProperties*>(AProperties);
   if (!source) return;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   SetAnimation(source->FAnimation);
   SetArrowsForYear(source->FArrowsForYear);
   AssignedValues()->SetDateButtons(false);
@@ -819,8 +817,7 @@ TDateTime TcxCustomDateEdit::GetSelectDate() {
 void TcxCustomDateEdit::InitializePopupWindow() {
   editors::TcxCustomPopupEdit::InitializePopupWindow();
   TcxCustomDateEditProperties* properties = ActiveProperties();
-  FCalendar->BeginUpdate();
-  rtl::ScopeExit done([&] { FCalendar->EndUpdate(); });
+  rtl::UpdateScope done(*FCalendar);
   FCalendar->Initialize();
   FCalendar->SetColor(GetEditActiveStyle()->GetColor());
   const lookandfeel::TcxLookAndFeelKind kind = PopupControlsLookAndFeel()->Kind();

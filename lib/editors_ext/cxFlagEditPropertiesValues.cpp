@@ -7,8 +7,7 @@ namespace editors_ext {
 void TcxFlagEditPropertiesValues::Assign(rtl::TPersistent* Source) {
   auto* source = dynamic_cast<TcxFlagEditPropertiesValues*>(Source);
   if (source && source->InheritsFrom(ClassType())) {
-    BeginUpdate();
-    rtl::ScopeExit done([&] { EndUpdate(); });
+    rtl::UpdateScope done(*this);
     editors::TcxTextEditPropertiesValues::Assign(Source);
     SetFlag(source->FFlag);
     return;
@@ -17,8 +16,7 @@ void TcxFlagEditPropertiesValues::Assign(rtl::TPersistent* Source) {
 }
 
 void TcxFlagEditPropertiesValues::RestoreDefaults() {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   editors::TcxTextEditPropertiesValues::RestoreDefaults();
   SetFlag(false);
 }

@@ -161,8 +161,7 @@ std::unique_ptr<data::TcxCustomDataController> TcxCustomLookupDBGrid::CreateData
 }
 
 void TcxCustomLookupDBGrid::CreateColumnsByFieldNames(const String& AFieldNames) {
-  Columns()->BeginUpdate();
-  rtl::ScopeExit done([&] { Columns()->EndUpdate(); });
+  rtl::UpdateScope done(*Columns());
   Columns()->Clear();
   for (const String& name : data::GetFieldNames(AFieldNames)) Columns()->Add()->SetFieldName(name);
 }

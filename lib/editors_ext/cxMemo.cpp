@@ -591,8 +591,7 @@ void cxDefineLinesProperty(rtl::TFiler* Filer, rtl::TStrings* ALines) {
         std::vector<String> lines;
         while (!AReader->EndOfList()) lines.push_back(AReader->ReadString());
         AReader->ReadListEnd();
-        ALines->BeginUpdate();
-        ScopeExit done([&] { ALines->EndUpdate(); });
+        rtl::UpdateScope done(*ALines);
         ALines->Clear();
         for (const String& line : lines) ALines->Add(line);
       },

@@ -388,8 +388,7 @@ void TcxRichEditStrings::AddStrings(const rtl::TStrings& AStrings) {
     FRichEdit->FOnSelChange = handler;
     FRichEdit->SetOnSelectionChange(windowHandler);
   });
-  BeginUpdate();
-  ScopeExit end([&] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   for (int i = 0; i < AStrings.Count(); ++i) Add(AStrings[i]);
 }
 

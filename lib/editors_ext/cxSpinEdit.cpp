@@ -96,8 +96,7 @@ rtl::TPersistent* TcxSpinEditButtons::GetOwner() const { return FOwner; }
 void TcxSpinEditButtons::Assign(rtl::TPersistent* Source) {
   auto* source = dynamic_cast<TcxSpinEditButtons*>(Source);
   if (!source) return rtl::TPersistent::Assign(Source);
-  FOwner->BeginUpdate();
-  rtl::ScopeExit done([&] { FOwner->EndUpdate(); });
+  rtl::UpdateScope done(*FOwner);
   SetPosition(source->FPosition);
   SetShowFastButtons(source->FShowFastButtons);
   SetVisible(source->FVisible);
@@ -164,8 +163,7 @@ TcxSpinEditValueType TcxCustomSpinEditProperties::ValueType() {
 void TcxCustomSpinEditProperties::SetValueType(TcxSpinEditValueType Value) {
   if (AssignedValues()->ValueType() && FValueType == Value) return;
   FValueType = Value;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   AssignedValues()->SetValueType(true);
   Changed();
 }
@@ -452,8 +450,7 @@ void TcxCustomSpinEditProperties::DoChanged() {
   const int wanted = !FSpinButtons->Visible() ? 0 : FSpinButtons->ShowFastButtons() ? 4 : 2;
   auto* buttons = static_cast<TcxEditButtons*>(Buttons());
   if (buttons->Count() != wanted) {
-    buttons->BeginUpdate();
-    rtl::ScopeExit done([&] { buttons->EndUpdate(); });
+    rtl::UpdateScope done(*buttons);
     while (buttons->Count() < wanted) buttons->Add();
     while (buttons->Count() > wanted) buttons->Delete(buttons->Count() - 1);
   }

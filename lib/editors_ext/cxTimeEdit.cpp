@@ -207,8 +207,7 @@ void TcxCustomTimeEditProperties::AfterConstruction() {
 void TcxCustomTimeEditProperties::UpdateEditMask() { SetEditMask(cxTimeEditMask(FTimeFormat, FUse24HourFormat)); }
 
 void TcxCustomTimeEditProperties::FormatChanged() {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   TcxCustomSpinEditProperties::FormatChanged();
   UpdateEditMask();
 }
@@ -243,8 +242,7 @@ void TcxCustomTimeEditProperties::DoAssign(editors::TcxCustomEditProperties* APr
   TcxCustomSpinEditProperties::DoAssign(AProperties);
   auto* source = dynamic_cast<TcxCustomTimeEditProperties*>(AProperties);
   if (!source) return;
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   SetAutoCorrectHours(source->FAutoCorrectHours);
   SetShowDate(source->FShowDate);
   SetTimeFormat(source->FTimeFormat);

@@ -1249,8 +1249,7 @@ void TcxFilterTrackBarHelper::InitializeProperties(editors::TcxCustomEditPropert
   auto* spin = dynamic_cast<TcxCustomSpinEditProperties*>(AProperties);
   auto* bar = dynamic_cast<TcxCustomTrackBarProperties*>(AEditProperties);
   if (!spin || !bar) return;
-  spin->BeginUpdate();
-  rtl::ScopeExit done([&] { spin->EndUpdate(); });
+  rtl::UpdateScope done(*spin);
   spin->SpinButtons()->SetVisible(true);
   spin->SpinButtons()->SetShowFastButtons(false);
   spin->SetMinValue(bar->Min());

@@ -41,8 +41,7 @@ bool layoutViewFormOwns(layout::TdxLayoutContainer* AContainer, layout::TdxCusto
 // ---- the view: assigning and taking an edited layout back ----------------------------------------
 
 void TcxGridLayoutView::DoAssign(grid::TcxCustomGridView* ASource) {
-  FContainer->BeginUpdate();
-  rtl::ScopeExit close([this] { FContainer->EndUpdate(); });
+  rtl::UpdateScope close(*FContainer);
   // The items first: the copied template binds to them.
   TcxGridCustomLayoutView::DoAssign(ASource);
   auto* source = dynamic_cast<TcxGridLayoutView*>(ASource);
@@ -52,8 +51,7 @@ void TcxGridLayoutView::DoAssign(grid::TcxCustomGridView* ASource) {
 }
 
 void TcxGridLayoutView::AssignLayout(grid::TcxCustomGridView* ALayoutView) {
-  BeginUpdate();
-  rtl::ScopeExit close([this] { EndUpdate(); });
+  rtl::UpdateScope close(*this);
   if (auto* source = dynamic_cast<TcxGridLayoutView*>(ALayoutView)) CopyLayoutStructure(source->Container());
   TcxGridCustomLayoutView::AssignLayout(ALayoutView);
 }

@@ -473,8 +473,7 @@ void TcxCustomFilterControl::BuildFromCriteria() {
   auto root = std::make_unique<TcxGroupViewInfo>(this, nullptr, nullptr);
   root->SetCaption(core::cxGetResourceString(&cxSFilterRootGroupCaption));
   BuildRows(FCriteria.get(), root.get());
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   if (FValueEditor) ValueEditorHide(false);
   FHotTrack = TcxFilterControlHitTestInfo{};
   FRoot = std::move(root);
@@ -493,8 +492,7 @@ bool TcxCustomFilterControl::IsValid() {
 bool TcxCustomFilterControl::BuildFromRows() {
   if (FValueEditor) ValueEditorHide(true);
   if (!IsValid()) return false;
-  FCriteria->BeginUpdate();
-  rtl::ScopeExit end([this] { FCriteria->EndUpdate(); });
+  rtl::UpdateScope end(*FCriteria);
   FCriteria->Clear();
   auto build = [this](auto& self, TcxGroupViewInfo* AGroup, data::TcxFilterCriteriaItemList* AList) -> void {
     AList->SetBoolOperatorKind(AGroup->BoolOperator());
@@ -570,8 +568,7 @@ void TcxCustomFilterControl::ReplaceCriteria(std::unique_ptr<TcxFilterControlCri
   auto root = std::make_unique<TcxGroupViewInfo>(this, nullptr, nullptr);
   root->SetCaption(core::cxGetResourceString(&cxSFilterRootGroupCaption));
   BuildRows(ACriteria.get(), root.get());
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   if (FValueEditor) ValueEditorHide(false);
   FHotTrack = TcxFilterControlHitTestInfo{};
   // The new rows refer to the new criteria's conditions: it becomes ours.

@@ -680,8 +680,7 @@ void TcxCustomFilterControl::ClearRows() {
 }
 
 void TcxCustomFilterControl::Clear() {
-  BeginUpdate();
-  rtl::ScopeExit end([this] { EndUpdate(); });
+  rtl::UpdateScope end(*this);
   if (FValueEditor) ValueEditorHide(false);
   ClearRows();
   FCriteria->Clear();

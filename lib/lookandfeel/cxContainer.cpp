@@ -408,8 +408,7 @@ void TcxContainerStyle::RestoreDefaults() {
 void TcxContainerStyle::Assign(rtl::TPersistent* Source) {
   auto* source = dynamic_cast<TcxContainerStyle*>(Source);
   if (!source) return core::TcxInterfacedPersistent::Assign(Source);
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   if (IsBaseStyle()) {
     SetStyleController(source->StyleController());
     if (source->IsBaseStyle()) LookAndFeel()->Assign(source->LookAndFeel());
@@ -581,8 +580,7 @@ void TcxContainerStyle::SetStyleController(TcxStyleController* Value) {
 
 void TcxContainerStyle::ControllerChangedNotification(TcxStyleController*) {
   // Copying the controller's font changes the font too: one announcement.
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
+  rtl::UpdateScope done(*this);
   UpdateFont();
   Changed();
 }

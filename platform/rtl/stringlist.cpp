@@ -73,8 +73,7 @@ void TStrings::DefineProperties(TFiler* filer) {
         std::vector<String> lines;
         while (!reader->EndOfList()) lines.push_back(reader->ReadString());
         reader->ReadListEnd();
-        BeginUpdate();
-        ScopeExit done([this] { EndUpdate(); });
+        rtl::UpdateScope done(*this);
         Clear();
         for (const String& line : lines) Add(line);
       },
