@@ -1032,28 +1032,14 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
 
  private:
   friend class TcxGridTableDataCellPainter;
-  // The editor's look kept over the user's drawing, and the font it drew
-  // with when it changed the font.
-  struct TcxSavedEditLook {
-    ui::TColor BackgroundColor = ui::clDefault;
-    ui::TColor TextColor = ui::clDefault;
-    ui::TFont* Font = nullptr;
-  };
-  TcxSavedEditLook FSavedEditLook;
-  rtl::OwnedPtr<ui::TFont> FCustomDrawFont;
   // The edit view data of one calculation: the item's shared one or a copy.
   editors::TcxCustomEditViewData* AcquireEditViewData(bool& AIsLocalCopy);
   void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
 
-  rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FEditViewInfo;
-  // How far the cell moved since its editor view info was last placed.
-  mutable TPoint FEditOffset{};
-  void PlaceEditViewInfo() const;
+  // What a layout that keeps the cell reads (its item, properties, what it
+  // showed and how it is kept) lies together, next to its row's fields.
   TcxCustomGridTableItem* FItem;
   editors::TcxCustomEditProperties* FProperties;
-  editors::TcxCustomEditStyle* FStyle;
-  String FEditText;
-  bool FWasFocusedBeforeClick = false;
   // What the cell was last laid out for: the layout generation, its record
   // and the states its look came from.
   struct Shown {
@@ -1104,6 +1090,22 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // reads next (no other cell's in between).
   bool FCalculating = false;
   bool FStyleSetByParams = false;
+  bool FWasFocusedBeforeClick = false;
+  rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FEditViewInfo;
+  // How far the cell moved since its editor view info was last placed.
+  mutable TPoint FEditOffset{};
+  void PlaceEditViewInfo() const;
+  editors::TcxCustomEditStyle* FStyle;
+  String FEditText;
+  // The editor's look kept over the user's drawing, and the font it drew
+  // with when it changed the font.
+  struct TcxSavedEditLook {
+    ui::TColor BackgroundColor = ui::clDefault;
+    ui::TColor TextColor = ui::clDefault;
+    ui::TFont* Font = nullptr;
+  };
+  TcxSavedEditLook FSavedEditLook;
+  rtl::OwnedPtr<ui::TFont> FCustomDrawFont;
 };
 
 // The editor's picture of the cell, then its focus rectangle.

@@ -640,7 +640,6 @@ void TcxGridTableDataCellViewInfo::Retire() {
 void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
   SetRecordViewInfo(ARecordViewInfo);
   if (!FKeptInPlace) FWasFocusedBeforeClick = false;
-  FSavedEditLook = TcxSavedEditLook{};
   FLayoutKept = FKeptInPlace || IsShownKeepable(ARecordViewInfo);
   FRecordTaken = !FLayoutKept && IsLookKeepable(ARecordViewInfo);
   if (FLayoutKept || FRecordTaken)

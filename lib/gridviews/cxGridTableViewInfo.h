@@ -923,6 +923,13 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   TcxGridDataCellViewInfo* MergingCell() const { return FMergingCell; }
   int MergedCellCount() const { return static_cast<int>(FMergedCells.size()); }
   TcxGridDataCellViewInfo* MergedCells(int AIndex) const { return FMergedCells.at(static_cast<size_t>(AIndex)); }
+
+ private:
+  // Asked of every cell of a layout: next to the fields the layout reads.
+  bool FIsMerged = false;
+  bool FIsMerging = false;
+
+ public:
   TRect OriginalBounds{};
   int OriginalHeight() const { return FOriginalHeight; }
   // The height the cell's content asks for.
@@ -968,8 +975,6 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   void ClearMerging();
   // Takes the cell out of the merge it is part of, on both sides.
   void leaveMerge();
-  bool FIsMerged = false;
-  bool FIsMerging = false;
   std::vector<TcxGridDataCellViewInfo*> FMergedCells;
   TcxGridDataCellViewInfo* FMergingCell = nullptr;
   int FOriginalHeight = 0;
