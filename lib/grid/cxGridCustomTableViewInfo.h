@@ -1264,7 +1264,8 @@ class TcxGridDataCellParamsCache {
   }
   Entry& make(const TcxCustomGridTableItem* AItem, int AIndex) {
     const size_t at = static_cast<size_t>(std::max(AIndex, 0));
-    if (at >= FEntries.size()) FEntries.resize(at + 1);
+    // Grown for the items of a row at once rather than one at a time.
+    if (at >= FEntries.size()) FEntries.resize(std::max(at + 1, 2 * FEntries.size() + 8));
     Entry& e = FEntries[at];
     if (e.Item != AItem) {
       e = Entry();

@@ -1094,6 +1094,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   // False once the cells were merged for the last layout or offset and
   // none of them stands over the rows below (a cell merges only then).
   bool FMayHaveMergingCell = true;
+  // Some cell may still hold a place it was kept in: the row was kept
+  // through a layout and has not placed every cell since.
+  bool FCellsLeftUnplaced = true;
   TRect FCellsAreaBounds{};
   rtl::OwnedPtr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;
@@ -1587,6 +1590,10 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   // once every row is placed, column by column, so that one column's value
   // reading and text making run for all its cells in a row.
   bool DefersCellRefresh() const { return FDeferringCells; }
+  // Whether cells of the rows being finished may merge: not in a layout with
+  // no column that merges cells, where rows taken back cleared their cells'
+  // merging and new rows' cells have none.
+  bool CellsMayMerge() const { return FCellsMayMerge; }
   void DeferCellRefresh(TcxGridDataCellViewInfo* ACell, int AColumn, int ALeft, int ATop, int AHeight) {
     FDeferredCells.push_back({ACell, AColumn, ALeft, ATop, AHeight});
   }
@@ -1633,6 +1640,8 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   std::vector<size_t> FDeferredStarts;
   std::vector<const DeferredCell*> FDeferredOrder;
   bool FDeferringCells = false;
+  // False while a layout's rows finish it with no column that merges cells.
+  bool FCellsMayMerge = true;
   int RowHeightOf(int ARowIndex);
   int FCommonPreviewHeight = 0;
   int FDataRowHeight = 0;

@@ -690,6 +690,7 @@ void TcxGridDataRowViewInfo::KeepThroughRelayout() {
   TcxCustomGridRowViewInfo::KeepThroughRelayout();
   FCellHeight = 0;
   FCellsAreaBounds = TRect{};
+  FCellsLeftUnplaced = true;
   for (auto& cell : FCellViewInfos)
     if (cell) cell->KeepWithRow();
 }
@@ -905,13 +906,21 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // Rows of other kinds lay out more after their cells.
     TcxGridRowsViewInfo* rows = RowsViewInfo();
     const bool defer = rows->DefersCellRefresh() && ClassType() == &TcxGridDataRowViewInfo::classInfo();
+    // Every cell placed now holds no place it was kept in.
+    bool allPlaced = true;
     for (int i = 0; i < CellViewInfoCount(); ++i) {
-      if (!IsCellVisible(i)) continue;
-      if (defer && CellViewInfos(i)->TakesRecordKeepingLook())
+      if (!IsCellVisible(i)) {
+        allPlaced = false;
+        continue;
+      }
+      if (defer && CellViewInfos(i)->TakesRecordKeepingLook()) {
         rows->DeferCellRefresh(CellViewInfos(i), i, GetCellLeftBound(i), GetCellTopBound(i), GetCellHeight(i));
-      else
+        allPlaced = false;
+      } else {
         CalculateCellViewInfo(i);
+      }
     }
+    if (allPlaced) FCellsLeftUnplaced = false;
     FCellsAreaViewInfo->SetVisible(FCellsAreaViewInfo->CalculateVisible());
     if (FCellsAreaViewInfo->Visible())
       FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
@@ -944,6 +953,10 @@ void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
 }
 
 void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
+  if (!RowsViewInfo()->CellsMayMerge()) {
+    FMayHaveMergingCell = false;
+    return;
+  }
   bool merging = false;
   for (auto& cell : FCellViewInfos)
     if (cell) {
@@ -954,6 +967,7 @@ void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
 }
 
 void TcxGridDataRowViewInfo::LeaveKeptPlaces() {
+  if (!FCellsLeftUnplaced) return;
   for (auto& cell : FCellViewInfos)
     if (cell) cell->LeaveKeptPlace();
 }
@@ -1598,6 +1612,8 @@ void TcxGridRowsViewInfo::AfterOffset() {
 }
 
 void TcxGridRowsViewInfo::AfterCalculate() {
+  FCellsMayMerge = GridView()->HasCellMerging();
+  rtl::ScopeExit mayMerge([this] { FCellsMayMerge = true; });
   for (int i = 0; i < Count(); ++i)
     if (TcxCustomGridRowViewInfo* row = Items(i)) {
       row->LeaveKeptPlaces();
