@@ -1097,6 +1097,12 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   // Some cell may still hold a place it was kept in: the row was kept
   // through a layout and has not placed every cell since.
   bool FCellsLeftUnplaced = true;
+  // Kept through a layout whose cells are kept with it as they are placed,
+  // so that the layout visits each cell once (see KeepCellsWithRow).
+  bool FCellsToKeep = false;
+  // The cells' part of KeepThroughRelayout when the layout has not placed
+  // them: before anything else reads them.
+  void KeepCellsWithRow();
   TRect FCellsAreaBounds{};
   rtl::OwnedPtr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <utility>
 
 #include "lib/core/cxClasses.h"
 #include "lib/core/cxGeometry.h"
@@ -627,6 +628,7 @@ TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(grid::TcxCustomGridRecordsViewInf
 }
 
 TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() {
+  KeepCellsWithRow();
   FInplaceEditFormAreaViewInfo.reset();
   FPreviewViewInfo.reset();
   FCellsAreaViewInfo.reset();
@@ -691,6 +693,15 @@ void TcxGridDataRowViewInfo::KeepThroughRelayout() {
   FCellHeight = 0;
   FCellsAreaBounds = TRect{};
   FCellsLeftUnplaced = true;
+  // The layout places the cells of a row of a fixed height one by one,
+  // each kept just before it is placed; a row of its own height measures
+  // them first.
+  FCellsToKeep = true;
+  if (GetAutoHeight()) KeepCellsWithRow();
+}
+
+void TcxGridDataRowViewInfo::KeepCellsWithRow() {
+  if (!std::exchange(FCellsToKeep, false)) return;
   for (auto& cell : FCellViewInfos)
     if (cell) cell->KeepWithRow();
 }
@@ -749,6 +760,7 @@ bool TcxGridDataRowViewInfo::HasFocusRect() {
 }
 
 bool TcxGridDataRowViewInfo::ShowsCurrentState() {
+  KeepCellsWithRow();
   if (!Calculated() || HasPreview() || FInplaceEditFormAreaViewInfo || FCellViewInfos.empty()) return false;
   for (int i = 0; i < CellViewInfoCount(); ++i) {
     TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i);
@@ -908,7 +920,10 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     const bool defer = rows->DefersCellRefresh() && ClassType() == &TcxGridDataRowViewInfo::classInfo();
     // Every cell placed now holds no place it was kept in.
     bool allPlaced = true;
+    const bool keep = std::exchange(FCellsToKeep, false);
     for (int i = 0; i < CellViewInfoCount(); ++i) {
+      if (keep)
+        if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) cell->KeepWithRow();
       if (!IsCellVisible(i)) {
         allPlaced = false;
         continue;
@@ -925,6 +940,7 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     if (FCellsAreaViewInfo->Visible())
       FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
   } else {
+    KeepCellsWithRow();
     // The form takes the row's place: its cells neither show nor answer.
     FCellsAreaBounds = TRect{FCellsAreaBounds.left, Bounds.top, FCellsAreaBounds.right, Bounds.top};
     FCellsAreaViewInfo->SetVisible(false);
@@ -933,6 +949,7 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
 }
 
 void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
+  KeepCellsWithRow();
   TcxCustomGridRowViewInfo::Offset(DX, DY);
   FCellsAreaBounds = rectMoved(FCellsAreaBounds, DX, DY);
   for (int i = 0; i < CellViewInfoCount(); ++i) {
@@ -953,6 +970,7 @@ void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
 }
 
 void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
+  KeepCellsWithRow();
   if (!RowsViewInfo()->CellsMayMerge()) {
     FMayHaveMergingCell = false;
     return;
@@ -967,6 +985,7 @@ void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
 }
 
 void TcxGridDataRowViewInfo::LeaveKeptPlaces() {
+  KeepCellsWithRow();
   if (!FCellsLeftUnplaced) return;
   for (auto& cell : FCellViewInfos)
     if (cell) cell->LeaveKeptPlace();
@@ -978,6 +997,7 @@ void TcxGridDataRowViewInfo::AfterRowsViewInfoOffset() {
 }
 
 void TcxGridDataRowViewInfo::BeforeRecalculation() {
+  KeepCellsWithRow();
   TcxCustomGridRowViewInfo::BeforeRecalculation();
   for (auto& cell : FCellViewInfos)
     if (cell) cell->BeforeRecalculation();
@@ -985,6 +1005,7 @@ void TcxGridDataRowViewInfo::BeforeRecalculation() {
 }
 
 grid::TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(const TPoint& P) {
+  KeepCellsWithRow();
   grid::TcxCustomGridHitTest* hit = TcxCustomGridRowViewInfo::GetHitTest(P);
   if (!hit || hit->HitTestCode() != grid::htRecord) return hit;
   for (auto& cell : FCellViewInfos)
