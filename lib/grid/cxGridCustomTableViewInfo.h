@@ -788,6 +788,20 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   // the parts that went is dropped or made anew.
   virtual void MoveToRecords(TcxCustomGridRecordsViewInfo* ARecordsViewInfo) { FRecordsViewInfo = ARecordsViewInfo; }
   virtual void KeepThroughRelayout();
+  // What each of its cells asks of the record, its focus and selection and
+  // of the view's layout while the row places its cells: asked once for
+  // them all (none outside that).
+  struct PlacingStates {
+    int Generation = -1;
+    int LookGeneration = -1;
+    TcxCustomGridRecord* Record = nullptr;
+    int RecordIndex = -1;
+    bool RecordHasFocus = false;
+    bool ControlFocused = false;
+    // The record's cells' selection, asked without an item.
+    bool CellsSelected = false;
+  };
+  const PlacingStates* CellPlacingStates() const { return FPlacingStates; }
   using TcxCustomGridViewCellViewInfo::Click;
   virtual bool Click(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift);
   virtual TRect GetBoundsForInvalidate(TcxCustomGridTableItem* AItem);
@@ -813,8 +827,21 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   TcxCustomGridHitTest* GetHitTestInstance() override { return GridHitTests()->GetInstance<TcxGridRecordHitTest>(); }
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
   bool GetVisibleForHitTest() override { return true; }
+  // Answers CellPlacingStates until the returned guard goes.
+  class PlacingCells {
+   public:
+    explicit PlacingCells(TcxCustomGridRecordViewInfo* ARow);
+    ~PlacingCells() { FRow->FPlacingStates = nullptr; }
+    PlacingCells(const PlacingCells&) = delete;
+    PlacingCells& operator=(const PlacingCells&) = delete;
+
+   private:
+    TcxCustomGridRecordViewInfo* FRow;
+    PlacingStates FStates;
+  };
 
  private:
+  const PlacingStates* FPlacingStates = nullptr;
   TRect FExpandButtonBounds{};
   bool FExpanded = false;
   bool FExpandedCalculated = false;
@@ -1265,7 +1292,7 @@ class TcxGridDataCellParamsCache {
   Entry& make(const TcxCustomGridTableItem* AItem, int AIndex) {
     const size_t at = static_cast<size_t>(std::max(AIndex, 0));
     // Grown for the items of a row at once rather than one at a time.
-    if (at >= FEntries.size()) FEntries.resize(std::max(at + 1, 2 * FEntries.size() + 8));
+    if (at >= FEntries.size()) FEntries.resize(std::max(at + 1, FEntries.size() + 16));
     Entry& e = FEntries[at];
     if (e.Item != AItem) {
       e = Entry();

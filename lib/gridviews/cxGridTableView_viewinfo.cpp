@@ -918,6 +918,7 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // Rows of other kinds lay out more after their cells.
     TcxGridRowsViewInfo* rows = RowsViewInfo();
     const bool defer = rows->DefersCellRefresh() && ClassType() == &TcxGridDataRowViewInfo::classInfo();
+    const PlacingCells placing(this);
     // Every cell placed now holds no place it was kept in.
     bool allPlaced = true;
     const bool keep = std::exchange(FCellsToKeep, false);
