@@ -788,6 +788,20 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   // the parts that went is dropped or made anew.
   virtual void MoveToRecords(TcxCustomGridRecordsViewInfo* ARecordsViewInfo) { FRecordsViewInfo = ARecordsViewInfo; }
   virtual void KeepThroughRelayout();
+  // What each of its cells asks of the record, its focus and selection and
+  // of the view's layout while the row places its cells: asked once for
+  // them all (none outside that).
+  struct PlacingStates {
+    int Generation = -1;
+    int LookGeneration = -1;
+    TcxCustomGridRecord* Record = nullptr;
+    int RecordIndex = -1;
+    bool RecordHasFocus = false;
+    bool ControlFocused = false;
+    // The record's cells' selection, asked without an item.
+    bool CellsSelected = false;
+  };
+  const PlacingStates* CellPlacingStates() const { return FPlacingStates; }
   using TcxCustomGridViewCellViewInfo::Click;
   virtual bool Click(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift);
   virtual TRect GetBoundsForInvalidate(TcxCustomGridTableItem* AItem);
@@ -813,8 +827,21 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   TcxCustomGridHitTest* GetHitTestInstance() override { return GridHitTests()->GetInstance<TcxGridRecordHitTest>(); }
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
   bool GetVisibleForHitTest() override { return true; }
+  // Answers CellPlacingStates until the returned guard goes.
+  class PlacingCells {
+   public:
+    explicit PlacingCells(TcxCustomGridRecordViewInfo* ARow);
+    ~PlacingCells() { FRow->FPlacingStates = nullptr; }
+    PlacingCells(const PlacingCells&) = delete;
+    PlacingCells& operator=(const PlacingCells&) = delete;
+
+   private:
+    TcxCustomGridRecordViewInfo* FRow;
+    PlacingStates FStates;
+  };
 
  private:
+  const PlacingStates* FPlacingStates = nullptr;
   TRect FExpandButtonBounds{};
   bool FExpanded = false;
   bool FExpandedCalculated = false;
@@ -1032,28 +1059,14 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
 
  private:
   friend class TcxGridTableDataCellPainter;
-  // The editor's look kept over the user's drawing, and the font it drew
-  // with when it changed the font.
-  struct TcxSavedEditLook {
-    ui::TColor BackgroundColor = ui::clDefault;
-    ui::TColor TextColor = ui::clDefault;
-    ui::TFont* Font = nullptr;
-  };
-  TcxSavedEditLook FSavedEditLook;
-  rtl::OwnedPtr<ui::TFont> FCustomDrawFont;
   // The edit view data of one calculation: the item's shared one or a copy.
   editors::TcxCustomEditViewData* AcquireEditViewData(bool& AIsLocalCopy);
   void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
 
-  rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FEditViewInfo;
-  // How far the cell moved since its editor view info was last placed.
-  mutable TPoint FEditOffset{};
-  void PlaceEditViewInfo() const;
+  // What a layout that keeps the cell reads (its item, properties, what it
+  // showed and how it is kept) lies together, next to its row's fields.
   TcxCustomGridTableItem* FItem;
   editors::TcxCustomEditProperties* FProperties;
-  editors::TcxCustomEditStyle* FStyle;
-  String FEditText;
-  bool FWasFocusedBeforeClick = false;
   // What the cell was last laid out for: the layout generation, its record
   // and the states its look came from.
   struct Shown {
@@ -1104,6 +1117,22 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // reads next (no other cell's in between).
   bool FCalculating = false;
   bool FStyleSetByParams = false;
+  bool FWasFocusedBeforeClick = false;
+  rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FEditViewInfo;
+  // How far the cell moved since its editor view info was last placed.
+  mutable TPoint FEditOffset{};
+  void PlaceEditViewInfo() const;
+  editors::TcxCustomEditStyle* FStyle;
+  String FEditText;
+  // The editor's look kept over the user's drawing, and the font it drew
+  // with when it changed the font.
+  struct TcxSavedEditLook {
+    ui::TColor BackgroundColor = ui::clDefault;
+    ui::TColor TextColor = ui::clDefault;
+    ui::TFont* Font = nullptr;
+  };
+  TcxSavedEditLook FSavedEditLook;
+  rtl::OwnedPtr<ui::TFont> FCustomDrawFont;
 };
 
 // The editor's picture of the cell, then its focus rectangle.
@@ -1262,7 +1291,8 @@ class TcxGridDataCellParamsCache {
   }
   Entry& make(const TcxCustomGridTableItem* AItem, int AIndex) {
     const size_t at = static_cast<size_t>(std::max(AIndex, 0));
-    if (at >= FEntries.size()) FEntries.resize(at + 1);
+    // Grown for the items of a row at once rather than one at a time.
+    if (at >= FEntries.size()) FEntries.resize(std::max(at + 1, FEntries.size() + 16));
     Entry& e = FEntries[at];
     if (e.Item != AItem) {
       e = Entry();

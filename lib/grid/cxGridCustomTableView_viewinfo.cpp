@@ -396,6 +396,18 @@ void TcxCustomGridRecordViewInfo::TakeRecord(TcxCustomGridRecord* ARecord) {
   FRecord->SetViewInfo(this);
 }
 
+TcxCustomGridRecordViewInfo::PlacingCells::PlacingCells(TcxCustomGridRecordViewInfo* ARow) : FRow(ARow) {
+  TcxCustomGridTableViewInfo* layout = ARow->TableViewInfo();
+  FStates.Generation = layout->LayoutGeneration();
+  FStates.LookGeneration = layout->LookGeneration();
+  FStates.Record = ARow->GridRecord();
+  FStates.RecordIndex = FStates.Record ? FStates.Record->Index() : -1;
+  FStates.RecordHasFocus = FStates.Record && FStates.Record->Focused();
+  FStates.ControlFocused = ARow->TableView()->IsControlFocused();
+  FStates.CellsSelected = ARow->TableView()->DrawDataCellSelected(FStates.Record, nullptr);
+  ARow->FPlacingStates = &FStates;
+}
+
 void TcxCustomGridRecordViewInfo::KeepThroughRelayout() {
   // What a row just made knows, and nobody holding on to it.
   ReleaseOutsideReferences();
@@ -570,7 +582,11 @@ bool TcxGridTableCellViewInfo::Selected() {
   return FSelected;
 }
 
-bool TcxGridTableCellViewInfo::CalculateSelected() { return TableView()->DrawDataCellSelected(GridRecord(), nullptr); }
+bool TcxGridTableCellViewInfo::CalculateSelected() {
+  if (const TcxCustomGridRecordViewInfo::PlacingStates* states = FRecordViewInfo->CellPlacingStates())
+    return states->CellsSelected;
+  return TableView()->DrawDataCellSelected(GridRecord(), nullptr);
+}
 
 void TcxGridTableCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   FSelectedCalculated = false;
@@ -640,7 +656,6 @@ void TcxGridTableDataCellViewInfo::Retire() {
 void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
   SetRecordViewInfo(ARecordViewInfo);
   if (!FKeptInPlace) FWasFocusedBeforeClick = false;
-  FSavedEditLook = TcxSavedEditLook{};
   FLayoutKept = FKeptInPlace || IsShownKeepable(ARecordViewInfo);
   FRecordTaken = !FLayoutKept && IsLookKeepable(ARecordViewInfo);
   if (FLayoutKept || FRecordTaken)
@@ -681,6 +696,18 @@ void TcxGridTableDataCellViewInfo::ForgetShown() {
 
 TcxGridTableDataCellViewInfo::Shown TcxGridTableDataCellViewInfo::CurrentShown(bool AJustLaidOut) {
   Shown shown;
+  if (const TcxCustomGridRecordViewInfo::PlacingStates* states = RecordViewInfo()->CellPlacingStates()) {
+    shown.Generation = states->Generation;
+    shown.LookGeneration = states->LookGeneration;
+    shown.Record = states->Record;
+    shown.RecordIndex = states->RecordIndex;
+    shown.RecordHasFocus = states->RecordHasFocus;
+    shown.ControlFocused = states->ControlFocused;
+    shown.RecordFocused = shown.RecordHasFocus && shown.ControlFocused;
+    shown.Selected = AJustLaidOut ? Selected() : CalculateSelected();
+    shown.ItemFocused = FItem->Focused();
+    return shown;
+  }
   shown.Generation = RecordViewInfo()->TableViewInfo()->LayoutGeneration();
   shown.LookGeneration = RecordViewInfo()->TableViewInfo()->LookGeneration();
   shown.Record = GridRecord();

@@ -1540,7 +1540,21 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   TcxCustomGridCellViewInfo() = default;
   ~TcxCustomGridCellViewInfo() override;
 
+  // What a layout that keeps the cell reads of it (its place, borders and
+  // states) lies together at its start; what it shows comes after.
   TRect Bounds{};
+
+ private:
+  TcxBorders FBorders;
+  TcxGridCellState FState = TcxGridCellState::gcsNone;
+  bool FVisible = true;
+  bool FCalculated = false;
+  bool FParamsCalculated = false;
+  bool FCalculatingParams = false;
+  bool FIsDestroying = false;
+  TcxCustomGridHitTest* FLinkedHitTest = nullptr;
+
+ public:
   core::TcxViewParams Params{};
   bool MultiLine = false;
   bool MultiLinePainting = false;
@@ -1700,14 +1714,6 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   String FText;
   TcxAlignmentHorz FAlignmentHorz = ui::TAlignment::taLeftJustify;
   TcxAlignmentVert FAlignmentVert = TcxAlignmentVert::vaTop;
-  TcxBorders FBorders;
-  TcxGridCellState FState = TcxGridCellState::gcsNone;
-  bool FVisible = true;
-  bool FCalculated = false;
-  bool FParamsCalculated = false;
-  bool FCalculatingParams = false;
-  bool FIsDestroying = false;
-  TcxCustomGridHitTest* FLinkedHitTest = nullptr;
   core::TcxViewParams FSavedParams{};
 };
 

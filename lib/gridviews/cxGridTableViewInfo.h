@@ -923,6 +923,13 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   TcxGridDataCellViewInfo* MergingCell() const { return FMergingCell; }
   int MergedCellCount() const { return static_cast<int>(FMergedCells.size()); }
   TcxGridDataCellViewInfo* MergedCells(int AIndex) const { return FMergedCells.at(static_cast<size_t>(AIndex)); }
+
+ private:
+  // Asked of every cell of a layout: next to the fields the layout reads.
+  bool FIsMerged = false;
+  bool FIsMerging = false;
+
+ public:
   TRect OriginalBounds{};
   int OriginalHeight() const { return FOriginalHeight; }
   // The height the cell's content asks for.
@@ -968,8 +975,6 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   void ClearMerging();
   // Takes the cell out of the merge it is part of, on both sides.
   void leaveMerge();
-  bool FIsMerged = false;
-  bool FIsMerging = false;
   std::vector<TcxGridDataCellViewInfo*> FMergedCells;
   TcxGridDataCellViewInfo* FMergingCell = nullptr;
   int FOriginalHeight = 0;
@@ -1089,6 +1094,15 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   // False once the cells were merged for the last layout or offset and
   // none of them stands over the rows below (a cell merges only then).
   bool FMayHaveMergingCell = true;
+  // Some cell may still hold a place it was kept in: the row was kept
+  // through a layout and has not placed every cell since.
+  bool FCellsLeftUnplaced = true;
+  // Kept through a layout whose cells are kept with it as they are placed,
+  // so that the layout visits each cell once (see KeepCellsWithRow).
+  bool FCellsToKeep = false;
+  // The cells' part of KeepThroughRelayout when the layout has not placed
+  // them: before anything else reads them.
+  void KeepCellsWithRow();
   TRect FCellsAreaBounds{};
   rtl::OwnedPtr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;
@@ -1582,6 +1596,10 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   // once every row is placed, column by column, so that one column's value
   // reading and text making run for all its cells in a row.
   bool DefersCellRefresh() const { return FDeferringCells; }
+  // Whether cells of the rows being finished may merge: not in a layout with
+  // no column that merges cells, where rows taken back cleared their cells'
+  // merging and new rows' cells have none.
+  bool CellsMayMerge() const { return FCellsMayMerge; }
   void DeferCellRefresh(TcxGridDataCellViewInfo* ACell, int AColumn, int ALeft, int ATop, int AHeight) {
     FDeferredCells.push_back({ACell, AColumn, ALeft, ATop, AHeight});
   }
@@ -1628,6 +1646,8 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   std::vector<size_t> FDeferredStarts;
   std::vector<const DeferredCell*> FDeferredOrder;
   bool FDeferringCells = false;
+  // False while a layout's rows finish it with no column that merges cells.
+  bool FCellsMayMerge = true;
   int RowHeightOf(int ARowIndex);
   int FCommonPreviewHeight = 0;
   int FDataRowHeight = 0;

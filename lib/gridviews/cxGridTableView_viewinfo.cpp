@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <utility>
 
 #include "lib/core/cxClasses.h"
 #include "lib/core/cxGeometry.h"
@@ -629,6 +630,7 @@ TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(grid::TcxCustomGridRecordsViewInf
 }
 
 TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() {
+  KeepCellsWithRow();
   FInplaceEditFormAreaViewInfo.reset();
   FPreviewViewInfo.reset();
   FCellsAreaViewInfo.reset();
@@ -692,6 +694,16 @@ void TcxGridDataRowViewInfo::KeepThroughRelayout() {
   TcxCustomGridRowViewInfo::KeepThroughRelayout();
   FCellHeight = 0;
   FCellsAreaBounds = TRect{};
+  FCellsLeftUnplaced = true;
+  // The layout places the cells of a row of a fixed height one by one,
+  // each kept just before it is placed; a row of its own height measures
+  // them first.
+  FCellsToKeep = true;
+  if (GetAutoHeight()) KeepCellsWithRow();
+}
+
+void TcxGridDataRowViewInfo::KeepCellsWithRow() {
+  if (!std::exchange(FCellsToKeep, false)) return;
   for (auto& cell : FCellViewInfos)
     if (cell) cell->KeepWithRow();
 }
@@ -750,6 +762,7 @@ bool TcxGridDataRowViewInfo::HasFocusRect() {
 }
 
 bool TcxGridDataRowViewInfo::ShowsCurrentState() {
+  KeepCellsWithRow();
   if (!Calculated() || HasPreview() || FInplaceEditFormAreaViewInfo || FCellViewInfos.empty()) return false;
   for (int i = 0; i < CellViewInfoCount(); ++i) {
     TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i);
@@ -907,17 +920,30 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // Rows of other kinds lay out more after their cells.
     TcxGridRowsViewInfo* rows = RowsViewInfo();
     const bool defer = rows->DefersCellRefresh() && ClassType() == &TcxGridDataRowViewInfo::classInfo();
+    const PlacingCells placing(this);
+    // Every cell placed now holds no place it was kept in.
+    bool allPlaced = true;
+    const bool keep = std::exchange(FCellsToKeep, false);
     for (int i = 0; i < CellViewInfoCount(); ++i) {
-      if (!IsCellVisible(i)) continue;
-      if (defer && CellViewInfos(i)->TakesRecordKeepingLook())
+      if (keep)
+        if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) cell->KeepWithRow();
+      if (!IsCellVisible(i)) {
+        allPlaced = false;
+        continue;
+      }
+      if (defer && CellViewInfos(i)->TakesRecordKeepingLook()) {
         rows->DeferCellRefresh(CellViewInfos(i), i, GetCellLeftBound(i), GetCellTopBound(i), GetCellHeight(i));
-      else
+        allPlaced = false;
+      } else {
         CalculateCellViewInfo(i);
+      }
     }
+    if (allPlaced) FCellsLeftUnplaced = false;
     FCellsAreaViewInfo->SetVisible(FCellsAreaViewInfo->CalculateVisible());
     if (FCellsAreaViewInfo->Visible())
       FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
   } else {
+    KeepCellsWithRow();
     // The form takes the row's place: its cells neither show nor answer.
     FCellsAreaBounds = TRect{FCellsAreaBounds.left, Bounds.top, FCellsAreaBounds.right, Bounds.top};
     FCellsAreaViewInfo->SetVisible(false);
@@ -926,6 +952,7 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
 }
 
 void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
+  KeepCellsWithRow();
   TcxCustomGridRowViewInfo::Offset(DX, DY);
   FCellsAreaBounds = rectMoved(FCellsAreaBounds, DX, DY);
   for (int i = 0; i < CellViewInfoCount(); ++i) {
@@ -946,6 +973,11 @@ void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
 }
 
 void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
+  KeepCellsWithRow();
+  if (!RowsViewInfo()->CellsMayMerge()) {
+    FMayHaveMergingCell = false;
+    return;
+  }
   bool merging = false;
   for (auto& cell : FCellViewInfos)
     if (cell) {
@@ -956,6 +988,8 @@ void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
 }
 
 void TcxGridDataRowViewInfo::LeaveKeptPlaces() {
+  KeepCellsWithRow();
+  if (!FCellsLeftUnplaced) return;
   for (auto& cell : FCellViewInfos)
     if (cell) cell->LeaveKeptPlace();
 }
@@ -966,6 +1000,7 @@ void TcxGridDataRowViewInfo::AfterRowsViewInfoOffset() {
 }
 
 void TcxGridDataRowViewInfo::BeforeRecalculation() {
+  KeepCellsWithRow();
   TcxCustomGridRowViewInfo::BeforeRecalculation();
   for (auto& cell : FCellViewInfos)
     if (cell) cell->BeforeRecalculation();
@@ -973,6 +1008,7 @@ void TcxGridDataRowViewInfo::BeforeRecalculation() {
 }
 
 grid::TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(const TPoint& P) {
+  KeepCellsWithRow();
   grid::TcxCustomGridHitTest* hit = TcxCustomGridRowViewInfo::GetHitTest(P);
   if (!hit || hit->HitTestCode() != grid::htRecord) return hit;
   for (auto& cell : FCellViewInfos)
@@ -1600,6 +1636,8 @@ void TcxGridRowsViewInfo::AfterOffset() {
 }
 
 void TcxGridRowsViewInfo::AfterCalculate() {
+  FCellsMayMerge = GridView()->HasCellMerging();
+  rtl::ScopeExit mayMerge([this] { FCellsMayMerge = true; });
   for (int i = 0; i < Count(); ++i)
     if (TcxCustomGridRowViewInfo* row = Items(i)) {
       row->LeaveKeptPlaces();

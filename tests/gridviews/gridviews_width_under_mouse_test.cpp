@@ -326,5 +326,65 @@ TEST_F(WidthUnderTheMouse, KeptCellsShowWhatAWholeLayoutShows) {
   }
 }
 
+// A column's edge dragged in the header with the mouse: the header and the
+// rows the width change keeps show what a layout made from nothing shows,
+// with a sort mark, filter buttons and the pointer's hot header in it.
+TEST_F(WidthUnderTheMouse, AColumnEdgeDraggedWithTheMouseShowsWhatAWholeLayoutShows) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    TcxGridColumn* WidthUnderTheMouse::*column;
+    int dx;
+  };
+  const Case cases[] = {
+      {"the sorted column's edge dragged right",
+       [this] { station->SetSortOrder(data::soAscending); }, &WidthUnderTheMouse::station, 40},
+      {"the edge left of the sorted column dragged left",
+       [this] { litres->SetSortOrder(data::soDescending); }, &WidthUnderTheMouse::fuel, -20},
+      {"filter buttons shown, an edge dragged right",
+       [this] { view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbAlways); },
+       &WidthUnderTheMouse::fuel, 30},
+      {"filter buttons and a sort mark, the last column's edge dragged left",
+       [this] {
+         view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbAlways);
+         note->SetSortOrder(data::soAscending);
+       },
+       &WidthUnderTheMouse::litres, -25},
+  };
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    for (TcxGridColumn* column : {fuel, station, note, litres}) column->SetSortOrder(data::soNone);
+    view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbWhenSelected);
+    c.before();
+    Process();
+    win::UpdateWindow(grid->Handle());
+    TcxGridColumn* column = this->*c.column;
+    const int width = column->Width();
+    const ui::TRect r = info->HeaderViewInfo()->Items(column->VisibleIndex())->Bounds;
+    const ui::TPoint from = view->Site()->ClientToScreen(ui::TPoint{r.right - 1, (r.top + r.bottom) / 2});
+    Advance(1000);
+    moveTo(from);
+    win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+    Process();
+    for (int step = 1; step <= 4; ++step) {
+      win::headless::MouseMove(from.x + c.dx * step / 4, from.y);
+      Process();
+      win::UpdateWindow(grid->Handle());
+    }
+    win::headless::MouseUp(win::MouseButton::Left, from.x + c.dx, from.y);
+    Process();
+    win::UpdateWindow(grid->Handle());
+    ASSERT_NEAR(column->Width(), width + c.dx, 1) << "the drag sized the column";
+    // What the grid's own repaints left on screen, the pointer resting on
+    // the edge it let go of.
+    const gdi::ImageBGRA shown = win::headless::Screenshot(grid->Handle());
+    view->ViewInfo()->RecreateViewInfos();
+    view->ViewInfo()->Recalculate();
+    EXPECT_EQ(differingPixels(shown, shot()), 0);
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
