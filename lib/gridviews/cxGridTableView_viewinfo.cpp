@@ -774,6 +774,8 @@ bool TcxGridDataRowViewInfo::ShowsCurrentState() {
 bool TcxGridDataRowViewInfo::GetShowPreview() { return GridView()->Preview()->Active(); }
 
 TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::CellViewInfos(int AIndex) {
+  // A cell asked for outside the row's placing is kept first, with the rest.
+  KeepCellsWithRow();
   std::unique_ptr<TcxGridDataCellViewInfo>& slot = FCellViewInfos.at(static_cast<size_t>(AIndex));
   if (slot) return slot.get();
   TcxGridColumn* column = GridView()->VisibleColumns(AIndex);
