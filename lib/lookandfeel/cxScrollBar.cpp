@@ -705,14 +705,20 @@ void TcxScrollBar::Paint() {
   TRect r;
   if (!gdi::IntersectRect(&r, &shown, &client)) return;
   const int width = r.right - r.left, height = r.bottom - r.top;
+  // The picture only grows: a bar painted whole, then a strip of it, then
+  // whole again would otherwise be made anew at each change of size. What
+  // lies beyond the part shown now is neither drawn nor copied.
   if (!FPicture)
     FPicture = std::make_unique<core::TcxBitmap>(width, height, ui::pf32bit);
-  else
-    FPicture->SetSize(width, height);
+  else if (FPicture->Width() < width || FPicture->Height() < height)
+    FPicture->SetSize(std::max(FPicture->Width(), width), std::max(FPicture->Height(), height));
   core::TcxCanvas* canvas = FPicture->cxCanvas();
+  canvas->SaveClipRegion();
+  canvas->IntersectClipRect(TRect{0, 0, width, height});
   canvas->SetWindowOrg(TPoint{r.left, r.top});
   DoPaint(canvas);
   canvas->SetWindowOrg(TPoint{0, 0});
+  canvas->RestoreClipRegion();
   Canvas()->CopyRect(r, FPicture->Canvas(), TRect{0, 0, width, height});
 }
 

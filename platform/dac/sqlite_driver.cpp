@@ -785,7 +785,17 @@ struct Reader {
   sqlite3* handle() const { return borrowed ? borrowed : db.get(); }
   Session session;
   AttachedFiles files;  // those of the connection as the reader was opened
-  std::vector<std::pair<std::string, sqlite3_stmt*>> kept;  // most recently used last
+  // A statement kept with the columns its declared types gave, when every
+  // column has one: they hold while the engine runs the statement as
+  // prepared then (a changed schema prepares it again, and the types may
+  // differ after).
+  struct KeptStatement {
+    std::string text;
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<ColumnDesc> declared;
+    int prepared = -1;  // the statement's count of preparations again when they were read
+  };
+  std::vector<KeptStatement> kept;  // most recently used last
   // Counts answered here, found again while the files they read keep the
   // versions they had: a query read again in another order, or in a
   // selection it had before, counts no row twice. The versions are this
@@ -804,15 +814,20 @@ struct Reader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
   ~Reader() {
-    for (auto& [text, stmt] : kept) sqlite3_finalize(stmt);
+    for (KeptStatement& k : kept) sqlite3_finalize(k.stmt);
   }
   // The statement of `text`, prepared here or taken from those kept; null
   // with the engine's error code in `rc` when the text does not compile.
-  sqlite3_stmt* take(std::string_view text, int& rc) {
+  // A kept one comes with the columns kept with it, if any (`declared`,
+  // read when the statement had been prepared again `prepared` times).
+  sqlite3_stmt* take(std::string_view text, int& rc, std::vector<ColumnDesc>* declared = nullptr,
+                     int* prepared = nullptr) {
     rc = SQLITE_OK;
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-      if (it->first != text) continue;
-      sqlite3_stmt* stmt = it->second;
+      if (it->text != text) continue;
+      sqlite3_stmt* stmt = it->stmt;
+      if (declared) *declared = std::move(it->declared);
+      if (prepared) *prepared = it->prepared;
       kept.erase(std::next(it).base());
       return stmt;
     }
@@ -889,13 +904,13 @@ struct Reader {
     return true;
   }
   // `stmt` back among those kept (the oldest goes when there are too many).
-  void give(std::string_view text, sqlite3_stmt* stmt) {
+  void give(std::string_view text, sqlite3_stmt* stmt, std::vector<ColumnDesc> declared = {}, int prepared = -1) {
     if (!stmt) return;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    kept.emplace_back(std::string(text), stmt);
+    kept.push_back(KeptStatement{std::string(text), stmt, std::move(declared), prepared});
     if (kept.size() > kKeptStatements) {
-      sqlite3_finalize(kept.front().second);
+      sqlite3_finalize(kept.front().stmt);
       kept.erase(kept.begin());
     }
   }
@@ -1133,7 +1148,7 @@ class SQLiteCursor final : public DriverCursor {
       : reader_(std::move(reader)), pool_(std::move(pool)), sql_(sql), countSql_(countSql), params_(params) {
     db_ = reader_->handle();
     int rc = SQLITE_OK;
-    stmt_ = reader_->take(sql_, rc);
+    stmt_ = reader_->take(sql_, rc, &declared_, &declaredPrepared_);
     if (rc != SQLITE_OK) fail(db_);
     if (!stmt_) RaiseDatabaseError(u"The statement returns no rows");
     try {
@@ -1191,7 +1206,9 @@ class SQLiteCursor final : public DriverCursor {
     if (std::shared_ptr<ReaderPool> pool = pool_.lock()) {
       std::erase(pool->open, this);
       if (pool->idle.size() < ReaderPool::kIdleReaders && !reader_->borrowed) {
-        reader_->give(sql_, std::exchange(stmt, nullptr));
+        // The columns go with the statement only when its declarations
+        // alone gave them.
+        reader_->give(sql_, std::exchange(stmt, nullptr), std::move(declared_), declaredPrepared_);
         pool->idle.push_back(std::move(reader_));
       }
     }
@@ -1318,6 +1335,12 @@ class SQLiteCursor final : public DriverCursor {
   std::ptrdiff_t anchorAt_ = -1;
   std::vector<std::size_t> key_;  // KeyColumns, once asked
   bool keyKnown_ = false;
+  // The columns the statement's declared types give, every one of them
+  // declared (empty otherwise), as read when the engine had prepared it
+  // again declaredPrepared_ times: kept with the statement for the next
+  // cursor running it.
+  std::vector<ColumnDesc> declared_;
+  int declaredPrepared_ = -1;
   // Rows alike in every value to the last one given right before it (-1:
   // not known); that row, and where it stood.
   std::ptrdiff_t anchorAlike_ = -1;
@@ -1419,14 +1442,26 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
   std::vector<ColumnDesc> cols;
   std::vector<int> open;
   if (columns_.empty() && columns > 0) {
-    cols.resize(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-      cols[static_cast<std::size_t>(c)].Name = utf8(sqlite3_column_name(stmt_, c));
-      if (!typeFromDecl(sqlite3_column_decltype(stmt_, c), cols[static_cast<std::size_t>(c)])) open.push_back(c);
+    // Read after the first step: a statement the engine prepared again
+    // there (its schema changed) declares what it declares now.
+    const int prepared = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (declaredPrepared_ == prepared && declared_.size() == static_cast<std::size_t>(columns)) {
+      columns_ = declared_;
+    } else {
+      declared_.clear();
+      cols.resize(static_cast<std::size_t>(columns));
+      for (int c = 0; c < columns; ++c) {
+        cols[static_cast<std::size_t>(c)].Name = utf8(sqlite3_column_name(stmt_, c));
+        if (!typeFromDecl(sqlite3_column_decltype(stmt_, c), cols[static_cast<std::size_t>(c)])) open.push_back(c);
+      }
+      // Every type declared: the first page converts as it is stepped, with
+      // no copy of its values kept to look at first.
+      if (open.empty()) {
+        columns_ = std::move(cols);
+        declared_ = columns_;
+        declaredPrepared_ = prepared;
+      }
     }
-    // Every type declared: the first page converts as it is stepped, with
-    // no copy of its values kept to look at first.
-    if (open.empty()) columns_ = std::move(cols);
   }
   if (!open.empty()) {
     // The first page tells the types the declarations leave open.

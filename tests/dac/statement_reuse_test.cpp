@@ -194,6 +194,36 @@ TEST_P(StatementReuseTest, WriterFollowsTheColumnsOfTheTextOpenNow) {
                                             "5||quinto|50"}));
 }
 
+// A query read a page at a time keeps its statement, and the columns its
+// declarations gave, for the next open of the same text: a table made again
+// with other types under the same names must not be read with the old ones.
+TEST_P(StatementReuseTest, PagedQueryFollowsATableMadeAgainWithOtherTypes) {
+  dac::TConnection& conn = Connect();
+  CreateTable(conn, u"tipos", u"id INTEGER PRIMARY KEY, v INTEGER");
+  conn.ExecSQL(u"insert into tipos values (1, 7), (2, 8)");
+  auto q = Query(conn, u"select id, v from tipos order by id");
+  q->SetFetchOnDemand(true);
+  // What a text never run before reads the table's columns as.
+  auto typeNow = [&] {
+    auto fresh = Query(conn, u"select id, v from tipos where id > -1 order by id");
+    fresh->Open();
+    return fresh->FieldByName(u"v")->DataType();
+  };
+  db::TFieldType type = db::TFieldType::ftUnknown;
+  EXPECT_EQ(Rows(*q, &type), (std::vector<std::string>{"1:7", "2:8"}));
+  EXPECT_EQ(type, typeNow());
+  // Opened again as it was: the same columns.
+  EXPECT_EQ(Rows(*q, &type), (std::vector<std::string>{"1:7", "2:8"}));
+  EXPECT_EQ(type, typeNow());
+  const db::TFieldType numeric = type;
+
+  CreateTable(conn, u"tipos", u"id INTEGER PRIMARY KEY, v VARCHAR(10)");
+  conn.ExecSQL(u"insert into tipos values (1, 'sete'), (2, '08')");
+  EXPECT_EQ(Rows(*q, &type), (std::vector<std::string>{"1:sete", "2:08"}));
+  EXPECT_EQ(type, typeNow());
+  EXPECT_NE(type, numeric);
+}
+
 INSTANTIATE_FOR_DRIVERS(StatementReuseTest);
 
 // ---------------------------------------------------------------------------
