@@ -327,7 +327,27 @@ const rtl::Char* cxGetNextWordBreak(unsigned ACodePage, const rtl::Char* AStart,
 
 // ---- parameters -----------------------------------------------------------------------------------
 
-TcxTextParams cxCalcTextParams(gdi::HDC ADC, unsigned AFormat, double ALineSpacingFactor) {
+namespace {
+
+// What the parameters were last made from. Everything cxCalcTextParams reads
+// from the DC is a property of its font (metrics, the ellipsis' width) or
+// of its mapping, and a font handle is never given to another font: cells
+// side by side make the same parameters from the same font and flags.
+struct TextParamsMemo {
+  gdi::HGDIOBJ font = nullptr;
+  unsigned format = 0;
+  double lineSpacingFactor = 0;
+  gdi::POINT mapped[2]{};
+  bool farEast = false;
+  TcxTextParams params;
+};
+
+TextParamsMemo& textParamsMemo() {
+  static thread_local TextParamsMemo memo;
+  return memo;
+}
+
+TcxTextParams makeTextParams(gdi::HDC ADC, unsigned AFormat, double ALineSpacingFactor, const gdi::POINT* AMapped) {
   TcxTextParams p;
   gdi::TEXTMETRICW tm{};
   gdi::GetTextMetricsW(ADC, &tm);
@@ -356,14 +376,34 @@ TcxTextParams cxCalcTextParams(gdi::HDC ADC, unsigned AFormat, double ALineSpaci
   p.CalcRowCount = AFormat & CXTO_CALCROWCOUNT;
   p.CalcRect = AFormat & CXTO_CALCRECT;
   p.HidePrefix = AFormat & CXTO_HIDEPREFIX;
-  gdi::POINT pts[2] = {{0, 0}, {1, 6}};
-  gdi::DPtoLP(ADC, pts, 2);
-  p.OnePixel = std::max(1, std::abs(int(pts[1].x - pts[0].x)));
-  const int sixPixels = std::abs(int(pts[1].y - pts[0].y));
+  p.OnePixel = std::max(1, std::abs(int(AMapped[1].x - AMapped[0].x)));
+  const int sixPixels = std::abs(int(AMapped[1].y - AMapped[0].y));
   p.FullRowHeight = int(rtl::Round((p.RowHeight + p.tmExternalLeading) * ALineSpacingFactor));
   p.PatternedText = p.PatternedText && p.RowHeight < sixPixels;
   p.EndEllipsisWidth = p.EndEllipsis ? textWidth(ADC, cxEndEllipsisChars, kEllipsisLength) : 0;
   return p;
+}
+
+}  // namespace
+
+TcxTextParams cxCalcTextParams(gdi::HDC ADC, unsigned AFormat, double ALineSpacingFactor) {
+  gdi::POINT mapped[2] = {{0, 0}, {1, 6}};
+  gdi::DPtoLP(ADC, mapped, 2);
+  const gdi::HGDIOBJ font = gdi::GetCurrentObject(ADC, gdi::OBJ_FONT);
+  if (!font) return makeTextParams(ADC, AFormat, ALineSpacingFactor, mapped);
+  TextParamsMemo& memo = textParamsMemo();
+  if (memo.font != font || memo.format != AFormat || memo.lineSpacingFactor != ALineSpacingFactor ||
+      memo.farEast != gFarEastSystemLocale || memo.mapped[0].x != mapped[0].x || memo.mapped[0].y != mapped[0].y ||
+      memo.mapped[1].x != mapped[1].x || memo.mapped[1].y != mapped[1].y) {
+    memo.params = makeTextParams(ADC, AFormat, ALineSpacingFactor, mapped);
+    memo.font = font;
+    memo.format = AFormat;
+    memo.lineSpacingFactor = ALineSpacingFactor;
+    memo.farEast = gFarEastSystemLocale;
+    memo.mapped[0] = mapped[0];
+    memo.mapped[1] = mapped[1];
+  }
+  return memo.params;
 }
 
 TcxTextParams cxCalcTextParams(ui::TCanvas* ACanvas, unsigned AFormat, double ALineSpacingFactor) {

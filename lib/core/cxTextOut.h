@@ -93,14 +93,17 @@ struct TcxTextRow {
   int StartOffset = 0;  // units of the source text before the row
 };
 
-inline constexpr int cxTextRowsInlineCount = 32;
+inline constexpr int cxTextRowsInlineCount = 4;
 
-// Most texts have few rows: those live inline, the rest in DynamicRows.
+// Most texts have few rows: those live inline, the rest in DynamicRows. An
+// editor's view info holds one of these for each cell, and a paint reads
+// the count, the first row and whether rows were spilled: those lie side by
+// side, and a few inline rows keep a view info within a few cache lines.
 struct TcxTextRows {
   int Count = 0;
   const rtl::Char* Text = nullptr;
-  TcxTextRow Rows[cxTextRowsInlineCount];
   std::vector<TcxTextRow> DynamicRows;
+  TcxTextRow Rows[cxTextRowsInlineCount];
 };
 
 void ValidateTextRows(TcxTextRows& ATextRows, int ACount);

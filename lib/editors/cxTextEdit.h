@@ -564,6 +564,13 @@ TSize GetTextEditContentSize(core::TcxCanvas* ACanvas, TcxCustomEditViewData* AV
                              int ALineCount = 0, bool ACorrectWidth = true);
 // Draws a text through the view info's prepared rows (made once per
 // calculation) with the selection highlighted.
+// Paints AViewInfo as its Paint would when that comes down to its text
+// alone: a plain text editor's view info, in place, its ground already
+// filled for it (BackgroundFilled), with no paint handler, buttons, error
+// mark, selection bar or owner drawing. False, having drawn nothing, for
+// any other view info or state.
+bool PaintFilledPlainText(TcxCustomEditViewInfo* AViewInfo, core::TcxCanvas* ACanvas);
+
 void InternalTextOut(core::TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo, const String& AText,
                      const TRect& ATextRect, unsigned AFlags, int ASelStart, int ASelLength, TColor ASelBackgroundColor,
                      TColor ASelTextColor, int AMaxLineCount = 0);

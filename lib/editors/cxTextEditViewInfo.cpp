@@ -2,6 +2,7 @@
 // text, its view info paints them with the selection, and both measure the
 // size a cell needs (auto height) or wants (best fit).
 #include <algorithm>
+#include <typeinfo>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
@@ -236,6 +237,20 @@ void TcxCustomTextEditViewInfo::InternalPaint(core::TcxCanvas* ACanvas) {
     ACanvas->SetBrushColor(DrawSelectionBar ? ui::clHighlight : BackgroundColor());
     ACanvas->DrawFocusRect(R);
   }
+}
+
+bool PaintFilledPlainText(TcxCustomEditViewInfo* AViewInfo, core::TcxCanvas* ACanvas) {
+  // The exact kind: a descendant may paint otherwise. A grid paints hundreds
+  // of such cells a frame; the calls Paint makes around the text for them
+  // (background, validation mark, buttons) each find nothing to do.
+  if (typeid(*AViewInfo) != typeid(TcxCustomTextEditViewInfo)) return false;
+  auto* info = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
+  if (!info->BackgroundFilled || !info->IsInplace || info->OnPaint || info->HasError() || info->ButtonCount() > 0 ||
+      info->DrawSelectionBar || (info->IsOwnerDrawing && info->CustomDrawHandler))
+    return false;
+  if (info->IsDBEditPaintCopyDrawing || !info->HasInnerEdit || !info->IsEditClass) info->DrawText(ACanvas);
+  info->BackgroundFilled = false;
+  return true;
 }
 
 int TcxCustomTextEditViewInfo::GetTextBaseLine() {

@@ -590,7 +590,7 @@ bool TcxGridRowPlainCells::Paint(TcxGridDataCellViewInfo* ACell) {
   if (ACell->GetTransparent() && ACell->GetBackgroundBitmap()) return false;
   ++FPainted;
   if (!ACell->Visible() || !ACell->Calculated() || !FCanvas->RectVisible(ACell->Bounds)) return true;
-  edit->Paint(FCanvas);
+  if (!editors::PaintFilledPlainText(edit, FCanvas)) edit->Paint(FCanvas);
   const TcxBorders borders = ACell->Borders();
   if (!borders.empty()) {
     const TRect c = ACell->ClientBounds();

@@ -478,7 +478,15 @@ BOOL RectVisible(HDC h, const RECT* rc) {
   if (s.left > s.right) std::swap(s.left, s.right);
   if (s.top > s.bottom) std::swap(s.top, s.bottom);
   if (s.left == s.right || s.top == s.bottom) return FALSE;
-  return dc->effectiveClip().containsRect(s) != PIXMAN_REGION_OUT;
+  if (dc->insideKnown && !dc->clipStale && s.left >= dc->inside.left && s.top >= dc->inside.top &&
+      s.right <= dc->inside.right && s.bottom <= dc->inside.bottom)
+    return TRUE;
+  const int found = dc->effectiveClip().containsRect(s);
+  if (found == PIXMAN_REGION_IN) {
+    dc->inside = s;
+    dc->insideKnown = true;
+  }
+  return found != PIXMAN_REGION_OUT;
 }
 
 BOOL PtVisible(HDC h, int x, int y) {

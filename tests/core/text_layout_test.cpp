@@ -685,3 +685,69 @@ TEST(TextLayout, ALoneRowDrawsTheSameWithOrWithoutTheSelectionMachinery) {
                                                                                                    << ": nothing drawn";
   }
 }
+
+namespace {
+// A font of its own for the parameters' test.
+gdi::HFONT TahomaOf(int AHeight, int AWeight) {
+  gdi::LOGFONTW lf;
+  lf.lfHeight = AHeight;
+  lf.lfWeight = AWeight;
+  const char16_t face[] = u"Tahoma";
+  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
+  return gdi::CreateFontIndirectW(&lf);
+}
+}  // namespace
+
+// Cells side by side ask for the same parameters again and again; whatever
+// the DC holds when they are asked for is what they describe: the font
+// selected (its rows, weight and ellipsis width), the flags, the spacing.
+TEST(TextLayout, ParametersFollowTheFontFlagsAndSpacingOfEachCall) {
+  Canvas canvas(50, 50);
+  const gdi::HFONT small = TahomaOf(-11, gdi::FW_NORMAL);
+  const gdi::HFONT big = TahomaOf(-24, gdi::FW_BOLD);
+  const gdi::HGDIOBJ old = gdi::SelectObject(canvas.dc(), small);
+  struct Call {
+    gdi::HFONT font;
+    unsigned format;
+    double spacing;
+  };
+  const Call calls[] = {
+      {small, CXTO_SINGLELINE, 1},
+      {small, CXTO_SINGLELINE, 1},
+      {big, CXTO_SINGLELINE, 1},
+      {small, CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 1},
+      {big, CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 1},
+      {big, CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 2},
+      {big, CXTO_WORDBREAK | CXTO_CHARBREAK, 2},
+      {small, CXTO_SINGLELINE, 1},
+  };
+  for (const Call& call : calls) {
+    SCOPED_TRACE(testing::Message() << (call.font == big ? "big" : "small") << " 0x" << std::hex << call.format
+                                    << std::dec << " x" << call.spacing);
+    gdi::SelectObject(canvas.dc(), call.font);
+    gdi::TEXTMETRICW tm{};
+    gdi::GetTextMetricsW(canvas.dc(), &tm);
+    gdi::SIZE ellipsis{};
+    gdi::GetTextExtentPoint32W(canvas.dc(), u"...", 3, &ellipsis);
+    const TcxTextParams p = cxCalcTextParams(canvas.dc(), call.format, call.spacing);
+    EXPECT_EQ(p.RowHeight, tm.tmHeight);
+    EXPECT_EQ(p.FullRowHeight, int(tm.tmHeight * call.spacing));
+    EXPECT_EQ(p.Bold, call.font == big);
+    EXPECT_EQ(p.EndEllipsisWidth, (call.format & CXTO_END_ELLIPSIS) ? ellipsis.cx : 0);
+    EXPECT_EQ(p.SingleLine, (call.format & CXTO_SINGLELINE) != 0);
+    EXPECT_EQ(p.WordBreak, (call.format & CXTO_WORDBREAK) != 0);
+    EXPECT_EQ(p.CharBreak, (call.format & CXTO_CHARBREAK) != 0);
+  }
+  // A font made after another is gone is another font, whatever it reuses.
+  gdi::SelectObject(canvas.dc(), old);
+  gdi::DeleteObject(big);
+  const gdi::HFONT taller = TahomaOf(-30, gdi::FW_NORMAL);
+  gdi::SelectObject(canvas.dc(), taller);
+  gdi::TEXTMETRICW tm{};
+  gdi::GetTextMetricsW(canvas.dc(), &tm);
+  EXPECT_EQ(cxCalcTextParams(canvas.dc(), CXTO_SINGLELINE).RowHeight, tm.tmHeight);
+  EXPECT_FALSE(cxCalcTextParams(canvas.dc(), CXTO_SINGLELINE).Bold);
+  gdi::SelectObject(canvas.dc(), old);
+  gdi::DeleteObject(taller);
+  gdi::DeleteObject(small);
+}

@@ -477,3 +477,59 @@ TEST_F(TextEditView, ATextAfterAnotherShowsAsItDoesAlone) {
     EXPECT_NE(alone.paper.DarkBox(secondBounds), ui::TRect{}) << c.what << ": nothing drawn";
   }
 }
+
+// A cell whose ground its row filled and that holds nothing but its text is
+// painted through its text alone; any other state goes through Paint. Both
+// ways give the same picture.
+TEST_F(TextEditView, AFilledPlainCellPaintsItsTextAloneAsPaintWould) {
+  const struct {
+    const char* what;
+    bool inplace;
+    bool filled;
+    void (*change)(TcxCustomTextEditViewInfo*);
+    bool alone;
+  } cases[] = {
+      {"plain", true, true, [](TcxCustomTextEditViewInfo*) {}, true},
+      {"ground not filled", true, false, [](TcxCustomTextEditViewInfo*) {}, false},
+      {"out of place", false, true, [](TcxCustomTextEditViewInfo*) {}, false},
+      {"a paint handler",
+       true, true,
+       [](TcxCustomTextEditViewInfo* v) {
+         v->OnPaint = TcxEditPaintEvent::fromClosure(v, [](TcxCustomEditViewInfo*, core::TcxCanvas*) {});
+       },
+       false},
+      {"a selection bar", true, true, [](TcxCustomTextEditViewInfo* v) { v->DrawSelectionBar = true; }, false},
+      {"owner drawn",
+       true, true,
+       [](TcxCustomTextEditViewInfo* v) {
+         v->IsOwnerDrawing = true;
+         v->CustomDrawHandler = [](core::TcxCanvas* ACanvas, const ui::TRect& R) { ACanvas->FillRect(R, ui::clRed); };
+       },
+       false},
+      {"a button", true, true, [](TcxCustomTextEditViewInfo* v) { v->SetButtonCount(1); }, false},
+  };
+  const ui::TRect bounds{10, 10, 120, 30};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextCell alone, painted;
+    for (TextCell* cell : {&alone, &painted}) {
+      cell->Make(c.inplace);
+      cell->Calculate(Variant(u"Hello"), bounds);
+      c.change(cell->viewInfo.get());
+      if (c.filled) {
+        // As a row's ground leaves it: the editor's bounds in its colour.
+        cell->paper.c()->FillRect(cell->viewInfo->Bounds, cell->viewInfo->BackgroundColor());
+        cell->viewInfo->BackgroundFilled = true;
+      }
+    }
+    EXPECT_EQ(PaintFilledPlainText(alone.viewInfo.get(), alone.paper.c()), c.alone);
+    if (!c.alone) continue;
+    EXPECT_FALSE(alone.viewInfo->BackgroundFilled) << "the mark lasts one paint, as Paint's does";
+    painted.viewInfo->Paint(painted.paper.c());
+    EXPECT_FALSE(alone.paper.DarkBox(bounds) == ui::TRect{}) << "no text";
+    int differing = 0;
+    for (int y = 0; y < alone.paper.Height(); ++y)
+      for (int x = 0; x < alone.paper.Width(); ++x) differing += alone.paper.At(x, y) != painted.paper.At(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}

@@ -1,6 +1,7 @@
 // Device-context state: objects, saved states, clipping, attributes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -553,4 +554,61 @@ TEST(DC, ClipOfAReselectedBitmapFollowsItsSize) {
   SelectObject(c.dc(), small);
   DeleteObject(white);
   DeleteObject(big);
+}
+
+// A rectangle once found wholly visible answers the rectangles inside it at
+// once: every later change of the clip, the state or the surface must still
+// be seen by the next question.
+TEST(DC, RectVisibleSeesEveryClipChangeAfterAWhollyVisibleRectangle) {
+  const HBITMAP small = CreateBitmap(8, 8, 1, 32, nullptr);
+  struct Case {
+    const char* name;
+    std::function<void(HDC)> change;
+    RECT probe;  // inside the rectangle first found visible
+    bool visible;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](HDC) {}, {12, 12, 14, 14}, true},
+      {"excluded", [](HDC dc) { ExcludeClipRect(dc, 11, 11, 15, 15); }, {12, 12, 14, 14}, false},
+      {"excluded beside it", [](HDC dc) { ExcludeClipRect(dc, 0, 0, 9, 9); }, {12, 12, 14, 14}, true},
+      {"intersected elsewhere", [](HDC dc) { IntersectClipRect(dc, 0, 0, 5, 5); }, {12, 12, 14, 14}, false},
+      {"region selected",
+       [](HDC dc) {
+         HRGN r = CreateRectRgn(0, 0, 4, 4);
+         SelectClipRgn(dc, r);
+         DeleteObject(r);
+       },
+       {12, 12, 14, 14}, false},
+      {"region combined",
+       [](HDC dc) {
+         HRGN r = CreateRectRgn(10, 10, 16, 16);
+         ExtSelectClipRgn(dc, r, RGN_DIFF);
+         DeleteObject(r);
+       },
+       {12, 12, 14, 14}, false},
+      {"clip moved",
+       [](HDC dc) {
+         IntersectClipRect(dc, 0, 0, 40, 40);
+         OffsetClipRgn(dc, 30, 0);
+       },
+       {12, 12, 14, 14}, false},
+      {"clipped state restored", [](HDC dc) { RestoreDC(dc, -1); }, {12, 12, 14, 14}, false},
+      {"smaller bitmap selected", [&](HDC dc) { SelectObject(dc, small); }, {12, 12, 14, 14}, false},
+      {"origin moved, the clip stays", [](HDC dc) { SetViewportOrgEx(dc, 10, 10, nullptr); }, {2, 2, 4, 4},
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c(40, 40);
+    const HGDIOBJ own = GetCurrentObject(c.dc(), OBJ_BITMAP);
+    IntersectClipRect(c.dc(), 0, 0, 5, 5);
+    SaveDC(c.dc());
+    SelectClipRgn(c.dc(), nullptr);  // the whole surface; the saved state keeps the small clip
+    const RECT whole{10, 10, 20, 20};
+    ASSERT_TRUE(RectVisible(c.dc(), &whole));
+    k.change(c.dc());
+    EXPECT_EQ(RectVisible(c.dc(), &k.probe) != FALSE, k.visible);
+    SelectObject(c.dc(), own);
+  }
+  DeleteObject(small);
 }

@@ -80,13 +80,21 @@ struct DC {
   // instead of intersecting a visible region of many rectangles once more.
   ClipSource priorClipSource;
   RegionSet priorClipCache;
+  // The last rectangle (surface coordinates) found wholly inside the
+  // current effective clip: a cell's text, asked for after the cell,
+  // mostly lies inside it and is answered without searching the region.
+  bool insideKnown = false;
+  RECT inside{};
 
   Surface surface();
   SIZE size() const;
   bool mono() const { return memory && st.bitmap.obj && st.bitmap.obj->mono; }
   void written();  // after drawing: low-depth DIB sections convert back
   const RegionSet& effectiveClip();
-  void invalidateClip() { clipStale = true; }
+  void invalidateClip() {
+    clipStale = true;
+    insideKnown = false;
+  }
 
   // Logical -> surface coordinates.
   int sx(int x) const { return x - st.windowOrg.x + st.viewportOrg.x + surfaceOrigin.x; }
