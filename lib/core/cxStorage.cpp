@@ -1,7 +1,6 @@
 #include "lib/core/cxStorage.h"
 
 #include <algorithm>
-#include <exception>
 #include <unordered_map>
 
 #include "lib/core/cxLibraryStrs.h"
@@ -9,6 +8,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/registry.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 
@@ -64,31 +64,6 @@ TcxCustomWriterClass cxGetWriterClass(TcxStorageType AType) {
 
 namespace {
 
-// Runs the closing call of a read or write however the block ends. A closing
-// call that fails while another error is already on its way is dropped, so
-// the first error reaches the caller.
-template <class Fn>
-class Closing {
- public:
-  explicit Closing(Fn fn) : fn_(std::move(fn)), unwinding_(std::uncaught_exceptions()) {}
-  ~Closing() noexcept(false) {
-    if (std::uncaught_exceptions() > unwinding_) {
-      try {
-        fn_();
-      } catch (...) {
-      }
-    } else {
-      fn_();
-    }
-  }
-  Closing(const Closing&) = delete;
-  Closing& operator=(const Closing&) = delete;
-
- private:
-  Fn fn_;
-  int unwinding_;
-};
-
 IcxStoredObject* storedObjectOf(TObject* AObject) { return rtl::Supports<IcxStoredObject>(AObject); }
 IcxStoredParent* storedParentOf(TObject* AObject) { return rtl::Supports<IcxStoredParent>(AObject); }
 
@@ -123,7 +98,7 @@ void TcxStorage::RestoreWithExistingReader(TObject* AObject, TcxCustomReader* AR
   if (!AReader || !AReader->CanRead()) return;
   FStoredObject = AObject;
   AReader->BeginRead();
-  const Closing end([AReader] { AReader->EndRead(); });
+  const rtl::ScopeClose end([AReader] { AReader->EndRead(); });
   InternalRestoreFrom(AReader, String());
 }
 
@@ -137,7 +112,7 @@ void TcxStorage::StoreWithExistingWriter(TObject* AObject, TcxCustomWriter* AWri
   if (!AWriter || !AWriter->CanWrite()) return;
   FStoredObject = AObject;
   AWriter->BeginWrite();
-  const Closing end([AWriter] { AWriter->EndWrite(); });
+  const rtl::ScopeClose end([AWriter] { AWriter->EndWrite(); });
   AWriter->ClearObjectData(GetFullName(String()), FStoredObject ? FStoredObject->ClassName() : String());
   InternalStoreTo(AWriter, String());
 }

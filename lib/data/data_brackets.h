@@ -3,32 +3,21 @@
 // the scope is left. A close that raises after a clean scope propagates; one
 // that raises while an exception is already unwinding is dropped, so the
 // first failure is the one the caller sees.
-#include <exception>
+#include "platform/rtl/scoped.h"
 
 namespace data {
 
 template <class T, void (T::*Begin)(), void (T::*End)()>
 class BracketScope {
  public:
-  explicit BracketScope(T& target) : target_(target), unwinding_(std::uncaught_exceptions()) {
-    (target_.*Begin)();
-  }
-  ~BracketScope() noexcept(false) {
-    if (std::uncaught_exceptions() > unwinding_) {
-      try {
-        (target_.*End)();
-      } catch (...) {
-      }
-    } else {
-      (target_.*End)();
-    }
-  }
-  BracketScope(const BracketScope&) = delete;
-  BracketScope& operator=(const BracketScope&) = delete;
+  explicit BracketScope(T& target) : close_(((target.*Begin)(), Close{&target})) {}
 
  private:
-  T& target_;
-  int unwinding_;
+  struct Close {
+    T* target;
+    void operator()() const { (target->*End)(); }
+  };
+  rtl::ScopeClose<Close> close_;
 };
 
 }  // namespace data

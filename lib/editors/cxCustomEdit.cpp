@@ -66,18 +66,6 @@ void TcxEditChangeEventsCatcher::Lock(bool ALock, bool AInvokeChangedOnUnlock) {
   if (FLockCount == 0 && AInvokeChangedOnUnlock) InvokeEditChangedEvents();
 }
 
-TcxChangeEventsLock::~TcxChangeEventsLock() noexcept(false) {
-  if (std::uncaught_exceptions() <= FErrors) {
-    FEdit->LockChangeEvents(false);
-    return;
-  }
-  try {
-    FEdit->LockChangeEvents(false);
-  } catch (...) {
-    ui::Application->HandleException(std::current_exception(), FEdit);
-  }
-}
-
 void TcxEditChangeEventsCatcher::InvokeEditChangedEvents() {
   if (FEdit->IsLoading() || FEdit->IsDestroying()) return;
   if (OnChangeEvent && FEdit->IsOnChangeEventAssigned()) {

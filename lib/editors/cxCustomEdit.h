@@ -4,7 +4,6 @@
 // hooks), the repository of shared properties objects and the registry of
 // editor kinds.
 #include "lib/editors/cxEditError.h"
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/rtl/except.h"
 #include "platform/ui/forms.h"
 #include "platform/rtl/owned.h"
+#include "platform/rtl/scoped.h"
 
 namespace editors {
 
@@ -629,22 +629,19 @@ class TcxCustomEdit : public TcxCustomEditContainer,
 };
 
 // Holds an edit's change events for a scope; at its end the caught ones
-// fire, and an error raised by their handlers goes on to the caller, as
-// that of any event. While another error already leaves the scope, they
-// fire too and an error of theirs goes to the application's handler: one
-// error leaves a scope at a time.
+// fire, and an error raised by their handlers goes on to the caller, as that
+// of any event (dropped while another error already leaves the scope: the
+// first failure is the one the caller sees).
 class TcxChangeEventsLock {
  public:
-  explicit TcxChangeEventsLock(TcxCustomEdit* AEdit) : FEdit(AEdit), FErrors(std::uncaught_exceptions()) {
-    FEdit->LockChangeEvents(true);
-  }
-  ~TcxChangeEventsLock() noexcept(false);
-  TcxChangeEventsLock(const TcxChangeEventsLock&) = delete;
-  TcxChangeEventsLock& operator=(const TcxChangeEventsLock&) = delete;
+  explicit TcxChangeEventsLock(TcxCustomEdit* AEdit) : FClose((AEdit->LockChangeEvents(true), Unlock{AEdit})) {}
 
  private:
-  TcxCustomEdit* FEdit;
-  int FErrors;
+  struct Unlock {
+    TcxCustomEdit* Edit;
+    void operator()() const { Edit->LockChangeEvents(false); }
+  };
+  rtl::ScopeClose<Unlock> FClose;
 };
 
 // The editor control class of a properties object: its type and how to make one.

@@ -41,33 +41,45 @@ class ScopeExit {
   bool armed_ = true;
 };
 
-// BeginUpdate now, EndUpdate when the scope ends: the changes in between are
-// reported once. A change handler that raises from the closing EndUpdate
-// reaches the caller as on a normal return; while another exception is
-// already unwinding, the handler's exception is dropped so that the first one
-// wins instead of ending the process.
-template <class T>
-class UpdateScope {
+// Runs a closing call when the scope ends, however it ends. A close that
+// raises after a clean scope reaches the caller as on a normal return; one
+// that raises while another exception is already unwinding is dropped, so
+// the first failure is the one the caller sees instead of ending the process.
+template <class Fn>
+class ScopeClose {
  public:
-  explicit UpdateScope(T& target) : target_(target), unwinding_(std::uncaught_exceptions()) {
-    target_.BeginUpdate();
-  }
-  ~UpdateScope() noexcept(false) {
+  explicit ScopeClose(Fn fn) : fn_(std::move(fn)), unwinding_(std::uncaught_exceptions()) {}
+  ~ScopeClose() noexcept(false) {
     if (std::uncaught_exceptions() > unwinding_) {
       try {
-        target_.EndUpdate();
+        fn_();
       } catch (...) {
       }
     } else {
-      target_.EndUpdate();
+      fn_();
     }
   }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
+  ScopeClose(const ScopeClose&) = delete;
+  ScopeClose& operator=(const ScopeClose&) = delete;
 
  private:
-  T& target_;
+  Fn fn_;
   int unwinding_;
+};
+
+// BeginUpdate now, EndUpdate when the scope ends (as ScopeClose closes): the
+// changes in between are reported once.
+template <class T>
+class UpdateScope {
+ public:
+  explicit UpdateScope(T& target) : close_((target.BeginUpdate(), End{&target})) {}
+
+ private:
+  struct End {
+    T* target;
+    void operator()() const { target->EndUpdate(); }
+  };
+  ScopeClose<End> close_;
 };
 
 }  // namespace rtl
