@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
   if (gSite) {
     integrador::FreeProgramObjects();
     integrador::StopProgramLibrary();
+    // The demo databases and settings made for the run.
+    std::error_code ec;
+    std::filesystem::remove_all(gSite->folder, ec);
   }
   return 0;
 }

@@ -731,9 +731,13 @@ rtl::String tableIniPath() {
 std::string tableStoreIni(TableView* AView) {
   std::remove(rtl::StringToUtf8(tableIniPath()).c_str());
   core::TcxStorage(tableIniPath()).StoreTo(AView, core::TcxStorageType::stIniFile);
-  std::ifstream in(rtl::StringToUtf8(tableIniPath()), std::ios::binary);
   std::stringstream text;
-  text << in.rdbuf();
+  {
+    std::ifstream in(rtl::StringToUtf8(tableIniPath()), std::ios::binary);
+    text << in.rdbuf();
+  }
+  // The test keeps the text; the file would only stay behind in the temp folder.
+  std::remove(rtl::StringToUtf8(tableIniPath()).c_str());
   return text.str();
 }
 
@@ -744,6 +748,7 @@ void tableRestoreIni(TableView* AView, const std::string& AText, bool ACreating,
   }
   AView->RestoreFrom(tableIniPath(), nullptr, core::TcxStorageType::stIniFile, ACreating, false, {}, AStoringName,
                      u"");
+  std::remove(rtl::StringToUtf8(tableIniPath()).c_str());
 }
 
 TEST_F(TableViews, ARestoredLayoutPlacesItemsBySortAndIndexAfterReadingThemAll) {

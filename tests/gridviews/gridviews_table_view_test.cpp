@@ -30,9 +30,13 @@ rtl::String tableViewIniPath() {
 std::string tableViewStoreIni(TcxGridTableView* AView) {
   std::remove(rtl::StringToUtf8(tableViewIniPath()).c_str());
   core::TcxStorage(tableViewIniPath()).StoreTo(AView, core::TcxStorageType::stIniFile);
-  std::ifstream in(rtl::StringToUtf8(tableViewIniPath()), std::ios::binary);
   std::stringstream text;
-  text << in.rdbuf();
+  {
+    std::ifstream in(rtl::StringToUtf8(tableViewIniPath()), std::ios::binary);
+    text << in.rdbuf();
+  }
+  // The test keeps the text; the file would only stay behind in the temp folder.
+  std::remove(rtl::StringToUtf8(tableViewIniPath()).c_str());
   return text.str();
 }
 
