@@ -685,6 +685,38 @@ TEST_F(KeptDataCells, OnlyAWidthChangeAloneKeepsTheLaidOutCells) {
   }
 }
 
+// A sort or a filter changes the header's marks, not its columns: the
+// header and the group-by box are laid out again in place. A grouping
+// changes the group-by box's columns, and a change of the view's own
+// settings lays everything out anew. (Among groups a sort lays the rows
+// out whole, the parts with them.)
+TEST_F(KeptDataCells, ASortOrAFilterKeepsTheHeaderWhileItShowsTheSameColumns) {
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> change;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"sorted by litres", [](Scene& s) { s.litres->SetSortOrder(data::soAscending); }, true},
+      {"sorted by fuel as well", [](Scene& s) { s.fuel->SetSortOrder(data::soDescending); }, true},
+      {"filtered to diesel", [](Scene& s) { filterTo(s.dc()->Filter(), s.fuel, "Diesel"); }, true},
+      {"the filter taken off", [](Scene& s) { s.dc()->Filter()->Clear(); }, true},
+      {"a column's caption changed", [](Scene& s) { s.fuel->SetCaption(u"Fuel kind"); }, false},
+      {"grouped by station", [](Scene& s) { s.station->SetGroupIndex(0); }, false},
+      {"the grouping taken off", [](Scene& s) { s.station->SetGroupIndex(-1); }, false},
+      {"the sorts cleared", [](Scene& s) { s.dc()->ClearSorting(false); }, true},
+  };
+  info->Recalculate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Process();
+    c.change(scene);
+    Process();
+    EXPECT_EQ(info->PartsKept(), c.keeps);
+  }
+}
+
 // After a layout of widths alone, every row shown answers for its record,
 // whether it was kept or made anew beside a row it could not keep (a row
 // with a preview, one being edited): a record whose row is gone would miss
@@ -1151,6 +1183,57 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
          sortBy(2, data::soAscending)(t);
        },
        {}},
+      // The header and the group-by box are kept through a sort or a
+      // filter while they show the same columns: what a sort, a filter or
+      // code changed in them shows.
+      {"the filter buttons always shown, filtered to diesel",
+       [](Banded& t) {
+         t.view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbAlways);
+         filterTo(t.view->DataController()->Filter(), t.columns[1], "Diesel S10");
+       },
+       {}},
+      {"sorted by litres under the active filter button", sortBy(2, data::soDescending), {}},
+      {"the filter taken off under the buttons", [](Banded& t) { t.view->DataController()->Filter()->Clear(); }, {}},
+      {"sorted by station and then by price",
+       [](Banded& t) {
+         t.view->DataController()->ClearSorting(true);
+         t.columns[0]->SetSortOrder(data::soAscending);
+         t.columns[3]->SetSortOrder(data::soDescending);
+       },
+       {}},
+      {"a band caption changed by code, then sorted by fuel",
+       [sortBy](Banded& t) {
+         t.bands[1]->SetCaption(u"Amount and price");
+         sortBy(1, data::soAscending)(t);
+       },
+       {}},
+      {"a column caption changed by code, then sorted by litres",
+       [sortBy](Banded& t) {
+         t.columns[2]->SetCaption(u"Litres delivered");
+         sortBy(2, data::soDescending)(t);
+       },
+       {}},
+      {"a column's caption aligned right by code, then sorted by it",
+       [sortBy](Banded& t) {
+         t.columns[3]->SetHeaderAlignmentHorz(ui::TAlignment::taRightJustify);
+         sortBy(3, data::soAscending)(t);
+       },
+       {}},
+      {"the header given a style by code, then sorted by station",
+       [this, sortBy](Banded& t) {
+         t.view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsHeader, column);
+         sortBy(0, data::soDescending)(t);
+       },
+       {}},
+      {"the group-by box shown, grouped by fuel", [](Banded& t) {
+         t.view->OptionsView()->SetGroupByBox(true);
+         t.columns[1]->SetGroupIndex(0);
+         t.view->DataController()->FullExpand();
+       }, {}},
+      {"the grouped fuel sorted downwards", [](Banded& t) { t.columns[1]->SetSortOrder(data::soDescending); }, {}},
+      {"sorted by litres beside the grouped fuel", [](Banded& t) { t.columns[2]->SetSortOrder(data::soAscending); },
+       {}},
+      {"the grouping taken off with the box shown", [](Banded& t) { t.columns[1]->SetGroupIndex(-1); }, {}},
       {"two rows selected over the picture", {},
        [top](Banded& t) {
          t.view->DataController()->ClearSelection();
