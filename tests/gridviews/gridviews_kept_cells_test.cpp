@@ -717,6 +717,89 @@ TEST_F(KeptDataCells, ASortOrAFilterKeepsTheHeaderWhileItShowsTheSameColumns) {
   }
 }
 
+// A row asks once, for all its cells, whether its record has the focus and
+// is selected. A handler asked while the row places its cells may move the
+// focus: the grid must still end showing what a grid laid out afresh with
+// that focus shows, the row it left and the row it reached alike.
+TEST_F(KeptDataCells, AHandlerMovingTheFocusWhileARowIsPlacedEndsAsAFreshGridShows) {
+  struct Mover {
+    TcxGridTableView* view = nullptr;
+    TcxGridColumn* item = nullptr;
+    // The record whose cell moves the focus to the row of the target, once.
+    int armed = -1;
+    int targetRow = -1;
+    void Get(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem,
+             lookandfeel::TcxStyle*&) {
+      if (armed < 0 || !ARecord || ARecord->RecordIndex() != armed || AItem != item) return;
+      armed = -1;
+      view->Controller()->SetFocusedRecordIndex(targetRow);
+    }
+  } mover{view, scene.fuel};
+  view->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Mover::Get>(&mover));
+  // A person's click on the header of the litres: the rows are laid out for
+  // the sort, and the handler moves the focus while the rows are placed.
+  auto clickLitres = [this] {
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+    const TRect r = info->HeaderViewInfo()->Items(scene.litres->VisibleIndex())->Bounds;
+    const ui::TPoint p = view->Site()->ClientToScreen(ui::TPoint{r.left + 8, (r.top + r.bottom) / 2});
+    // A person's pause since the last click: two clicks are no double click.
+    Advance(1000);
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::Click(p.x, p.y);
+    Process();
+  };
+  const struct {
+    const char* name;
+    int focusedRow;  // before the click, from the top
+    int armedRow;    // the row whose cell moves the focus, after the sort
+    int targetRow;   // where the focus goes
+  } cases[] = {
+      {"the focus moved down from the row being placed", 2, 3, 6},
+      {"the focus moved onto the row being placed", 1, 4, 4},
+      {"the focus moved up, above the row being placed", 5, 7, 0},
+  };
+  std::vector<Step> steps;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->Controller()->SetFocusedRecordIndex(view->Controller()->TopRecordIndex() + c.focusedRow);
+    Process();
+    // The records at those rows once sorted, asked of a grid sorted alike.
+    const data::TdxSortOrder next =
+        scene.litres->SortOrder() == data::soAscending ? data::soDescending : data::soAscending;
+    std::unique_ptr<grid::TcxGrid> probe = freshGrid(steps);
+    auto* probeView = static_cast<TcxGridTableView*>(probe->Levels()->Items(0)->GridView());
+    probeView->DataController()->ClearSorting(false);
+    probeView->Items(scene.litres->Index())->SetSortOrder(next);
+    Process();
+    mover.armed = probeView->ViewData()->Rows(view->Controller()->TopRecordIndex() + c.armedRow)->RecordIndex();
+    mover.targetRow = view->Controller()->TopRecordIndex() + c.targetRow;
+    probe.reset();
+    Process();
+    clickLitres();
+    EXPECT_EQ(mover.armed, -1) << "the handler did not move the focus";
+    EXPECT_EQ(scene.litres->SortOrder(), next);
+    steps.push_back([next](Scene& t) {
+      t.dc()->ClearSorting(false);
+      t.litres->SetSortOrder(next);
+    });
+    // The click focused the grid: the fresh one is focused too.
+    EXPECT_TRUE(view->IsControlFocused());
+    const gdi::ImageBGRA kept = shownBy(grid);
+    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
+    auto* freshView = static_cast<TcxGridTableView*>(fresh->Levels()->Items(0)->GridView());
+    freshView->Site()->SetFocus();
+    Process();
+    EXPECT_TRUE(freshView->IsControlFocused());
+    const gdi::ImageBGRA made = shotOf(fresh.get());
+    expectSamePicture(kept, made, "focus-moved-while-placed", steps.size());
+    view->Site()->SetFocus();
+    Process();
+    fresh.reset();
+    Process();
+  }
+  view->Styles()->SetOnGetContentStyle({});
+}
+
 // After a layout of widths alone, every row shown answers for its record,
 // whether it was kept or made anew beside a row it could not keep (a row
 // with a preview, one being edited): a record whose row is gone would miss
