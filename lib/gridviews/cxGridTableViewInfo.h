@@ -184,6 +184,8 @@ class TcxGridColumnContainerViewInfo : public grid::TcxCustomGridPartViewInfo {
   // Whether its items stand for the columns it would show now, in their
   // order: a change of the data alone (a grouping) may hide or show some.
   virtual bool ShowsItsColumns();
+  // Kept through a change of the data: each item's areas follow its column.
+  void RenewItemAreas();
   bool GetIsPart() override { return true; }
   // The container's part of an item's hit test.
   void InitHitTestOf(grid::TcxCustomGridHitTest* AHitTest) { InitHitTest(AHitTest); }
@@ -429,9 +431,11 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   bool HasTextOffsetRight() { return CalculateHasTextOffset(ui::TAlignment::taRightJustify); }
   const TRect& CellBoundsForHintValue() const { return FCellBoundsForHint; }
   int RealWidth();
-  // Kept through a layout: measured and laid out again; the areas follow
-  // the column (a sorting mark comes and goes with its sort order).
+  // Kept through a layout: measured and laid out again.
   void PrepareForRelayout();
+  // Kept through a change of the data: the areas follow the column (a
+  // sorting mark comes and goes with its sort order).
+  void RenewAreas();
   // Where the column's cells start.
   int DataOffset() { return GetDataOffset(); }
   int MinWidth() { return GetMinWidth(); }

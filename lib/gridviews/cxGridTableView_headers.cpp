@@ -128,6 +128,11 @@ void TcxGridColumnContainerViewInfo::PrepareForRelayout() {
     if (item) item->PrepareForRelayout();
 }
 
+void TcxGridColumnContainerViewInfo::RenewItemAreas() {
+  for (auto& item : FItems)
+    if (item) item->RenewAreas();
+}
+
 bool TcxGridColumnContainerViewInfo::ShowsItsColumns() {
   if (GetColumnCount() != Count()) return false;
   for (int i = 0; i < Count(); ++i) {
@@ -462,6 +467,9 @@ void TcxGridColumnHeaderViewInfo::PrepareForRelayout() {
   FWidth = -1;
   FRealWidth = 0;
   SetCalculated(false);
+}
+
+void TcxGridColumnHeaderViewInfo::RenewAreas() {
   const unsigned kinds = AreaKinds();
   if (kinds == FAreaKinds) return;
   FAreaViewInfos.clear();

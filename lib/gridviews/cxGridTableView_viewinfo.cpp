@@ -1693,6 +1693,10 @@ void TcxGridTableViewInfo::CreateViewInfos() {
     FHeaderViewInfo = std::move(FKeptHeaderViewInfo);
     FGroupByBoxViewInfo->PrepareForRelayout();
     FHeaderViewInfo->PrepareForRelayout();
+    if (FKeepPartsForData) {
+      FGroupByBoxViewInfo->RenewItemAreas();
+      FHeaderViewInfo->RenewItemAreas();
+    }
     if (FKeptFooterViewInfo) {
       FFooterViewInfo = std::move(FKeptFooterViewInfo);
       FFooterViewInfo->PrepareForRelayout();
