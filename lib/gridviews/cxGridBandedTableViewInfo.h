@@ -203,6 +203,7 @@ class TcxGridBandedColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
 
  protected:
   void CreateAreaViewInfos() override;
+  unsigned AreaKinds() override;
   int GetMaxWidth() override;
   bool GetMultiLinePainting() override;
   TRect GetAreaBounds() override;
@@ -468,6 +469,8 @@ class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
   void PrepareForRelayout() override;
+  // And its bands are the bands shown now.
+  bool ShowsItsColumns() override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
   virtual TcxGridBandsViewInfo* CreateBandsViewInfo();
 

@@ -239,6 +239,11 @@ void TcxGridBandedColumnHeaderViewInfo::CreateAreaViewInfos() {
   if (BandedColumn()->CanVertSize() && HasHeaderAsContainer()) AddAreaViewInfo(new TcxGridColumnHeaderVertSizingEdgeViewInfo(this));
 }
 
+unsigned TcxGridBandedColumnHeaderViewInfo::AreaKinds() {
+  return TcxGridColumnHeaderViewInfo::AreaKinds() |
+         (BandedColumn()->CanVertSize() && HasHeaderAsContainer() ? 1u << 4 : 0u);
+}
+
 int TcxGridBandedColumnHeaderViewInfo::GetMaxWidth() {
   TcxGridBand* band = BandedColumn()->Position()->Band();
   TcxGridBandViewInfo* bandInfo = BandViewInfo();
@@ -1054,6 +1059,10 @@ void TcxGridBandedHeaderViewInfo::ShareOutAutoWidths() { FBandsViewInfo->ShareOu
 void TcxGridBandedHeaderViewInfo::PrepareForRelayout() {
   TcxGridHeaderViewInfo::PrepareForRelayout();
   FBandsViewInfo->PrepareForRelayout();
+}
+
+bool TcxGridBandedHeaderViewInfo::ShowsItsColumns() {
+  return TcxGridHeaderViewInfo::ShowsItsColumns() && FBandsViewInfo->Count() == BandedGridView()->Bands()->VisibleCount();
 }
 
 void TcxGridBandedHeaderViewInfo::CalculateColumnWidths() {

@@ -181,6 +181,11 @@ class TcxGridColumnContainerViewInfo : public grid::TcxCustomGridPartViewInfo {
   virtual void PrepareForRelayout();
   // The kept items' height does not follow their widths.
   bool CanKeepThroughRelayout() { return !GetAutoHeight(); }
+  // Whether its items stand for the columns it would show now, in their
+  // order: a change of the data alone (a grouping) may hide or show some.
+  virtual bool ShowsItsColumns();
+  // Kept through a change of the data: each item's areas follow its column.
+  void RenewItemAreas();
   bool GetIsPart() override { return true; }
   // The container's part of an item's hit test.
   void InitHitTestOf(grid::TcxCustomGridHitTest* AHitTest) { InitHitTest(AHitTest); }
@@ -426,12 +431,11 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   bool HasTextOffsetRight() { return CalculateHasTextOffset(ui::TAlignment::taRightJustify); }
   const TRect& CellBoundsForHintValue() const { return FCellBoundsForHint; }
   int RealWidth();
-  // Kept through a layout of widths alone: measured and laid out again.
-  void PrepareForRelayout() {
-    FWidth = -1;
-    FRealWidth = 0;
-    SetCalculated(false);
-  }
+  // Kept through a layout: measured and laid out again.
+  void PrepareForRelayout();
+  // Kept through a change of the data: the areas follow the column (a
+  // sorting mark comes and goes with its sort order).
+  void RenewAreas();
   // Where the column's cells start.
   int DataOffset() { return GetDataOffset(); }
   int MinWidth() { return GetMinWidth(); }
@@ -480,6 +484,9 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   // The borders the painter draws itself; the others are overlapped.
   virtual TcxBorders GetPainterBorders();
   virtual void CreateAreaViewInfos();
+  // Which of the areas CreateAreaViewInfos makes the column has now, one
+  // bit each.
+  virtual unsigned AreaKinds();
   // Takes AArea over (a header of another view may carry areas of its own).
   void AddAreaViewInfo(TcxGridColumnHeaderAreaViewInfo* AArea) { FAreaViewInfos.emplace_back(AArea); }
   virtual bool GetAutoWidthSizable();
@@ -512,6 +519,8 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   int FAdditionalHeightAtTop = 0;
   int FAdditionalWidthAtLeft = 0;
   std::vector<std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>> FAreaViewInfos;
+  // AreaKinds as the areas were made.
+  unsigned FAreaKinds = 0;
   TRect FCellBoundsForHint{};
   TcxGridColumn* FColumn;
   TcxGridColumnContainerViewInfo* FContainer;
@@ -596,6 +605,7 @@ class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
  protected:
   void AfterCalculateBounds() override;
   void CreateAreaViewInfos() override {}
+  unsigned AreaKinds() override { return 0; }
   TcxBorders GetPainterBorders() override { return core::cxBordersAll; }
   TcxBorders GetBorders() override { return core::cxBordersAll; }
   int GetBorderWidth(TcxBorder ASide) override;
@@ -1735,7 +1745,8 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   void OffsetBy(int DX, int DY) { Offset(DX, DY); }
   void NoteLayout() override;
   // Whether the last layout kept the group-by box, the header and the
-  // footer and laid them out again in place.
+  // footer and laid them out again in place (after changes of widths or of
+  // the data alone).
   bool PartsKept() const { return FPartsKept; }
 
  protected:
@@ -1794,6 +1805,8 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   rtl::OwnedPtr<TcxGridHeaderViewInfo> FKeptHeaderViewInfo;
   rtl::OwnedPtr<TcxGridFooterViewInfo> FKeptFooterViewInfo;
   bool FKeepPartsThroughRecreate = false;
+  // Kept through a layout of the data alone: only while they show the same columns.
+  bool FKeepPartsForData = false;
   bool FPartsKept = false;
   // Made before the rows and freed after them: each row's cell is listed in it.
   rtl::OwnedPtr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;

@@ -128,6 +128,20 @@ void TcxGridColumnContainerViewInfo::PrepareForRelayout() {
     if (item) item->PrepareForRelayout();
 }
 
+void TcxGridColumnContainerViewInfo::RenewItemAreas() {
+  for (auto& item : FItems)
+    if (item) item->RenewAreas();
+}
+
+bool TcxGridColumnContainerViewInfo::ShowsItsColumns() {
+  if (GetColumnCount() != Count()) return false;
+  for (int i = 0; i < Count(); ++i) {
+    const std::unique_ptr<TcxGridColumnHeaderViewInfo>& item = FItems[static_cast<size_t>(i)];
+    if (item && item->Column() != GetColumn(i)) return false;
+  }
+  return true;
+}
+
 void TcxGridColumnContainerViewInfo::BeforeRecalculation() {
   grid::TcxCustomGridPartViewInfo::BeforeRecalculation();
   for (auto& item : FItems)
@@ -446,6 +460,21 @@ TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() = default;
 void TcxGridColumnHeaderViewInfo::AfterConstruction() {
   grid::TcxCustomGridViewCellViewInfo::AfterConstruction();
   CreateAreaViewInfos();
+  FAreaKinds = AreaKinds();
+}
+
+void TcxGridColumnHeaderViewInfo::PrepareForRelayout() {
+  FWidth = -1;
+  FRealWidth = 0;
+  SetCalculated(false);
+}
+
+void TcxGridColumnHeaderViewInfo::RenewAreas() {
+  const unsigned kinds = AreaKinds();
+  if (kinds == FAreaKinds) return;
+  FAreaViewInfos.clear();
+  CreateAreaViewInfos();
+  FAreaKinds = kinds;
 }
 
 TcxBorders TcxGridColumnHeaderViewInfo::GetPainterBorders() {
@@ -457,6 +486,10 @@ void TcxGridColumnHeaderViewInfo::CreateAreaViewInfos() {
   if (CanFilter()) FAreaViewInfos.emplace_back(new TcxGridColumnHeaderFilterButtonViewInfo(this));
   if (CanSort()) FAreaViewInfos.emplace_back(new TcxGridColumnHeaderSortingMarkViewInfo(this));
   if (HasGlyph()) FAreaViewInfos.emplace_back(new TcxGridColumnHeaderGlyphViewInfo(this));
+}
+
+unsigned TcxGridColumnHeaderViewInfo::AreaKinds() {
+  return (CanHorzSize() ? 1u : 0u) | (CanFilter() ? 2u : 0u) | (CanSort() ? 4u : 0u) | (HasGlyph() ? 8u : 0u);
 }
 
 TcxGridTableView* TcxGridColumnHeaderViewInfo::GridView() const { return FContainer->GridView(); }

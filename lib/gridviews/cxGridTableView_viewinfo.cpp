@@ -1691,11 +1691,18 @@ void TcxGridTableViewInfo::CreateViewInfos() {
     // next, go before them.
     FGroupByBoxViewInfo = std::move(FKeptGroupByBoxViewInfo);
     FHeaderViewInfo = std::move(FKeptHeaderViewInfo);
-    FFooterViewInfo = std::move(FKeptFooterViewInfo);
-    for (TcxGridColumnContainerViewInfo* part :
-         std::initializer_list<TcxGridColumnContainerViewInfo*>{FGroupByBoxViewInfo.get(), FHeaderViewInfo.get(),
-                                                                FFooterViewInfo.get()})
-      part->PrepareForRelayout();
+    FGroupByBoxViewInfo->PrepareForRelayout();
+    FHeaderViewInfo->PrepareForRelayout();
+    if (FKeepPartsForData) {
+      FGroupByBoxViewInfo->RenewItemAreas();
+      FHeaderViewInfo->RenewItemAreas();
+    }
+    if (FKeptFooterViewInfo) {
+      FFooterViewInfo = std::move(FKeptFooterViewInfo);
+      FFooterViewInfo->PrepareForRelayout();
+    } else {
+      FFooterViewInfo.reset(CreateFooterViewInfo());
+    }
   } else {
     FGroupByBoxViewInfo.reset(rtl::Create<TcxGridGroupByBoxViewInfo>(this));
     FHeaderViewInfo.reset(CreateHeaderViewInfo());
@@ -1709,12 +1716,19 @@ void TcxGridTableViewInfo::DestroyViewInfos() {
   grid::TcxCustomGridTableViewInfo::DestroyViewInfos();
   FIndicatorViewInfo.reset();
   // After changes of widths alone the group-by box, the header and the
-  // footer show what they showed: they are laid out again in place.
+  // footer show what they showed, and after changes of the data alone the
+  // same columns (a sort or a filter changes their marks, which a layout
+  // reads anew): they are laid out again in place.
+  // The footer's cells follow the summaries, which the data changes: it is
+  // kept through changes of widths alone.
+  const bool keepFooter = !FKeepPartsForData;
   if (FKeepPartsThroughRecreate && FGroupByBoxViewInfo && FHeaderViewInfo && FFooterViewInfo &&
-      FHeaderViewInfo->CanKeepThroughRelayout() && FFooterViewInfo->CanKeepThroughRelayout()) {
+      FHeaderViewInfo->CanKeepThroughRelayout() && (!keepFooter || FFooterViewInfo->CanKeepThroughRelayout()) &&
+      (!FKeepPartsForData || (FGroupByBoxViewInfo->ShowsItsColumns() && FHeaderViewInfo->ShowsItsColumns()))) {
+    if (keepFooter) FKeptFooterViewInfo = std::move(FFooterViewInfo);
+    else FFooterViewInfo.reset();
     FKeptGroupByBoxViewInfo = std::move(FGroupByBoxViewInfo);
     FKeptHeaderViewInfo = std::move(FHeaderViewInfo);
-    FKeptFooterViewInfo = std::move(FFooterViewInfo);
     return;
   }
   FFooterViewInfo.reset();
@@ -1869,7 +1883,13 @@ void TcxGridTableViewInfo::Calculate() {
           // After a sort or another page the rows stay where they were and
           // show the records now at their places: each is laid out anew for
           // its record, only its view infos are kept.
-          RecreateViewInfosKeepingRows(true);
+          FKeepPartsThroughRecreate = true;
+          FKeepPartsForData = true;
+          grid::TryFinally([this] { RecreateViewInfosKeepingRows(true); },
+                           [this] {
+                             FKeepPartsThroughRecreate = false;
+                             FKeepPartsForData = false;
+                           });
         } else
           RecreateViewInfos();
         CalculateParts();

@@ -685,6 +685,121 @@ TEST_F(KeptDataCells, OnlyAWidthChangeAloneKeepsTheLaidOutCells) {
   }
 }
 
+// A sort or a filter changes the header's marks, not its columns: the
+// header and the group-by box are laid out again in place. A grouping
+// changes the group-by box's columns, and a change of the view's own
+// settings lays everything out anew. (Among groups a sort lays the rows
+// out whole, the parts with them.)
+TEST_F(KeptDataCells, ASortOrAFilterKeepsTheHeaderWhileItShowsTheSameColumns) {
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> change;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"sorted by litres", [](Scene& s) { s.litres->SetSortOrder(data::soAscending); }, true},
+      {"sorted by fuel as well", [](Scene& s) { s.fuel->SetSortOrder(data::soDescending); }, true},
+      {"filtered to diesel", [](Scene& s) { filterTo(s.dc()->Filter(), s.fuel, "Diesel"); }, true},
+      {"the filter taken off", [](Scene& s) { s.dc()->Filter()->Clear(); }, true},
+      {"a column's caption changed", [](Scene& s) { s.fuel->SetCaption(u"Fuel kind"); }, false},
+      {"grouped by station", [](Scene& s) { s.station->SetGroupIndex(0); }, false},
+      {"the grouping taken off", [](Scene& s) { s.station->SetGroupIndex(-1); }, false},
+      {"the sorts cleared", [](Scene& s) { s.dc()->ClearSorting(false); }, true},
+  };
+  info->Recalculate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Process();
+    c.change(scene);
+    Process();
+    EXPECT_EQ(info->PartsKept(), c.keeps);
+  }
+}
+
+// A row asks once, for all its cells, whether its record has the focus and
+// is selected. A handler asked while the row places its cells may move the
+// focus: the grid must still end showing what a grid laid out afresh with
+// that focus shows, the row it left and the row it reached alike.
+TEST_F(KeptDataCells, AHandlerMovingTheFocusWhileARowIsPlacedEndsAsAFreshGridShows) {
+  struct Mover {
+    TcxGridTableView* view = nullptr;
+    TcxGridColumn* item = nullptr;
+    // The record whose cell moves the focus to the row of the target, once.
+    int armed = -1;
+    int targetRow = -1;
+    void Get(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem,
+             lookandfeel::TcxStyle*&) {
+      if (armed < 0 || !ARecord || ARecord->RecordIndex() != armed || AItem != item) return;
+      armed = -1;
+      view->Controller()->SetFocusedRecordIndex(targetRow);
+    }
+  } mover{view, scene.fuel};
+  view->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Mover::Get>(&mover));
+  // A person's click on the header of the litres: the rows are laid out for
+  // the sort, and the handler moves the focus while the rows are placed.
+  auto clickLitres = [this] {
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+    const TRect r = info->HeaderViewInfo()->Items(scene.litres->VisibleIndex())->Bounds;
+    const ui::TPoint p = view->Site()->ClientToScreen(ui::TPoint{r.left + 8, (r.top + r.bottom) / 2});
+    // A person's pause since the last click: two clicks are no double click.
+    Advance(1000);
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::Click(p.x, p.y);
+    Process();
+  };
+  const struct {
+    const char* name;
+    int focusedRow;  // before the click, from the top
+    int armedRow;    // the row whose cell moves the focus, after the sort
+    int targetRow;   // where the focus goes
+  } cases[] = {
+      {"the focus moved down from the row being placed", 2, 3, 6},
+      {"the focus moved onto the row being placed", 1, 4, 4},
+      {"the focus moved up, above the row being placed", 5, 7, 0},
+  };
+  std::vector<Step> steps;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->Controller()->SetFocusedRecordIndex(view->Controller()->TopRecordIndex() + c.focusedRow);
+    Process();
+    // The records at those rows once sorted, asked of a grid sorted alike.
+    const data::TdxSortOrder next =
+        scene.litres->SortOrder() == data::soAscending ? data::soDescending : data::soAscending;
+    std::unique_ptr<grid::TcxGrid> probe = freshGrid(steps);
+    auto* probeView = static_cast<TcxGridTableView*>(probe->Levels()->Items(0)->GridView());
+    probeView->DataController()->ClearSorting(false);
+    probeView->Items(scene.litres->Index())->SetSortOrder(next);
+    Process();
+    mover.armed = probeView->ViewData()->Rows(view->Controller()->TopRecordIndex() + c.armedRow)->RecordIndex();
+    mover.targetRow = view->Controller()->TopRecordIndex() + c.targetRow;
+    probe.reset();
+    Process();
+    clickLitres();
+    EXPECT_EQ(mover.armed, -1) << "the handler did not move the focus";
+    EXPECT_EQ(scene.litres->SortOrder(), next);
+    steps.push_back([next](Scene& t) {
+      t.dc()->ClearSorting(false);
+      t.litres->SetSortOrder(next);
+    });
+    // The click focused the grid: the fresh one is focused too.
+    EXPECT_TRUE(view->IsControlFocused());
+    const gdi::ImageBGRA kept = shownBy(grid);
+    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
+    auto* freshView = static_cast<TcxGridTableView*>(fresh->Levels()->Items(0)->GridView());
+    freshView->Site()->SetFocus();
+    Process();
+    EXPECT_TRUE(freshView->IsControlFocused());
+    const gdi::ImageBGRA made = shotOf(fresh.get());
+    expectSamePicture(kept, made, "focus-moved-while-placed", steps.size());
+    view->Site()->SetFocus();
+    Process();
+    fresh.reset();
+    Process();
+  }
+  view->Styles()->SetOnGetContentStyle({});
+}
+
 // After a layout of widths alone, every row shown answers for its record,
 // whether it was kept or made anew beside a row it could not keep (a row
 // with a preview, one being edited): a record whose row is gone would miss
@@ -1151,6 +1266,57 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
          sortBy(2, data::soAscending)(t);
        },
        {}},
+      // The header and the group-by box are kept through a sort or a
+      // filter while they show the same columns: what a sort, a filter or
+      // code changed in them shows.
+      {"the filter buttons always shown, filtered to diesel",
+       [](Banded& t) {
+         t.view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbAlways);
+         filterTo(t.view->DataController()->Filter(), t.columns[1], "Diesel S10");
+       },
+       {}},
+      {"sorted by litres under the active filter button", sortBy(2, data::soDescending), {}},
+      {"the filter taken off under the buttons", [](Banded& t) { t.view->DataController()->Filter()->Clear(); }, {}},
+      {"sorted by station and then by price",
+       [](Banded& t) {
+         t.view->DataController()->ClearSorting(true);
+         t.columns[0]->SetSortOrder(data::soAscending);
+         t.columns[3]->SetSortOrder(data::soDescending);
+       },
+       {}},
+      {"a band caption changed by code, then sorted by fuel",
+       [sortBy](Banded& t) {
+         t.bands[1]->SetCaption(u"Amount and price");
+         sortBy(1, data::soAscending)(t);
+       },
+       {}},
+      {"a column caption changed by code, then sorted by litres",
+       [sortBy](Banded& t) {
+         t.columns[2]->SetCaption(u"Litres delivered");
+         sortBy(2, data::soDescending)(t);
+       },
+       {}},
+      {"a column's caption aligned right by code, then sorted by it",
+       [sortBy](Banded& t) {
+         t.columns[3]->SetHeaderAlignmentHorz(ui::TAlignment::taRightJustify);
+         sortBy(3, data::soAscending)(t);
+       },
+       {}},
+      {"the header given a style by code, then sorted by station",
+       [this, sortBy](Banded& t) {
+         t.view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsHeader, column);
+         sortBy(0, data::soDescending)(t);
+       },
+       {}},
+      {"the group-by box shown, grouped by fuel", [](Banded& t) {
+         t.view->OptionsView()->SetGroupByBox(true);
+         t.columns[1]->SetGroupIndex(0);
+         t.view->DataController()->FullExpand();
+       }, {}},
+      {"the grouped fuel sorted downwards", [](Banded& t) { t.columns[1]->SetSortOrder(data::soDescending); }, {}},
+      {"sorted by litres beside the grouped fuel", [](Banded& t) { t.columns[2]->SetSortOrder(data::soAscending); },
+       {}},
+      {"the grouping taken off with the box shown", [](Banded& t) { t.columns[1]->SetGroupIndex(-1); }, {}},
       {"two rows selected over the picture", {},
        [top](Banded& t) {
          t.view->DataController()->ClearSelection();
