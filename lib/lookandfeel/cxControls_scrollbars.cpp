@@ -2,6 +2,7 @@
 // the mouse router of painted bars, the visibility calculation; pixel
 // scrolling and gesture panning.
 #include <algorithm>
+#include <array>
 
 #include "lib/core/dxWinHelpers.h"
 #include "lib/lookandfeel/cxControls.h"
@@ -381,12 +382,27 @@ void TcxControlWindowedScrollBars::SetInternalControlsBounds() {
 void TcxControlWindowedScrollBars::UpdateInternalControlsState() {}
 
 void TcxControlWindowedScrollBars::BringInternalControlsToFront() {
+  std::array<win::HWND, 3> placed{};
+  std::size_t count = 0;
   for (rtl::TObject* o : {FHScrollBar, FVScrollBar, FSizeGrip}) {
     auto* control = static_cast<ui::TWinControl*>(o);
-    if (control->Visible() && control->HandleAllocated())
-      win::SetWindowPos(control->Handle(), win::HWND_TOP, 0, 0, 0, 0,
-                        win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE);
+    if (control->Visible() && control->HandleAllocated()) placed[count++] = control->Handle();
   }
+  if (count == 0) return;
+  // Each placing puts its bar above the ones placed before: when they stand
+  // so at the top of their siblings already (the bars are laid out again on
+  // every change of the control's layout, and a child shown over them since
+  // takes the top), placing them again would move nothing.
+  win::HWND sibling = win::GetWindow(placed[0], win::GW_HWNDFIRST);
+  bool inFront = true;
+  for (std::size_t i = count; i-- > 0 && inFront;) {
+    inFront = sibling == placed[i];
+    sibling = win::GetWindow(sibling, win::GW_HWNDNEXT);
+  }
+  if (inFront) return;
+  for (std::size_t i = 0; i < count; ++i)
+    win::SetWindowPos(placed[i], win::HWND_TOP, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE);
 }
 
 void TcxControlWindowedScrollBars::Invalidate() {
