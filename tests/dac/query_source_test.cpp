@@ -1,9 +1,13 @@
 // A query ordered and filtered at its source: its statement runs again
 // inside an ordering and filtering statement, on each engine.
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/db/dbtypes.h"
+#include "platform/rtl/formatsettings.h"
 #include "tests/dac/driver_fixture.h"
 
 namespace {
@@ -133,6 +137,74 @@ TEST_P(QuerySourceTest, OrderAndFilterStayThroughCloseAndOpenAndAFailureKeepsThe
   q_->SetSourceFilter(u"", {});
   q_->SetSourceOrder({});
   EXPECT_EQ(Ids(), "9,8,7,6,5,4");
+}
+
+// An order or filter set again, back and forth as a person clicks, reads
+// the rows its statement, values, fields and settings give now: what the
+// query ran before is no answer once one of them changed.
+TEST_P(QuerySourceTest, AnOrderOrFilterSetAgainReadsWhatHoldsNow) {
+  const db::TFilterOptions options = {db::foNoPartialCompare};
+  const std::vector<db::TDataSet::TSourceOrderField> byKm = {{u"km", false}};
+  // A day typed as the person's settings spell it: 6 July in Brazil, 7 June
+  // in the United States.
+  const String typedDay = u"dia >= '06/07/2026'";
+  struct Step {
+    const char* name;
+    std::function<void(dac::TQuery&)> change;
+    const char* ids;
+  };
+  const Step steps[] = {
+      {"a filter", [&](dac::TQuery& q) { q.SetSourceFilter(u"km >= 200", options); }, "8,6,4,3,1"},
+      {"another", [&](dac::TQuery& q) { q.SetSourceFilter(u"km < 200", options); }, "9,7,5,2"},
+      {"the first again", [&](dac::TQuery& q) { q.SetSourceFilter(u"km >= 200", options); }, "8,6,4,3,1"},
+      {"ordered, then as before", [&](dac::TQuery& q) { q.SetSourceOrder(byKm); }, "3,6,4,1,8"},
+      {"unordered", [&](dac::TQuery& q) { q.SetSourceOrder({}); }, "8,6,4,3,1"},
+      {"ordered again", [&](dac::TQuery& q) { q.SetSourceOrder(byKm); }, "3,6,4,1,8"},
+      {"the statement's value changed in place",
+       [&](dac::TQuery& q) {
+         q.ParamByName(u"min")->SetAsInteger(4);
+         q.SetSourceOrder(byKm);
+       },
+       "6,4,8"},
+      {"a day read by Brazilian settings",
+       [&](dac::TQuery& q) {
+         q.SetSourceOrder({});
+         q.ParamByName(u"min")->SetAsInteger(1);
+         q.SetFormatSettings(rtl::TFormatSettings::Create(rtl::LOCALE_PT_BR));
+         q.SetSourceFilter(typedDay, options);
+       },
+       ""},
+      {"the same text read by American settings",
+       [&](dac::TQuery& q) {
+         q.SetFormatSettings(rtl::TFormatSettings::Create(rtl::LOCALE_EN_US));
+         q.SetSourceFilter(typedDay, options);
+       },
+       "9,8,7,6,4,3,2,1"},
+      {"another statement with the filter kept",
+       [&](dac::TQuery& q) {
+         q.SQL().SetText(u"select id, km from src_rows where id <= :max order by id");
+         q.ParamByName(u"max")->SetAsInteger(5);
+         q.SetSourceFilter(u"km >= 200", options);
+         q.Open();
+       },
+       "1,3,4"},
+      {"its columns in another order, ordered",
+       [&](dac::TQuery& q) {
+         q.SQL().SetText(u"select km, id from src_rows where id <= :max order by id");
+         q.ParamByName(u"max")->SetAsInteger(5);
+         q.SetSourceOrder({{u"km", true}});
+         q.Open();
+       },
+       "1,4,3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(*q_);
+    EXPECT_EQ(Ids(), step.ids);
+    // The count reads the same rows.
+    EXPECT_EQ(q_->RecordCount(),
+              step.ids[0] == 0 ? 0 : static_cast<int>(std::count(step.ids, step.ids + std::strlen(step.ids), ',')) + 1);
+  }
 }
 
 TEST_P(QuerySourceTest, AStatementOrderedByAnExpressionCannotBeOrderedAgain) {
