@@ -1893,7 +1893,6 @@ void TcxGridTableViewInfo::AfterCalculating() {
 }
 
 void TcxGridTableViewInfo::TrackCellUnderRestingPointer() {
-  // Widths moved the cells; other layouts make them where they were.
   if (IsInternalUse() || !GetVisible()) return;
   grid::TcxGridSite* site = GetSite();
   if (!site || !site->HandleAllocated() || !win::IsWindowVisible(site->Handle())) return;
