@@ -19,6 +19,7 @@
 #include "platform/gdi/png.h"
 #include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace gridviews_test {
 namespace {
@@ -212,7 +213,7 @@ class BandedWidths : public GridViewsTest {
     const int differing = differingPixels(shown, made);
     EXPECT_EQ(differing, 0);
     if (differing != 0) {
-      const std::string stem = testing::TempDir() + "banded-widths-" + AName;
+      const std::string stem = testing_support::FailureOutputFolder() + "banded-widths-" + AName;
       gdi::WritePngFile(shown, stem + "-kept.png");
       gdi::WritePngFile(made, stem + "-fresh.png");
       ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";

@@ -19,6 +19,7 @@
 #include "platform/win/paint.h"
 #include "tests/support/golden.h"
 #include "tests/gridviews/gridviews_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace gridviews_test {
 namespace {
@@ -522,7 +523,7 @@ class PartRepaints : public FindPanelGolden {
     const int differing = differingPixels(AShown, AWhole);
     EXPECT_EQ(differing, 0) << AStep;
     if (differing != 0) {
-      std::string stem = ::testing::TempDir() + "part-repaint-";
+      std::string stem = testing_support::FailureOutputFolder() + "part-repaint-";
       for (char c : AStep) stem += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
       gdi::WritePngFile(AShown, stem + "-shown.png");
       gdi::WritePngFile(AWhole, stem + "-whole.png");
@@ -615,6 +616,9 @@ TEST_F(PartRepaints, GroundAndTextTakeTheirStylesColours) {
     view->BackgroundBitmaps()->SetValue(grid::TcxCustomGridTableBackgroundBitmaps::bbFilterBox,
                                         c.picture ? &picture : nullptr);
     hoverAt(partCentre(info()->ClientBounds()));
+    // The filter text the new look put under the resting pointer went hot;
+    // the pointer gone, it lets go as the tracking sees it leave.
+    Advance(50);
     const gdi::ImageBGRA whole = shot();
     const std::uint32_t filterText = rgbOf(filterInfo()->Params.TextColor);
     if (c.styled) {

@@ -186,7 +186,7 @@ TEST_F(GridModePictures, EveryScrollShowsWhatTheGridLaidOutAnewShows) {
     const int differing = differingPixels(kept, made);
     EXPECT_EQ(differing, 0);
     if (differing != 0) {
-      const std::string stem = testing::TempDir() + "grid-mode-" + std::to_string(index);
+      const std::string stem = testing_support::FailureOutputFolder() + "grid-mode-" + std::to_string(index);
       gdi::WritePngFile(kept, stem + "-kept.png");
       gdi::WritePngFile(made, stem + "-fresh.png");
       ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";

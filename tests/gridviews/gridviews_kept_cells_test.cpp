@@ -20,6 +20,7 @@
 #include "platform/gdi/png.h"
 #include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace gridviews_test {
 namespace {
@@ -199,7 +200,7 @@ class KeptDataCells : public GridViewsTest {
     const int differing = differingPixels(AKept, AMade);
     EXPECT_EQ(differing, 0);
     if (differing != 0) {
-      const std::string stem = testing::TempDir() + AName + "-" + std::to_string(AStep);
+      const std::string stem = testing_support::FailureOutputFolder() + AName + "-" + std::to_string(AStep);
       gdi::WritePngFile(AKept, stem + "-kept.png");
       gdi::WritePngFile(AMade, stem + "-fresh.png");
       ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";

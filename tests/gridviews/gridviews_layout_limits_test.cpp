@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -102,7 +103,8 @@ TEST_F(LayoutLimits, HugeSizesAreClampedAndTheLayoutStaysInRange) {
   TcxGridColumn* a = addColumn("a");
   a->SetWidth(120);
   table->SetName(u"Table");
-  const std::string path = "/tmp/gridviews_layout_limits_" + std::to_string(getpid()) + ".ini";
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("gridviews_layout_limits_" + std::to_string(getpid()) + ".ini")).string();
   table->StoreTo(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, {}, u"Table", u"");
   std::string text;
   {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -330,7 +331,9 @@ TEST_F(LayoutViewTest, CardsInOffice11AsTheScreenShowsThem) {
 // ---- stored layouts -----------------------------------------------------------------------------------
 
 namespace {
-std::string layoutViewIniPath() { return "/tmp/gridviews_layout_view_" + std::to_string(getpid()) + ".ini"; }
+std::string layoutViewIniPath() {
+  return (std::filesystem::temp_directory_path() / ("gridviews_layout_view_" + std::to_string(getpid()) + ".ini")).string();
+}
 
 std::string layoutViewReadFile(const std::string& APath) {
   std::ifstream in(APath, std::ios::binary);

@@ -24,6 +24,7 @@
 #include "platform/ui/colors.h"
 #include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace gridviews_test {
 namespace {
@@ -180,7 +181,7 @@ class RowCells : public GridViewsTest {
     const int differing = differingPixels(AShown, AReference);
     EXPECT_EQ(differing, 0) << AName;
     if (differing != 0) {
-      std::string stem = testing::TempDir() + "row-cells-" + AName;
+      std::string stem = testing_support::FailureOutputFolder() + "row-cells-" + AName;
       for (char& c : stem)
         if (c == ' ') c = '-';
       gdi::WritePngFile(AShown, stem + "-shown.png");

@@ -22,6 +22,7 @@ tests ctest knows one by one would be.
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -63,10 +64,15 @@ def main(argv):
     program, args = argv[1], argv[2:]
     fd, report_path = tempfile.mkstemp(prefix="gtest-report-", suffix=".json")
     os.close(fd)
+    # The program's temporary files go to a folder of its own, removed when
+    # it has ended, however it ended (a failed check, a crash, an abort): a
+    # test that could not clean up after itself leaves nothing behind.
+    scratch = tempfile.mkdtemp(prefix="gtest-tmp-")
+    env = dict(os.environ, TMPDIR=scratch, TEST_TMPDIR=scratch)
     try:
         # The report's own option comes last, so that it wins over one in the
         # arguments or in GTEST_OUTPUT.
-        status = subprocess.call([program] + args + ["--gtest_output=json:" + report_path])
+        status = subprocess.call([program] + args + ["--gtest_output=json:" + report_path], env=env)
         if status < 0:
             print("gtest_program: %s ended by signal %d" % (program, -status), file=sys.stderr)
             return 1
@@ -91,6 +97,7 @@ def main(argv):
         return 0
     finally:
         os.unlink(report_path)
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":

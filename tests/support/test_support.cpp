@@ -36,6 +36,12 @@ std::string ReadFile(const std::filesystem::path& file) {
   return s.str();
 }
 
+std::string FailureOutputFolder() {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string("./") : here.string() + "/";
+}
+
 void EndChildren(const std::vector<pid_t>& pids) {
   for (pid_t pid : pids) {
     if (pid <= 0) continue;

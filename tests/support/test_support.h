@@ -28,6 +28,11 @@ class TempDir {
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& file);
 
+// The folder, with a trailing slash, where a failed test leaves what shows
+// its failure (pictures to compare): the folder it runs in, the build tree
+// under ctest. The temporary folder is the run's own and goes with it.
+std::string FailureOutputFolder();
+
 // Kills (SIGKILL) and reaps every child of `pids` still running; children
 // already reaped, and pids that are no child of this process, are left
 // alone. A test that stopped at a failed assertion would otherwise leave its

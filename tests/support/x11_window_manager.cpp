@@ -39,6 +39,11 @@ long X11WindowManager::State(unsigned long AWindow) const {
   return state(AWindow);
 }
 
+void X11WindowManager::IgnoreIconify(int ACount) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ignoreIconify_ = ACount;
+}
+
 void X11WindowManager::run() {
   while (!stop_) {
     {
@@ -104,6 +109,10 @@ void X11WindowManager::handle(void* AEvent) {
       if (Atom(ev.xclient.message_type) == changeState_ && ev.xclient.data.l[0] == IconicState) {
         const Window w = ev.xclient.window;
         record(Seen::ChangeState, w);
+        if (ignoreIconify_ > 0) {
+          --ignoreIconify_;
+          break;
+        }
         if (state(w) == NormalState) {
           setState(w, IconicState);
           unmapping_.insert(w);

@@ -4,7 +4,8 @@
 // redirects the root's map and configure requests, keeps WM_STATE, iconifies
 // a window asked by WM_CHANGE_STATE (unmapping it), maps a window asking for
 // it (a withdrawn one as its WM_HINTS' initial state says) and takes a window
-// unmapped by its client as withdrawn. Xlib stays out of this header, as in
+// unmapped by its client as withdrawn. Like some window managers it can be
+// told to leave iconify requests unanswered. Xlib stays out of this header, as in
 // x11_session.h: windows pass as the integers Xlib uses for them.
 #include <atomic>
 #include <memory>
@@ -33,6 +34,9 @@ class X11WindowManager {
   // The window's WM_STATE (1 normal, 3 iconic) as the display has it now;
   // 0 (withdrawn) without one.
   long State(unsigned long AWindow) const;
+  // The next ACount iconify requests (WM_CHANGE_STATE) are seen and left
+  // unanswered: the window stays shown and no event tells the client so.
+  void IgnoreIconify(int ACount);
 
  private:
   void run();
@@ -46,6 +50,7 @@ class X11WindowManager {
   bool running_ = false;
   std::atomic<bool> stop_{false};
   std::thread thread_;
+  int ignoreIconify_ = 0;
   std::set<unsigned long> unmapping_;  // its own iconifies, until their unmap comes
   mutable std::mutex mutex_;           // the record and the display, read by the checks
   std::vector<std::pair<Seen, unsigned long>> seen_;

@@ -96,6 +96,9 @@ constexpr UINT kVkPacket = 0xE7;
 // data goes by the incremental protocol.
 constexpr std::size_t kMaxClipboardBytes = std::size_t(256) << 20;
 constexpr rtl::Int64 kSelectionTimeoutMs = 2000;
+// How long an iconify we asked of the window manager is waited for. Some
+// window managers leave the request unanswered, and nothing tells us so.
+constexpr rtl::Int64 kIconifyAnswerMs = 1500;
 
 rtl::Int64 realMs() {
   using namespace std::chrono;
@@ -118,8 +121,11 @@ struct NativeWin {
   unsigned long stateRequest = 0;
   // Asked of the window manager to iconify and not seen unmapped since: the
   // unmap and WM_STATE that come are the window manager doing what we asked
-  // (and told the window already), not a minimise by the user.
+  // (and told the window already), not a minimise by the user. Waited for
+  // until iconifyWaitEnd (realMs): an answer that has not come by then is
+  // taken as refused, so that a later minimise is seen as the user's.
   bool iconifyAsked = false;
+  rtl::Int64 iconifyWaitEnd = 0;
   // The initial state its WM_HINTS ask for when it is next mapped from
   // withdrawn (NormalState or IconicState).
   int initialState = NormalState;
@@ -235,6 +241,8 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   void handleConfigure(XConfigureEvent& c);
   bool iconicByWindowManager(Window xid);
   void noticeIconic(NativeWin& w);
+  void askedToIconify(NativeWin& w);
+  void endUnansweredIconifies();
   // Serial of the next request, noted as the window's last state request.
   void noteStateRequest(NativeWin& w) { w.stateRequest = NextRequest(d_); }
   // Whether an event with this serial was sent before the server took the
@@ -271,6 +279,8 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   Time lastTime_ = CurrentTime;
 
   std::unordered_map<HWND, NativeWin> windows_;
+  // The earliest end of a wait for an iconify's answer; 0 when none waits.
+  rtl::Int64 iconifyWaitsUntil_ = 0;
   std::unordered_map<Window, HWND> byX_;
   std::unordered_set<unsigned> keysDown_;
   std::map<UINT, Cursor> systemCursors_;
@@ -761,7 +771,7 @@ void X11Backend::MinimizeNativeWindow(HWND hwnd) {
     // the window and keeps it as an icon.
     noteStateRequest(*w);
     XIconifyWindow(d_, w->xid, screen_);
-    w->iconifyAsked = true;
+    askedToIconify(*w);
   } else {
     // Mapped from withdrawn as an icon: the window manager keeps it one.
     setInitialState(*w, IconicState);
@@ -1139,6 +1149,7 @@ std::vector<MonitorDesc> X11Backend::Monitors() {
 // ---- events ----------------------------------------------------------------------
 bool X11Backend::DispatchNativeEvents() {
   bool any = false;
+  if (iconifyWaitsUntil_ && realMs() >= iconifyWaitsUntil_) endUnansweredIconifies();
   while (XPending(d_) > 0) {
     XEvent ev;
     XNextEvent(d_, &ev);
@@ -1475,6 +1486,43 @@ void X11Backend::handleUnmap(XUnmapEvent& u) {
   // Unmapped by someone else while we show it: minimised, when the window
   // manager says so (it sets WM_STATE before or after).
   if (w->visible && !w->popup && iconicByWindowManager(w->xid)) noticeIconic(*w);
+}
+
+void X11Backend::askedToIconify(NativeWin& w) {
+  w.iconifyAsked = true;
+  w.iconifyWaitEnd = realMs() + kIconifyAnswerMs;
+  if (!iconifyWaitsUntil_ || w.iconifyWaitEnd < iconifyWaitsUntil_) iconifyWaitsUntil_ = w.iconifyWaitEnd;
+}
+
+// The iconifies asked of the window manager and not answered in time were
+// refused: the window manager kept those windows as they were. One still on
+// the screen that was taken for minimised is told it is restored, as the
+// user sees it. (Checked before the events that follow are read, so that a
+// minimise by the user among them is taken as the user's.)
+void X11Backend::endUnansweredIconifies() {
+  const rtl::Int64 now = realMs();
+  iconifyWaitsUntil_ = 0;
+  std::vector<HWND> shown;
+  for (auto& [hwnd, w] : windows_) {
+    if (!w.iconifyAsked) continue;
+    if (now < w.iconifyWaitEnd) {
+      if (!iconifyWaitsUntil_ || w.iconifyWaitEnd < iconifyWaitsUntil_) iconifyWaitsUntil_ = w.iconifyWaitEnd;
+      continue;
+    }
+    w.iconifyAsked = false;
+    if (!w.iconic) continue;
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d_, w.xid, &a) && a.map_state != IsUnmapped && !iconicByWindowManager(w.xid))
+      shown.push_back(hwnd);
+  }
+  // The windows are told last: their handlers may destroy windows.
+  for (HWND hwnd : shown) {
+    NativeWin* w = find(hwnd);
+    if (!w || !w->iconic) continue;
+    w->iconic = false;
+    w->visible = true;
+    pushWindowEvent(NativeEventType::Restored, hwnd);
+  }
 }
 
 void X11Backend::noticeIconic(NativeWin& w) {

@@ -443,7 +443,33 @@ TEST_P(WorkerRunSQLite, AFailingStatusWriteInTheHandlerIsReported) {
   EXPECT_EQ(Count(u"select count(*) from vorna_mat.requisicao"), 0);
   EXPECT_EQ(Flag(), 0);
 }
-INSTANTIATE_TEST_SUITE_P(Drivers, WorkerRunSQLite, testing::Values(dac::DriverKind::SQLite), DriverLabel);
 
+// SQLite keeps date-times as texts and sorts and compares them as texts: the
+// grid's order by a date column and the search for a row's place in it are
+// right only while every stored value has the one spelling
+// 'YYYY-MM-DD HH:MM:SS' (a 'T' between date and time would sort apart).
+// The worker's writes of staged rows and requisitions keep to it.
+TEST_P(WorkerRunSQLite, DateTimesAreStoredInOneSpelling) {
+  server_->Enqueue(Json(Body({Element("1523001", "ABC 1D23"), Element("1523002", "ZZZ 9999", "1", "30")})));
+  RunWorker();
+  ASSERT_EQ(Count(u"select count(*) from vorna_mat.requisicao"), 1);
+  const std::string oneSpelling = "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'";
+  const struct {
+    const char* table;
+    const char* column;
+  } stamps[] = {{"quelora", "data_processamento"}, {"quelora", "data_inicio"},    {"quelora", "data_fim"},
+                {"requisicao", "data"},            {"requisicao", "data_criacao"}, {"requisicao", "data_alteracao"}};
+  for (const auto& stamp : stamps) {
+    const std::string column = stamp.column, from = std::string(" from vorna_mat.") + stamp.table;
+    EXPECT_GT(Count(U16("select count(*)" + from + " where " + column + " is not null")), 0) << column;
+    EXPECT_EQ(Text(U16("select group_concat(" + column + ", ' | ')" + from + " where " + column +
+                       " is not null and (typeof(" + column + ") <> 'text' or " + column + " not glob " +
+                       oneSpelling + ")")),
+              "")
+        << stamp.table << "." << column << " holds another spelling";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WorkerRunSQLite, testing::Values(dac::DriverKind::SQLite), DriverLabel);
 }  // namespace
 }  // namespace worker_test

@@ -28,8 +28,11 @@ constexpr win::UINT_PTR kRestoreTimer = 1;
 // size is no change of state).
 std::vector<std::string> gStates;
 // F9 brings the window to the front the old way: minimised, then restored
-// at once (0) or after this many milliseconds.
+// at once (0) or after this many milliseconds; below 0 it is only minimised.
 int gRestoreAfterMs = 0;
+// Longer than the window system waits for the window manager to answer an
+// iconify of its own.
+constexpr int kPastIconifyAnswerMs = 2500;
 
 win::LRESULT formProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
   switch (msg) {
@@ -42,6 +45,7 @@ win::LRESULT formProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LP
     case win::WM_KEYDOWN:
       if (wParam != win::VK_F9) break;
       win::ShowWindow(hwnd, win::SW_MINIMIZE);
+      if (gRestoreAfterMs < 0) return 0;
       if (gRestoreAfterMs == 0)
         win::ShowWindow(hwnd, win::SW_RESTORE);
       else
@@ -146,6 +150,58 @@ int main() {
   x11.Settle(400);
   x11.Check(joined(gStates) == "min restored" && shownWhole(),
             "minimised and brought back through the window manager: told once each (" + joined(gStates) + ")");
+
+  // Some window managers leave an iconify unanswered. The program's F9 then
+  // changes nothing on the screen; a minimise by the person afterwards is
+  // theirs: told, kept, and undone only by the person.
+  auto pressF9 = [&](int ARestoreAfterMs) {
+    gStates.clear();
+    gRestoreAfterMs = ARestoreAfterMs;
+    x11.Focus(xid);
+    x11.LoopUntil([&] { return win::GetFocus() == top; });
+    x11.Key(XK_F9);
+  };
+  {
+    const int iconifies = wm.Count(Seen::ChangeState, xid);
+    wm.IgnoreIconify(1);
+    pressF9(150);
+    x11.LoopUntil([&] { return gStates.size() >= 2 && shownWhole(); });
+    x11.Check(wm.Count(Seen::ChangeState, xid) == iconifies + 1 && joined(gStates) == "min restored" && shownWhole(),
+              "F9 under a window manager that ignores the iconify: told minimised and restored, the window shown (" +
+                  joined(gStates) + ")");
+    x11.Settle(kPastIconifyAnswerMs);
+    askToIconify(injector, xid);
+    x11.LoopUntil([&] { return win::IsIconic(top) != 0; });
+    x11.Settle(400);  // a restore of the window's own would be seen by now
+    x11.Check(joined(gStates) == "min restored min" && win::IsIconic(top) && !x11.Viewable(xid) &&
+                  wm.State(xid) == IconicState,
+              "then minimised by the person: told so, and it stays an icon (" + joined(gStates) + ")");
+    XMapWindow(injector, xid);
+    XSync(injector, False);
+    x11.LoopUntil([&] { return shownWhole(); });
+    x11.Settle(400);
+    x11.Check(joined(gStates) == "min restored min restored" && shownWhole(),
+              "and brought back by the person: told restored (" + joined(gStates) + ")");
+  }
+
+  // Only minimised by the program, the iconify unanswered: the window is
+  // still on the screen, and once no answer is waited for, the next event
+  // of the display tells the program it is shown (restored).
+  {
+    wm.IgnoreIconify(1);
+    pressF9(-1);
+    x11.LoopUntil([&] { return !gStates.empty(); });
+    x11.Check(joined(gStates) == "min" && win::IsIconic(top) && x11.Viewable(xid),
+              "F9 minimising only, the iconify ignored: told minimised, the window still on the screen");
+    x11.Settle(kPastIconifyAnswerMs);
+    const int midX = int(place.left + place.right) / 2, midY = int(place.top + place.bottom) / 2;
+    x11.MoveTo(midX, midY);
+    x11.MoveTo(midX + 5, midY + 5);
+    x11.LoopUntil([&] { return !win::IsIconic(top); });
+    x11.Settle(200);
+    x11.Check(joined(gStates) == "min restored" && shownWhole(),
+              "the pointer moved over it later: the program is told it is restored (" + joined(gStates) + ")");
+  }
 
   win::DestroyWindow(top);
   win::SetBackend(nullptr);
