@@ -1913,6 +1913,7 @@ void TcxGridTableViewInfo::AfterCalculating() {
 }
 
 void TcxGridTableViewInfo::TrackCellUnderRestingPointer() {
+  // Widths moved the cells; other layouts make them where they were.
   if (IsInternalUse() || !GetVisible()) return;
   grid::TcxGridSite* site = GetSite();
   if (!site || !site->HandleAllocated() || !win::IsWindowVisible(site->Handle())) return;
