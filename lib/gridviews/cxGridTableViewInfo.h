@@ -1790,7 +1790,6 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   TRect CalculateClientBounds() override;
   grid::TcxCustomGridHitTest* DoGetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
-  void AfterOffset() override;
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
 
  private:

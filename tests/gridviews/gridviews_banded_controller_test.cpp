@@ -625,11 +625,8 @@ class BandedMouse : public BandedController {
   ui::TPoint screen(int X, int Y) { return banded->Site()->ClientToScreen(ui::TPoint{X, Y}); }
   ui::TPoint at(const ui::TRect& R, int ADx) { return screen(ADx >= 0 ? R.left + ADx : R.right + ADx, (R.top + R.bottom) / 2); }
   void drag(const ui::TPoint& AFrom, const ui::TPoint& ATo) {
-    // A person's pause at the start: no double click with the last drag's
-    // release, and a header the pointer left has let go of its hot look.
-    win::headless::MouseMove(AFrom.x, AFrom.y);
-    Process();
     Advance(1000);
+    win::headless::MouseMove(AFrom.x, AFrom.y);
     win::headless::MouseDown(win::MouseButton::Left, AFrom.x, AFrom.y);
     Process();
     for (int step = 1; step <= 4; ++step) {

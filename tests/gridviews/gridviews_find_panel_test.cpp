@@ -616,9 +616,6 @@ TEST_F(PartRepaints, GroundAndTextTakeTheirStylesColours) {
     view->BackgroundBitmaps()->SetValue(grid::TcxCustomGridTableBackgroundBitmaps::bbFilterBox,
                                         c.picture ? &picture : nullptr);
     hoverAt(partCentre(info()->ClientBounds()));
-    // The filter text the new look put under the resting pointer went hot;
-    // the pointer gone, it lets go as the tracking sees it leave.
-    Advance(50);
     const gdi::ImageBGRA whole = shot();
     const std::uint32_t filterText = rgbOf(filterInfo()->Params.TextColor);
     if (c.styled) {

@@ -2,14 +2,12 @@
 // the headless mouse: a cell that keeps its place keeps what the pointer
 // gave it (its hint, its hot look, a press that becomes a click on release);
 // a cell the change moves or sizes lets go of them, as a person expects of
-// a cell that is no longer where the pointer found it. Other changes that
-// bring a hot-tracking cell under the resting pointer make it hot at once.
+// a cell that is no longer where the pointer found it.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "lib/data/cxDataFilter.h"
 #include "lib/editors/cxButtonEdit.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
@@ -202,86 +200,6 @@ TEST_F(WidthUnderTheMouse, ACellThatSlidesUnderTheRestingPointerIsHotAtOnce) {
     ASSERT_EQ(cell(2, note), noteCell) << "the row keeps its cells";
     EXPECT_EQ(noteCell->State(), c.noteHot ? grid::TcxGridCellState::gcsSelected : grid::TcxGridCellState::gcsNone);
     EXPECT_EQ(lookandfeel::IsMouseTracking(noteCell), c.noteHot) << "it lets go once the pointer leaves it";
-  }
-}
-
-// A sort, a filter, a scroll by keys, a new look or rows added by code put
-// another cell under a pointer that did not move: a cell that follows the
-// pointer is hot at once, as a move of the pointer would make it, and lets
-// go once the pointer leaves it.
-TEST_F(WidthUnderTheMouse, ACellThatComesUnderTheRestingPointerIsHotAtOnce) {
-  data::TcxCustomDataController* dc = view->DataController();
-  struct Case {
-    const char* name;
-    std::function<void()> before;  // with the pointer off the grid
-    int row;                       // the row the pointer rests on, in the note column
-    std::function<void()> change;
-    std::function<void()> undo;
-  };
-  const Case cases[] = {
-      {"the look changed: every cell made anew", [] {}, 2,
-       [this] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfFlat); },
-       [this] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat); }},
-      {"sorted from code: another record in the row", [] {}, 2,
-       [this] { litres->SetSortOrder(data::soDescending); }, [this] { litres->SetSortOrder(data::soNone); }},
-      {"filtered from code: a row from below moves up under the pointer", [] {}, 2,
-       [dc, this] {
-         data::TcxDataFilterCriteria* filter = dc->Filter();
-         filter->BeginUpdate();
-         filter->AddItem(nullptr, fuel, data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::S("Diesel")),
-                         u"Diesel");
-         filter->SetActive(true);
-         filter->EndUpdate();
-       },
-       [dc] { dc->Filter()->Clear(); }},
-      {"scrolled by keys: the rows move up under the pointer",
-       [this] {
-         view->Site()->SetFocus();
-         view->Controller()->SetFocusedRecordIndex(0);
-         Process();
-       },
-       2,
-       [] {
-         for (int i = 0; i < 2; ++i) win::headless::PressKey(win::VK_NEXT);
-       },
-       [this] {
-         view->Controller()->SetFocusedRecordIndex(0);
-         view->Controller()->SetTopRecordIndex(0);
-       }},
-      {"rows added from code under a pointer resting below the last one", [dc] { dc->SetRecordCount(3); }, 5,
-       [dc] {
-         dc->BeginUpdate();
-         dc->SetRecordCount(kDeliveries);
-         for (int r = 3; r < kDeliveries; ++r) dc->SetValue(r, 2, rtl::Variant(rtl::S("note " + std::to_string(r))));
-         dc->EndUpdate();
-       },
-       [] {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    reset();
-    // Where the row lies, counted from the first row's place.
-    const ui::TRect first = cell(0, note)->Bounds;
-    const int rowHeight = first.bottom - first.top;
-    const ui::TPoint p = view->Site()->ClientToScreen(
-        ui::TPoint{first.left + 20, first.top + c.row * rowHeight + rowHeight / 2});
-    c.before();
-    Process();
-    moveTo(p);
-    c.change();
-    Process();
-    win::UpdateWindow(grid->Handle());
-    grid::TcxGridTableDataCellViewInfo* under = cell(c.row, note);
-    ASSERT_NE(under, nullptr);
-    EXPECT_EQ(under->State(), grid::TcxGridCellState::gcsSelected);
-    EXPECT_TRUE(lookandfeel::IsMouseTracking(under));
-    // The pointer leaves it: it lets go once the tracking sees it gone.
-    moveTo(grid->ClientToScreen(ui::TPoint{550, 290}));
-    Advance(50);
-    EXPECT_EQ(under->State(), grid::TcxGridCellState::gcsNone);
-    EXPECT_FALSE(lookandfeel::IsMouseTracking(under));
-    c.undo();
-    Process();
   }
 }
 
