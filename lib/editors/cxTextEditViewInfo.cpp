@@ -2,6 +2,7 @@
 // text, its view info paints them with the selection, and both measure the
 // size a cell needs (auto height) or wants (best fit).
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "lib/core/cxCanvasText.h"
@@ -181,6 +182,12 @@ TcxEditBackgroundPaintingStyle TcxCustomTextEditViewInfo::GetBackgroundPaintingS
 }
 
 namespace {
+// Two names compared as bytes: the character-wise compare of the standard
+// string costs more than the rest of the font's fields together.
+bool sameName(const String& A, const String& B) {
+  return A.size() == B.size() && std::memcmp(A.data(), B.data(), A.size() * sizeof(rtl::Char)) == 0;
+}
+
 // Whether the canvas font already shows AFont in AColor, so that assigning
 // AFont would change nothing but tell the canvas to select its font again.
 // (InternalTextOut selects the canvas font and colour into the DC itself.)
@@ -189,7 +196,7 @@ bool canvasFontShows(ui::TFont* ACanvasFont, ui::TFont* AFont, TColor AColor) {
          ACanvasFont->PixelsPerInch() == AFont->PixelsPerInch() && ACanvasFont->Height() == AFont->Height() &&
          ACanvasFont->Style() == AFont->Style() && ACanvasFont->Charset() == AFont->Charset() &&
          ACanvasFont->Pitch() == AFont->Pitch() && ACanvasFont->Orientation() == AFont->Orientation() &&
-         ACanvasFont->Quality() == AFont->Quality() && ACanvasFont->Name() == AFont->Name();
+         ACanvasFont->Quality() == AFont->Quality() && sameName(ACanvasFont->Name(), AFont->Name());
 }
 }  // namespace
 

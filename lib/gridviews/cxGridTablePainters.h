@@ -393,6 +393,7 @@ class TcxGridRowPlainCells {
   TcxGridTablePainter* FLines = nullptr;
   bool FExcludeCells = false;
   bool FRowFocused = false;
+  bool FViewDrawsCells = false;
   TColor FLineColor = ui::clNone;
   int FLineWidth = 0;
   int FPainted = 0;

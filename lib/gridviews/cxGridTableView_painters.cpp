@@ -517,6 +517,7 @@ TcxGridRowCellsGround::TcxGridRowCellsGround(core::TcxCanvas* ACanvas, TcxGridDa
   cells.clear();
   // Cells the clip leaves out are painted by nobody: their editors are not read.
   const TRect clip = clipBoxOf(ACanvas);
+  const bool viewDrawsCells = ARowViewInfo->TableView()->HasCustomDrawCell();
   for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i) {
     TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
     // A merged cell stands over the rows below its own: theirs lie under it.
@@ -530,8 +531,14 @@ TcxGridRowCellsGround::TcxGridRowCellsGround(core::TcxCanvas* ACanvas, TcxGridDa
     if (color == ui::clNone || painterRectEmpty(edit->Bounds)) continue;
     // Only cells painted as TcxGridDataCellPainter paints them: content
     // first (the editor), then the borders; no handler, no picture.
-    if (cell->MayBeCustomDrawn() || cell->GetPainterClass() != &grid::MakeGridCellPainter<TcxGridDataCellPainter>)
+    // The exact kind answers both from its item and the view (see
+    // TcxGridRowPlainCells::Paint); any other asks its own.
+    if (typeid(*cell) == typeid(TcxGridDataCellViewInfo)) {
+      if (viewDrawsCells || cell->Item()->OnCustomDrawCell()) continue;
+    } else if (cell->MayBeCustomDrawn() ||
+               cell->GetPainterClass() != &grid::MakeGridCellPainter<TcxGridDataCellPainter>) {
       continue;
+    }
     if (cell->GetTransparent() && cell->GetBackgroundBitmap()) continue;
     cells.push_back(GroundCell{cell, edit, edit->Bounds, color});
   }
@@ -570,6 +577,7 @@ TcxGridRowPlainCells::TcxGridRowPlainCells(core::TcxCanvas* ACanvas, TcxGridData
   FExcludeCells = area && area->Visible();
   if (!FExcludeCells && ARowViewInfo->CanDelayedDrawDataCellBorders()) FLines = tablePainterOf(ARowViewInfo->GridView());
   FRowFocused = ARowViewInfo->Focused();
+  FViewDrawsCells = ARowViewInfo->TableView()->HasCustomDrawCell();
   TcxGridTableViewInfo* info = ARowViewInfo->GridViewInfo();
   FLineColor = info->GridLineColor();
   FLineWidth = info->GridLineWidth();
@@ -584,7 +592,10 @@ bool TcxGridRowPlainCells::Paint(TcxGridDataCellViewInfo* ACell) {
   // The exact kind: its painter is TcxGridDataCellPainter, its borders take
   // the grid line's colour and width and it is never design selected.
   if (typeid(*ACell) != typeid(TcxGridDataCellViewInfo)) return false;
-  if (ACell->IsMerging() || ACell->IsMerged() || ACell->MayBeCustomDrawn()) return false;
+  // For this kind MayBeCustomDrawn is the view's or the item's cell handler;
+  // the view's is the same for the whole row.
+  if (ACell->IsMerging() || ACell->IsMerged() || FViewDrawsCells || ACell->Item()->OnCustomDrawCell())
+    return false;
   editors::TcxCustomEditViewInfo* edit = ACell->EditViewInfo();
   if (!edit || ACell->Item()->Editing() || (FRowFocused && ACell->GetFocused())) return false;
   if (ACell->GetTransparent() && ACell->GetBackgroundBitmap()) return false;

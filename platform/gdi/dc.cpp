@@ -109,6 +109,7 @@ const RegionSet& DC::effectiveClip() {
   clipCacheSource.made = true;
   clipCacheSource.clip = st.clip;
   clipCacheSource.size = sz;
+  clipCacheSource.insideKnown = false;
   clipCache.setRect(RECT{0, 0, sz.cx, sz.cy});
   // The regions are copied only to be moved: a window's visible region
   // holds a rectangle per child it leaves out.
@@ -478,13 +479,25 @@ BOOL RectVisible(HDC h, const RECT* rc) {
   if (s.left > s.right) std::swap(s.left, s.right);
   if (s.top > s.bottom) std::swap(s.top, s.bottom);
   if (s.left == s.right || s.top == s.bottom) return FALSE;
-  if (dc->insideKnown && !dc->clipStale && s.left >= dc->inside.left && s.top >= dc->inside.top &&
-      s.right <= dc->inside.right && s.bottom <= dc->inside.bottom)
+  const RegionSet& clip = dc->effectiveClip();
+  DC::ClipSource& source = dc->clipCacheSource;
+  if (source.insideKnown && s.left >= source.inside.left && s.top >= source.inside.top &&
+      s.right <= source.inside.right && s.bottom <= source.inside.bottom)
     return TRUE;
-  const int found = dc->effectiveClip().containsRect(s);
+  const int found = clip.containsRect(s);
   if (found == PIXMAN_REGION_IN) {
-    dc->inside = s;
-    dc->insideKnown = true;
+    // The clip's box that holds it is remembered, not just the rectangle:
+    // the cells of a row ask one after another, each inside the same box.
+    // Boxes run top to bottom, so the search stops below the rectangle's top.
+    source.inside = s;
+    int count = 0;
+    const pixman_box32_t* boxes = clip.boxes(&count);
+    for (int i = 0; i < count && boxes[i].y1 <= s.top; ++i)
+      if (boxes[i].x1 <= s.left && boxes[i].y1 <= s.top && boxes[i].x2 >= s.right && boxes[i].y2 >= s.bottom) {
+        source.inside = RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2};
+        break;
+      }
+    source.insideKnown = true;
   }
   return found != PIXMAN_REGION_OUT;
 }

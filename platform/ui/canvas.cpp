@@ -45,7 +45,7 @@ TCanvas::~TCanvas() {
   if (handle_) DeselectHandles();
 }
 
-gdi::HDC TCanvas::Handle() {
+gdi::HDC TCanvas::prepareHandle() {
   Changing();
   RequiredState(csAllValid);
   Changed();

@@ -60,7 +60,12 @@ class TCanvas : public rtl::TPersistent {
   // The DC with font, pen and brush selected; a subclass makes one on demand
   // (CreateHandle). EInvalidOperation "Canvas does not allow drawing" when
   // there is none.
-  gdi::HDC Handle();
+  gdi::HDC Handle() {
+    // A canvas ready to draw, with no one listening for its changes, hands
+    // its DC straight over: painters ask for it around every cell.
+    if (state_ == csAllValid && !onChanging_ && !onChange_) return handle_;
+    return prepareHandle();
+  }
   void SetHandle(gdi::HDC value);
   bool HandleAllocated() const { return handle_ != nullptr; }
 
@@ -138,6 +143,8 @@ class TCanvas : public rtl::TPersistent {
   TCanvasState State() const { return state_; }
 
  protected:
+  // Fire OnChange and OnChanging. Handle skips both on a ready canvas when
+  // neither event is set, so an override that must see every Handle sets one.
   virtual void Changed();
   virtual void Changing();
   // Called when a drawing call finds no DC: a subclass obtains one here
@@ -153,6 +160,7 @@ class TCanvas : public rtl::TPersistent {
   void fontChanged(rtl::TObject* sender);
   void penChanged(rtl::TObject* sender);
   void brushChanged(rtl::TObject* sender);
+  gdi::HDC prepareHandle();
   void selectFont();
   void selectPen();
   void selectBrush();

@@ -556,6 +556,87 @@ TEST(DC, ClipOfAReselectedBitmapFollowsItsSize) {
   DeleteObject(big);
 }
 
+// After a rectangle found wholly visible, RectVisible still answers each
+// later rectangle from the clip itself: one outside every part of the clip,
+// in a gap between parts or beside the first, is not visible.
+TEST(DC, RectVisibleAfterAWhollyVisibleRectangleAnswersFromTheClip) {
+  struct Case {
+    const char* name;
+    std::vector<RECT> clip;  // the clip's parts
+    RECT first;              // wholly inside one part
+    RECT probe;
+    bool visible;
+    RECT hole{};  // taken out of the parts
+  };
+  const Case cases[] = {
+      {"one part, inside it", {{0, 0, 30, 10}}, {2, 2, 6, 8}, {20, 1, 29, 9}, true},
+      {"one part, beside it", {{0, 0, 30, 10}}, {2, 2, 6, 8}, {31, 1, 35, 9}, false},
+      {"two parts side by side, in the gap", {{0, 0, 10, 10}, {20, 0, 30, 10}}, {2, 2, 6, 8}, {12, 2, 18, 8}, false},
+      {"two parts side by side, in the other", {{0, 0, 10, 10}, {20, 0, 30, 10}}, {2, 2, 6, 8}, {22, 2, 28, 8}, true},
+      {"two parts one above the other, between", {{0, 0, 30, 10}, {0, 20, 30, 30}}, {2, 2, 6, 8}, {2, 12, 6, 18},
+       false},
+      {"a part with a hole, in the hole", {{0, 0, 30, 30}}, {1, 1, 4, 4}, {12, 12, 18, 18}, false, {10, 10, 20, 20}},
+      {"a part with a hole, under it", {{0, 0, 30, 30}}, {1, 1, 4, 4}, {12, 22, 18, 28}, true, {10, 10, 20, 20}},
+      {"diagonal parts, their bounds' corner", {{0, 0, 10, 10}, {20, 20, 30, 30}}, {2, 2, 8, 8}, {22, 2, 28, 8},
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c(40, 40);
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& part : k.clip) {
+      HRGN r = CreateRectRgn(part.left, part.top, part.right, part.bottom);
+      CombineRgn(clip, clip, r, RGN_OR);
+      DeleteObject(r);
+    }
+    if (k.hole.right > k.hole.left) {
+      HRGN hole = CreateRectRgn(k.hole.left, k.hole.top, k.hole.right, k.hole.bottom);
+      CombineRgn(clip, clip, hole, RGN_DIFF);
+      DeleteObject(hole);
+    }
+    SelectClipRgn(c.dc(), clip);
+    DeleteObject(clip);
+    ASSERT_TRUE(RectVisible(c.dc(), &k.first));
+    EXPECT_EQ(RectVisible(c.dc(), &k.probe) != FALSE, k.visible);
+    // Asked twice: the second answer comes from what the first remembered.
+    EXPECT_EQ(RectVisible(c.dc(), &k.probe) != FALSE, k.visible);
+  }
+}
+
+// What was found wholly visible belongs to the clip it was found in: a clip
+// narrowed meanwhile answers from itself, and the clip put back answers as
+// before the narrowing.
+TEST(DC, RectVisibleUnderAClipNarrowedAndPutBack) {
+  Canvas c(40, 40);
+  IntersectClipRect(c.dc(), 0, 0, 30, 10);
+  const RECT cell{2, 2, 8, 8}, beside{20, 2, 28, 8}, outside{31, 2, 35, 8};
+  ASSERT_TRUE(RectVisible(c.dc(), &cell));
+  struct Step {
+    const char* name;
+    std::function<void(HDC)> change;
+    RECT probe;
+    bool visible;
+  };
+  const Step steps[] = {
+      {"narrowed to the cell's left", [](HDC dc) { SaveDC(dc); IntersectClipRect(dc, 0, 0, 5, 10); }, beside, false},
+      {"the same, inside it", [](HDC) {}, RECT{1, 1, 4, 4}, true},
+      {"put back", [](HDC dc) { RestoreDC(dc, -1); }, beside, true},
+      {"put back, outside", [](HDC) {}, outside, false},
+      {"narrowed again by a region", [](HDC dc) {
+         SaveDC(dc);
+         HRGN r = CreateRectRgn(10, 0, 30, 10);
+         ExtSelectClipRgn(dc, r, RGN_AND);
+         DeleteObject(r);
+       }, cell, false},
+      {"put back again", [](HDC dc) { RestoreDC(dc, -1); }, cell, true},
+  };
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.name);
+    k.change(c.dc());
+    EXPECT_EQ(RectVisible(c.dc(), &k.probe) != FALSE, k.visible);
+  }
+}
+
 // A rectangle once found wholly visible answers the rectangles inside it at
 // once: every later change of the clip, the state or the surface must still
 // be seen by the next question.

@@ -217,9 +217,12 @@ TEST_F(RowCells, RunsOfPlainCellsAreFilledOnceAndMarkedWhileTheGroundLasts) {
     Scene scene;
     int record;  // the row looked at
     int runs;
+    bool viewHandler = false;  // the view's cell handler draws every cell
   };
   const Case cases[] = {
       {{.name = "plain"}, 0, 1},
+      {{.name = "under the view's handler"}, 0, 0, true},
+      {{.name = "banded under the view's handler", .banded = true}, 0, 0, true},
       {{.name = "no grid lines", .lines = TcxGridLines::glNone}, 0, 1},
       // The handler's column parts the row: one plain cell left of it, no
       // run; three right of it, one.
@@ -234,7 +237,7 @@ TEST_F(RowCells, RunsOfPlainCellsAreFilledOnceAndMarkedWhileTheGroundLasts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene.name);
-    std::unique_ptr<grid::TcxGrid> g = build(c.scene, false, 0);
+    std::unique_ptr<grid::TcxGrid> g = build(c.scene, c.viewHandler, 0);
     gridviews::TcxGridDataRowViewInfo* row = rowOf(g.get(), c.record);
     ASSERT_NE(row, nullptr);
     const win::HWND site = tableOf(g.get())->Site()->Handle();

@@ -265,6 +265,48 @@ TEST(Canvas, OnChangingAndOnChangeBracketEveryDrawing) {
   EXPECT_EQ(log, "<><>");
 }
 
+// Handle on a canvas with every tool selected: a tool changed since is
+// selected again, and the listeners hear of each call while set.
+TEST(Canvas, HandleOfAReadyCanvasSelectsAChangedToolAndTellsItsListeners) {
+  struct Case {
+    const char* name;
+    void (*change)(TCanvas&);
+    int kind;  // the OBJ_ kind that must show the canvas's tool
+  };
+  const Case cases[] = {
+      {"font", [](TCanvas& c) { c.Font()->SetHeight(-21); }, gdi::OBJ_FONT},
+      {"pen", [](TCanvas& c) { c.Pen()->SetColor(clLime); }, gdi::OBJ_PEN},
+      {"brush", [](TCanvas& c) { c.Brush()->SetColor(clFuchsia); }, gdi::OBJ_BRUSH},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Surface s(10, 10);
+    TCanvas c;
+    c.SetHandle(s.dc());
+    ASSERT_EQ(c.Handle(), s.dc());
+    ASSERT_EQ(c.State(), csAllValid);
+    k.change(c);
+    EXPECT_NE(c.State(), csAllValid);
+    ASSERT_EQ(c.Handle(), s.dc());
+    const gdi::HGDIOBJ tool = k.kind == gdi::OBJ_FONT  ? gdi::HGDIOBJ(c.Font()->Handle())
+                              : k.kind == gdi::OBJ_PEN ? gdi::HGDIOBJ(c.Pen()->Handle())
+                                                       : gdi::HGDIOBJ(c.Brush()->Handle());
+    EXPECT_EQ(gdi::GetCurrentObject(s.dc(), static_cast<gdi::UINT>(k.kind)), tool);
+    EXPECT_EQ(c.State(), csAllValid);
+
+    std::string log;
+    int token1, token2;
+    c.SetOnChanging(TNotifyEvent::fromClosure(&token1, [&](rtl::TObject*) { log += '<'; }));
+    c.Handle();
+    c.SetOnChanging(TNotifyEvent());
+    c.SetOnChange(TNotifyEvent::fromClosure(&token2, [&](rtl::TObject*) { log += '>'; }));
+    c.Handle();
+    c.SetOnChange(TNotifyEvent());
+    c.Handle();
+    EXPECT_EQ(log, "<>");
+  }
+}
+
 TEST(Canvas, LockNests) {
   TCanvas c;
   c.Lock();

@@ -69,10 +69,16 @@ struct DC {
   RegionSet clipCache;
   // What an effective clip was made from: the clip region and the surface's
   // size (the visible region and the origin stay as the context was made).
+  // With it, the last rectangle (surface coordinates) found wholly inside
+  // that clip, or the clip's box that held it: a row's cells and their
+  // texts mostly lie inside it and are answered without searching the
+  // region, also after a clip changed for one cell's text and put back.
   struct ClipSource {
     bool made = false;
     std::optional<RegionSet> clip;
     SIZE size{};
+    bool insideKnown = false;
+    RECT inside{};
   };
   ClipSource clipCacheSource;
   // The effective clip before the current one, kept with its source: a clip
@@ -80,21 +86,13 @@ struct DC {
   // instead of intersecting a visible region of many rectangles once more.
   ClipSource priorClipSource;
   RegionSet priorClipCache;
-  // The last rectangle (surface coordinates) found wholly inside the
-  // current effective clip: a cell's text, asked for after the cell,
-  // mostly lies inside it and is answered without searching the region.
-  bool insideKnown = false;
-  RECT inside{};
 
   Surface surface();
   SIZE size() const;
   bool mono() const { return memory && st.bitmap.obj && st.bitmap.obj->mono; }
   void written();  // after drawing: low-depth DIB sections convert back
   const RegionSet& effectiveClip();
-  void invalidateClip() {
-    clipStale = true;
-    insideKnown = false;
-  }
+  void invalidateClip() { clipStale = true; }
 
   // Logical -> surface coordinates.
   int sx(int x) const { return x - st.windowOrg.x + st.viewportOrg.x + surfaceOrigin.x; }
