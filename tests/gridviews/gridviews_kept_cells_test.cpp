@@ -625,15 +625,19 @@ TEST_F(KeptDataCells, SelectedLooksFollowStylesFocusAndParity) {
   }
 }
 
+// A change made to the scene, and whether the layout after it keeps what
+// the test looks at.
+struct KeptChangeCase {
+  const char* name;
+  std::function<void(Scene&)> change;
+  bool keeps;
+};
+
 // A forced width lays the view out keeping the cells it laid out before;
 // any other change since the last layout makes the next one a whole one.
 TEST_F(KeptDataCells, OnlyAWidthChangeAloneKeepsTheLaidOutCells) {
   auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
-  struct Case {
-    const char* name;
-    std::function<void(Scene&)> change;
-    bool keeps;
-  };
+  using Case = KeptChangeCase;
   const Case cases[] = {
       {"a forced width", [](Scene& s) { s.fuel->ForceWidth(s.fuel->Width() + 8); }, true},
       {"a band-less forced width narrower", [](Scene& s) { s.fuel->ForceWidth(s.fuel->Width() - 8); }, true},
@@ -693,11 +697,7 @@ TEST_F(KeptDataCells, OnlyAWidthChangeAloneKeepsTheLaidOutCells) {
 // out whole, the parts with them.)
 TEST_F(KeptDataCells, ASortOrAFilterKeepsTheHeaderWhileItShowsTheSameColumns) {
   auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
-  struct Case {
-    const char* name;
-    std::function<void(Scene&)> change;
-    bool keeps;
-  };
+  using Case = KeptChangeCase;
   const Case cases[] = {
       {"sorted by litres", [](Scene& s) { s.litres->SetSortOrder(data::soAscending); }, true},
       {"sorted by fuel as well", [](Scene& s) { s.fuel->SetSortOrder(data::soDescending); }, true},
