@@ -928,6 +928,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   RTL_CLASS(TcxGridTableDataCellViewInfo, TcxGridTableCellViewInfo)
 
  public:
+  // Whether the user's drawing may draw it, the view's answer (the same for
+  // all its cells) given.
+  bool HasCustomDrawIn(bool AViewDrawsCells) const { return AViewDrawsCells || FItem->OnCustomDrawCell(); }
   TcxGridTableDataCellViewInfo(TcxCustomGridRecordViewInfo* ARecordViewInfo, TcxCustomGridTableItem* AItem);
   ~TcxGridTableDataCellViewInfo() override;
   TcxCustomGridTableItem* Item() const { return FItem; }

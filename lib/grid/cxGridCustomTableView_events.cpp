@@ -136,9 +136,7 @@ bool TcxCustomGridPartViewInfo::CustomDrawBackground(core::TcxCanvas* ACanvas) {
 
 bool TcxGridTableDataCellViewInfo::CanShowCustomHint() { return FItem->HasCellHintHandler(); }
 
-bool TcxGridTableDataCellViewInfo::HasCustomDraw() {
-  return static_cast<bool>(FItem->OnCustomDrawCell()) || TableView()->HasCustomDrawCell();
-}
+bool TcxGridTableDataCellViewInfo::HasCustomDraw() { return HasCustomDrawIn(TableView()->HasCustomDrawCell()); }
 
 bool TcxGridTableDataCellViewInfo::CustomDraw(core::TcxCanvas* ACanvas) {
   if (TcxGridTableCellViewInfo::CustomDraw(ACanvas)) return true;

@@ -531,10 +531,10 @@ TcxGridRowCellsGround::TcxGridRowCellsGround(core::TcxCanvas* ACanvas, TcxGridDa
     if (color == ui::clNone || painterRectEmpty(edit->Bounds)) continue;
     // Only cells painted as TcxGridDataCellPainter paints them: content
     // first (the editor), then the borders; no handler, no picture.
-    // The exact kind answers both from its item and the view (see
-    // TcxGridRowPlainCells::Paint); any other asks its own.
+    // The exact kind draws no background of its own: the view's answer,
+    // asked once, serves its cells; any other asks its own.
     if (typeid(*cell) == typeid(TcxGridDataCellViewInfo)) {
-      if (viewDrawsCells || cell->Item()->OnCustomDrawCell()) continue;
+      if (cell->HasCustomDrawIn(viewDrawsCells)) continue;
     } else if (cell->MayBeCustomDrawn() ||
                cell->GetPainterClass() != &grid::MakeGridCellPainter<TcxGridDataCellPainter>) {
       continue;
@@ -592,10 +592,9 @@ bool TcxGridRowPlainCells::Paint(TcxGridDataCellViewInfo* ACell) {
   // The exact kind: its painter is TcxGridDataCellPainter, its borders take
   // the grid line's colour and width and it is never design selected.
   if (typeid(*ACell) != typeid(TcxGridDataCellViewInfo)) return false;
-  // For this kind MayBeCustomDrawn is the view's or the item's cell handler;
-  // the view's is the same for the whole row.
-  if (ACell->IsMerging() || ACell->IsMerged() || FViewDrawsCells || ACell->Item()->OnCustomDrawCell())
-    return false;
+  // This kind draws no background of its own; the view's cell handler is
+  // the same for the whole row.
+  if (ACell->IsMerging() || ACell->IsMerged() || ACell->HasCustomDrawIn(FViewDrawsCells)) return false;
   editors::TcxCustomEditViewInfo* edit = ACell->EditViewInfo();
   if (!edit || ACell->Item()->Editing() || (FRowFocused && ACell->GetFocused())) return false;
   if (ACell->GetTransparent() && ACell->GetBackgroundBitmap()) return false;

@@ -1875,23 +1875,23 @@ void TcxGridTableViewInfo::Calculate() {
   grid::TryFinally(
       [this] {
         // After changes of widths alone the rows showing the same records
-        // at the same places are laid out again in place.
-        if (!IsInternalUse() && TableView()->OnlyWidthsChangePending()) {
+        // at the same places are laid out again in place. After a sort or
+        // another page the rows stay where they were and show the records
+        // now at their places: each is laid out anew for its record, only
+        // its view infos are kept.
+        const bool widths = !IsInternalUse() && TableView()->OnlyWidthsChangePending();
+        const bool data = !widths && !IsInternalUse() && TableView()->DataAloneLayoutPending();
+        if (widths || data) {
           FKeepPartsThroughRecreate = true;
-          grid::TryFinally([this] { RecreateViewInfosKeepingRows(); }, [this] { FKeepPartsThroughRecreate = false; });
-        } else if (!IsInternalUse() && TableView()->DataAloneLayoutPending()) {
-          // After a sort or another page the rows stay where they were and
-          // show the records now at their places: each is laid out anew for
-          // its record, only its view infos are kept.
-          FKeepPartsThroughRecreate = true;
-          FKeepPartsForData = true;
-          grid::TryFinally([this] { RecreateViewInfosKeepingRows(true); },
+          FKeepPartsForData = data;
+          grid::TryFinally([this, data] { RecreateViewInfosKeepingRows(data); },
                            [this] {
                              FKeepPartsThroughRecreate = false;
                              FKeepPartsForData = false;
                            });
-        } else
+        } else {
           RecreateViewInfos();
+        }
         CalculateParts();
         SetClientBounds(CalculateClientBounds());
         // Before the rows, whose cells it places.
