@@ -1169,6 +1169,12 @@ class SQLiteCursor final : public DriverCursor {
     finish();
     Detach();
   }
+  void Release() override {
+    // Not from inside its own step (a function the statement calls).
+    if (reading_ || ended_) return;
+    finish();
+    Detach();
+  }
   // Ends the read transaction the half-read statement holds.
   void Park() {
     // Not from inside its own step (a function the statement calls).
