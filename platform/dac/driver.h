@@ -137,6 +137,12 @@ class DriverCursor {
   // FetchAt's row `position` is row `position + Shift()` of the rows as the
   // cursor reads them now (rows written before it since it began).
   virtual Int64 Shift() const { return 0; }
+  // Ends the statement before its rows are all read and hands back what it
+  // holds at the engine (on SQLite its reading connection, with that
+  // connection's pages and prepared statements, for the next cursor to
+  // use). The cursor is then detached, as when its connection goes; one
+  // whose engine holds nothing for it stays as it is.
+  virtual void Release() {}
   // Whether FetchAt can go back to rows read before.
   virtual bool CanSeek() const { return false; }
   // Fetch from row `position` (0-based) of the result on; the next Fetch

@@ -346,6 +346,12 @@ void TQuery::readAgain() {
   // The rows read again are those the linked controls show and the one
   // after them that tells whether more follow; the rest a page at a time as
   // they reach them (a new order or selection is looked at from its top).
+  // The records stay until the new rows are in, but the old statement ends
+  // first: the new one then runs on the engine connection it read on, whose
+  // pages and prepared statements are at hand, and the memory its sort held
+  // is free before the new sort grows. Should the new one fail, the rest
+  // of the old rows are found again as after a lost connection.
+  if (cursor_) cursor_->Release();
   OpenedRows rows = openRows(std::min(std::max(rowsetSize_, 1), BufferCount() + 1));
   if (static_cast<int>(rows.Columns.size()) != FieldDefs()->Count())
     db::DatabaseError(u"The statement's columns changed", this);

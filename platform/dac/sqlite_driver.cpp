@@ -230,25 +230,27 @@ void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return;
   }
   // ASCII folds byte by byte, as the program folds it (a filter calls this
-  // once a row): no trip through UTF-16.
-  bool ascii = true;
-  for (int i = 0; i < bytes && ascii; ++i) ascii = text[i] < 0x80;
-  if (ascii) {
-    char* out = static_cast<char*>(sqlite3_malloc(bytes + 1));
-    if (!out) {
-      sqlite3_result_error_nomem(ctx);
-      return;
-    }
-    for (int i = 0; i < bytes; ++i) {
-      const unsigned char c = text[i];
-      out[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-    }
+  // once a row), in the one pass that finds it is ASCII: no trip through
+  // UTF-16.
+  char* out = static_cast<char*>(sqlite3_malloc(bytes + 1));
+  if (!out) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  int folded = 0;
+  for (; folded < bytes; ++folded) {
+    const unsigned char c = text[folded];
+    if (c >= 0x80) break;
+    out[folded] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+  }
+  if (folded == bytes) {
     out[bytes] = 0;
     sqlite3_result_text(ctx, out, bytes, sqlite3_free);
     return;
   }
-  const std::string folded = ToUtf8(rtl::AnsiUpperCase(rtl::Utf8ToString(argText(argv[0]))));
-  sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+  sqlite3_free(out);
+  const std::string upper = ToUtf8(rtl::AnsiUpperCase(rtl::Utf8ToString(argText(argv[0]))));
+  sqlite3_result_text(ctx, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
 }
 
 struct RegisteredFunction {
@@ -1166,6 +1168,12 @@ class SQLiteCursor final : public DriverCursor {
   // statement and reads no more.
   void DropBorrowed() {
     if (!reader_ || !reader_->borrowed) return;
+    finish();
+    Detach();
+  }
+  void Release() override {
+    // Not from inside its own step (a function the statement calls).
+    if (reading_ || ended_) return;
     finish();
     Detach();
   }

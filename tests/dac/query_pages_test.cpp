@@ -178,6 +178,50 @@ TEST_P(QueryPagesTest, SourceOrderAndFilterReadTheirRowsPageByPage) {
   EXPECT_EQ(IdsToEnd(*q), Range(1, 12));
 }
 
+// An order or selection the query refuses keeps the rows read and the place
+// in them, and reads on past them in the order they were read in, every row
+// once, as a query that never met the refusal does.
+TEST_P(QueryPagesTest, ARefusedOrderOrSelectionReadsOnFromTheRowsItKept) {
+  using Change = std::function<void(dac::TQuery&)>;
+  struct Case {
+    const char* name;
+    Change before;  // what the rows were read with
+    Change refused;
+  };
+  const Change none = [](dac::TQuery&) {};
+  const Change byGroup = [](dac::TQuery& q) { q.SetSourceOrder({{u"grupo", true}}); };
+  const Change oddGroups = [](dac::TQuery& q) { q.SetSourceFilter(u"grupo in (1, 3, 5, 7, 9)", {}); };
+  const Change orderByUnknown = [](dac::TQuery& q) { q.SetSourceOrder({{u"nope", false}}); };
+  const Change selectByUnknown = [](dac::TQuery& q) { q.SetSourceFilter(u"nope = 1", {}); };
+  const Case cases[] = {
+      {"in the statement's order, an unknown field to order by", none, orderByUnknown},
+      {"in the statement's order, an unknown field to select by", none, selectByUnknown},
+      {"ordered, an unknown field to order by", byGroup, orderByUnknown},
+      {"selected, an unknown field to select by", oddGroups, selectByUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The rows as a query that meets no refusal reads them.
+    auto plain = OpenShown();
+    c.before(*plain->q);
+    std::vector<int> all;
+    for (plain->q->First(); !plain->q->Eof(); plain->q->Next()) all.push_back(plain->q->FieldByName(u"id")->AsInteger());
+    ASSERT_GT(all.size(), static_cast<std::size_t>(kPage));
+
+    auto linked = OpenShown();
+    dac::TQuery& q = *linked->q;
+    c.before(q);
+    q.MoveBy(5);
+    const dac::Int64 read = q.RowsRead();
+    ASSERT_LT(read, static_cast<dac::Int64>(all.size()));  // rows are left to read
+    EXPECT_THROW(c.refused(q), db::EDatabaseError);
+    EXPECT_EQ(q.RowsRead(), read);
+    EXPECT_EQ(q.RecNo(), 6);
+    EXPECT_EQ(IdsToEnd(q), std::vector<int>(all.begin() + 5, all.end()));
+    EXPECT_EQ(q.RecordCount(), static_cast<int>(all.size()));
+  }
+}
+
 // An order or selection read again, its statement and count run before: the
 // rows and the count are those of the database now, whatever was written,
 // deleted or changed since they last ran.

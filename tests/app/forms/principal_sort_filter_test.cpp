@@ -658,8 +658,9 @@ using PrincipalSourceStatements = PrincipalSortFilter;
 // whether more follow) in their new order or selection and, since more rows
 // remain than the window holds, a count of them for the navigator,
 // unsorted, unless the reader counted that selection before and nothing was
-// written since; the engine's readers are kept, so no connection opens again
-// however often the view changes between the two.
+// written since. The statement read before ends first, so the one reader the
+// rows were read on reads each change, with the counts it kept: no
+// connection opens however often the view changes.
 TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndCountsASelectionOnceOnAReaderKept) {
   StageRows();
   // More rows than a page of 300, KM and plates repeating.
@@ -706,24 +707,21 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndCountsASelectionO
     std::function<void()> act;
     std::string info;
     // The counts in each round: none when the grid's window holds every
-    // row or the reader counted the selection before. The two readers take
-    // turns, and a round of nine changes leaves the other one first.
+    // row or the reader counted the selection before (the open counted
+    // every row).
     int counts[2];
   };
   const Step steps[] = {
-      {"KM ascending", [&] { ClickHeader(window_->viewConsultaKM); }, all, {1, 0}},
-      {"one plate", [&] { pick("X-1"); }, "1 de 80", {1, 1}},
+      {"KM ascending", [&] { ClickHeader(window_->viewConsultaKM); }, all, {0, 0}},
+      {"one plate", [&] { pick("X-1"); }, "1 de 80", {1, 0}},
       {"every plate", [&] { pick("(All)"); }, all, {0, 0}},
       {"KM descending", [&] { ClickHeader(window_->viewConsultaKM); }, all, {0, 0}},
-      {"non-blank plates", [&] { pick("(NonBlanks)"); }, "1 de " + std::to_string(total - kSortFilterRows / 17), {1, 1}},
+      {"non-blank plates", [&] { pick("(NonBlanks)"); }, "1 de " + std::to_string(total - kSortFilterRows / 17), {1, 0}},
       {"every plate again", [&] { pick("(All)"); }, all, {0, 0}},
       {"a plate of one row", [&] { pick("PA-7"); }, "1 de 1", {0, 0}},
       {"every plate once more", [&] { pick("(All)"); }, all, {0, 0}},
       {"the query's order", [&] { ClickHeader(window_->viewConsultaKM, true); }, all, {0, 0}},
   };
-  // The first change opens a second reader beside the first one's: the new
-  // rows are read while the old ones still hold theirs.
-  int opened = 0;
   for (int round = 0; round < 2; ++round) {
     for (const Step& s : steps) {
       SCOPED_TRACE(std::string(s.name) + ", round " + std::to_string(round + 1));
@@ -735,8 +733,7 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndCountsASelectionO
       EXPECT_EQ(r.selects, 1) << r.all;
       EXPECT_EQ(r.counts, s.counts[round]) << r.all;
       EXPECT_EQ(r.sortedCounts, 0) << r.all;
-      opened += r.opens;
-      EXPECT_LE(opened, 1) << r.all;
+      EXPECT_EQ(r.opens, 0) << r.all;
       EXPECT_EQ(InfoPanelText(), s.info);
       // The rows read: the grid's window and the next, or every row when fewer.
       const int window = View()->DataController()->DataSet()->BufferCount();
@@ -744,7 +741,8 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndCountsASelectionO
       EXPECT_EQ(static_cast<dac::TQuery*>(View()->DataController()->DataSet())->RowsRead(), std::min(window + 1, listed));
     }
   }
-  // A row written since: each reader counts again, and the navigator says so.
+  // A row written since: the reader counts again, once, and the navigator
+  // says so.
   Admin().ExecSQL(
       u"insert into vorna_mat.quelora (id_quelora, order_id, status_integracao, data_inicio, erro_integracao, km, "
       u"placa, codigo_empresa) values (9001, 'Q9001', 'Finalizado', '2026-06-16 11:00:00', 0, 150, 'X-1', 17)");
@@ -756,13 +754,12 @@ TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndCountsASelectionO
     ClickHeader(window_->viewConsultaKM);
     Paint();
     const Reads r = reads(log.Take());
-    EXPECT_EQ(r.counts, 1) << r.all;
+    EXPECT_EQ(r.counts, click == 0 ? 1 : 0) << r.all;
     EXPECT_EQ(InfoPanelText(), more);
   }
   // A plate picked again, its count kept from before the write: counted
-  // again, the row written among those listed. Between the two picks the
-  // other reader lists every plate, so the second pick falls to the reader
-  // of the first, which keeps the count it made after the write.
+  // again, the row written among those listed; picked once more, the count
+  // made after the write holds.
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("after a write, the plate picked, round " + std::to_string(round + 1));
     Paint();
