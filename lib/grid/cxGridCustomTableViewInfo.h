@@ -802,6 +802,11 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
     bool CellsSelected = false;
   };
   const PlacingStates* CellPlacingStates() const { return FPlacingStates; }
+  // The states a placing held for its cells refreshed after the rows (see
+  // PlacingCells::HoldForLaterCells) are asked anew from here on.
+  void LetGoOfHeldPlacingStates() {
+    if (FPlacingStates == &FHeldPlacingStates) FPlacingStates = nullptr;
+  }
   using TcxCustomGridViewCellViewInfo::Click;
   virtual bool Click(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift);
   virtual TRect GetBoundsForInvalidate(TcxCustomGridTableItem* AItem);
@@ -831,17 +836,29 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   class PlacingCells {
    public:
     explicit PlacingCells(TcxCustomGridRecordViewInfo* ARow);
-    ~PlacingCells() { FRow->FPlacingStates = nullptr; }
+    ~PlacingCells() {
+      if (!FHeld) FRow->FPlacingStates = nullptr;
+    }
     PlacingCells(const PlacingCells&) = delete;
     PlacingCells& operator=(const PlacingCells&) = delete;
+    // The row's cells left to be refreshed once all the rows are placed ask
+    // what its cells asked, unchanged in between, until the row lets go
+    // (LetGoOfHeldPlacingStates).
+    void HoldForLaterCells() {
+      FRow->FHeldPlacingStates = FStates;
+      FRow->FPlacingStates = &FRow->FHeldPlacingStates;
+      FHeld = true;
+    }
 
    private:
     TcxCustomGridRecordViewInfo* FRow;
     PlacingStates FStates;
+    bool FHeld = false;
   };
 
  private:
   const PlacingStates* FPlacingStates = nullptr;
+  PlacingStates FHeldPlacingStates;
   TRect FExpandButtonBounds{};
   bool FExpanded = false;
   bool FExpandedCalculated = false;
@@ -1104,6 +1121,10 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // again (see CanTakeRecordKeepingLook).
   bool FRecordTaken = false;
   bool IsLookKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo);
+  // CanKeepLayout and the item's part of NeedHighlightFindFilterText,
+  // asked once per item in a layout.
+  bool ItemKeepsLayout();
+  bool ItemMarksFoundText();
   bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight);
   // What a kept cell can keep at its new place: all it showed (moved), its
   // value drawn by the editor and its params (only its width changed: the
@@ -1273,6 +1294,23 @@ class TcxGridDataCellParamsCache {
     e.ValueSourceOf = AProperties;
     e.ShowsValue = AValue ? 1 : 0;
   }
+  // Whether the item's cells may keep their layout (no handler or editor
+  // answers otherwise record by record), and whether a find text may mark
+  // a part of their texts: -1 when not resolved yet, else 0 or 1.
+  int KeepsLayout(const TcxCustomGridTableItem* AItem, int AIndex) const {
+    const Entry* e = entry(AItem, AIndex);
+    return e ? e->KeepsLayout : -1;
+  }
+  void SetKeepsLayout(const TcxCustomGridTableItem* AItem, int AIndex, bool AValue) {
+    make(AItem, AIndex).KeepsLayout = AValue ? 1 : 0;
+  }
+  int MarksFoundText(const TcxCustomGridTableItem* AItem, int AIndex) const {
+    const Entry* e = entry(AItem, AIndex);
+    return e ? e->MarksFoundText : -1;
+  }
+  void SetMarksFoundText(const TcxCustomGridTableItem* AItem, int AIndex, bool AValue) {
+    make(AItem, AIndex).MarksFoundText = AValue ? 1 : 0;
+  }
   void Clear() { FEntries.clear(); }
 
  private:
@@ -1282,6 +1320,8 @@ class TcxGridDataCellParamsCache {
     unsigned Known = 0;
     int MultiLine = -1;
     int Edges = -1;
+    int KeepsLayout = -1;
+    int MarksFoundText = -1;
     const editors::TcxCustomEditProperties* ValueSourceOf = nullptr;
     int ShowsValue = -1;
     core::TcxViewParams Params[kSlots];
@@ -1325,6 +1365,12 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   // handed over before that one goes: the next layout takes back each row
   // still showing the same record at the same place, the rest go as it ends.
   std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ReleaseRows();
+  // Every row lets go of the states it held for cells refreshed after the
+  // rows (see TcxCustomGridRecordViewInfo::PlacingCells).
+  void LetGoOfHeldPlacingStates() {
+    for (TcxCustomGridRecordViewInfo* item : FItems)
+      if (item) item->LetGoOfHeldPlacingStates();
+  }
   // AAnyRecord: a row may be taken back for another record at its place
   // (see TcxCustomGridRecordViewInfo::CanTakeRecord).
   void AdoptRows(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ARows, bool AAnyRecord = false);

@@ -759,7 +759,37 @@ bool TcxGridTableDataCellViewInfo::IsLookKeepable(TcxCustomGridRecordViewInfo* A
   // Whether its editor drew from the value in its text alone is asked as
   // the record is taken: the editor's view info is read then anyway, and a
   // pass over every cell of every row need not reach it first.
-  return properties == FProperties && CanKeepLayout();
+  return properties == FProperties && ItemKeepsLayout();
+}
+
+bool TcxGridTableDataCellViewInfo::ItemKeepsLayout() {
+  // The item's answer, the same for all its cells of a layout (all of one
+  // kind here: those that take a record keeping their look).
+  TcxGridDataCellParamsCache* cache = RecordViewInfo()->RecordsViewInfo()->DataCellParamsCache();
+  if (!cache) return CanKeepLayout();
+  const int index = FItem->Index();
+  const int kept = cache->KeepsLayout(FItem, index);
+  if (kept >= 0) return kept != 0;
+  const bool result = CanKeepLayout();
+  cache->SetKeepsLayout(FItem, index, result);
+  return result;
+}
+
+bool TcxGridTableDataCellViewInfo::ItemMarksFoundText() {
+  TcxCustomGridTableView* view = TableView();
+  const auto ask = [this, view] {
+    return view->FindPanel()->HighlightSearchResults() && FItem->CanSearch() &&
+           !view->DataController()->GetFindFilterText().empty();
+  };
+  // The same for all the item's cells of a layout.
+  TcxGridDataCellParamsCache* cache = RecordViewInfo()->RecordsViewInfo()->DataCellParamsCache();
+  if (!cache) return ask();
+  const int index = FItem->Index();
+  const int kept = cache->MarksFoundText(FItem, index);
+  if (kept >= 0) return kept != 0;
+  const bool result = ask();
+  cache->SetMarksFoundText(FItem, index, result);
+  return result;
 }
 
 bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -782,7 +812,9 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
       now.Selected != FShown.Selected || now.ItemFocused != FShown.ItemFocused ||
       now.ControlFocused != FShown.ControlFocused)
     return false;
-  if (IsTextSelected() || NeedHighlightFindFilterText() || EditViewInfo()->Transparent != GetTransparent())
+  // NeedHighlightFindFilterText, with the item's part asked once a layout.
+  if (IsTextSelected() || (ItemMarksFoundText() && GridRecord() && GridRecord()->RecordIndex() >= 0) ||
+      EditViewInfo()->Transparent != GetTransparent())
     return false;
   // The look the record's params give (its parity's, for one).
   core::TcxViewParams params;

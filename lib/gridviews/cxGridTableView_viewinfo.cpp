@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "lib/core/cxClasses.h"
@@ -764,6 +765,10 @@ bool TcxGridDataRowViewInfo::HasFocusRect() {
 bool TcxGridDataRowViewInfo::ShowsCurrentState() {
   KeepCellsWithRow();
   if (!Calculated() || HasPreview() || FInplaceEditFormAreaViewInfo || FCellViewInfos.empty()) return false;
+  // The record's focus and selection and the control's focus, asked once
+  // for all the cells (unless a placing asked them already).
+  std::optional<PlacingCells> placing;
+  if (!CellPlacingStates()) placing.emplace(this);
   for (int i = 0; i < CellViewInfoCount(); ++i) {
     TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i);
     if (!cell || !cell->ShowsCurrentState()) return false;
@@ -922,9 +927,10 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // Rows of other kinds lay out more after their cells.
     TcxGridRowsViewInfo* rows = RowsViewInfo();
     const bool defer = rows->DefersCellRefresh() && ClassType() == &TcxGridDataRowViewInfo::classInfo();
-    const PlacingCells placing(this);
+    PlacingCells placing(this);
     // Every cell placed now holds no place it was kept in.
     bool allPlaced = true;
+    bool deferred = false;
     const bool keep = std::exchange(FCellsToKeep, false);
     for (int i = 0; i < CellViewInfoCount(); ++i) {
       if (keep)
@@ -936,10 +942,12 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
       if (defer && CellViewInfos(i)->TakesRecordKeepingLook()) {
         rows->DeferCellRefresh(CellViewInfos(i), i, GetCellLeftBound(i), GetCellTopBound(i), GetCellHeight(i));
         allPlaced = false;
+        deferred = true;
       } else {
         CalculateCellViewInfo(i);
       }
     }
+    if (deferred) placing.HoldForLaterCells();
     if (allPlaced) FCellsLeftUnplaced = false;
     FCellsAreaViewInfo->SetVisible(FCellsAreaViewInfo->CalculateVisible());
     if (FCellsAreaViewInfo->Visible())
@@ -1376,11 +1384,15 @@ void TcxGridRowsViewInfo::CalculateRows(int ACount) {
   // A layout started while the rows are placed lays its cells out at once.
   if (FDeferringCells) return calculateRows();
   FDeferredCells.clear();
+  // A row that left cells for later holds its placing's states for them.
+  const rtl::ScopeExit cleared([this] {
+    FDeferredCells.clear();
+    LetGoOfHeldPlacingStates();
+  });
   {
     const rtl::ScopedValue<bool> deferring(FDeferringCells, true);
     calculateRows();
   }
-  const rtl::ScopeExit cleared([this] { FDeferredCells.clear(); });
   // Column by column, each column's cells in the rows' order (a counting
   // sort: the columns are few and the order within one is kept).
   int columns = 0;

@@ -1236,6 +1236,24 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
       {"sorted by litres in the taller rows", sortBy(2, data::soAscending), {}},
       {"a page down in the taller rows", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
       {"sorted by price on that page", sortBy(3, data::soDescending), {}},
+      // A find text marks its first match in the cells of the records it
+      // finds ("3": in one station of seven and in some litres, of either
+      // parity), so that a cell of a record of the same parity may show a
+      // marked text after an unmarked one; cleared, the marks go with the
+      // next sort.
+      {"a find text marking some stations and litres, sorted by litres",
+       [sortBy](Banded& t) {
+         t.view->Controller()->ApplyFindFilterText(u"3");
+         sortBy(2, data::soAscending)(t);
+       },
+       {}},
+      {"sorted by station with the find text marked", sortBy(0, data::soDescending), {}},
+      {"the find text cleared, sorted by station",
+       [sortBy](Banded& t) {
+         t.view->Controller()->ClearFindFilterText();
+         sortBy(0, data::soAscending)(t);
+       },
+       {}},
       // Rows handed other records keep their cells' look only while the
       // look their records ask for is the same.
       {"odd rows given a style of their own",
@@ -1327,6 +1345,10 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
       {"sorted by station with the selection over the picture", sortBy(0, data::soDescending), {}},
       {"a page down over the picture", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
       {"sorted by price on that page over the picture", sortBy(3, data::soAscending), {}},
+      // The focused cell follows the focused column through a sort.
+      {"the focus moved to the station's column", {},
+       [](Banded& t) { t.view->Controller()->SetFocusedItem(t.columns[0]); }},
+      {"sorted by price with the station's column focused", sortBy(3, data::soDescending), {}},
   };
   // Each bar: hidden, or enabled, its range, page and thumb, and where it lies.
   auto barsOf = [](Banded& t) { return scrollBarLines(t.view->Site()); };

@@ -34,6 +34,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
+#include "platform/win/input.h"
 #include "platform/win/paint.h"
 #include "tests/data/db_controller_support.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
@@ -349,6 +350,15 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
            if (rows->Items(i)->GridRecord() && rows->Items(i)->GridRecord()->Focused()) restMouseOn(i, placa);
        },
        [&] { litros->SetSortOrder(data::soDescending); }, true},
+      // Rows drawn for a grid without the focus look so after a sort too.
+      {"the focus taken from the grid, then the station sorted from code",
+       [&] {
+         win::SetFocus(nullptr);
+         Process();
+       },
+       [&] { nome->SetSortOrder(data::soDescending); }, true},
+      {"the focus back on the grid, then the plate sorted from code", [&] { view->Site()->SetFocus(); },
+       [&] { placa->SetSortOrder(data::soAscending); }, true},
       // A cell whose editor is no text editor takes its new record in a
       // layout of its own; the text cells beside it keep their look.
       {"the litres shown in check boxes, then the id sorted",
