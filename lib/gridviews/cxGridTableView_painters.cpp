@@ -667,6 +667,8 @@ void TcxGridTablePainter::DrawFooter() {
 
 void TcxGridTablePainter::DrawRecords() {
   FGridLines = std::make_unique<std::vector<TRect>>();
+  // About as many lines as the last frame's: the list is not grown step by step.
+  FGridLines->reserve(static_cast<size_t>(FLastGridLineCount) + 64);
   grid::TryFinally(
       [this] {
         TcxGridRowsPainter rows(Canvas(), GridViewInfo()->RecordsViewInfo());
