@@ -135,7 +135,9 @@ bool cxPtInRegion(gdi::HRGN region, const TPoint& p) { return gdi::PtInRegion(re
 
 TcxCanvas::TcxCanvas(ui::TCanvas* canvas) : FCanvas(canvas) {}
 
-TcxCanvas::~TcxCanvas() = default;
+TcxCanvas::~TcxCanvas() {
+  for (TcxRegion* region : FSavedRegions) region->Free();
+}
 
 void TcxCanvas::SetCanvas(ui::TCanvas* value) { FCanvas = value; }
 
@@ -216,24 +218,39 @@ void TcxCanvas::RestoreState() {
   RestoreDC();
 }
 
-void TcxCanvas::SaveClipRegion() { FSavedRegions.push_back(GetClipRegion()); }
+void TcxCanvas::SaveClipRegion() {
+  if (FSpareRegions.empty()) {
+    FSavedRegions.push_back(GetClipRegion());
+    return;
+  }
+  TcxRegion* region = FSpareRegions.back().release();
+  FSpareRegions.pop_back();
+  FSavedRegions.push_back(region);
+  ReadClipRegion(region, true);
+}
 
 void TcxCanvas::RestoreClipRegion() {
   if (FSavedRegions.empty()) return;
-  TcxRegion* region = FSavedRegions.back();
+  std::unique_ptr<TcxRegion> region(FSavedRegions.back());
   FSavedRegions.pop_back();
-  SetClipRegion(region, roSet);
+  SetClipRegion(region.get(), roSet, false);
+  // Nesting seldom goes deeper than a few levels.
+  if (FSpareRegions.size() < 8) FSpareRegions.push_back(std::move(region));
 }
 
 TcxRegion* TcxCanvas::GetClipRegion(bool considerOrigin) {
   auto* region = new TcxRegion(0, 0, 0, 0);
-  if (gdi::GetClipRgn(Handle(), region->Handle()) != 1)
-    gdi::SetRectRgn(region->Handle(), 0, 0, kNoClipExtent, kNoClipExtent);
+  ReadClipRegion(region, considerOrigin);
+  return region;
+}
+
+void TcxCanvas::ReadClipRegion(TcxRegion* ARegion, bool considerOrigin) {
+  if (gdi::GetClipRgn(Handle(), ARegion->Handle()) != 1)
+    gdi::SetRectRgn(ARegion->Handle(), 0, 0, kNoClipExtent, kNoClipExtent);
   if (considerOrigin) {
     const TPoint origin = DCOrigin();
-    region->Offset(-origin.x, -origin.y);
+    if (origin.x != 0 || origin.y != 0) ARegion->Offset(-origin.x, -origin.y);
   }
-  return region;
 }
 
 void TcxCanvas::SetClipRegion(TcxRegion* region, TcxRegionOperation operation, bool destroyRegion,
@@ -245,11 +262,12 @@ void TcxCanvas::SetClipRegion(TcxRegion* region, TcxRegionOperation operation, b
     return;
   }
   const TPoint origin = considerOrigin ? DCOrigin() : TPoint{};
-  region->Offset(origin);
+  const bool moved = origin.x != 0 || origin.y != 0;
+  if (moved) region->Offset(origin);
   gdi::SelectClipRgn(Handle(), region->Handle());
   if (destroyRegion)
     region->Free();
-  else
+  else if (moved)
     region->Offset(-origin.x, -origin.y);
 }
 

@@ -237,8 +237,14 @@ class TcxCanvas : public rtl::TObject {
     rtl::OwnedPtr<ui::TBrush> Brush;
     rtl::OwnedPtr<ui::TPen> Pen;
   };
+  // The clip into AREGION, as GetClipRegion gives it.
+  void ReadClipRegion(TcxRegion* ARegion, bool considerOrigin);
   std::vector<TcxDCState> FSavedDCs;
   std::vector<TcxRegion*> FSavedRegions;
+  // Regions a restore gave back, for the next save: a painter saves and
+  // restores the clip around every row, and a region made and freed each
+  // time costs more than the copy of the clip itself.
+  std::vector<std::unique_ptr<TcxRegion>> FSpareRegions;
   std::vector<TcxCanvasState> FSavedStates;
 };
 

@@ -592,12 +592,17 @@ bool TcxGridRowPlainCells::Paint(TcxGridDataCellViewInfo* ACell) {
   // The exact kind: its painter is TcxGridDataCellPainter, its borders take
   // the grid line's colour and width and it is never design selected.
   if (typeid(*ACell) != typeid(TcxGridDataCellViewInfo)) return false;
-  // This kind draws no background of its own; the view's cell handler is
-  // the same for the whole row.
-  if (ACell->IsMerging() || ACell->IsMerged() || ACell->HasCustomDrawIn(FViewDrawsCells)) return false;
+  if (ACell->IsMerging() || ACell->IsMerged()) return false;
   editors::TcxCustomEditViewInfo* edit = ACell->EditViewInfo();
-  if (!edit || ACell->Item()->Editing() || (FRowFocused && ACell->GetFocused())) return false;
-  if (ACell->GetTransparent() && ACell->GetBackgroundBitmap()) return false;
+  if (!edit) return false;
+  // A ground the row filled for the cell found it neither drawn by the
+  // user's handler nor showing a picture; otherwise asked here. (This kind
+  // draws no background of its own; the view's cell handler is the same
+  // for the whole row.)
+  const bool grounded = edit->BackgroundFilled;
+  if (!grounded && ACell->HasCustomDrawIn(FViewDrawsCells)) return false;
+  if (ACell->Item()->Editing() || (FRowFocused && ACell->GetFocused())) return false;
+  if (!grounded && ACell->GetTransparent() && ACell->GetBackgroundBitmap()) return false;
   ++FPainted;
   if (!ACell->Visible() || !ACell->Calculated() || !FCanvas->RectVisible(ACell->Bounds)) return true;
   if (!editors::PaintFilledPlainText(edit, FCanvas)) edit->Paint(FCanvas);
@@ -667,6 +672,8 @@ void TcxGridTablePainter::DrawFooter() {
 
 void TcxGridTablePainter::DrawRecords() {
   FGridLines = std::make_unique<std::vector<TRect>>();
+  // About as many lines as the last frame's: the list is not grown step by step.
+  FGridLines->reserve(static_cast<size_t>(FLastGridLineCount) + 64);
   grid::TryFinally(
       [this] {
         TcxGridRowsPainter rows(Canvas(), GridViewInfo()->RecordsViewInfo());

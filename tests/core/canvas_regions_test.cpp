@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "lib/core/cxGraphics.h"
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -119,6 +120,47 @@ TEST_P(CanvasOrigins, ClipRegionRoundTripKeepsTheCallersRegion) {
   EXPECT_EQ(p.Count(TRect{0, 0, 64, 64}, kRed), 16 * 8);
   EXPECT_EQ(p.At(4, 4), kRed);
   EXPECT_EQ(p.At(20, 4), kWhite);
+}
+
+// Saves nested three deep, taken back and made again round after round (a
+// restore keeps its region for the next save), each bring back the clip of
+// their own level, in logical coordinates also when the window origin moved
+// between the save and its restore.
+TEST_P(CanvasOrigins, NestedClipSavesRestoreTheirOwnLevelRoundAfterRound) {
+  Paper p(48, 48);
+  const TPoint org = GetParam();
+  // Which logical points over the paper's inner part (on the paper under
+  // either origin) the clip lets through.
+  const auto shown = [&p, org] {
+    std::vector<bool> in;
+    for (int y = 4; y < 44; ++y)
+      for (int x = 4; x < 44; ++x) in.push_back(gdi::PtVisible(p.c().Handle(), x + org.x, y + org.y) != 0);
+    return in;
+  };
+  const TPoint moved{org.x + 3, org.y - 2};
+  for (int round = 0; round < 3; ++round) {
+    p.c().SetWindowOrg(org);
+    const std::vector<bool> level0 = shown();
+    p.c().SaveClipRegion();
+    p.c().IntersectClipRect(TRect{org.x + 2 + round, org.y + 2, org.x + 40, org.y + 30});
+    const std::vector<bool> level1 = shown();
+    p.c().SaveClipRegion();
+    p.c().ExcludeClipRect(TRect{org.x + 10, org.y + 10, org.x + 20, org.y + 20 + round});
+    const std::vector<bool> level2 = shown();
+    p.c().SaveClipRegion();
+    p.c().IntersectClipRect(TRect{org.x + 5, org.y + 5, org.x + 15, org.y + 15});
+    EXPECT_NE(shown(), level2);
+    p.c().RestoreClipRegion();
+    EXPECT_EQ(shown(), level2) << "round " << round;
+    // The region follows the logical coordinates it was saved in.
+    p.c().SetWindowOrg(moved);
+    p.c().RestoreClipRegion();
+    EXPECT_EQ(shown(), level1) << "round " << round;
+    p.c().SetWindowOrg(org);
+    p.c().RestoreClipRegion();
+    EXPECT_EQ(shown(), level0) << "round " << round;
+    p.c().SetClipRegion(new TcxRegion(TRect{0, 0, 48, 48}), roSet, true, false);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Origins, CanvasOrigins,

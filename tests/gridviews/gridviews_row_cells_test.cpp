@@ -10,6 +10,7 @@
 // after a whole paint, after a strip of the site is repainted alone and
 // after a column's resize repaints a strip.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -315,7 +316,9 @@ TEST_F(RowCells, EveryScenePaintsAsCellsPaintingThemselves) {
 }
 
 // Which cells of a row the row paints itself: a cell with a handler, the
-// focused cell and every cell under the view's handler keep their painters.
+// focused cell and every cell under the view's handler keep their painters,
+// alone or over the ground the row filled first (which vouches for the
+// cells it filled).
 TEST_F(RowCells, TheRowPaintsOnlyItsPlainCells) {
   struct Case {
     Scene scene;
@@ -331,26 +334,31 @@ TEST_F(RowCells, TheRowPaintsOnlyItsPlainCells) {
       {{.name = "a selected row", .selection = true}, false, 2, 5},
       {{.name = "under the view's handler"}, true, 0, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene.name);
-    std::unique_ptr<grid::TcxGrid> g = build(c.scene, c.reference, 0);
-    focus(c.scene, g.get());
-    gridviews::TcxGridDataRowViewInfo* row = rowOf(g.get(), c.record);
-    ASSERT_NE(row, nullptr);
-    const win::HWND site = tableOf(g.get())->Site()->Handle();
-    gdi::HDC dc = win::GetDC(site);
-    ui::TCanvas canvas;
-    canvas.SetHandle(dc);
-    core::TcxCanvas cxCanvas(&canvas);
-    gridviews::TcxGridRowPlainCells plain(&cxCanvas, row);
-    for (int i = 0; i < row->CellViewInfoCount(); ++i)
-      if (gridviews::TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(i)) plain.Paint(cell);
-    EXPECT_EQ(plain.PaintedCount(), c.painted);
-    canvas.SetHandle(nullptr);
-    win::ReleaseDC(site, dc);
-    g.reset();
-    Process();
-  }
+  for (const Case& c : cases)
+    for (const bool overGround : {false, true}) {
+      SCOPED_TRACE(std::string(c.scene.name) + (overGround ? ", over the row's ground" : ", alone"));
+      std::unique_ptr<grid::TcxGrid> g = build(c.scene, c.reference, 0);
+      focus(c.scene, g.get());
+      gridviews::TcxGridDataRowViewInfo* row = rowOf(g.get(), c.record);
+      ASSERT_NE(row, nullptr);
+      const win::HWND site = tableOf(g.get())->Site()->Handle();
+      gdi::HDC dc = win::GetDC(site);
+      ui::TCanvas canvas;
+      canvas.SetHandle(dc);
+      core::TcxCanvas cxCanvas(&canvas);
+      {
+        std::optional<gridviews::TcxGridRowCellsGround> ground;
+        if (overGround) ground.emplace(&cxCanvas, row);
+        gridviews::TcxGridRowPlainCells plain(&cxCanvas, row);
+        for (int i = 0; i < row->CellViewInfoCount(); ++i)
+          if (gridviews::TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(i)) plain.Paint(cell);
+        EXPECT_EQ(plain.PaintedCount(), c.painted);
+      }
+      canvas.SetHandle(nullptr);
+      win::ReleaseDC(site, dc);
+      g.reset();
+      Process();
+    }
 }
 
 }  // namespace
