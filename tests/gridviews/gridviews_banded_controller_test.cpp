@@ -624,14 +624,19 @@ class BandedMouse : public BandedController {
   ui::TRect columnHeader(TcxGridBandedColumn* AColumn) { return header()->Items(AColumn->VisibleIndex())->Bounds; }
   ui::TPoint screen(int X, int Y) { return banded->Site()->ClientToScreen(ui::TPoint{X, Y}); }
   ui::TPoint at(const ui::TRect& R, int ADx) { return screen(ADx >= 0 ? R.left + ADx : R.right + ADx, (R.top + R.bottom) / 2); }
+  // A person's drag: the pointer comes to the start and rests there (no
+  // double click with the last drag's release, and a header it left has let
+  // go of its hot look), then moves in steps with time passing between them.
   void drag(const ui::TPoint& AFrom, const ui::TPoint& ATo) {
-    Advance(1000);
     win::headless::MouseMove(AFrom.x, AFrom.y);
+    Process();
+    Advance(1000);
     win::headless::MouseDown(win::MouseButton::Left, AFrom.x, AFrom.y);
     Process();
     for (int step = 1; step <= 4; ++step) {
       win::headless::MouseMove(AFrom.x + (ATo.x - AFrom.x) * step / 4, AFrom.y + (ATo.y - AFrom.y) * step / 4);
       Process();
+      Advance(30);
     }
     win::headless::MouseUp(win::MouseButton::Left, ATo.x, ATo.y);
     Process();
