@@ -1824,9 +1824,10 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   // The rows on screen; false when one is other than a plain data row.
   bool NoteRows(std::vector<RowNote>& ARows);
   // A layout or a scroll (new widths, a sort, a filter, new rows, a new
-  // look) may have put a hot-tracking cell under a pointer that did not
-  // move: that cell turns hot now, as a move would make it. Not while a
-  // button is held or a drag goes on: the pointer's next move carries those.
+  // look) or a popup gone from over the pointer may have put a hot-tracking
+  // cell under a pointer that did not move: that cell turns hot now, as a
+  // move would make it. Not while a button is held or a drag goes on: the
+  // pointer's next move carries those.
   void TrackCellUnderRestingPointer();
   // What a header cell shows that the data controller may change.
   struct HeaderLook {
