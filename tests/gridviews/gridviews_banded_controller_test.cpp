@@ -837,6 +837,51 @@ TEST_F(BandedMouse, NoColumnEntersOrLeavesABandThatHoldsItsOwnColumns) {
   }
 }
 
+// A layout while a column is dragged (new rows, a new look, from code) does
+// not make the header under the pointer hot: the drag carries the pointer,
+// and a drop on the right half of the header lands after it.
+TEST_F(BandedMouse, ALayoutDuringAColumnDragLeavesTheHeaderUnderThePointerAsTheDragHasIt) {
+  const struct {
+    const char* name;
+    std::function<void()> layout;
+  } cases[] = {
+      {"rows added from code", [this] { fillRecords(4); }},
+      {"the look changed from code", [this] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfFlat); }},
+  };
+  const lookandfeel::TcxLookAndFeelKind kind = grid->LookAndFeel()->Kind();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeView();
+    TcxGridBand* x = addBand("X");
+    for (const char* name : {"A", "B", "C"}) addColumn(name, x)->SetWidth(90);
+    fillRecords(2);
+    Process();
+    const ui::TPoint from = at(columnHeader(column("A")), 12);
+    const ui::TPoint to = at(columnHeader(column("B")), -12);
+    win::headless::MouseMove(from.x, from.y);
+    Process();
+    Advance(1000);
+    win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+    Process();
+    for (int step = 1; step <= 4; ++step) {
+      win::headless::MouseMove(from.x + (to.x - from.x) * step / 4, from.y);
+      Process();
+      Advance(30);
+    }
+    c.layout();
+    Process();
+    Advance(30);
+    EXPECT_EQ(header()->Items(column("B")->VisibleIndex())->State(), grid::TcxGridCellState::gcsNone);
+    win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+    Process();
+    EXPECT_EQ(rows(x), "B A C");
+    grid->LookAndFeel()->SetKind(kind);
+    banded->Free();
+    banded = nullptr;
+    Process();
+  }
+}
+
 TEST_F(BandedMouse, AColumnDroppedOnItselfOrRightOfItselfInItsRowIsRefused) {
   const struct {
     const char* target;
