@@ -54,7 +54,10 @@ void TcxCustomGridPopup::Popup() {
 
 void TcxCustomGridPopup::VisibleChanged() {
   lookandfeel::TcxCustomPopupWindow::VisibleChanged();
-  if (!Visible() && FOwner) FOwner->PopupClosed();
+  if (Visible()) return;
+  if (FOwner) FOwner->PopupClosed();
+  if (FGridView->IsDestroyingView()) return;
+  if (TcxCustomGridViewInfo* info = FGridView->ViewInfo()) info->PointerUncovered();
 }
 
 void TcxCustomGridPopup::PaintWindow(win::HDC dc) {

@@ -1925,8 +1925,7 @@ void TcxGridTableViewInfo::AfterCalculating() {
 }
 
 void TcxGridTableViewInfo::TrackCellUnderRestingPointer() {
-  // Widths moved the cells; other layouts make them where they were.
-  if (IsInternalUse() || !GridView()->LaidOutForWidthsAlone() || !GetVisible()) return;
+  if (IsInternalUse() || !GetVisible()) return;
   grid::TcxGridSite* site = GetSite();
   if (!site || !site->HandleAllocated() || !win::IsWindowVisible(site->Handle())) return;
   // A held button or a capture belongs to a press or a drag, which the
@@ -2216,6 +2215,18 @@ void TcxGridTableViewInfo::Offset(int DX, int DY) {
   for (int i = 0; i < PartCount(); ++i)
     if (Parts(i)->GetIsScrollable()) Parts(i)->DoOffset(DX, 0);
   grid::TcxCustomGridTableViewInfo::Offset(DX, DY);
+}
+
+void TcxGridTableViewInfo::AfterOffset() {
+  grid::TcxCustomGridTableViewInfo::AfterOffset();
+  // A scroll moved the cells without a layout: the pointer is read anew.
+  UpdateMousePos();
+  TrackCellUnderRestingPointer();
+}
+
+void TcxGridTableViewInfo::PointerUncovered() {
+  UpdateMousePos();
+  TrackCellUnderRestingPointer();
 }
 
 }  // namespace gridviews

@@ -624,14 +624,19 @@ class BandedMouse : public BandedController {
   ui::TRect columnHeader(TcxGridBandedColumn* AColumn) { return header()->Items(AColumn->VisibleIndex())->Bounds; }
   ui::TPoint screen(int X, int Y) { return banded->Site()->ClientToScreen(ui::TPoint{X, Y}); }
   ui::TPoint at(const ui::TRect& R, int ADx) { return screen(ADx >= 0 ? R.left + ADx : R.right + ADx, (R.top + R.bottom) / 2); }
+  // A person's drag: the pointer comes to the start and rests there (no
+  // double click with the last drag's release, and a header it left has let
+  // go of its hot look), then moves in steps with time passing between them.
   void drag(const ui::TPoint& AFrom, const ui::TPoint& ATo) {
-    Advance(1000);
     win::headless::MouseMove(AFrom.x, AFrom.y);
+    Process();
+    Advance(1000);
     win::headless::MouseDown(win::MouseButton::Left, AFrom.x, AFrom.y);
     Process();
     for (int step = 1; step <= 4; ++step) {
       win::headless::MouseMove(AFrom.x + (ATo.x - AFrom.x) * step / 4, AFrom.y + (ATo.y - AFrom.y) * step / 4);
       Process();
+      Advance(30);
     }
     win::headless::MouseUp(win::MouseButton::Left, ATo.x, ATo.y);
     Process();
@@ -826,6 +831,51 @@ TEST_F(BandedMouse, NoColumnEntersOrLeavesABandThatHoldsItsOwnColumns) {
     drag(at(columnHeader(moved), 12), at(columnHeader(target), 12));
     EXPECT_EQ(rows(x), c.x) << c.moved << " " << c.holdX << c.holdY;
     EXPECT_EQ(rows(y), c.y) << c.moved << " " << c.holdX << c.holdY;
+    banded->Free();
+    banded = nullptr;
+    Process();
+  }
+}
+
+// A layout while a column is dragged (new rows, a new look, from code) does
+// not make the header under the pointer hot: the drag carries the pointer,
+// and a drop on the right half of the header lands after it.
+TEST_F(BandedMouse, ALayoutDuringAColumnDragLeavesTheHeaderUnderThePointerAsTheDragHasIt) {
+  const struct {
+    const char* name;
+    std::function<void()> layout;
+  } cases[] = {
+      {"rows added from code", [this] { fillRecords(4); }},
+      {"the look changed from code", [this] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfFlat); }},
+  };
+  const lookandfeel::TcxLookAndFeelKind kind = grid->LookAndFeel()->Kind();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeView();
+    TcxGridBand* x = addBand("X");
+    for (const char* name : {"A", "B", "C"}) addColumn(name, x)->SetWidth(90);
+    fillRecords(2);
+    Process();
+    const ui::TPoint from = at(columnHeader(column("A")), 12);
+    const ui::TPoint to = at(columnHeader(column("B")), -12);
+    win::headless::MouseMove(from.x, from.y);
+    Process();
+    Advance(1000);
+    win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+    Process();
+    for (int step = 1; step <= 4; ++step) {
+      win::headless::MouseMove(from.x + (to.x - from.x) * step / 4, from.y);
+      Process();
+      Advance(30);
+    }
+    c.layout();
+    Process();
+    Advance(30);
+    EXPECT_EQ(header()->Items(column("B")->VisibleIndex())->State(), grid::TcxGridCellState::gcsNone);
+    win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+    Process();
+    EXPECT_EQ(rows(x), "B A C");
+    grid->LookAndFeel()->SetKind(kind);
     banded->Free();
     banded = nullptr;
     Process();

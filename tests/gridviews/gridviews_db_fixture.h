@@ -50,6 +50,12 @@ class DBGridViewTest : public ::testing::Test {
     units_.reset();
   }
   int Process() { return win::headless::ProcessMessages(); }
+  // Moves the units' test clock on (the one the timers run on) and lets
+  // the timers that are due run.
+  void Advance(int AMs) {
+    units_->Clock().Advance(AMs);
+    Process();
+  }
 
   grid::TcxGrid* grid = nullptr;
   TView* view = nullptr;

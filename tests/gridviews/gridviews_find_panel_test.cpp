@@ -504,10 +504,13 @@ class PartRepaints : public FindPanelGolden {
     return win::headless::Screenshot(grid->Handle());
   }
   void hover(grid::TcxCustomGridCellViewInfo* ACell) { hoverAt(partCentre(ACell->Bounds)); }
+  // The pointer brought to rest at a point: what it left lets go of its hot
+  // look as the tracking sees it gone.
   void hoverAt(ui::TPoint AClientPoint) {
     const ui::TPoint p = view->Site()->ClientToScreen(AClientPoint);
     win::headless::MouseMove(p.x, p.y);
     Process();
+    Advance(50);
   }
   grid::TcxGridFilterButtonsViewInfo* filterButtons() { return filterInfo()->FilterButtons(); }
   grid::TcxGridFindPanelButtonsViewInfo* findButtons() { return panelInfo()->FindPanelButtons(); }

@@ -748,6 +748,12 @@ TEST_F(KeptDataCells, AHandlerMovingTheFocusWhileARowIsPlacedEndsAsAFreshGridSho
     win::headless::MouseMove(p.x, p.y);
     win::headless::Click(p.x, p.y);
     Process();
+    // The pointer goes on off the grid: the header it rested on lets go of
+    // its hot look, as the fresh grid, never under the pointer, shows it.
+    const ui::TPoint off = grid->ClientToScreen(ui::TPoint{grid->Width() + 40, grid->Height() + 40});
+    win::headless::MouseMove(off.x, off.y);
+    Process();
+    Advance(50);
   };
   const struct {
     const char* name;

@@ -29,7 +29,6 @@
 #include "platform/db/db.h"
 #include "platform/gdi/png.h"
 #include "platform/gdi/region.h"
-#include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
@@ -110,6 +109,9 @@ class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedT
     view->Site()->SetFocus();
     Process();
     win::UpdateWindow(grid->Handle());
+    // The shown grid settles before a person acts: the updates it posted
+    // for itself (the rows its height holds) have run.
+    Advance(10);
     ui::TWinControl* site = view->Site();
     ui::TWndMethod previous = site->WindowProc();
     site->SetWindowProc(ui::TWndMethod::fromClosure(site, [this, site, previous](ui::TMessage& m) {
@@ -142,22 +144,33 @@ class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedT
     const ui::TPoint p = screenAt(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     win::headless::MouseMove(p.x, p.y);
     Process();
+    // A person's rest: the cell the pointer left has let go of its hot look.
+    Advance(50);
   }
   ui::TPoint headerPoint(TcxGridDBBandedColumn* AColumn) {
     const ui::TRect r = headerOf(AColumn);
     return ui::TPoint{r.left + 8, (r.top + r.bottom) / 2};
   }
-  // A person's click on a column's header, with Ctrl when asked.
-  void click(TcxGridDBBandedColumn* AColumn, bool ACtrl = false) {
-    // A person's pause, and a point off the last click's: no double click.
-    clock.Advance(1000);
+  // The pointer brought to a column's header after a person's pause, at a
+  // point off the last click's (no double click), and resting there: a
+  // header it left lets go of its hot look as the tracking sees it gone.
+  ui::TPoint pointAt(TcxGridDBBandedColumn* AColumn) {
+    Advance(1000);
     ui::TPoint p = screenAt(headerPoint(AColumn));
     p.x += 20 * (++clicks_ % 2);
     win::headless::MouseMove(p.x, p.y);
+    Process();
+    Advance(50);
+    return p;
+  }
+  // A click where the pointer rests, with Ctrl when asked.
+  void clickAt(const ui::TPoint& P, bool ACtrl = false) {
     if (ACtrl) win::headless::KeyDown(win::VK_CONTROL);
-    win::headless::Click(p.x, p.y);
+    win::headless::Click(P.x, P.y);
     if (ACtrl) win::headless::KeyUp(win::VK_CONTROL);
   }
+  // A person's click on a column's header, with Ctrl when asked.
+  void click(TcxGridDBBandedColumn* AColumn, bool ACtrl = false) { clickAt(pointAt(AColumn), ACtrl); }
   void key(rtl::Word AKey) {
     rtl::Word k = AKey;
     view->Controller()->KeyDown(k, {});
@@ -204,7 +217,6 @@ class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedT
     return answers;
   }
 
-  rtl::TestClockScope clock;
   TcxGridDBBandedColumn* id = nullptr;
   TcxGridDBBandedColumn* nome = nullptr;
   TcxGridDBBandedColumn* litros = nullptr;
@@ -493,8 +505,12 @@ TEST_F(SortFilterRepaint, AClickRepaintsTheNavigatorOnlyWhereItChanged) {
     const ui::TPoint last = middle(navigator->Buttons(navigator->ButtonCount() - 1)->Bounds);
     const ui::TPoint rows = middle(info()->RecordsViewInfo()->Bounds());
     const ui::TPoint band = middle(info()->BandsViewInfo()->Items(0)->HeaderBounds());
+    // The pointer comes to the header and rests before the counted span:
+    // what its hot look repaints is not the click's.
+    const ui::TPoint at = pointAt(c.column);
+    shown();
     log.clear();
-    click(c.column);
+    clickAt(at);
     const gdi::ImageBGRA kept = shown();
     navigator = info()->NavigatorSiteViewInfo()->NavigatorViewInfo();
     ASSERT_EQ(navigator->InfoPanelViewInfo()->Text() == textBefore, c.navigatorKept);

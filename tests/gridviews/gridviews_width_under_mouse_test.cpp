@@ -2,13 +2,18 @@
 // the headless mouse: a cell that keeps its place keeps what the pointer
 // gave it (its hint, its hot look, a press that becomes a click on release);
 // a cell the change moves or sizes lets go of them, as a person expects of
-// a cell that is no longer where the pointer found it.
+// a cell that is no longer where the pointer found it. Other changes that
+// bring a hot-tracking cell under the resting pointer (a sort, a filter, a
+// scroll, a new look, new rows) make it hot at once, and it alone.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "lib/editors/cxButtonEdit.h"
+#include "lib/grid/cxGridFilterPopup.h"
+#include "lib/lists/cxListBox.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxHint.h"
@@ -94,6 +99,25 @@ class WidthUnderTheMouse : public GridViewsTest {
     station->ForceWidth(kStationWidth);
     litres->ForceWidth(kLitresWidth);
     Process();
+  }
+  // The pointer brought to P and left resting there: what it left lets go
+  // of its hot look as the tracking sees it gone.
+  void restAt(const ui::TPoint& P) {
+    moveTo(P);
+    Advance(50);
+  }
+  // Every cell of the view that shows itself hot or pressed, found by asking
+  // the view what lies under each few pixels of its window.
+  std::set<grid::TcxCustomGridCellViewInfo*> hotCells() {
+    std::set<grid::TcxCustomGridCellViewInfo*> hot;
+    const ui::TRect client = view->Site()->ClientRect();
+    for (int y = client.top; y < client.bottom; y += 3)
+      for (int x = client.left; x < client.right; x += 3) {
+        grid::TcxCustomGridHitTest* hit = view->ViewInfo()->GetHitTest(ui::TPoint{x, y});
+        grid::TcxCustomGridCellViewInfo* cell = hit ? hit->ViewInfo() : nullptr;
+        if (cell && cell->State() != grid::TcxGridCellState::gcsNone) hot.insert(cell);
+      }
+    return hot;
   }
   void force(TcxGridColumn* AColumn, int AWidth) {
     AColumn->ForceWidth(AWidth);
@@ -383,6 +407,146 @@ TEST_F(WidthUnderTheMouse, AColumnEdgeDraggedWithTheMouseShowsWhatAWholeLayoutSh
     view->ViewInfo()->RecreateViewInfos();
     view->ViewInfo()->Recalculate();
     EXPECT_EQ(differingPixels(shown, shot()), 0);
+  }
+}
+
+
+// A sort, a filter, a scroll by keys, a new look or rows added by code put
+// another cell under a pointer that did not move: a cell that follows the
+// pointer is hot at once, as a move of the pointer would make it, no other
+// cell of the view is, and it lets go once the pointer leaves it.
+TEST_F(WidthUnderTheMouse, ACellThatComesUnderTheRestingPointerIsHotAtOnceAndAlone) {
+  data::TcxCustomDataController* dc = view->DataController();
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  const auto headerPoint = [this, info](TcxGridColumn* AColumn) {
+    const ui::TRect r = info->HeaderViewInfo()->Items(AColumn->VisibleIndex())->Bounds;
+    return view->Site()->ClientToScreen(ui::TPoint{r.left + 10, (r.top + r.bottom) / 2});
+  };
+  // The rows as the fixture fills them, ACount of them.
+  const auto fill = [dc](int ACount) {
+    dc->BeginUpdate();
+    dc->SetRecordCount(ACount);
+    for (int r = 0; r < ACount; ++r) {
+      dc->SetValue(r, 0, rtl::Variant(rtl::S(r % 2 ? "Diesel" : "Petrol")));
+      dc->SetValue(r, 1, rtl::Variant(rtl::S("Station number " + std::to_string(r) + " by the old harbour")));
+      dc->SetValue(r, 2, rtl::Variant(rtl::S("note " + std::to_string(r))));
+      dc->SetValue(r, 3, rtl::Variant(rtl::S(std::to_string(100 + r))));
+    }
+    dc->EndUpdate();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;         // with the pointer off the grid
+    std::function<ui::TPoint()> restOn;   // where the pointer rests before the change
+    std::function<void()> change;         // the pointer rests where it leaves it
+    std::function<void()> undo;
+  };
+  const std::function<void()> none = [] {};
+  const Case cases[] = {
+      {"a header clicked: the rows sorted under the pointer resting on it", none,
+       [&] { return headerPoint(note); },
+       [] {
+         win::POINT at{};
+         win::GetCursorPos(&at);
+         win::headless::Click(at.x, at.y);
+       },
+       [&] { note->SetSortOrder(data::soNone); }},
+      {"a value picked from the note column's filter list: the rows filtered under the pointer",
+       [&] {
+         dc->BeginUpdate();
+         for (int r = 0; r < kDeliveries; ++r) dc->SetValue(r, 2, rtl::Variant(rtl::S(r % 3 ? "note B" : "note A")));
+         dc->EndUpdate();
+       },
+       [&] { return headerPoint(note); },
+       [&] {
+         auto* button = info->HeaderViewInfo()->Items(note->VisibleIndex())
+                            ->FindArea<gridviews::TcxGridColumnHeaderFilterButtonViewInfo>();
+         ASSERT_NE(button, nullptr) << "the hot header shows its filter button";
+         const ui::TRect b = button->Bounds;
+         const ui::TPoint p = view->Site()->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+         restAt(p);
+         win::headless::Click(p.x, p.y);
+         Process();
+         ASSERT_TRUE(view->Controller()->HasFilterPopup() && view->Controller()->FilterPopup()->IsVisible());
+         lists::TcxListBox* list = view->Controller()->FilterPopup()->ListBox();
+         int index = -1;
+         for (int i = 0; i < list->Items()->Count(); ++i)
+           if (list->Items()->Strings(i) == u"note B") index = i;
+         ASSERT_GE(index, 0);
+         const ui::TRect item = list->InnerListBox()->ItemRect(index);
+         const ui::TPoint at =
+             list->InnerListBox()->ClientToScreen(ui::TPoint{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+         Advance(600);
+         restAt(at);
+         win::headless::Click(at.x, at.y);
+         Process();
+         // The value is checked and the list stays for more: a person closes
+         // it with Escape, the pointer where it was.
+         ASSERT_TRUE(view->Controller()->FilterPopup()->IsVisible());
+         win::headless::PressKey(win::VK_ESCAPE);
+         Process();
+         ASSERT_FALSE(view->Controller()->FilterPopup()->IsVisible());
+         ASSERT_EQ(dc->GetRowCount(), kDeliveries * 2 / 3);
+       },
+       [&] {
+         dc->Filter()->Clear();
+         fill(kDeliveries);
+       }},
+      {"scrolled by keys: the rows move up under the pointer",
+       [&] {
+         view->Site()->SetFocus();
+         view->Controller()->SetFocusedRecordIndex(0);
+         Process();
+       },
+       [&] { return pointIn(2, note, 20); },
+       [] {
+         for (int i = 0; i < 2; ++i) win::headless::PressKey(win::VK_NEXT);
+       },
+       [&] {
+         view->Controller()->SetFocusedRecordIndex(0);
+         view->Controller()->SetTopRecordIndex(0);
+       }},
+      {"sorted from code: another record in the row under the pointer", none, [&] { return pointIn(2, note, 20); },
+       [&] { litres->SetSortOrder(data::soDescending); }, [&] { litres->SetSortOrder(data::soNone); }},
+      {"the look changed from code: every cell made anew", none, [&] { return pointIn(2, note, 20); },
+       [&] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfFlat); },
+       [&] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat); }},
+      {"rows added from code under a pointer resting below the last one", [&] { fill(3); },
+       [&] {
+         // Where the sixth row comes, counted from the first row's place.
+         const ui::TRect first = cell(0, note)->Bounds;
+         const int height = first.bottom - first.top;
+         return view->Site()->ClientToScreen(ui::TPoint{first.left + 20, first.top + 5 * height + height / 2});
+       },
+       [&] { fill(kDeliveries); }, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    Advance(1000);  // no double click with the last case's clicks
+    c.before();
+    Process();
+    restAt(c.restOn());
+    c.change();
+    Process();
+    win::UpdateWindow(grid->Handle());
+    win::POINT at{};
+    win::GetCursorPos(&at);
+    const ui::TPoint p = view->Site()->ScreenToClient(ui::TPoint{at.x, at.y});
+    grid::TcxCustomGridHitTest* hit = info->GetHitTest(p);
+    grid::TcxCustomGridCellViewInfo* under = hit ? hit->ViewInfo() : nullptr;
+    ASSERT_NE(under, nullptr);
+    ASSERT_TRUE(under->GetHotTrack()) << "a cell that follows the pointer lies under it";
+    EXPECT_EQ(under->State(), grid::TcxGridCellState::gcsSelected);
+    EXPECT_TRUE(lookandfeel::IsMouseTracking(under));
+    EXPECT_EQ(hotCells(), (std::set<grid::TcxCustomGridCellViewInfo*>{under})) << "it alone is hot";
+    // The pointer leaves: it lets go once the tracking sees it gone.
+    restAt(grid->ClientToScreen(ui::TPoint{550, 290}));
+    EXPECT_EQ(under->State(), grid::TcxGridCellState::gcsNone);
+    EXPECT_FALSE(lookandfeel::IsMouseTracking(under));
+    EXPECT_TRUE(hotCells().empty());
+    c.undo();
+    Process();
   }
 }
 

@@ -207,9 +207,24 @@ class PrincipalSortFilter : public PrincipalTest {
     const ui::TPoint p = Screen(r.left + 12, (r.top + r.bottom) / 2);
     clock().Advance(600);  // a person's pause: no double click
     win::headless::MouseMove(p.x, p.y);
+    Process();
+    // The pointer rests before the press: a header it left lets go of its
+    // hot look as the tracking sees the pointer gone.
+    clock().Advance(50);
+    Process();
     if (ctrl) win::headless::KeyDown(win::VK_CONTROL);
     win::headless::Click(p.x, p.y);
     if (ctrl) win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+  }
+
+  // The pointer off the grid, over the window's title text, resting: the
+  // header it left lets go of its hot look.
+  void RestPointerOffTheGrid() {
+    const ui::TPoint p = window_->ClientToScreen(ui::TPoint{600, 40});
+    win::headless::MouseMove(p.x, p.y);
+    Process();
+    clock().Advance(50);
     Process();
   }
 
@@ -325,6 +340,7 @@ TEST_P(PrincipalSortFilter, HeaderClicksSortTheWholeQueryAndCtrlClickRestoresIts
   // What the picture shows: the start column's rows in their order, the
   // navigator's position.
   ClickHeader(window_->viewConsultaKM);
+  RestPointerOffTheGrid();
   Paint();
   EXPECT_EQ(InfoPanelText(), "1 de 153");
   EXPECT_EQ(U8(View()->DataController()->GetDisplayText(View()->DataController()->GetFocusedRecordIndex(),
