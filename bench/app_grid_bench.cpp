@@ -1103,9 +1103,12 @@ std::string isoDate(rtl::TDateTime ADate) {
 }
 
 // A person's click on a column's header (with Ctrl: the sort goes).
+// A person's pause since the last click, so that two clicks are no double
+// click. Not timed: the timers that run meanwhile (a hot header's tracking
+// of the pointer resting on it) are the pause's, not the click's.
+void pause(World& AWorld) { AWorld.clock->clock().Advance(1000); }
+
 void clickHeader(World& AWorld, gridviews::TcxGridColumn* AColumn, bool ACtrl) {
-  // A person's pause since the last click: two clicks are no double click.
-  AWorld.clock->clock().Advance(1000);
   const ui::TRect r = AWorld.info()->HeaderViewInfo()->Items(AColumn->VisibleIndex())->Bounds;
   const ui::TPoint p = AWorld.view()->Site()->ClientToScreen(ui::TPoint{r.left + 10, (r.top + r.bottom) / 2});
   win::headless::MouseMove(p.x, p.y);
@@ -1206,17 +1209,23 @@ void SourceGrid(benchmark::State& state, bool ABig, bool AFilter) {
     }
   };
   const auto takeBack = [&] {
-    if (AFilter) criteria->Clear();
-    else clickHeader(w, w.window->viewConsultaKM, true);
+    if (AFilter) {
+      criteria->Clear();
+    } else {
+      pause(w);
+      clickHeader(w, w.window->viewConsultaKM, true);
+    }
     win::headless::ProcessMessages();
   };
   Timer timer(state);
   for (auto _ : state) {
+    if (!AFilter) pause(w);
     timer(apply);
     takeBack();
   }
   // Once more untimed: the grid shows the bare driver's first page, every
   // cell spelt as the floor spells it.
+  if (!AFilter) pause(w);
   apply();
   const std::vector<String> shown = w.shownTexts();
   const int painted = w.paintedCells();
