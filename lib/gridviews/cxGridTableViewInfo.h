@@ -1737,6 +1737,9 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   int GetDefaultGridModeBufferCount() override;
   TRect GetScrollableAreaBoundsHorz() override;
   TRect GetScrollableAreaBoundsVert() override;
+  // The rows' area and the header strip right over it, when the header's
+  // cells are drawn by the painters alone.
+  TRect GetOpaqueBounds() override;
   TRect GetMultilineEditorBounds(const TRect& ACellEditBounds, int ACalculatedHeight,
                                  grid::TcxInplaceEditAutoHeight AAutoHeight) override;
   // Measuring for a detail in a master row.
@@ -1774,6 +1777,9 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   bool InvalidateDataChanges() override;
   virtual int CalculateBorderOverlapSize();
   virtual int CalculateDataWidth();
+  // Whether a handler may draw a header cell (and so leave a pixel of it as
+  // it was).
+  virtual bool HeaderDrawnByHandlers();
   virtual void CalculateExpandButtonParams();
   virtual void CalculateParts();
   virtual TcxGridHeaderViewInfo* CreateHeaderViewInfo();

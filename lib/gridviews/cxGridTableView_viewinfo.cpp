@@ -2153,6 +2153,25 @@ TRect TcxGridTableViewInfo::GetScrollableAreaBoundsHorz() {
   return r;
 }
 
+TRect TcxGridTableViewInfo::GetOpaqueBounds() {
+  TRect r = grid::TcxCustomGridTableViewInfo::GetOpaqueBounds();
+  if (r.right <= r.left || r.bottom <= r.top || !FHeaderViewInfo || !FHeaderViewInfo->Visible()) return r;
+  // The header's cells cover their bounds and the view's ground the rest of
+  // the strip: the site need not fill it first (a width change repaints it
+  // across most of the window).
+  const TRect header = FHeaderViewInfo->Bounds;
+  if (header.top < header.bottom && header.bottom == r.top && !HeaderDrawnByHandlers()) r.top = header.top;
+  return r;
+}
+
+bool TcxGridTableViewInfo::HeaderDrawnByHandlers() {
+  TcxGridTableView* view = GridView();
+  if (view->HasCustomDrawColumnHeader()) return true;
+  for (int i = 0; i < view->VisibleColumnCount(); ++i)
+    if (view->VisibleColumns(i)->HasCustomDrawHeader()) return true;
+  return false;
+}
+
 TRect TcxGridTableViewInfo::GetScrollableAreaBoundsVert() {
   TRect r = grid::TcxCustomGridTableViewInfo::GetScrollableAreaBoundsVert();
   r.top = RecordsViewInfo()->ContentBounds().top;
