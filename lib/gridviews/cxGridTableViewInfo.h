@@ -1610,6 +1610,10 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   // no column that merges cells, where rows taken back cleared their cells'
   // merging and new rows' cells have none.
   bool CellsMayMerge() const { return FCellsMayMerge; }
+  // Whether the rows being placed follow a change of nothing but widths, in
+  // a view whose cells do not merge: kept rows move their kept cells only
+  // where their columns moved (see TcxGridTableDataCellViewInfo::FollowWidths).
+  bool FollowsWidths() const { return FFollowingWidths; }
   void DeferCellRefresh(TcxGridDataCellViewInfo* ACell, int AColumn, int ALeft, int ATop, int AHeight) {
     FDeferredCells.push_back({ACell, AColumn, ALeft, ATop, AHeight});
   }
@@ -1658,6 +1662,7 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   bool FDeferringCells = false;
   // False while a layout's rows finish it with no column that merges cells.
   bool FCellsMayMerge = true;
+  bool FFollowingWidths = false;
   int RowHeightOf(int ARowIndex);
   int FCommonPreviewHeight = 0;
   int FDataRowHeight = 0;

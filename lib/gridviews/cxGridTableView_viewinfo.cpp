@@ -926,7 +926,14 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // Every cell placed now holds no place it was kept in.
     bool allPlaced = true;
     const bool keep = std::exchange(FCellsToKeep, false);
+    // After nothing but widths changed the cells whose columns stayed are
+    // left as they are and those that moved are only moved.
+    const bool followWidths = keep && rows->FollowsWidths();
     for (int i = 0; i < CellViewInfoCount(); ++i) {
+      if (followWidths && IsCellVisible(i))
+        if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i))
+          if (cell->FollowWidths(GetCellLeftBound(i), GetCellTopBound(i), GetCellWidth(i), GetCellHeight(i)))
+            continue;
       if (keep)
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) cell->KeepWithRow();
       if (!IsCellVisible(i)) {
@@ -1352,6 +1359,9 @@ TRect TcxGridRowsViewInfo::CalculateContentBounds() {
 void TcxGridRowsViewInfo::Calculate() {
   CreateSpecialRows();
   CalculateConsts();
+  FFollowingWidths = GridView()->LaidOutForWidthsOnly() && !GridViewInfo()->IsInternalUse() &&
+                     !GridView()->HasCellMerging();
+  rtl::ScopeExit followed([this] { FFollowingWidths = false; });
   grid::TcxCustomGridRecordsViewInfo::Calculate();
   const bool down = GridViewInfo()->CalculateDown();
   if (down) {
