@@ -993,6 +993,13 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // its bounds stay, all of it stays; else it lets go of them then. Any
   // other cell is as if retired and taken back by that row.
   void KeepWithRow();
+  // In a layout after nothing but widths changed, a cell of its row kept in
+  // place that showed this record at this size keeps all it shows: where
+  // its column stayed, it is left as it is; where the column moved, it is
+  // moved there and lets go of what others hold of it. False: it is laid out
+  // as any kept cell is (another size, a state or the mouse over it, an
+  // editor or a handler that may answer otherwise).
+  bool FollowWidths(int ALeft, int ATop, int AWidth, int AHeight);
   // A cell kept with its row that the layout did not place (its column out
   // of sight, its row not laid out) lets go of what others hold of it and
   // of the place it had: it shows nothing until it is laid out again.

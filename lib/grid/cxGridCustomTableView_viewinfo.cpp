@@ -890,6 +890,31 @@ TcxGridTableDataCellViewInfo::KeptLayout TcxGridTableDataCellViewInfo::MoveKeptL
   return KeptLayout::Moved;
 }
 
+bool TcxGridTableDataCellViewInfo::FollowWidths(int ALeft, int ATop, int AWidth, int AHeight) {
+  TcxCustomGridRecordViewInfo* row = RecordViewInfo();
+  TcxCustomGridRecord* record = row->GridRecord();
+  if (!Calculated() || FLayoutKept || FRecordTaken || FKeptInPlace || !record || FShown.Record != record ||
+      FShown.RecordIndex != record->Index() || FShown.Generation != row->TableViewInfo()->LayoutGeneration())
+    return false;
+  if (AWidth != Bounds.right - Bounds.left || AHeight != Bounds.bottom - Bounds.top) return false;
+  editors::TcxCustomEditProperties* properties = FItem->PropertiesFor(record);
+  if (!properties) properties = cxGridFallbackEditProperties();
+  if (properties != FProperties || !CanKeepLayout()) return false;
+  if (ALeft == Bounds.left && ATop == Bounds.top) return true;
+  // Moved: the look of a hot or pressed cell, or of one under the mouse,
+  // depends on where the mouse is in it.
+  if (State() != TcxGridCellState::gcsNone) return false;
+  const TPoint mouse = GridViewInfo()->MousePos();
+  const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
+  auto hasMouse = [&mouse](const TRect& R) {
+    return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
+  };
+  if (hasMouse(Bounds) || hasMouse(placed)) return false;
+  LetGoOfHeld();
+  Offset(ALeft - Bounds.left, ATop - Bounds.top);
+  return true;
+}
+
 bool TcxGridTableDataCellViewInfo::CanAutoHeight() { return FItem->CanAutoHeight(); }
 
 bool TcxGridTableDataCellViewInfo::GetAutoHeight() { return RecordViewInfo()->GetAutoHeight(); }

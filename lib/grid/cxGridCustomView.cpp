@@ -526,6 +526,7 @@ void TcxCustomGridView::SetTabStop(bool AValue) {
 }
 
 void TcxCustomGridView::LookAndFeelChanged() {
+  FOtherChangePending = true;
   FContentChangePending = true;
   FOtherLayoutPending = true;
   FLayoutBeyondDataPending = true;
@@ -546,6 +547,8 @@ void TcxCustomGridView::Invalidate(bool AHardUpdate) {
 bool TcxCustomGridView::TakeOnlyWidthsChanged() {
   const bool onlyWidths = FWidthChangePending && !FContentChangePending;
   FLaidOutForWidthsAlone = FWidthChangePending && !FOtherLayoutPending;
+  FLaidOutForWidthsOnly = onlyWidths && FLaidOutForWidthsAlone && !FOtherChangePending;
+  FOtherChangePending = false;
   FLaidOutForDataAlone = FOtherLayoutPending && !FLayoutBeyondDataPending && !FWidthChangePending;
   FLayoutBeyondDataPending = false;
   FWidthChangePending = false;
@@ -561,8 +564,10 @@ bool TcxCustomGridView::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {
       (dynamic_cast<TcxGridLayoutChange*>(AChange.get()) || dynamic_cast<TcxGridSizeChange*>(AChange.get())))
     FWidthChangePending = true;
   else {
-    if (!dynamic_cast<TcxGridViewChange*>(AChange.get()) && !AChange->ChangesOnlyFocus())
-      FContentChangePending = true;
+    // A repaint asked for shows what the view infos hold.
+    const bool repaint = dynamic_cast<TcxGridViewChange*>(AChange.get()) != nullptr;
+    if (!repaint) FOtherChangePending = true;
+    if (!repaint && !AChange->ChangesOnlyFocus()) FContentChangePending = true;
     if (!AChange->RepaintsItself()) {
       FOtherLayoutPending = true;
       if (FDataNotificationDepth == 0) FLayoutBeyondDataPending = true;
@@ -605,6 +610,7 @@ void TcxCustomGridView::BoundsChanged(bool AUpdateGridViewOnly, bool AKeepMaster
 
 void TcxCustomGridView::Changed(TcxGridViewChangeKind AChangeKind) {
   if (FWidthChangeDepth == 0 || AChangeKind != TcxGridViewChangeKind::vcSize) {
+    FOtherChangePending = true;
     FContentChangePending = true;
     FOtherLayoutPending = true;
     FLayoutBeyondDataPending = true;
@@ -980,6 +986,7 @@ bool TcxCustomGridView::TellsOfFocusAlone(data::TcxUpdateControlInfo* AInfo) {
 }
 
 void TcxCustomGridView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
+  FOtherChangePending = true;
   if (!TellsOfFocusAlone(AInfo)) FContentChangePending = true;
   if (IsLoading() || GetIsDestroying() || IsPattern()) return;
   if (!dynamic_cast<data::TcxDataChangedInfo*>(AInfo)) return;

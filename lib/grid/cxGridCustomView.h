@@ -947,8 +947,15 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // widths alone: every other change since the one before repainted what it
   // changed itself, so the picture changed only where the widths did.
   bool LaidOutForWidthsAlone() const { return FLaidOutForWidthsAlone; }
+  // Whether nothing but widths changed since the layout before the last one:
+  // no focus, selection, repaint or record change came in between, so a cell
+  // whose column kept its place and width shows what it showed.
+  bool LaidOutForWidthsOnly() const { return FLaidOutForWidthsOnly; }
   // Something other than a width changed: the next layout is a whole one.
-  void NoteContentChange() { FContentChangePending = true; }
+  void NoteContentChange() {
+    FOtherChangePending = true;
+    FContentChangePending = true;
+  }
   // The data controller's notifications (a sort, a filter, other records):
   // the layouts they ask for change the rows and what tells of the data, not
   // the view's own settings.
@@ -1198,6 +1205,9 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // A layout asked for by a change other than of widths.
   bool FOtherLayoutPending = false;
   bool FLaidOutForWidthsAlone = false;
+  // A change other than of widths, also one that repainted itself.
+  bool FOtherChangePending = false;
+  bool FLaidOutForWidthsOnly = false;
   int FDataNotificationDepth = 0;
   // A layout asked for other than by the data controller's notifications.
   bool FLayoutBeyondDataPending = false;

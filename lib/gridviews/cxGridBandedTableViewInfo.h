@@ -644,6 +644,8 @@ class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
   // The column headers and the bands over them.
   void GetWidthEdges(std::vector<WidthEdge>& AEdges) override;
+  // The bands' headers too.
+  bool HeaderDrawnByHandlers() override;
 };
 
 // ---- painters -----------------------------------------------------------------------------------------

@@ -1423,6 +1423,10 @@ int TcxGridBandedTableViewInfo::GetFirstItemAdditionalWidth() {
   return TcxGridTableViewInfo::GetFirstItemAdditionalWidth() + (HasFirstBorderOverlap() ? BorderOverlapSize() : 0);
 }
 
+bool TcxGridBandedTableViewInfo::HeaderDrawnByHandlers() {
+  return GridView()->HasCustomDrawBandHeader() || TcxGridTableViewInfo::HeaderDrawnByHandlers();
+}
+
 bool TcxGridBandedTableViewInfo::SupportsAutoHeight() { return GridView()->Bands()->LineCount() <= 1; }
 
 bool TcxGridBandedTableViewInfo::SupportsGroupSummariesAlignedWithColumns() {

@@ -1610,6 +1610,10 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   // no column that merges cells, where rows taken back cleared their cells'
   // merging and new rows' cells have none.
   bool CellsMayMerge() const { return FCellsMayMerge; }
+  // Whether the rows being placed follow a change of nothing but widths, in
+  // a view whose cells do not merge: kept rows move their kept cells only
+  // where their columns moved (see TcxGridTableDataCellViewInfo::FollowWidths).
+  bool FollowsWidths() const { return FFollowingWidths; }
   void DeferCellRefresh(TcxGridDataCellViewInfo* ACell, int AColumn, int ALeft, int ATop, int AHeight) {
     FDeferredCells.push_back({ACell, AColumn, ALeft, ATop, AHeight});
   }
@@ -1658,6 +1662,7 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   bool FDeferringCells = false;
   // False while a layout's rows finish it with no column that merges cells.
   bool FCellsMayMerge = true;
+  bool FFollowingWidths = false;
   int RowHeightOf(int ARowIndex);
   int FCommonPreviewHeight = 0;
   int FDataRowHeight = 0;
@@ -1737,6 +1742,9 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   int GetDefaultGridModeBufferCount() override;
   TRect GetScrollableAreaBoundsHorz() override;
   TRect GetScrollableAreaBoundsVert() override;
+  // The rows' area and the header strip right over it, when the header's
+  // cells are drawn by the painters alone.
+  TRect GetOpaqueBounds() override;
   TRect GetMultilineEditorBounds(const TRect& ACellEditBounds, int ACalculatedHeight,
                                  grid::TcxInplaceEditAutoHeight AAutoHeight) override;
   // Measuring for a detail in a master row.
@@ -1775,6 +1783,9 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   bool InvalidateDataChanges() override;
   virtual int CalculateBorderOverlapSize();
   virtual int CalculateDataWidth();
+  // Whether a handler may draw a header cell (and so leave a pixel of it as
+  // it was).
+  virtual bool HeaderDrawnByHandlers();
   virtual void CalculateExpandButtonParams();
   virtual void CalculateParts();
   virtual TcxGridHeaderViewInfo* CreateHeaderViewInfo();

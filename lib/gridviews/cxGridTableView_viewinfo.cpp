@@ -932,7 +932,14 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     bool allPlaced = true;
     bool deferred = false;
     const bool keep = std::exchange(FCellsToKeep, false);
+    // After nothing but widths changed the cells whose columns stayed are
+    // left as they are and those that moved are only moved.
+    const bool followWidths = keep && rows->FollowsWidths();
     for (int i = 0; i < CellViewInfoCount(); ++i) {
+      if (followWidths && IsCellVisible(i))
+        if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i))
+          if (cell->FollowWidths(GetCellLeftBound(i), GetCellTopBound(i), GetCellWidth(i), GetCellHeight(i)))
+            continue;
       if (keep)
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) cell->KeepWithRow();
       if (!IsCellVisible(i)) {
@@ -1360,6 +1367,9 @@ TRect TcxGridRowsViewInfo::CalculateContentBounds() {
 void TcxGridRowsViewInfo::Calculate() {
   CreateSpecialRows();
   CalculateConsts();
+  FFollowingWidths = GridView()->LaidOutForWidthsOnly() && !GridViewInfo()->IsInternalUse() &&
+                     !GridView()->HasCellMerging();
+  rtl::ScopeExit followed([this] { FFollowingWidths = false; });
   grid::TcxCustomGridRecordsViewInfo::Calculate();
   const bool down = GridViewInfo()->CalculateDown();
   if (down) {
@@ -2162,6 +2172,25 @@ TRect TcxGridTableViewInfo::GetScrollableAreaBoundsHorz() {
   if (FHeaderViewInfo) r.top -= FHeaderViewInfo->Height();
   if (FFooterViewInfo) r.bottom += FFooterViewInfo->Height();
   return r;
+}
+
+TRect TcxGridTableViewInfo::GetOpaqueBounds() {
+  TRect r = grid::TcxCustomGridTableViewInfo::GetOpaqueBounds();
+  if (r.right <= r.left || r.bottom <= r.top || !FHeaderViewInfo || !FHeaderViewInfo->Visible()) return r;
+  // The header's cells cover their bounds and the view's ground the rest of
+  // the strip: the site need not fill it first (a width change repaints it
+  // across most of the window).
+  const TRect header = FHeaderViewInfo->Bounds;
+  if (header.top < header.bottom && header.bottom == r.top && !HeaderDrawnByHandlers()) r.top = header.top;
+  return r;
+}
+
+bool TcxGridTableViewInfo::HeaderDrawnByHandlers() {
+  TcxGridTableView* view = GridView();
+  if (view->HasCustomDrawColumnHeader()) return true;
+  for (int i = 0; i < view->VisibleColumnCount(); ++i)
+    if (view->VisibleColumns(i)->HasCustomDrawHeader()) return true;
+  return false;
 }
 
 TRect TcxGridTableViewInfo::GetScrollableAreaBoundsVert() {

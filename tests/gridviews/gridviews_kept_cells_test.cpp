@@ -99,6 +99,19 @@ std::function<Step(Scene&)> same(Step AStep) {
     return AStep;
   };
 }
+// A change the fresh grid is not given (it copies the focus), then a
+// width forced before any layout, in one update of the grid or not: the layout that
+// follows sees both.
+std::function<Step(Scene&)> thenForced(Step AChange, TcxGridColumn* Scene::*AColumn, int AWidth,
+                                       bool AInOneUpdate) {
+  return [AChange, AColumn, AWidth, AInOneUpdate](Scene& s) {
+    if (AInOneUpdate) s.view->Control()->BeginUpdate();
+    AChange(s);
+    (s.*AColumn)->ForceWidth(AWidth);
+    if (AInOneUpdate) s.view->Control()->EndUpdate();
+    return Step([AColumn, AWidth](Scene& t) { (t.*AColumn)->ForceWidth(AWidth); });
+  };
+}
 // A width forced under auto width: the columns left of it keep their drawn
 // widths and those right of it share the rest, all read from the layout of
 // the moment. The fresh grid, changed in one update, is given the widths
@@ -249,9 +262,10 @@ class KeptDataCells : public GridViewsTest {
   // Marks records by their index in the data, the same on any grid.
   struct Marker {
     lookandfeel::TcxStyle* style = nullptr;
+    int remainder = 1;
     void Get(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
              lookandfeel::TcxStyle*& AStyle) {
-      if (ARecord->RecordIndex() % 4 == 1) AStyle = style;
+      if (ARecord->RecordIndex() % 4 == remainder) AStyle = style;
     }
     void GetThird(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
                   lookandfeel::TcxStyle*& AStyle) {
@@ -430,6 +444,41 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 1);
        })},
       {"a column forced wider with the focus moved", same([](Scene& s) { s.litres->ForceWidth(72); })},
+      // Other changes made just before a width is forced: the cells that
+      // stay or only move must show them too.
+      {"a row focused, then a column right of it forced wider", thenForced([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 3);
+       }, &Scene::litres, 76, false)},
+      {"a row and a cell focused, then a column forced narrower, in one update", thenForced([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 4);
+         s.view->Controller()->SetFocusedItem(s.station);
+       }, &Scene::fuel, 92, true)},
+      {"the indicator hidden", same([](Scene& s) { s.view->OptionsView()->SetIndicator(false); })},
+      {"the focused cell moved along its row, then the first column forced wider, in one update",
+       thenForced([](Scene& s) { s.view->Controller()->SetFocusedItem(s.litres); }, &Scene::station, 114, true)},
+      {"the indicator shown again", same([](Scene& s) { s.view->OptionsView()->SetIndicator(true); })},
+      {"a row selected by code, then the last column forced wider, in one update",
+       [](Scene& s) {
+         const int row = s.view->Controller()->TopRecordIndex() + 2;
+         Step step = [row](Scene& t) {
+           t.dc()->ChangeRowSelection(row, true);
+           t.litres->ForceWidth(78);
+         };
+         s.view->Control()->BeginUpdate();
+         step(s);
+         s.view->Control()->EndUpdate();
+         return step;
+       }},
+      {"a shown value changed left of a column, then that column forced narrower",
+       [&](Scene& s) {
+         const int record = shownRecord(s, 3);
+         Step step = [record](Scene& t) {
+           t.dc()->SetValue(record, 0, rtl::Variant(rtl::S("Station renamed")));
+           t.litres->ForceWidth(68);
+         };
+         step(s);
+         return step;
+       }},
       {"auto width on", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(true); })},
       {"a column forced wider under auto width", forcedUnderAutoWidth(&Scene::station, 120)},
       {"auto width off", same([](Scene& s) { s.view->OptionsView()->SetColumnAutoWidth(false); })},
@@ -487,6 +536,17 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          s.station->SetWidth(s.station->Width() - 1);
        })},
       {"a page up with both events", moves([](Scene& s) { s.view->Controller()->ShowPrevPage(); })},
+      // The event answers otherwise and the view is told to repaint only,
+      // then a width is forced: the cells left of it ask the event again.
+      {"the view's style event marking other records, then the last column forced narrower", [&](Scene& s) {
+         Step step = [&](Scene& t) {
+           marker.remainder = 2;
+           t.view->Invalidate();
+           t.litres->ForceWidth(t.litres->Width() - 3);
+         };
+         step(s);
+         return step;
+       }},
       {"the events taken off", same([](Scene& s) {
          s.view->Styles()->SetOnGetContentStyle({});
          s.litres->Styles()->SetOnGetContentStyle({});

@@ -529,6 +529,65 @@ TEST_F(TablePainting, DataCellsAreTransparentOnlyUnderAContentPictureAndUnselect
   view->BackgroundBitmaps()->SetValue(grid::TcxCustomGridTableBackgroundBitmaps::bbContent, nullptr);
 }
 
+// The header strip repaints whole over whatever the window showed: its
+// cells cover their bounds and the view's ground the strip right of them.
+// A header cell a handler draws, and draws nothing in, shows the ground the
+// site fills first, not what was there.
+TEST_F(TablePainting, TheHeaderStripRepaintsWholeAndAHandlersCellOverTheGround) {
+  grid->SetBounds(0, 0, 360, 200);
+  TcxGridColumn* a = addColumn("a");
+  TcxGridColumn* b = addColumn("b");
+  a->SetWidth(100);
+  b->SetWidth(120);
+  fill({{"1", "one"}, {"2", "two"}});
+  const auto drawsNothing = gridviews::TcxGridTableCellCustomDrawEvent::fromClosure(
+      this, [](gridviews::TcxGridTableView*, core::TcxCanvas*, grid::TcxCustomGridViewCellViewInfo*, bool& ADone) {
+        ADone = true;
+      });
+  const auto columnDrawsNothing = gridviews::TcxGridColumnCustomDrawHeaderEvent::fromClosure(
+      this, [](gridviews::TcxGridTableView*, core::TcxCanvas*, grid::TcxCustomGridViewCellViewInfo*, bool& ADone) {
+        ADone = true;
+      });
+  struct Case {
+    const char* name;
+    bool viewHandler;    // the view draws every column's header
+    bool columnHandler;  // b draws its own
+  };
+  const Case cases[] = {
+      {"painters alone", false, false}, {"the view's handler", true, false}, {"a column's handler", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->SetOnCustomDrawColumnHeader(c.viewHandler ? drawsNothing : gridviews::TcxGridTableCellCustomDrawEvent());
+    b->SetOnCustomDrawHeader(c.columnHandler ? columnDrawsNothing : gridviews::TcxGridColumnCustomDrawHeaderEvent());
+    layout();
+    const win::HWND site = view->Site()->Handle();
+    view->Site()->Invalidate();
+    Process();
+    const gdi::ImageBGRA clean = win::headless::Screenshot(site);
+    const TRect header = info()->HeaderViewInfo()->Bounds;
+    const TRect client = view->Site()->ClientBounds();
+    ASSERT_LT(header.top, header.bottom);
+    ASSERT_LT(info()->HeaderViewInfo()->Items(1)->Bounds.right, client.right);
+    gridviews_test::PaintOver(site);
+    const TRect strip{client.left, header.top, client.right, header.bottom};
+    win::InvalidateRect(site, &strip, false);
+    win::UpdateWindow(site);
+    const gdi::ImageBGRA again = win::headless::Screenshot(site);
+    ASSERT_EQ(again.pixels.size(), clean.pixels.size());
+    int stale = 0, differing = 0;
+    for (int y = strip.top; y < strip.bottom; ++y)
+      for (int x = std::max(strip.left, 0); x < std::min<int>(strip.right, clean.width); ++x) {
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(clean.width) + static_cast<size_t>(x);
+        stale += (again.pixels[i] & 0xFFFFFF) == gridviews_test::kPaintedOver;
+        differing += (again.pixels[i] & 0xFFFFFF) != (clean.pixels[i] & 0xFFFFFF);
+      }
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(differing, 0);
+  }
+  view->SetOnCustomDrawColumnHeader(gridviews::TcxGridTableCellCustomDrawEvent());
+  b->SetOnCustomDrawHeader(gridviews::TcxGridColumnCustomDrawHeaderEvent());
+}
+
 TEST_F(TablePainting, TheSiteDrawsStraightIntoItsWindowOverAFreshGround) {
   grid->SetBounds(0, 0, 300, 200);
   addColumn("a")->SetWidth(100);
