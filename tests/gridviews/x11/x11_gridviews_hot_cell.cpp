@@ -33,6 +33,7 @@
 #include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "platform/win/x11/x11_backend.h"
+#include "tests/gridviews/x11/x11_grid_program.h"
 #include "tests/support/x11_session.h"
 
 #include <X11/keysym.h>
@@ -80,21 +81,7 @@ void checkHotAlone(testsupport::X11Session& x11, gridviews::TcxGridTableView* AV
 int main(int argc, char** argv) {
   const std::string shot = argc > 1 ? argv[1] : "x11-gridviews-hot-cell.png";
   testsupport::X11Session x11;
-  if (!x11.Display()) {
-    std::printf("FAILED: no X display\n");
-    return 1;
-  }
-  win::SetBackend(win::CreateX11Backend());
-  x11.Check(win::CurrentBackend() && win::CurrentBackend()->Name() == "x11", "the window system runs on the X11 backend");
-  core::cxClassesUnitStart();
-  core::dxGDIPlusClassesUnitStart();
-  lookandfeel::cxControlsSystemUnitStart();
-  lookandfeel::cxLookAndFeelPaintersUnitStart();
-  lookandfeel::cxLookAndFeelsUnitStart();
-  lookandfeel::cxRegisterControlCursors();
-  lists::cxPCUnitStart();
-  lists::cxPCPaintersUnitStart();
-  grid::cxGridUnitsStart();
+  if (!testsupport::StartGridOnX11(x11)) return 1;
   gridviews::cxGridTableViewUnitStart();
   editors::cxTextEditUnitStart();
   ui::Application->Initialize();
