@@ -811,7 +811,10 @@ void TcxGridTablePainter::Offset(int DX, int DY) {
   auto* controller = static_cast<TcxGridTableView*>(GridView())->Controller();
   if (grid::TcxCustomGridRecordViewInfo* focused = info->RecordsViewInfo()->GetRealItem(controller->FocusedRecord()))
     Invalidate(focused->Bounds);
-  win::UpdateWindow(site->Handle());
+  // A locked grid's window paints nothing but its ground: what was invalidated
+  // here waits for the lock's end, when the layout repaints only what it
+  // changed.
+  if (!GridView()->IsControlLocked()) win::UpdateWindow(site->Handle());
 }
 
 }  // namespace gridviews

@@ -453,10 +453,31 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 4);
          s.view->Controller()->SetFocusedItem(s.station);
        }, &Scene::fuel, 92, true)},
-      {"the indicator hidden", same([](Scene& s) { s.view->OptionsView()->SetIndicator(false); })},
+      // The grid scrolled sideways: a focused cell made visible while the
+      // grid is locked leaves its row to be painted once the lock ends.
+      {"the focused cell moved along its row in one update", moves([](Scene& s) {
+         s.view->Control()->BeginUpdate();
+         s.view->Controller()->SetFocusedItem(s.litres);
+         s.view->Control()->EndUpdate();
+       })},
+      {"the focused cell moved back to the first column", moves([](Scene& s) {
+         s.view->Controller()->SetFocusedItem(s.station);
+       })},
       {"the focused cell moved along its row, then the first column forced wider, in one update",
        thenForced([](Scene& s) { s.view->Controller()->SetFocusedItem(s.litres); }, &Scene::station, 114, true)},
-      {"the indicator shown again", same([](Scene& s) { s.view->OptionsView()->SetIndicator(true); })},
+      {"another row and its first cell focused, then the last column forced narrower, in one update",
+       thenForced([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 6);
+         s.view->Controller()->SetFocusedItem(s.station);
+       }, &Scene::litres, 74, true)},
+      {"the focused cell moved along its row and the rows sorted by fuel, in one update", [](Scene& s) {
+         s.view->Control()->BeginUpdate();
+         s.view->Controller()->SetFocusedItem(s.litres);
+         Step step = [](Scene& t) { t.fuel->SetSortOrder(data::soAscending); };
+         step(s);
+         s.view->Control()->EndUpdate();
+         return step;
+       }},
       {"a row selected by code, then the last column forced wider, in one update",
        [](Scene& s) {
          const int row = s.view->Controller()->TopRecordIndex() + 2;
