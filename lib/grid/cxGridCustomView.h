@@ -1420,9 +1420,6 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   virtual bool CanHideSite();
   virtual bool IsDoubleBufferedNeeded() { return false; }
   virtual void ControlFocusChanged() {}
-  // A window that lay over the resting pointer (a popup) went: the cell now
-  // under the pointer answers as a move of the pointer would make it.
-  virtual void PointerUncovered() {}
   void UpdateMousePos();
   const TPoint& MousePos() const { return FMousePos; }
   TcxCustomGridHitTest* GetHitTest(const TPoint& P);
