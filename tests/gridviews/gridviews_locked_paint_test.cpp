@@ -162,6 +162,40 @@ TEST_F(LockedPaint, APaintForcedInsideALockIsMadeWhenTheLockEnds) {
   }
 }
 
+// Rows selected by dragging the pointer below them: the timer that moves
+// the focus on runs while a lock held across the messages keeps the grid
+// from painting, and forces the paint it cannot make.
+TEST_F(LockedPaint, APullSelectionMovedOnByItsTimerInsideALockIsPaintedWhenTheLockEnds) {
+  view->OptionsSelection()->SetMultiSelect(true);
+  view->OptionsBehavior()->SetPullFocusing(true);
+  controller()->SetFocusedRecordIndex(2);
+  controller()->SetFocusedItem(columns[2]);
+  controller()->SetLeftPos(kLockedLeftPos);
+  Process();
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  const ui::TRect row = info->RecordsViewInfo()->Items(2)->Bounds;
+  const ui::TRect content = info->RecordsViewInfo()->ContentBounds();
+  const ui::TPoint press = view->Site()->ClientToScreen(ui::TPoint{150, (row.top + row.bottom) / 2});
+  const ui::TPoint below = view->Site()->ClientToScreen(ui::TPoint{150, content.bottom + 4});
+  win::headless::MouseMove(press.x, press.y);
+  win::headless::MouseDown(win::MouseButton::Left, press.x, press.y);
+  Process();
+  win::headless::MouseMove(below.x, below.y);
+  Process();
+  ASSERT_TRUE(controller()->IsPullFocusing());
+  grid->BeginUpdate();
+  // The first column, cut by the scroll, focused: the strip that comes in
+  // waits to be painted when the timer forces its paint.
+  controller()->SetFocusedItem(columns.front());
+  Advance(200);
+  grid->EndUpdate();
+  EXPECT_GT(controller()->FocusedRecordIndex(), 2) << "the timer moved the focus down";
+  win::headless::MouseUp(win::MouseButton::Left, below.x, below.y);
+  Process();
+  const gdi::ImageBGRA kept = shown();
+  expectSamePicture(kept, repainted(), "pull-selection");
+}
+
 // A panel over the grid goes while the grid is locked and the messages run:
 // the area it uncovered is asked of the site then, and shown once the lock
 // ends, also when the lock's own changes scroll the rows under it.
