@@ -537,6 +537,8 @@ void TcxCustomGrid::BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode AMod
 void TcxCustomGrid::EndUpdate() {
   if (FUpdateLockCount <= 0) return;
   if (--FUpdateLockCount != 0) return;
+  // Before the changes run: what they scroll moves the pending area along.
+  RepaintSkippedAreas();
   TryFinally([this] { DoUpdate(); }, [this] { FLockedStatePaintHelper->EndLockedPaint(); });
 }
 
@@ -544,7 +546,13 @@ void TcxCustomGrid::CancelUpdate() {
   if (FUpdateLockCount <= 0) return;
   if (--FUpdateLockCount != 0) return;
   FChanges.clear();
+  RepaintSkippedAreas();
   FLockedStatePaintHelper->EndLockedPaint();
+}
+
+void TcxCustomGrid::RepaintSkippedAreas() {
+  for (TcxCustomGridView* view : FViews)
+    if (TcxGridSite* site = view->Site()) site->RepaintSkippedArea();
 }
 
 void TcxCustomGrid::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {

@@ -403,6 +403,8 @@ class TcxCustomGrid : public TcxControl,
   void DoChange(std::unique_ptr<TcxCustomGridChange> AChange);
   void DoUpdate();
   TcxCustomGridView* GetAvailableView(TcxCustomGridView* AOldFocused);
+  // The views' sites paint again what they could not paint while locked.
+  void RepaintSkippedAreas();
 
   TcxGridLevel* FActiveLevel = nullptr;
   std::vector<std::unique_ptr<TcxCustomGridChange>> FChanges;

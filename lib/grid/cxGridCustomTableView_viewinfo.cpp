@@ -2295,6 +2295,7 @@ void TcxCustomGridTablePainter::Offset(int) {
   // The pixels move: a locked picture the window still shows is taken first.
   if (TcxCustomGrid* grid = GridView()->Control()) grid->LockedStatePaintHelper()->KeepImage();
   win::ScrollWindowEx(site->Handle(), 0, offset, &r, &r, nullptr, nullptr, win::SW_INVALIDATE);
+  site->SkippedAreaScrolled(0, offset, area);
   // The focus may have left a surviving row: both rows are painted again.
   const TRect previous = records->PrevFocusedItemBounds();
   if (!tableViewInfoRectEmpty(previous)) Invalidate(tableViewInfoOffset(previous, 0, offset));
@@ -2312,6 +2313,7 @@ void TcxCustomGridTablePainter::Offset(int DX, int DY) {
   // The pixels move: a locked picture the window still shows is taken first.
   if (TcxCustomGrid* grid = GridView()->Control()) grid->LockedStatePaintHelper()->KeepImage();
   win::ScrollWindowEx(site->Handle(), DX, DY, &r, &r, nullptr, nullptr, win::SW_INVALIDATE);
+  site->SkippedAreaScrolled(DX, DY, area);
 }
 
 // ---- navigator options ------------------------------------------------------------------------------------

@@ -1272,6 +1272,18 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   static void DetachSites(ui::TWinControl* AParent);
   bool IgnoreUpdateLock() const { return FIgnoreUpdateLock; }
   void SetIgnoreUpdateLock(bool AValue) { FIgnoreUpdateLock = AValue; }
+  // A paint asked for while the site could not paint (the grid locked, the
+  // view being laid out) leaves only the ground where the window takes its
+  // area as painted: the area is kept and invalidated again once the site
+  // can paint, whatever the layout at the lock's end repaints of its own.
+  void RepaintSkippedArea() {
+    if (skippedPaint_) InvalidateSkippedArea();
+  }
+  // The window's pixels moved by DX, DY inside AArea: a kept area moves
+  // with them, as the window's own pending update does.
+  void SkippedAreaScrolled(int DX, int DY, const TRect& AArea) {
+    if (skippedPaint_) MoveSkippedArea(DX, DY, AArea);
+  }
   // A content scroll by gesture went past its end by the deltas.
   void GestureOverpan(TScrollBarKind AScrollKind, int ADeltaX, int ADeltaY) {
     CheckOverpan(AScrollKind, 0, 0, 0, ADeltaX, ADeltaY);
@@ -1348,8 +1360,12 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void BoundsChangedTimerHandler(TObject* Sender);
   void SetRegion(const TRect& R);
   void ResetRegion();
+  void NoteSkippedArea();
+  void InvalidateSkippedArea();
+  void MoveSkippedArea(int DX, int DY, const TRect& AArea);
 
   TcxCustomGridViewInfo* FViewInfo;
+  std::unique_ptr<core::TcxRegion> skippedPaint_;
   rtl::OwnedPtr<core::TcxTimer> FBoundsChangedTimer;
   bool FIgnoreUpdateLock = false;
   bool FIsWindowRegionAssigned = false;
@@ -1404,9 +1420,6 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   virtual bool CanHideSite();
   virtual bool IsDoubleBufferedNeeded() { return false; }
   virtual void ControlFocusChanged() {}
-  // A window that lay over the resting pointer (a popup) went: the cell now
-  // under the pointer answers as a move of the pointer would make it.
-  virtual void PointerUncovered() {}
   void UpdateMousePos();
   const TPoint& MousePos() const { return FMousePos; }
   TcxCustomGridHitTest* GetHitTest(const TPoint& P);

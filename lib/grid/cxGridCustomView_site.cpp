@@ -388,9 +388,35 @@ void TcxGridSite::DoPaint() {
       EraseBackground(canvas, ClientRect());
     }
   }
-  if (!paints) return;
+  if (!paints) {
+    if (!IsParked()) NoteSkippedArea();
+    return;
+  }
   TcxControl::DoPaint();
   GridView()->Painter()->Paint();
+}
+
+void TcxGridSite::NoteSkippedArea() {
+  std::unique_ptr<core::TcxRegion> area(cxCanvas()->GetClipRegion());
+  area->Combine(ClientRect(), core::TcxRegionOperation::roIntersect);
+  if (area->IsEmpty()) return;
+  if (skippedPaint_) skippedPaint_->Combine(area.get(), core::TcxRegionOperation::roAdd, false);
+  else skippedPaint_ = std::move(area);
+}
+
+void TcxGridSite::InvalidateSkippedArea() {
+  if (GetLocked() || FViewInfo->IsCalculating()) return;
+  const std::unique_ptr<core::TcxRegion> area = std::move(skippedPaint_);
+  if (HandleAllocated()) win::InvalidateRgn(Handle(), area->Handle(), true);
+}
+
+void TcxGridSite::MoveSkippedArea(int DX, int DY, const TRect& AArea) {
+  auto moved = std::make_unique<core::TcxRegion>(AArea);
+  moved->Combine(skippedPaint_.get(), core::TcxRegionOperation::roIntersect, false);
+  skippedPaint_->Combine(AArea, core::TcxRegionOperation::roSubtract);
+  moved->Offset(DX, DY);
+  moved->Combine(AArea, core::TcxRegionOperation::roIntersect);
+  skippedPaint_->Combine(moved.get(), core::TcxRegionOperation::roAdd, false);
 }
 
 bool TcxGridSite::IsDesigning() const {

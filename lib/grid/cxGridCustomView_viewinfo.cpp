@@ -113,6 +113,7 @@ void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
       },
       [this] {
         FIsCalculating = false;
+        FSite->RepaintSkippedArea();
         AfterCalculating();
         DoVisibilityChanged(true);
       });

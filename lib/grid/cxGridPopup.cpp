@@ -54,10 +54,7 @@ void TcxCustomGridPopup::Popup() {
 
 void TcxCustomGridPopup::VisibleChanged() {
   lookandfeel::TcxCustomPopupWindow::VisibleChanged();
-  if (Visible()) return;
-  if (FOwner) FOwner->PopupClosed();
-  if (FGridView->IsDestroyingView()) return;
-  if (TcxCustomGridViewInfo* info = FGridView->ViewInfo()) info->PointerUncovered();
+  if (!Visible() && FOwner) FOwner->PopupClosed();
 }
 
 void TcxCustomGridPopup::PaintWindow(win::HDC dc) {

@@ -1752,7 +1752,6 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   int MeasureWidth(const TPoint& AMaxSize) { return CalculateWidth(AMaxSize); }
   void OffsetBy(int DX, int DY) { Offset(DX, DY); }
   void NoteLayout() override;
-  void PointerUncovered() override;
   // Whether the last layout kept the group-by box, the header and the
   // footer and laid them out again in place (after changes of widths or of
   // the data alone).
@@ -1835,9 +1834,10 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   // The rows on screen; false when one is other than a plain data row.
   bool NoteRows(std::vector<RowNote>& ARows);
   // A layout or a scroll (new widths, a sort, a filter, new rows, a new
-  // look) or a popup gone from over the pointer may have put a hot-tracking
-  // cell under a pointer that did not move: that cell turns hot now, as a
-  // move would make it. Not while a button is held or a drag goes on: the
+  // look) may have put a hot-tracking cell under a pointer that did not
+  // move: that cell turns hot now, as a move would make it. (A popup gone
+  // from over the pointer needs nothing here: the window system sends the
+  // site a move.) Not while a button is held or a drag goes on: the
   // pointer's next move carries those.
   void TrackCellUnderRestingPointer();
   // What a header cell shows that the data controller may change.

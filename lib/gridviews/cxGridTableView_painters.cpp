@@ -746,6 +746,7 @@ void TcxGridTablePainter::Offset(int) {
   // The pixels move: a locked picture the window still shows is taken first.
   if (grid::TcxCustomGrid* grid = GridView()->Control()) grid->LockedStatePaintHelper()->KeepImage();
   win::ScrollWindowEx(site->Handle(), 0, delta, &scroll, &scroll, nullptr, nullptr, 0);
+  site->SkippedAreaScrolled(0, delta, scroll);
   const win::RECT update{updateBounds.left, updateBounds.top, updateBounds.right, updateBounds.bottom};
   win::InvalidateRect(site->Handle(), &update, true);
   // A row partly under the horizontal scroll bar shows the bar's pixels
@@ -803,6 +804,7 @@ void TcxGridTablePainter::Offset(int DX, int DY) {
     // The pixels move: a locked picture the window still shows is taken first.
     if (grid::TcxCustomGrid* grid = GridView()->Control()) grid->LockedStatePaintHelper()->KeepImage();
     win::ScrollWindowEx(site->Handle(), DX, 0, &scroll, &scroll, nullptr, nullptr, 0);
+    site->SkippedAreaScrolled(DX, 0, scroll);
   }
   if (!painterRectEmpty(updateBounds)) {
     const win::RECT update{updateBounds.left, updateBounds.top, updateBounds.right, updateBounds.bottom};

@@ -2253,9 +2253,4 @@ void TcxGridTableViewInfo::AfterOffset() {
   TrackCellUnderRestingPointer();
 }
 
-void TcxGridTableViewInfo::PointerUncovered() {
-  UpdateMousePos();
-  TrackCellUnderRestingPointer();
-}
-
 }  // namespace gridviews

@@ -261,7 +261,29 @@ UINT systemCursorId(LPCWSTR name) {
 void setCursorPos(POINT p) {
   State& st = state();
   st.cursorPos = p;
+  st.cursorPlaced = true;
   st.cursorPacked.store((std::uint64_t(std::uint32_t(p.x)) << 32) | std::uint32_t(p.y), std::memory_order_relaxed);
+}
+
+bool pointerRestsOn(Window* w) {
+  State& st = state();
+  // The window the last pointer message went to, as the hit tests chose it:
+  // one the pointer passes through (a hint) is not rested on.
+  if (!st.cursorPlaced || !onWindow(w, st.cursorPos)) return false;
+  for (Window* x = find(st.lastMouseWindow); x; x = x->isChild() ? x->parent : nullptr)
+    if (x == w) return true;
+  return false;
+}
+
+void pointerUncovered() {
+  State& st = state();
+  if (find(st.capture)) return;
+  for (UINT vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2})
+    if (st.asyncKeyState[vk] & 0x80) return;
+  NativeEvent e;
+  e.type = NativeEventType::MouseMove;
+  e.screen = st.cursorPos;
+  pushNative(e);
 }
 
 POINT cursorPosAnyThread() {

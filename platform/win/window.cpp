@@ -1032,6 +1032,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   const bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
   const bool wasVisible = isVisible(w);
   const bool geometryChange = sized || moved || (flags & (SWP_FRAMECHANGED | SWP_HIDEWINDOW));
+  const bool uncoversPointer = (flags & SWP_HIDEWINDOW) && wasVisible && pointerRestsOn(w);
 
   if (sized || moved || (flags & SWP_FRAMECHANGED)) {
     if (sized || (flags & SWP_FRAMECHANGED)) {
@@ -1194,6 +1195,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if ((flags & SWP_HIDEWINDOW) && !w->isChild() && state().active == hwnd) {
     passActivationOn(w);
   }
+  if (uncoversPointer) pointerUncovered();
   return TRUE;
 }
 

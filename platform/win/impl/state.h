@@ -199,6 +199,7 @@ struct State {
   BYTE keyState[256]{};       // as of the message being handled
   BYTE asyncKeyState[256]{};  // as the display told
   POINT cursorPos{};  // main thread; set it through setCursorPos
+  bool cursorPlaced = false;  // a pointer event or SetCursorPos gave cursorPos
   std::atomic<std::uint64_t> cursorPacked{0};  // the same, for posts from other threads
   HWND lastMouseWindow = nullptr;
   LRESULT lastHit = HTNOWHERE;
@@ -341,6 +342,14 @@ void caretRestoreAfterPaint(Window* top);
 void applyKeyState(const MSG& msg);
 void pushNative(const NativeEvent& e);
 void setCursorPos(POINT p);
+// Whether the pointer, once placed, rests over w or a window inside it,
+// w or that window having had the last pointer message.
+bool pointerRestsOn(Window* w);
+// A window that lay under the pointer is gone: the window now under it
+// hears of the pointer by one move at its place, as a display tells the
+// window a closing one uncovers; not while a button is held or a window
+// holds the mouse (a drag), whose own moves tell what they need.
+void pointerUncovered();
 POINT cursorPosAnyThread();
 
 // ---- timers and hooks -----------------------------------------------------------------------
