@@ -432,7 +432,7 @@ void TcxCustomEditViewData::CalculateButtonsViewInfo(core::TcxCanvas* ACanvas, c
   for (int i = 0; i < AViewInfo->ButtonCount(); ++i) {
     TcxEditButtonViewInfo* b = AViewInfo->Buttons(i);
     TcxEditButtonState state = CalculateButtonState(AViewInfo, i, P, AButton, AShift, AIsMouseEvent, prevPressed);
-    if (AViewInfo->OnGetButtonState) AViewInfo->OnGetButtonState(b, state);
+    if (AViewInfo->OnGetButtonState()) AViewInfo->OnGetButtonState()(b, state);
     b->Data.State = state;
     CalculateButtonNativeInfo(b);
   }

@@ -123,7 +123,7 @@ bool TcxEditButtonFadingHelper::CanFade() {
   TcxCustomEditViewInfo* owner = FViewInfo->EditViewInfo;
   if (!owner->IsFadingAvailable() || !owner->Edit()) return false;
   bool allow = true;
-  if (owner->OnCanStartButtonFading) owner->OnCanStartButtonFading(owner, allow);
+  if (owner->OnCanStartButtonFading()) owner->OnCanStartButtonFading()(owner, allow);
   return allow;
 }
 
@@ -151,10 +151,10 @@ void TcxEditButtonFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui:
   auto render = [&](TcxEditButtonState AState) -> ui::TBitmap* {
     FViewInfo->Data.State = AState;
     if (savedNativeState != 0) FViewInfo->Data.NativeState = kViewInfoButtonNativeState[int(AState)];
-    if (owner->OnPrepareButtonFadingImage) {
+    if (owner->OnPrepareButtonFadingImage()) {
       ui::TBitmap* prepared = nullptr;
       bool handled = false;
-      owner->OnPrepareButtonFadingImage(FViewInfo, prepared, handled);
+      owner->OnPrepareButtonFadingImage()(FViewInfo, prepared, handled);
       std::unique_ptr<ui::TBitmap> owned(prepared);
       if (handled && owned) return owned.release();
     }
@@ -177,6 +177,8 @@ void TcxEditButtonFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui:
 }
 
 // ---- TcxCustomEditViewInfo ----------------------------------------------------------------------------
+
+constinit const TcxCustomEditViewInfo::Handlers TcxCustomEditViewInfo::kNoHandlers{};
 
 TcxCustomEditViewInfo::TcxCustomEditViewInfo(TcxCustomEdit* AEdit)
     : lookandfeel::TcxContainerViewInfo(nullptr), FEdit(AEdit) {}
@@ -232,7 +234,7 @@ void TcxCustomEditViewInfo::Offset(int DX, int DY) {
 }
 
 void TcxCustomEditViewInfo::Paint(core::TcxCanvas* ACanvas) {
-  if (OnPaint) OnPaint(this, ACanvas);
+  if (OnPaint()) OnPaint()(this, ACanvas);
   InternalPaint(ACanvas);
   BackgroundFilled = false;
 }
@@ -278,7 +280,7 @@ void TcxCustomEditViewInfo::DrawButton(core::TcxCanvas* ACanvas, int AButtonVisi
     if (clip) ACanvas->RestoreClipRegion();
   });
   bool handled = false;
-  if (OnDrawButton) OnDrawButton(button, ACanvas, handled);
+  if (OnDrawButton()) OnDrawButton()(button, ACanvas, handled);
   if (!handled) DrawEditButton(ACanvas, AButtonVisibleIndex);
 }
 
@@ -302,8 +304,8 @@ void TcxCustomEditViewInfo::DrawButtonBorder(core::TcxCanvas* ACanvas, TcxEditBu
                                              TRect& ABackgroundRect, TRect& AContentRect, TColor& APenColor,
                                              TColor& ABrushColor) {
   bool handled = false;
-  if (OnDrawButtonBorder)
-    OnDrawButtonBorder(AButton, ACanvas, AButton->Data.Style, ABackgroundRect, AContentRect, handled);
+  if (OnDrawButtonBorder())
+    OnDrawButtonBorder()(AButton, ACanvas, AButton->Data.Style, ABackgroundRect, AContentRect, handled);
   if (handled) return;
   if (AButton->Data.NativeState != 0) {
     DrawNativeButtonBorder(ACanvas, AButton, ABackgroundRect, AContentRect);
@@ -462,7 +464,7 @@ void TcxCustomEditViewInfo::DrawNativeButtonBorder(core::TcxCanvas* ACanvas, Tcx
 void TcxCustomEditViewInfo::DrawButtonBackground(core::TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton,
                                                  const TRect& R, TColor ABrushColor) {
   bool handled = false;
-  if (OnDrawButtonBackground) OnDrawButtonBackground(AButton, ACanvas, R, handled);
+  if (OnDrawButtonBackground()) OnDrawButtonBackground()(AButton, ACanvas, R, handled);
   if (handled) return;
   if (AButton->Data.NativeState != 0)
     DrawNativeButtonBackground(ACanvas, AButton, R);
@@ -525,8 +527,8 @@ void TcxCustomEditViewInfo::DrawButtonContent(core::TcxCanvas* ACanvas, TcxEditB
   ACanvas->IntersectClipRect(AContentRect);
   rtl::ScopeExit restore([&] { ACanvas->RestoreClipRegion(); });
   const bool enabled = AButton->Data.State != TcxEditButtonState::ebsDisabled;
-  if (OnGetButtonContentColor && AButton->Data.Kind != TcxEditButtonKind::bkText)
-    OnGetButtonContentColor(AButton, APenColor);
+  if (OnGetButtonContentColor() && AButton->Data.Kind != TcxEditButtonKind::bkText)
+    OnGetButtonContentColor()(AButton, APenColor);
   const int cw = AContentRect.right - AContentRect.left, ch = AContentRect.bottom - AContentRect.top;
   // Centres a w x h block, a pixel further when pressed and there is room.
   auto place = [&](int w, int h) {
@@ -608,7 +610,7 @@ void TcxCustomEditViewInfo::DrawButtonContent(core::TcxCanvas* ACanvas, TcxEditB
                          ? APenColor
                          : AButton->Data.TextColor;
       if (color == ui::clDefault) color = TextColor;
-      if (OnGetButtonContentColor) OnGetButtonContentColor(AButton, color);
+      if (OnGetButtonContentColor()) OnGetButtonContentColor()(AButton, color);
       auto text = [&](int d, TColor c) {
         ACanvas->Font()->SetColor(c);
         ACanvas->DrawText(AButton->Data.Caption, TRect{r.left + d, r.top + d, r.right + d, r.bottom + d}, flags);
@@ -672,7 +674,7 @@ bool TcxCustomEditViewInfo::IsBackgroundPartiallyTransparent() {
 bool TcxCustomEditViewInfo::IsButtonCustomDrawn(TcxEditButtonViewInfo* AButton) {
   // A handler asked with no canvas tells whether it draws that button.
   bool handled = false;
-  if (OnDrawButton) OnDrawButton(AButton, nullptr, handled);
+  if (OnDrawButton()) OnDrawButton()(AButton, nullptr, handled);
   return handled;
 }
 
@@ -680,14 +682,14 @@ bool TcxCustomEditViewInfo::IsButtonCustomDrawn(TcxEditButtonViewInfo* AButton) 
 
 bool TcxCustomEditViewInfo::DrawBackground(core::TcxCanvas* ACanvas) {
   bool handled = false;
-  if (IsInplace && OnDrawBackground) OnDrawBackground(this, ACanvas, handled);
+  if (IsInplace && OnDrawBackground()) OnDrawBackground()(this, ACanvas, handled);
   return handled;
 }
 
 TcxDrawBackgroundStyle TcxCustomEditViewInfo::GetDrawBackgroundStyle() {
   if (IsInplace) {
     bool handled = false;
-    if (OnDrawBackground) OnDrawBackground(this, nullptr, handled);
+    if (OnDrawBackground()) OnDrawBackground()(this, nullptr, handled);
     if (handled) return TcxDrawBackgroundStyle::dbsCustom;
     return IsTransparent() ? TcxDrawBackgroundStyle::dbsNone : TcxDrawBackgroundStyle::dbsSimpleFill;
   }
@@ -710,7 +712,7 @@ void TcxCustomEditViewInfo::DrawEditBackground(core::TcxCanvas* ACanvas, const T
     case TcxDrawBackgroundStyle::dbsCustom: {
       ACanvas->IntersectClipRect(ARect);
       bool handled = false;
-      OnDrawBackground(this, ACanvas, handled);
+      OnDrawBackground()(this, ACanvas, handled);
       break;
     }
     case TcxDrawBackgroundStyle::dbsCustomEdit: DrawCustomEdit(ACanvas, true, false); break;

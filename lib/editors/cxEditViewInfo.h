@@ -219,19 +219,56 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   bool NeedShowErrorIcon() const { return FNeedShowErrorIcon; }
   int ButtonCount() const { return static_cast<int>(ButtonsInfo.size()); }
   TcxEditButtonViewInfo* Buttons(int I) const { return ButtonsInfo[I].get(); }
-  bool IsCustomBackground() const { return static_cast<bool>(OnDrawBackground); }
-  bool IsCustomButton() const { return static_cast<bool>(OnDrawButton); }
-  bool IsCustomButtonBackground() const { return static_cast<bool>(OnDrawButtonBackground); }
-  bool IsCustomButtonBorder() const { return static_cast<bool>(OnDrawButtonBorder); }
+  bool IsCustomBackground() const { return FHandlers && FHandlers->OnDrawBackground; }
+  bool IsCustomButton() const { return FHandlers && FHandlers->OnDrawButton; }
+  bool IsCustomButtonBackground() const { return FHandlers && FHandlers->OnDrawButtonBackground; }
+  bool IsCustomButtonBorder() const { return FHandlers && FHandlers->OnDrawButtonBorder; }
   bool IsCustomDrawButton() const { return IsCustomButton() || IsCustomButtonBackground() || IsCustomButtonBorder(); }
   // Whether OnDrawButton, asked with no canvas, draws this button itself.
   bool IsButtonCustomDrawn(TcxEditButtonViewInfo* AButton);
+
+  // ---- handlers
+  // The owner's handlers live in a part of their own, made when the first one
+  // is set: a grid's cells never set any, and the hundreds of editors a frame
+  // paints then keep nothing but the null part on their hot lines.
+  const TcxEditPaintEvent& OnPaint() const { return handlers().OnPaint; }
+  void SetOnPaint(const TcxEditPaintEvent& Value) { setHandler(&Handlers::OnPaint, Value); }
+  const TcxEditDrawBackgroundEvent& OnDrawBackground() const { return handlers().OnDrawBackground; }
+  void SetOnDrawBackground(const TcxEditDrawBackgroundEvent& Value) { setHandler(&Handlers::OnDrawBackground, Value); }
+  const TcxEditDrawButtonEvent& OnDrawButton() const { return handlers().OnDrawButton; }
+  void SetOnDrawButton(const TcxEditDrawButtonEvent& Value) { setHandler(&Handlers::OnDrawButton, Value); }
+  const TcxEditDrawButtonBackgroundEvent& OnDrawButtonBackground() const { return handlers().OnDrawButtonBackground; }
+  void SetOnDrawButtonBackground(const TcxEditDrawButtonBackgroundEvent& Value) {
+    setHandler(&Handlers::OnDrawButtonBackground, Value);
+  }
+  const TcxEditDrawButtonBorderEvent& OnDrawButtonBorder() const { return handlers().OnDrawButtonBorder; }
+  void SetOnDrawButtonBorder(const TcxEditDrawButtonBorderEvent& Value) {
+    setHandler(&Handlers::OnDrawButtonBorder, Value);
+  }
+  const TcxEditGetButtonContentColorEvent& OnGetButtonContentColor() const {
+    return handlers().OnGetButtonContentColor;
+  }
+  void SetOnGetButtonContentColor(const TcxEditGetButtonContentColorEvent& Value) {
+    setHandler(&Handlers::OnGetButtonContentColor, Value);
+  }
+  const TcxEditGetButtonStateEvent& OnGetButtonState() const { return handlers().OnGetButtonState; }
+  void SetOnGetButtonState(const TcxEditGetButtonStateEvent& Value) { setHandler(&Handlers::OnGetButtonState, Value); }
+  const TcxEditPrepareButtonFadingImageEvent& OnPrepareButtonFadingImage() const {
+    return handlers().OnPrepareButtonFadingImage;
+  }
+  void SetOnPrepareButtonFadingImage(const TcxEditPrepareButtonFadingImageEvent& Value) {
+    setHandler(&Handlers::OnPrepareButtonFadingImage, Value);
+  }
+  const TcxEditCanStartButtonFadingEvent& OnCanStartButtonFading() const { return handlers().OnCanStartButtonFading; }
+  void SetOnCanStartButtonFading(const TcxEditCanStartButtonFadingEvent& Value) {
+    setHandler(&Handlers::OnCanStartButtonFading, Value);
+  }
 
   // ---- filled by the view data
   // What the paint of every editor reads comes first, next to the bounds
   // and colours above: a grid paints hundreds of editors a frame and each
   // line of one that it touches is likely a miss. What buttons, hints and
-  // handlers read follows.
+  // the layout alone read follows.
   bool IsInplace = false;
   bool Transparent = false;
   // Bounds already show PlainBackgroundColor(): the background step draws
@@ -246,12 +283,34 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   std::vector<std::unique_ptr<TcxEditButtonViewInfo>> ButtonsInfo;
 
  private:
+  struct Handlers {
+    TcxEditPaintEvent OnPaint;
+    TcxEditDrawBackgroundEvent OnDrawBackground;
+    TcxEditDrawButtonEvent OnDrawButton;
+    TcxEditDrawButtonBackgroundEvent OnDrawButtonBackground;
+    TcxEditDrawButtonBorderEvent OnDrawButtonBorder;
+    TcxEditGetButtonContentColorEvent OnGetButtonContentColor;
+    TcxEditGetButtonStateEvent OnGetButtonState;
+    TcxEditPrepareButtonFadingImageEvent OnPrepareButtonFadingImage;
+    TcxEditCanStartButtonFadingEvent OnCanStartButtonFading;
+  };
+  static const Handlers kNoHandlers;
+  const Handlers& handlers() const { return FHandlers ? *FHandlers : kNoHandlers; }
+  // Clearing a handler that was never set makes no part.
+  template <class E>
+  void setHandler(E Handlers::*AField, const E& Value) {
+    if (!FHandlers) {
+      if (!Value) return;
+      FHandlers.reset(new Handlers);
+    }
+    (*FHandlers).*AField = Value;
+  }
+
   TcxEditViewInfoStates FState;
   mutable rtl::OwnedPtr<TcxEditValidateInfo> FErrorData;
+  rtl::OwnedPtr<Handlers> FHandlers;
 
  public:
-  TcxEditPaintEvent OnPaint;
-  TcxEditDrawBackgroundEvent OnDrawBackground;
   TRect BorderExtent{};
   TcxCustomEditProperties* EditProperties = nullptr;
   bool Enabled = true;
@@ -276,15 +335,6 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   // Whether the content of a pressed button moves by a pixel (window-less
   // painting always moves it).
   TcxEditContentOptions ContentOptions{TcxEditContentOption::ecoOffsetButtonContent};
-
-  // ---- events
-  TcxEditDrawButtonEvent OnDrawButton;
-  TcxEditDrawButtonBackgroundEvent OnDrawButtonBackground;
-  TcxEditDrawButtonBorderEvent OnDrawButtonBorder;
-  TcxEditGetButtonContentColorEvent OnGetButtonContentColor;
-  TcxEditGetButtonStateEvent OnGetButtonState;
-  TcxEditPrepareButtonFadingImageEvent OnPrepareButtonFadingImage;
-  TcxEditCanStartButtonFadingEvent OnCanStartButtonFading;
 
  protected:
   friend class TcxCustomEditViewData;

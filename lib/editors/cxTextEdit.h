@@ -501,7 +501,7 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
                             bool& AIsMultiLine, TRect& ATextRect, int AMaxLineCount = 0);
 
   // In the order the paint reads them; the text rows, of which a cell
-  // mostly uses the first, last.
+  // mostly uses the first, and the owner's drawing, last.
   bool DrawSelectionBar = false;
   bool IsOwnerDrawing = false;
   bool IsEditClass = false;
@@ -516,8 +516,8 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   TColor SelBackgroundColor = ui::clDefault;
   String Text;
   TRect TextRect{};
-  TcxTextEditCustomDrawHandler CustomDrawHandler;
   TcxTextOutData TextOutData;
+  TcxTextEditCustomDrawHandler CustomDrawHandler;
 
  protected:
   void InternalPaint(core::TcxCanvas* ACanvas) override;

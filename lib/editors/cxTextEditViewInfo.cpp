@@ -218,7 +218,7 @@ TColor TcxCustomTextEditViewInfo::PlainBackgroundColor() {
   // As InternalPaint and DrawCustomEditBackground go for an in-place editor:
   // nothing drawn before the fill, the fill exactly Bounds, and the text
   // kept inside its rectangle (a neighbour's fill no longer covers it).
-  if (!IsInplace || Transparent || DrawSelectionBar || ButtonCount() > 0 || IsCustomBackground() || OnPaint ||
+  if (!IsInplace || Transparent || DrawSelectionBar || ButtonCount() > 0 || IsCustomBackground() || OnPaint() ||
       Shadow || (IsOwnerDrawing && CustomDrawHandler) || (DrawTextFlags & core::CXTO_NOCLIP))
     return ui::clNone;
   if (!NativeStyle && EditBorderStyle != TcxEditBorderStyle::ebsNone) return ui::clNone;
@@ -252,7 +252,7 @@ bool PaintFilledPlainText(TcxCustomEditViewInfo* AViewInfo, core::TcxCanvas* ACa
   // (background, validation mark, buttons) each find nothing to do.
   if (typeid(*AViewInfo) != typeid(TcxCustomTextEditViewInfo)) return false;
   auto* info = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
-  if (!info->BackgroundFilled || !info->IsInplace || info->OnPaint || info->HasError() || info->ButtonCount() > 0 ||
+  if (!info->BackgroundFilled || !info->IsInplace || info->OnPaint() || info->HasError() || info->ButtonCount() > 0 ||
       info->DrawSelectionBar || (info->IsOwnerDrawing && info->CustomDrawHandler))
     return false;
   if (info->IsDBEditPaintCopyDrawing || !info->HasInnerEdit || !info->IsEditClass) info->DrawText(ACanvas);

@@ -1094,6 +1094,10 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // showed and how it is kept) lies together, next to its row's fields.
   TcxCustomGridTableItem* FItem;
   editors::TcxCustomEditProperties* FProperties;
+  // Every paint of the cell reads its editor view info: next to its item.
+  rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FEditViewInfo;
+  // How far the cell moved since its editor view info was last placed.
+  mutable TPoint FEditOffset{};
   // What the cell was last laid out for: the layout generation, its record
   // and the states its look came from.
   struct Shown {
@@ -1149,21 +1153,20 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   bool FCalculating = false;
   bool FStyleSetByParams = false;
   bool FWasFocusedBeforeClick = false;
-  rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FEditViewInfo;
-  // How far the cell moved since its editor view info was last placed.
-  mutable TPoint FEditOffset{};
   void PlaceEditViewInfo() const;
   editors::TcxCustomEditStyle* FStyle;
   String FEditText;
   // The editor's look kept over the user's drawing, and the font it drew
-  // with when it changed the font.
+  // with when it changed the font: made for cells the user's drawing
+  // reaches, the first time it does.
   struct TcxSavedEditLook {
     ui::TColor BackgroundColor = ui::clDefault;
     ui::TColor TextColor = ui::clDefault;
     ui::TFont* Font = nullptr;
+    rtl::OwnedPtr<ui::TFont> CustomDrawFont;
   };
-  TcxSavedEditLook FSavedEditLook;
-  rtl::OwnedPtr<ui::TFont> FCustomDrawFont;
+  TcxSavedEditLook& SavedEditLook();
+  rtl::OwnedPtr<TcxSavedEditLook> FSavedEditLook;
 };
 
 // The editor's picture of the cell, then its focus rectangle.

@@ -159,23 +159,35 @@ void TcxGridTableDataCellViewInfo::AfterCustomDraw(core::TcxCanvas* ACanvas) {
   EditViewInfo()->SetBackgroundColor(ACanvas->Brush()->Color());
   if (dynamic_cast<editors::TcxCustomTextEditViewInfo*>(EditViewInfo())) {
     // The editor's font belongs to its style: the cell draws with a copy.
-    if (!FCustomDrawFont) FCustomDrawFont = std::make_unique<ui::TFont>();
-    FCustomDrawFont->Assign(ACanvas->Font());
-    EditViewInfo()->Font = FCustomDrawFont.get();
+    rtl::OwnedPtr<ui::TFont>& font = SavedEditLook().CustomDrawFont;
+    if (!font) font = std::make_unique<ui::TFont>();
+    font->Assign(ACanvas->Font());
+    EditViewInfo()->Font = font.get();
     EditViewInfo()->TextColor = ACanvas->Font()->Color();
   }
 }
 
+TcxGridTableDataCellViewInfo::TcxSavedEditLook& TcxGridTableDataCellViewInfo::SavedEditLook() {
+  if (!FSavedEditLook) FSavedEditLook = std::make_unique<TcxSavedEditLook>();
+  return *FSavedEditLook;
+}
+
 void TcxGridTableDataCellViewInfo::SaveParams() {
   TcxGridTableCellViewInfo::SaveParams();
-  FSavedEditLook = {EditViewInfo()->BackgroundColor(), EditViewInfo()->TextColor, EditViewInfo()->Font};
+  TcxSavedEditLook& saved = SavedEditLook();
+  saved.BackgroundColor = EditViewInfo()->BackgroundColor();
+  saved.TextColor = EditViewInfo()->TextColor;
+  saved.Font = EditViewInfo()->Font;
 }
 
 void TcxGridTableDataCellViewInfo::RestoreParams() {
   TcxGridTableCellViewInfo::RestoreParams();
-  EditViewInfo()->SetBackgroundColor(FSavedEditLook.BackgroundColor);
-  EditViewInfo()->TextColor = FSavedEditLook.TextColor;
-  EditViewInfo()->Font = FSavedEditLook.Font;
+  // Never saved: the look a cell has before any.
+  const TcxSavedEditLook none;
+  const TcxSavedEditLook& saved = FSavedEditLook ? *FSavedEditLook : none;
+  EditViewInfo()->SetBackgroundColor(saved.BackgroundColor);
+  EditViewInfo()->TextColor = saved.TextColor;
+  EditViewInfo()->Font = saved.Font;
 }
 
 }  // namespace grid

@@ -1740,7 +1740,9 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   String FText;
   TcxAlignmentHorz FAlignmentHorz = ui::TAlignment::taLeftJustify;
   TcxAlignmentVert FAlignmentVert = TcxAlignmentVert::vaTop;
-  core::TcxViewParams FSavedParams{};
+  // Made by the first SaveParams: only cells the user's drawing reaches keep
+  // their params over it.
+  rtl::OwnedPtr<core::TcxViewParams> FSavedParams;
 };
 
 // A cell of a view's layout; adds hints.

@@ -53,7 +53,7 @@ void TcxCustomGridCellViewInfo::ForgetLayout() {
   FCalculated = false;
   FParamsCalculated = false;
   FCalculatingParams = false;
-  FSavedParams = core::TcxViewParams{};
+  if (FSavedParams) *FSavedParams = core::TcxViewParams{};
 }
 
 // ---- geometry -------------------------------------------------------------------------------
@@ -358,9 +358,14 @@ bool TcxCustomGridCellViewInfo::DoCustomDrawBackground(core::TcxCanvas* ACanvas)
 
 void TcxCustomGridCellViewInfo::AfterCustomDraw(core::TcxCanvas* ACanvas) { ACanvas->GetParams(Params); }
 
-void TcxCustomGridCellViewInfo::SaveParams() { FSavedParams = Params; }
+void TcxCustomGridCellViewInfo::SaveParams() {
+  if (FSavedParams)
+    *FSavedParams = Params;
+  else
+    FSavedParams = std::make_unique<core::TcxViewParams>(Params);
+}
 
-void TcxCustomGridCellViewInfo::RestoreParams() { Params = FSavedParams; }
+void TcxCustomGridCellViewInfo::RestoreParams() { Params = FSavedParams ? *FSavedParams : core::TcxViewParams{}; }
 
 // ---- hit test -------------------------------------------------------------------------------
 

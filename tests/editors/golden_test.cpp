@@ -44,7 +44,7 @@ class GoldenEditor {
     style_.GetFont()->SetSize(8);
     style_.SetColor(ui::clWindow);
     style_.SetGradientButtons(AGradientButtons);
-    viewInfo_.OnGetButtonState = TcxEditGetButtonStateEvent::bind<&GoldenEditor::ForceState>(this);
+    viewInfo_.SetOnGetButtonState(TcxEditGetButtonStateEvent::bind<&GoldenEditor::ForceState>(this));
   }
   TcxCustomEditProperties* Properties() { return properties_.get(); }
   TcxEditStyle* Style() { return &style_; }

@@ -345,11 +345,11 @@ TEST_F(TextEditView, PaintingLeavesTheHostsClip) {
     cell.Make(true);
     cell.Calculate(Variant(u"Placa"), ui::TRect{10, 10, 200, 40});
     if (c.extra == kHandlerClips)
-      cell.viewInfo->OnDrawBackground = TcxEditDrawBackgroundEvent::fromClosure(
+      cell.viewInfo->SetOnDrawBackground(TcxEditDrawBackgroundEvent::fromClosure(
           this, [](TcxCustomEditViewInfo*, core::TcxCanvas* ACanvas, bool& AHandled) {
             ACanvas->IntersectClipRect(ui::TRect{20, 20, 30, 30});
             AHandled = true;
-          });
+          }));
     const ui::TRect hostClip{5, 5, 220, 60};
     cell.paper.c()->IntersectClipRect(hostClip);
     cell.viewInfo->Paint(cell.paper.c());
@@ -495,9 +495,16 @@ TEST_F(TextEditView, AFilledPlainCellPaintsItsTextAloneAsPaintWould) {
       {"a paint handler",
        true, true,
        [](TcxCustomTextEditViewInfo* v) {
-         v->OnPaint = TcxEditPaintEvent::fromClosure(v, [](TcxCustomEditViewInfo*, core::TcxCanvas*) {});
+         v->SetOnPaint(TcxEditPaintEvent::fromClosure(v, [](TcxCustomEditViewInfo*, core::TcxCanvas*) {}));
        },
        false},
+      {"a paint handler set and taken off again",
+       true, true,
+       [](TcxCustomTextEditViewInfo* v) {
+         v->SetOnPaint(TcxEditPaintEvent::fromClosure(v, [](TcxCustomEditViewInfo*, core::TcxCanvas*) {}));
+         v->SetOnPaint({});
+       },
+       true},
       {"a selection bar", true, true, [](TcxCustomTextEditViewInfo* v) { v->DrawSelectionBar = true; }, false},
       {"owner drawn",
        true, true,

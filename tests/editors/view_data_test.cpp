@@ -379,7 +379,7 @@ TEST_F(EditViewInfo, NativeButtonAsksAboutItselfWhetherItIsCustomDrawn) {
     text->SetCaption(u"OK");
     text->SetContentAlignment(TAlignment::taLeftJustify);
     Owner owner{ACustomDrawn};
-    l.viewInfo.OnDrawButton = TcxEditDrawButtonEvent::bind<&Owner::Draw>(&owner);
+    l.viewInfo.SetOnDrawButton(TcxEditDrawButtonEvent::bind<&Owner::Draw>(&owner));
     Paper page(140, 24);
     std::unique_ptr<TcxCustomEditViewData> data(l.properties->CreateViewData(&l.style, false));
     EXPECT_TRUE(data->NativeStyle);
@@ -455,7 +455,7 @@ TEST_F(EditViewInfo, TheOwnerColoursTheButtonsContent) {
     l.Add(TcxEditButtonKind::bkEllipsis, 20);
     l.Add(TcxEditButtonKind::bkText, 40)->SetCaption(u"OK");
     Owner owner;
-    if (AWithOwner) l.viewInfo.OnGetButtonContentColor = TcxEditGetButtonContentColorEvent::bind<&Owner::Colour>(&owner);
+    if (AWithOwner) l.viewInfo.SetOnGetButtonContentColor(TcxEditGetButtonContentColorEvent::bind<&Owner::Colour>(&owner));
     Paper page(160, 22);
     std::unique_ptr<TcxCustomEditViewData> data(l.properties->CreateViewData(&l.style, false));
     data->Calculate(page.c(), ui::TRect{0, 0, 160, 22}, lookandfeel::cxInvisiblePoint, TcxMouseButton::cxmbNone, {},
@@ -501,7 +501,7 @@ TEST_F(EditViewInfo, TheOwnerMayPrepareAButtonsFadingPictures) {
       AHandled = true;
     }
   } owner;
-  l.viewInfo.OnPrepareButtonFadingImage = TcxEditPrepareButtonFadingImageEvent::bind<&Owner::Prepare>(&owner);
+  l.viewInfo.SetOnPrepareButtonFadingImage(TcxEditPrepareButtonFadingImageEvent::bind<&Owner::Prepare>(&owner));
   const TcxEditButtonState state = b->Data.State;
   ui::TBitmap *out = nullptr, *in = nullptr;
   b->FadingHelper->GetFadingImages(out, in);

@@ -239,6 +239,47 @@ TEST_F(CellEvents, TheItemDrawsFirstThenTheViewWithTheEditorsLook) {
   EXPECT_EQ(viewCalls, 1);
 }
 
+// A handler that leaves the drawing to the editor lends it its brush, font
+// and text colour for that paint alone; every paint starts from the cell's
+// own look and ends with it, the second as the first.
+TEST_F(CellEvents, TheEditorDrawsWithTheHandlersLookForThatPaintOnly) {
+  TcxGridTableDataCellViewInfo* c = cell(1, 1);
+  editors::TcxCustomEditViewInfo* edit = c->EditViewInfo();
+  ui::TFont* const ownFont = edit->Font;
+  const ui::TColor ownText = edit->TextColor;
+  const ui::TColor ownBackground = edit->BackgroundColor();
+  const ui::TColor ownParamsColor = c->Params.Color;
+  ASSERT_NE(ownBackground, ui::clYellow);
+  std::vector<ui::TColor> textSeen;
+  view->Items(1)->SetOnCustomDrawCell(TcxCustomGridTableItem::TCustomDrawCellEvent::fromClosure(
+      this, [&](TcxCustomGridTableView*, core::TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo*, bool& ADone) {
+        textSeen.push_back(ACanvas->Font()->Color());
+        ACanvas->Brush()->SetColor(ui::clYellow);
+        ACanvas->Font()->SetColor(ui::clRed);
+        ACanvas->Font()->SetStyle({ui::TFontStyle::fsBold});
+        ADone = false;
+      }));
+  for (int paint = 0; paint < 2; ++paint) {
+    SCOPED_TRACE(paint);
+    core::TcxBitmap32 bitmap(300, 200);
+    bitmap.cxCanvas()->FillRect(ui::TRect{0, 0, 300, 200}, ui::clWhite);
+    c->Paint(bitmap.cxCanvas());
+    int red = 0;
+    for (int y = c->Bounds.top + 1; y < c->Bounds.bottom - 1; ++y)
+      for (int x = c->Bounds.left + 1; x < c->Bounds.right - 1; ++x) {
+        const ui::TColor p = bitmap.Canvas()->Pixels(x, y);
+        red += (p & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x40 && ((p >> 16) & 0xFF) < 0x40;
+      }
+    EXPECT_EQ(bitmap.Canvas()->Pixels(c->Bounds.left + 2, (c->Bounds.top + c->Bounds.bottom) / 2), ui::clYellow);
+    EXPECT_GT(red, 0) << "the text in the handler's colour";
+    EXPECT_EQ(edit->Font, ownFont);
+    EXPECT_EQ(edit->TextColor, ownText);
+    EXPECT_EQ(edit->BackgroundColor(), ownBackground);
+    EXPECT_EQ(c->Params.Color, ownParamsColor);
+  }
+  EXPECT_EQ(textSeen, (std::vector<ui::TColor>{ownText, ownText})) << "each paint starts from the cell's look";
+}
+
 TEST_F(CellEvents, AnItemsCellHintHandlerGivesAHintTheTextDoesNotNeed) {
   TcxGridTableDataCellViewInfo* c = cell(2, 1);
   const ui::TPoint inside{(c->Bounds.left + c->Bounds.right) / 2, (c->Bounds.top + c->Bounds.bottom) / 2};
