@@ -476,16 +476,11 @@ void TcxDBDataProvider::UpdateGridMode() {
   }
 }
 
-bool TcxDBDataProvider::IsGridModeWindowCurrent() const {
+bool TcxDBDataProvider::IsGridModeWindowCurrent(bool ALargerWillDo) const {
   if (!FDataLink->Active() || !IsGridMode() || IsEditing() || isDataSetEditing()) return false;
-  // The size the view works out holds the rows a screen shows. A window
-  // bound larger (before the view's first layout told its row height)
-  // already holds them all: making it smaller would read the rows again and
-  // lay the view out and paint it once more, for rows no one sees go.
   const int wanted = GetDataBufferCount();
-  const bool fromView = GetDataController()->DataModeController()->GridModeBufferCount() == 0;
   const int buffers = FDataLink->BufferCount();
-  return (buffers == wanted || (fromView && buffers > wanted)) &&
+  return (buffers == wanted || (ALargerWillDo && buffers > wanted)) &&
          GetDataController()->GetRecordCount() == FDataLink->RecordCount() &&
          FRecordIndex == FDataLink->ActiveRecord();
 }
