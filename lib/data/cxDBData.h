@@ -405,9 +405,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   int GetDataBufferCount() const;
   int GetDataRecordCount() const { return FDataLink->RecordCount(); }
   void UpdateGridMode();
-  // Whether grid mode's window already has the size it would be given and
-  // the controller holds its rows, with no record being edited.
-  bool IsGridModeWindowCurrent() const;
+  // Whether grid mode's window already has the size it would be given (with
+  // ALargerWillDo, or a larger one) and the controller holds its rows, with
+  // no record being edited.
+  bool IsGridModeWindowCurrent(bool ALargerWillDo = false) const;
   void ResetSmartRefresh();
   bool GetIsSmartRefresh() const;
   void SetPostLocateFlag();

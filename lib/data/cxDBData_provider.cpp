@@ -476,9 +476,11 @@ void TcxDBDataProvider::UpdateGridMode() {
   }
 }
 
-bool TcxDBDataProvider::IsGridModeWindowCurrent() const {
+bool TcxDBDataProvider::IsGridModeWindowCurrent(bool ALargerWillDo) const {
   if (!FDataLink->Active() || !IsGridMode() || IsEditing() || isDataSetEditing()) return false;
-  return FDataLink->BufferCount() == GetDataBufferCount() &&
+  const int wanted = GetDataBufferCount();
+  const int buffers = FDataLink->BufferCount();
+  return (buffers == wanted || (ALargerWillDo && buffers > wanted)) &&
          GetDataController()->GetRecordCount() == FDataLink->RecordCount() &&
          FRecordIndex == FDataLink->ActiveRecord();
 }

@@ -423,6 +423,16 @@ bool TcxGridDBDataController::CanSelectRow(int ARowIndex) {
   return !view || grid::TcxCustomGridTableViewAccess::CanSelectRecord(view, ARowIndex);
 }
 
+// After a layout that found another row height the view asks for the rows
+// its height holds. A window bound larger (before the view's first layout
+// told its row height) holds them all already: making it smaller would read
+// the rows again and lay the view out and paint it once more, for rows no
+// one sees go. A size set for the view is taken as it is.
+void TcxGridDBDataController::CheckGridModeBufferCount() {
+  if (DataModeController()->GridModeBufferCount() == 0 && Provider()->IsGridModeWindowCurrent(true)) return;
+  UpdateGridModeBufferCount();
+}
+
 void TcxGridDBDataController::BeginFullUpdate() {
   if (TcxCustomGridTableView* view = GridView()) view->BeginUpdate();
   data::TcxDBDataController::BeginFullUpdate();

@@ -170,7 +170,7 @@ class TcxGridDBDataController : public data::TcxDBDataController,
   // The data source's owner when it is not the view's.
   void GetFakeComponentLinks(std::vector<rtl::TComponent*>& AList) override;
   // IcxGridDataController
-  void CheckGridModeBufferCount() override { UpdateGridModeBufferCount(); }
+  void CheckGridModeBufferCount() override;
   bool DoScroll(bool AForward) override;
   bool DoScrollPage(bool AForward) override;
   grid::TcxGridItemDataBindingClass GetItemDataBindingClass() override;

@@ -110,8 +110,19 @@ class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedT
     Process();
     win::UpdateWindow(grid->Handle());
     // The shown grid settles before a person acts: the updates it posted
-    // for itself (the rows its height holds) have run.
+    // for itself (the rows its height holds) have run. What they cost is
+    // noted for the test of that.
+    rtl::TObject settling;
+    const rtl::TNotifyEvent noted =
+        rtl::TNotifyEvent::fromClosure(&settling, [this](rtl::TObject*) { ++settleDataChanges; });
+    view->DataController()->AddDataChangedListener(&settling, noted);
+    grid->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+        &settling, [this](grid::TcxCustomGrid*, grid::TcxCustomGridView*) { ++settleLayouts; }));
+    const bool settleOwed = view->Controller()->IsGridModeBufferCountUpdatePending();
     Advance(10);
+    settleUpdateRan = settleOwed && !view->Controller()->IsGridModeBufferCountUpdatePending();
+    grid->SetOnLayoutChanged({});
+    view->DataController()->RemoveDataChangedListener(&settling, noted);
     ui::TWinControl* site = view->Site();
     ui::TWndMethod previous = site->WindowProc();
     site->SetWindowProc(ui::TWndMethod::fromClosure(site, [this, site, previous](ui::TMessage& m) {
@@ -123,6 +134,11 @@ class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedT
       previous(m);
     }));
   }
+  // What settling after the show cost: data changes the view heard of,
+  // layouts, and whether the update the show posted for itself ran.
+  int settleDataChanges = 0;
+  int settleLayouts = 0;
+  bool settleUpdateRan = false;
   gridviews::TcxGridBandedTableViewInfo* info() {
     return static_cast<gridviews::TcxGridBandedTableViewInfo*>(view->ViewInfo());
   }
@@ -528,6 +544,26 @@ TEST_F(SortFilterRepaint, AClickRepaintsTheNavigatorOnlyWhereItChanged) {
     EXPECT_FALSE(log.painted(band));
     EXPECT_EQ(differingPixels(kept, afresh()), 0);
   }
+}
+
+// The rows a shown grid's first layout found for its height are fewer than
+// the window it was bound with: its own update after the show keeps the
+// window, which holds every row the view shows, instead of reading the rows
+// again and laying them out and painting them once more. The grid then
+// shows and answers what it shows laid out anew, and scrolls as ever.
+TEST_F(SortFilterRepaint, TheShownGridSettlesWithoutReadingItsRowsAgain) {
+  ASSERT_TRUE(settleUpdateRan);
+  EXPECT_EQ(settleDataChanges, 0);
+  EXPECT_EQ(settleLayouts, 0);
+  const int shownRows = info()->RecordsViewInfo()->VisibleCount();
+  ASSERT_GT(shownRows, 0);
+  EXPECT_GE(view->DataController()->GetRecordCount(), shownRows);
+  EXPECT_EQ(differingPixels(shown(), afresh()), 0);
+  for (int page = 1; page <= 3; ++page) {
+    key(win::VK_NEXT);
+    EXPECT_EQ(query->RecNo(), page * shownRows) << page;
+  }
+  EXPECT_EQ(differingPixels(shown(), afresh()), 0);
 }
 
 }  // namespace
