@@ -385,7 +385,9 @@ String TcxCustomDateEditProperties::InternalPrepareDisplayValue(const Variant& A
                ? rtl::FormatDateTime(DisplayFormat(), date, formats()->LocaleConversionSettings())
                : core::DateTimeToTextEx(date, false, false, false);
   }
-  return rtl::TrimRight(text);
+  // Trailing blanks cut in place (as TrimRight cuts them), without a copy.
+  while (!text.empty() && text.back() <= u' ') text.pop_back();
+  return text;
 }
 
 void TcxCustomDateEditProperties::DoPrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,

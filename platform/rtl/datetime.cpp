@@ -529,6 +529,19 @@ void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& h
   msec = f.msec;
 }
 
+void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& min,
+                    Word& sec, Word& msec, Word& dayOfWeek) {
+  const Fields f = decode(value);
+  year = f.year;
+  month = f.month;
+  day = f.day;
+  hour = f.hour;
+  min = f.min;
+  sec = f.sec;
+  msec = f.msec;
+  dayOfWeek = f.dow;
+}
+
 TDateTime DateOf(TDateTime value) { return std::trunc(value); }
 TDateTime TimeOf(TDateTime value) { return value - std::trunc(value); }
 Word DayOfWeek(TDateTime value) { return decode(value).dow; }

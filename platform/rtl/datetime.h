@@ -43,6 +43,10 @@ void DecodeDate(TDateTime value, Word& year, Word& month, Word& day);
 void DecodeTime(TDateTime value, Word& hour, Word& min, Word& sec, Word& msec);
 void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& min,
                     Word& sec, Word& msec);
+// The same with the day of the week (1 = Sunday .. 7 = Saturday), read in
+// the one decoding.
+void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& min,
+                    Word& sec, Word& msec, Word& dayOfWeek);
 
 TDateTime DateOf(TDateTime value);  // Trunc(value)
 TDateTime TimeOf(TDateTime value);  // Frac(value): negative for negative values

@@ -963,14 +963,216 @@ bool shortestDecimal(double v, TFloatFormat format, int precision, int digits, D
   return static_cast<int>(d.digits.size()) <= keep;
 }
 
+// The decimal digits of a value in a buffer of their own, as Decimal holds
+// them (value = 0.digits x 10^exponent, no trailing zeros, none for zero),
+// for the texts written straight into a buffer below.
+struct DigitText {
+  bool negative = false;
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+};
+
+// Reads to_chars's scientific text of a positive value into d; false when
+// it is not one.
+bool readDigits(const char* from, const char* to, DigitText& d) {
+  const char* e = std::find(from, to, 'e');
+  if (e == to || e + 1 >= to) return false;
+  d.count = 0;
+  d.digits[d.count++] = from[0];
+  for (const char* p = from + 2; p < e && d.count < static_cast<int>(sizeof d.digits); ++p) d.digits[d.count++] = *p;
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  int exp = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), to, exp);
+  d.exponent = d.count > 0 ? exp + 1 : 0;
+  return true;
+}
+
+// The shortest digits of v when shortestDecimal would take them for the
+// format (the same conditions, for the same reasons); false otherwise.
+bool shortDigits(double magnitude, TFloatFormat format, int precision, int digits, DigitText& d) {
+  if (precision > 15 || magnitude < std::numeric_limits<double>::min()) return false;
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  if (!readDigits(buf, r.ptr, d) || d.count == 0) return false;
+  if (d.count == 1 && d.digits[0] == '1') return false;
+  int keep = precision;
+  const bool fixed = format == TFloatFormat::ffFixed || format == TFloatFormat::ffNumber ||
+                     format == TFloatFormat::ffCurrency;
+  if (fixed && d.exponent <= precision) keep = std::min(precision, d.exponent + digits);
+  return d.count <= keep;
+}
+
+// The digits of a value, the short way when it gives the same text, else
+// its 18 significant digits as decimalFromDouble reads them.
+void valueDigits(double v, TFloatFormat format, int precision, int digits, DigitText& d) {
+  d.negative = std::signbit(v);
+  d.count = 0;
+  d.exponent = 0;
+  const double magnitude = std::fabs(v);
+  if (magnitude == 0 || shortDigits(magnitude, format, precision, digits, d)) return;
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
+  if (!readDigits(buf, r.ptr, d)) d.count = d.exponent = 0;
+}
+
+// roundDecimal on the buffer: at most `precision` significant digits and
+// `decimals` digits after the point, half away from zero.
+void roundDigits(DigitText& d, int precision, int decimals) {
+  if (d.count == 0) return;
+  const long long keep = std::min<long long>(precision, static_cast<long long>(d.exponent) + decimals);
+  if (keep < 0) {
+    d.count = d.exponent = 0;
+    return;
+  }
+  if (keep >= d.count) return;
+  const bool up = d.digits[keep] >= '5';
+  d.count = static_cast<int>(keep);
+  if (up) {
+    int i = d.count - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      // All nines: one digit more, a power of ten.
+      std::memmove(d.digits + 1, d.digits, static_cast<size_t>(d.count));
+      d.digits[0] = '1';
+      ++d.count;
+      ++d.exponent;
+    }
+  }
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  if (d.count == 0) d.exponent = 0;
+}
+
+// Appends text to a buffer sized for the longest form written here.
+class ShortText {
+ public:
+  void put(Char c) { text_[size_++] = c; }
+  void put(char c) { text_[size_++] = static_cast<Char>(c); }
+  void put(const char* from, int count) {
+    for (int i = 0; i < count; ++i) put(from[i]);
+  }
+  void zeros(int count) {
+    for (int i = 0; i < count; ++i) put(u'0');
+  }
+  // An exponent as exponentText writes it.
+  void exponent(int exp, int minDigits, bool alwaysSign) {
+    if (exp < 0) put(u'-');
+    else if (alwaysSign) put(u'+');
+    char buf[8];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::abs(exp));
+    zeros(minDigits - static_cast<int>(r.ptr - buf));
+    put(buf, static_cast<int>(r.ptr - buf));
+  }
+  String take() const { return String(text_, static_cast<size_t>(size_)); }
+
+ private:
+  Char text_[96];
+  int size_ = 0;
+};
+
+// generalText of digits that need no rounding.
+void shortGeneral(const DigitText& d, int precision, int expDigits, const TFormatSettings& fs, ShortText& out) {
+  if (d.count == 0) {
+    out.put(u'0');
+    return;
+  }
+  if (d.negative) out.put(u'-');
+  if (d.exponent > precision || d.exponent < -4) {
+    out.put(d.digits[0]);
+    if (d.count > 1) {
+      out.put(fs.DecimalSeparator);
+      out.put(d.digits + 1, d.count - 1);
+    }
+    out.put(u'E');
+    out.exponent(d.exponent - 1, expDigits, false);
+    return;
+  }
+  if (d.exponent > 0) {
+    const int whole = std::min(d.exponent, d.count);
+    out.put(d.digits, whole);
+    out.zeros(d.exponent - whole);
+    if (d.count > d.exponent) {
+      out.put(fs.DecimalSeparator);
+      out.put(d.digits + d.exponent, d.count - d.exponent);
+    }
+    return;
+  }
+  out.put(u'0');
+  out.put(fs.DecimalSeparator);
+  out.zeros(-d.exponent);
+  out.put(d.digits, d.count);
+}
+
+// fixedBody of digits that need no rounding.
+void shortFixedBody(const DigitText& d, int decimals, bool group, const TFormatSettings& fs, ShortText& out) {
+  const int whole = d.exponent > 0 ? d.exponent : 0;
+  if (d.count == 0 || whole == 0) {
+    out.put(u'0');
+  } else {
+    const bool separate = group && fs.ThousandSeparator;
+    for (int i = 0; i < whole; ++i) {
+      out.put(i < d.count ? d.digits[i] : '0');
+      const int left = whole - 1 - i;
+      if (separate && left > 0 && left % 3 == 0) out.put(fs.ThousandSeparator);
+    }
+  }
+  if (decimals <= 0) return;
+  out.put(fs.DecimalSeparator);
+  int written = 0;
+  if (d.count > 0) {
+    const int leading = d.exponent < 0 ? std::min(-d.exponent, decimals) : 0;
+    out.zeros(leading);
+    written = leading;
+    for (int i = whole; i < d.count && written < decimals; ++i, ++written) out.put(d.digits[i]);
+  }
+  out.zeros(decimals - written);
+}
+
+// FloatToStrF for the general, fixed, number and currency forms, written
+// straight into one buffer: floatToText's steps on the digits' own buffer.
+String digitFloatText(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
+  precision = std::clamp(precision, 1, kDoublePrecision);
+  DigitText d;
+  ShortText out;
+  if (format == TFloatFormat::ffGeneral) {
+    valueDigits(v, format, precision, digits, d);
+    roundDigits(d, precision, 9999);
+    shortGeneral(d, precision, std::clamp(digits, 0, 4), fs, out);
+    return out.take();
+  }
+  digits = std::clamp(digits, 0, 18);
+  valueDigits(v, format, precision, digits, d);
+  // Too many integer digits for the precision: the general form.
+  if (d.count > 0 && d.exponent > precision) {
+    roundDigits(d, precision, 9999);
+    shortGeneral(d, precision, 0, fs, out);
+    return out.take();
+  }
+  roundDigits(d, precision, digits);
+  const bool negative = d.negative && d.count > 0;
+  if (negative && format != TFloatFormat::ffCurrency) out.put(u'-');
+  shortFixedBody(d, digits, format != TFloatFormat::ffFixed, fs, out);
+  return format == TFloatFormat::ffCurrency ? currencyText(out.take(), negative, fs) : out.take();
+}
+
 }  // namespace
 
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
-  String special;
-  if (specialText(value, special)) return special;
+  String text;
+  if (specialText(value, text)) return text;
+  if (format != TFloatFormat::ffExponent) return digitFloatText(value, format, precision, digits, fs);
   Decimal raw;
   if (!shortestDecimal(value, format, precision, digits, raw)) raw = decimalFromDouble(value);
   return floatToText(raw, kDoublePrecision, format, precision, digits, fs);
+}
+
+String detail::FloatToStrFLongWay(double value, TFloatFormat format, int precision, int digits,
+                                  const TFormatSettings& fs) {
+  String text;
+  if (specialText(value, text)) return text;
+  return floatToText(decimalFromDouble(value), kDoublePrecision, format, precision, digits, fs);
 }
 
 String FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }

@@ -81,6 +81,13 @@ enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency }
 
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
+namespace detail {
+// FloatToStrF the long way: every value read as its 18 significant digits
+// and rounded where the format cuts. FloatToStrF answers the same texts by
+// shorter ways where they are sure to agree; this one is kept callable so
+// that the two can be compared.
+String FloatToStrFLongWay(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
+}  // namespace detail
 // The same forms for a decimal, exact up to 64 significant digits.
 String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits);
 String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);

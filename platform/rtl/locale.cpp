@@ -848,12 +848,12 @@ LongWord GetLocaleLastError() { return lastError; }
 
 SYSTEMTIME DateTimeToSystemTime(TDateTime value) {
   SYSTEMTIME t;
-  Word y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-  DecodeDateTime(value, y, mo, d, h, mi, s, ms);
+  Word y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0, dow = 0;
+  DecodeDateTime(value, y, mo, d, h, mi, s, ms, dow);
   t.wYear = y;
   t.wMonth = mo;
   t.wDay = d;
-  t.wDayOfWeek = Word(DayOfWeek(value) - 1);
+  t.wDayOfWeek = Word(dow - 1);
   t.wHour = h;
   t.wMinute = mi;
   t.wSecond = s;

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/rtl/collation_internal.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/text_codec.h"
@@ -29,19 +33,43 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 String Utf8ToString(std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  // Names and most values are ASCII: their leading run is widened unit by
-  // unit, and only what follows it is decoded.
-  std::size_t ascii = 0;
-  while (ascii < utf8.size() && p[ascii] < 0x80) ++ascii;
-  String out(ascii, u'\0');
-  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char16_t>(p[i]);
-  if (ascii == utf8.size()) return out;
-  out.reserve(utf8.size());
-  for (std::size_t i = ascii; i < utf8.size();) {
-    const text_codec::Utf8Step step = text_codec::decodeUtf8(p + i, utf8.size() - i);
-    text_codec::appendUtf16(out, step.codePoint);
+  const std::size_t n = utf8.size();
+  // A text never takes more UTF-16 units than it takes UTF-8 bytes: it is
+  // written into room for that many and cut to its length. Names and most
+  // values are ASCII: runs of it are widened 16 bytes at a time.
+  String out(n, u'\0');
+  char16_t* o = out.data();
+  std::size_t i = 0;
+  std::size_t w = 0;
+  while (i < n) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (n - i >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      if (_mm_movemask_epi8(bytes) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + w), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + w + 8), _mm_unpackhi_epi8(bytes, zero));
+      i += 16;
+      w += 16;
+    }
+    if (i == n) break;
+#endif
+    if (p[i] < 0x80) {
+      o[w++] = static_cast<char16_t>(p[i++]);
+      continue;
+    }
+    const text_codec::Utf8Step step = text_codec::decodeUtf8(p + i, n - i);
+    char32_t cp = step.codePoint;
+    if (cp < 0x10000) {
+      o[w++] = static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      o[w++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+      o[w++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
     i += step.length;
   }
+  out.resize(w);
   return out;
 }
 

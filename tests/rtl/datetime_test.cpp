@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/clock.h"
 #include "platform/rtl/except.h"
@@ -192,6 +193,23 @@ TEST(DateTimeEncode, PartsAndDayOfWeek) {
   EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1);
   EXPECT_EQ(DayOfWeek(EncodeDate(2000, 2, 29)), 3);
   EXPECT_EQ(DayOfWeek(EncodeDate(100, 1, 1)), 6);  // proleptic Gregorian Friday
+}
+
+// Decoding every part and the day of the week at once reads what the
+// separate readers read, before 1899-12-30, around midnight and at the ends
+// of the calendar (where no date decodes as zeros).
+TEST(DateTimeEncode, DecodingAllPartsAtOnceMatchesEachPart) {
+  const TDateTime values[] = {0,       -0.25,     -1.5,    -693593.0, 2958465.999, 2958466.0, 46000.9999999999,
+                              45000.5, 1.0 / 3.0, -0.0001, 12.9999,   -36522.75,   1e9,       std::nan("")};
+  for (TDateTime v : values) {
+    Word y, mo, d, h, mi, s, ms, dow;
+    DecodeDateTime(v, y, mo, d, h, mi, s, ms, dow);
+    Word y2, mo2, d2, h2, mi2, s2, ms2;
+    DecodeDateTime(v, y2, mo2, d2, h2, mi2, s2, ms2);
+    EXPECT_EQ((std::vector<Word>{y, mo, d, h, mi, s, ms, dow}),
+              (std::vector<Word>{y2, mo2, d2, h2, mi2, s2, ms2, DayOfWeek(v)}))
+        << v;
+  }
 }
 
 // --- arithmetic -----------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/rtl/except.h"
@@ -376,6 +378,58 @@ TEST(FloatToStrF, DigitsAreTheLongFormRounded) {
   for (const auto& c : cases)
     EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, formatEnUS()), c.en)
         << c.value << " format " << int(c.format) << " precision " << c.precision << " digits " << c.digits;
+}
+
+// Every form, precision and digit count that the short ways answer, over
+// values at the places where shortest digits and the long form part:
+// rounding at a half, a digit count just at the precision, powers of ten and
+// the numbers just under them, the ends of a double's range, and both
+// separators' settings. The short ways must give the long way's text.
+TEST(FloatToStrF, ShortWaysGiveTheLongWaysText) {
+  using F = TFloatFormat;
+  const double values[] = {
+      0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1.5, 2.5, 0.125, 0.375, 1.005, 2.675, 1.115, 0.045, -0.045,
+      45.5, 1523.0, 1234.5678, -1234.5678, 0.1, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 999.9995, 999999.5, 9.5,
+      99.95, 0.0001, 0.00001, 0.000015, 1.5e-10, 123456789012345.0, 999999999999999.9, 1234567890123456.0,
+      1e14, 1e15, 1e16, 1e20, 1e22, 1e23, -2.5e100, 1e300, 0.1e-4, 12345.678901234567, 3.14159265358979,
+      100.0, 10.0, 1000000.0, -98765.4321, 7e-5, 0.99999999999999989, 9.999999999999999e22,
+      std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+      std::numeric_limits<double>::denorm_min(), 1e-310, std::numeric_limits<double>::epsilon(),
+      std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  const F formats[] = {F::ffGeneral, F::ffExponent, F::ffFixed, F::ffNumber, F::ffCurrency};
+  for (const TFormatSettings* fs : {&formatEnUS(), &formatPtBR()})
+    for (double v : values)
+      for (F f : formats)
+        for (int precision : {0, 1, 2, 3, 5, 7, 10, 14, 15, 16, 18, 19})
+          for (int digits : {-1, 0, 1, 2, 3, 4, 6, 15, 18, 20})
+            ASSERT_EQ(FloatToStrF(v, f, precision, digits, *fs), detail::FloatToStrFLongWay(v, f, precision, digits, *fs))
+                << v << " format " << int(f) << " precision " << precision << " digits " << digits;
+}
+
+// Random doubles of every magnitude (any bit pattern), and random amounts
+// with two to four decimals as a grid shows them: the short ways against
+// the long way, from a fixed seed.
+TEST(FloatToStrF, ShortWaysAgreeOnRandomValues) {
+  using F = TFloatFormat;
+  std::mt19937_64 random(20261216);
+  std::uniform_int_distribution<int> precisionOf(1, 18), digitsOf(0, 18), formatOf(0, 4), scaleOf(0, 4);
+  std::uniform_int_distribution<long long> cents(-10000000000LL, 10000000000LL);
+  const double scales[] = {1, 10, 100, 1000, 10000};
+  for (int k = 0; k < 200000; ++k) {
+    double v;
+    if (k % 2) {
+      const std::uint64_t bits = random();
+      std::memcpy(&v, &bits, sizeof v);
+    } else {
+      v = static_cast<double>(cents(random)) / scales[scaleOf(random)];
+    }
+    const F f = static_cast<F>(formatOf(random));
+    const int precision = k % 3 ? 15 : precisionOf(random);
+    const int digits = digitsOf(random);
+    const TFormatSettings& fs = k % 4 < 2 ? formatPtBR() : formatEnUS();
+    ASSERT_EQ(FloatToStrF(v, f, precision, digits, fs), detail::FloatToStrFLongWay(v, f, precision, digits, fs))
+        << v << " format " << int(f) << " precision " << precision << " digits " << digits;
+  }
 }
 
 // --- FormatFloat / FormatCurr -----------------------------------------------------------

@@ -72,6 +72,25 @@ TEST(Utf8, InvalidInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf8ToString(std::string_view("a\0b", 3)), String(u"a\0b", 3));
 }
 
+// Texts are widened in runs of 16 ASCII bytes: a sequence of every length,
+// well or ill formed, placed on each side of a run's edge and at the end
+// decodes as the byte-by-byte decoder reads it.
+TEST(Utf8, SequencesAcrossWidenedRunsDecodeAlike) {
+  const std::string sequences[] = {"\xC3\xA7", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3", "\xE2\x82",
+                                   "\xF0\x9F\x98", "\x80", "\xFF", "\xED\xA0\x80"};
+  for (const std::string& sequence : sequences)
+    for (std::size_t before : {0u, 1u, 14u, 15u, 16u, 17u, 31u, 32u, 40u})
+      for (std::size_t after : {0u, 1u, 15u, 16u, 33u}) {
+        const std::string bytes = std::string(before, 'a') + sequence + std::string(after, 'z');
+        const TBytes raw(bytes.begin(), bytes.end());
+        EXPECT_EQ(Utf8ToString(bytes), TEncoding::UTF8()->GetString(raw))
+            << before << " bytes, then " << sequence.size() << "-byte sequence, then " << after;
+      }
+  const std::string ascii = "The quick brown fox jumps over the lazy dog, 0123456789 ~!@#";
+  for (std::size_t length = 0; length <= ascii.size(); ++length)
+    EXPECT_EQ(Utf8ToString(ascii.substr(0, length)), String(ascii.begin(), ascii.begin() + static_cast<long>(length)));
+}
+
 TEST(Utf8, WellFormedEdgesDecodeAlike) {
   const char* cases[] = {"\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
                          "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"};
