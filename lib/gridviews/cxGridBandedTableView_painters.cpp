@@ -212,7 +212,7 @@ void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGri
         if (band->Band()->FixedKind() != kind) continue;
         for (int c = 0; c < band->ColumnViewInfoCount(); ++c)
           if (TcxGridDataCellViewInfo* cell = ARowViewInfo->FindCellViewInfo(band->ColumnViewInfos(c)->Column()))
-            if (!plain.Paint(cell)) cell->Paint(ACanvas);
+            if (plain.Reaches(cell) && !plain.Paint(cell)) cell->Paint(ACanvas);
         if (areaVisible && item->Calculated()) item->Paint(ACanvas);
       }
   }

@@ -383,12 +383,18 @@ class TcxGridRowPlainCells {
   TcxGridRowPlainCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo);
   // Paints ACell when it is plain; false leaves it to its own painter.
   bool Paint(TcxGridDataCellViewInfo* ACell);
+  // Whether ACell is laid out and reaches into the clip the row started
+  // with: a cell that does not paints nothing, by the row or by its own
+  // painter, and is passed over without reading more of it.
+  bool Reaches(const TcxGridDataCellViewInfo* ACell) const;
   // The cells painted here (for tests).
   int PaintedCount() const { return FPainted; }
 
  private:
   void DrawBorder(const TRect& ABounds);
   core::TcxCanvas* FCanvas;
+  // The clip's box as the row's cells start painting; it only shrinks after.
+  TRect FClipBox{};
   // Where the grid lines go when the view collects them; null: drawn at once.
   TcxGridTablePainter* FLines = nullptr;
   bool FExcludeCells = false;

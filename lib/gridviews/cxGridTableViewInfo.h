@@ -1014,6 +1014,13 @@ class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
   }
 };
 
+// Where a data row's cell of a column goes while the rows follow widths:
+// its left, width and height, and its top below the row's cells area's.
+struct TcxGridFollowedCellPlace {
+  bool Visible = false;
+  int Left = 0, Width = 0, TopOffset = 0, Height = 0;
+};
+
 class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   RTL_CLASS(TcxGridDataRowViewInfo, TcxCustomGridRowViewInfo)
 
@@ -1059,6 +1066,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   void KeepThroughRelayout() override;
 
   virtual void CalculateCellViewInfo(int AIndex);
+  // The places of the row's cells while the rows follow widths (see
+  // TcxGridRowsViewInfo::FollowedCellPlaces), made by the first row asking.
+  const std::vector<TcxGridFollowedCellPlace>& FollowedCellPlaces();
   virtual bool CanDelayedDrawDataCellBorders() { return true; }
   virtual TcxGridDataCellViewInfo* FindCellViewInfo(grid::TcxCustomGridTableItem* AItem);
   // The height of cell AIndex (a row has no text of its own to measure).
@@ -1614,6 +1624,19 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   // a view whose cells do not merge: kept rows move their kept cells only
   // where their columns moved (see TcxGridTableDataCellViewInfo::FollowWidths).
   bool FollowsWidths() const { return FFollowingWidths; }
+  // Where a followed row's cells go, column by column, for rows whose cells
+  // are ACellHeight high: worked out once for the rows of such a layout
+  // (not for every cell from the header and the bands) and forgotten at its end.
+  const std::vector<TcxGridFollowedCellPlace>* FollowedCellPlaces(int ACellHeight) const {
+    return FFollowedCellPlacesMade && ACellHeight == FFollowedCellPlacesHeight ? &FFollowedCellPlaces : nullptr;
+  }
+  const std::vector<TcxGridFollowedCellPlace>& KeepFollowedCellPlaces(int ACellHeight,
+                                                                std::vector<TcxGridFollowedCellPlace> APlaces) {
+    FFollowedCellPlaces = std::move(APlaces);
+    FFollowedCellPlacesHeight = ACellHeight;
+    FFollowedCellPlacesMade = true;
+    return FFollowedCellPlaces;
+  }
   void DeferCellRefresh(TcxGridDataCellViewInfo* ACell, int AColumn, int ALeft, int ATop, int AHeight) {
     FDeferredCells.push_back({ACell, AColumn, ALeft, ATop, AHeight});
   }
@@ -1663,6 +1686,9 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   // False while a layout's rows finish it with no column that merges cells.
   bool FCellsMayMerge = true;
   bool FFollowingWidths = false;
+  std::vector<TcxGridFollowedCellPlace> FFollowedCellPlaces;
+  int FFollowedCellPlacesHeight = 0;
+  bool FFollowedCellPlacesMade = false;
   int RowHeightOf(int ARowIndex);
   int FCommonPreviewHeight = 0;
   int FDataRowHeight = 0;

@@ -520,11 +520,12 @@ TcxGridRowCellsGround::TcxGridRowCellsGround(core::TcxCanvas* ACanvas, TcxGridDa
   const bool viewDrawsCells = ARowViewInfo->TableView()->HasCustomDrawCell();
   for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i) {
     TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
-    // A merged cell stands over the rows below its own: theirs lie under it.
-    if (!cell || !cell->Calculated() || cell->IsMerging() || cell->IsMerged()) continue;
+    if (!cell || !cell->Calculated()) continue;
     if (cell->Bounds.right <= clip.left || cell->Bounds.left >= clip.right || cell->Bounds.bottom <= clip.top ||
         cell->Bounds.top >= clip.bottom)
       continue;
+    // A merged cell stands over the rows below its own: theirs lie under it.
+    if (cell->IsMerging() || cell->IsMerged()) continue;
     editors::TcxCustomEditViewInfo* edit = cell->EditViewInfo();
     if (!edit || edit->BackgroundFilled) continue;
     const TColor color = edit->PlainBackgroundColor();
@@ -570,7 +571,7 @@ TcxGridRowCellsGround::~TcxGridRowCellsGround() {
 }
 
 TcxGridRowPlainCells::TcxGridRowPlainCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo)
-    : FCanvas(ACanvas) {
+    : FCanvas(ACanvas), FClipBox(clipBoxOf(ACanvas)) {
   // What TcxGridDataCellPainter asks for each cell and side, the same for
   // every cell of the row.
   TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo();
@@ -581,6 +582,12 @@ TcxGridRowPlainCells::TcxGridRowPlainCells(core::TcxCanvas* ACanvas, TcxGridData
   TcxGridTableViewInfo* info = ARowViewInfo->GridViewInfo();
   FLineColor = info->GridLineColor();
   FLineWidth = info->GridLineWidth();
+}
+
+bool TcxGridRowPlainCells::Reaches(const TcxGridDataCellViewInfo* ACell) const {
+  const TRect& r = ACell->Bounds;
+  return ACell->Calculated() && r.right > FClipBox.left && r.left < FClipBox.right && r.bottom > FClipBox.top &&
+         r.top < FClipBox.bottom;
 }
 
 void TcxGridRowPlainCells::DrawBorder(const TRect& ABounds) {
@@ -628,7 +635,7 @@ void TcxGridRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataR
   TcxGridRowPlainCells plain(ACanvas, ARowViewInfo);
   for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i)
     if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i))
-      if (!plain.Paint(cell)) cell->Paint(ACanvas);
+      if (plain.Reaches(cell) && !plain.Paint(cell)) cell->Paint(ACanvas);
   if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo()) area->Paint(ACanvas);
 }
 

@@ -912,6 +912,24 @@ void TcxGridDataRowViewInfo::CalculateCellViewInfo(int AIndex) {
   CellViewInfos(AIndex)->Calculate(GetCellLeftBound(AIndex), GetCellTopBound(AIndex), -1, GetCellHeight(AIndex));
 }
 
+const std::vector<TcxGridFollowedCellPlace>& TcxGridDataRowViewInfo::FollowedCellPlaces() {
+  TcxGridRowsViewInfo* rows = RowsViewInfo();
+  if (const auto* places = rows->FollowedCellPlaces(FCellHeight)) return *places;
+  // No cell merges while rows follow widths: a cell's height is its column's.
+  std::vector<TcxGridFollowedCellPlace> places(static_cast<size_t>(CellViewInfoCount()));
+  TcxGridTableViewInfo* info = GridViewInfo();
+  for (int i = 0; i < CellViewInfoCount(); ++i) {
+    TcxGridFollowedCellPlace& place = places[static_cast<size_t>(i)];
+    place.Visible = IsCellVisible(i);
+    if (!place.Visible) continue;
+    place.Left = GetCellLeftBound(i);
+    place.Width = GetCellWidth(i);
+    place.TopOffset = info->GetCellTopOffset(i, FCellHeight);
+    place.Height = info->GetCellHeight(i, FCellHeight);
+  }
+  return rows->KeepFollowedCellPlaces(FCellHeight, std::move(places));
+}
+
 void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   TcxCustomGridRowViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   FCellsAreaBounds = GetCellsAreaBounds();
@@ -935,18 +953,40 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // After nothing but widths changed the cells whose columns stayed are
     // left as they are and those that moved are only moved.
     const bool followWidths = keep && rows->FollowsWidths();
+    // A plain data row's cells stand where the columns put them, the same
+    // for every such row; other kinds place their cells their own way.
+    const std::vector<TcxGridFollowedCellPlace>* places =
+        followWidths && ClassType() == &TcxGridDataRowViewInfo::classInfo() ? &FollowedCellPlaces() : nullptr;
     for (int i = 0; i < CellViewInfoCount(); ++i) {
-      if (followWidths && IsCellVisible(i))
+      // A kept cell that cannot just follow its column (its own column made
+      // wider or narrower) is laid out after the rows, with the other cells
+      // of its column: the rows' loop stays small and the editors' layout
+      // runs for a column's cells in a row.
+      bool laidOutLater = false;
+      if (places) {
+        const TcxGridFollowedCellPlace& place = (*places)[static_cast<size_t>(i)];
+        if (place.Visible)
+          if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) {
+            if (cell->FollowWidths(place.Left, FCellsAreaBounds.top + place.TopOffset, place.Width, place.Height))
+              continue;
+            laidOutLater = defer;
+          }
+      } else if (followWidths && IsCellVisible(i)) {
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i))
           if (cell->FollowWidths(GetCellLeftBound(i), GetCellTopBound(i), GetCellWidth(i), GetCellHeight(i)))
             continue;
+      }
       if (keep)
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) cell->KeepWithRow();
       if (!IsCellVisible(i)) {
         allPlaced = false;
         continue;
       }
-      if (defer && CellViewInfos(i)->TakesRecordKeepingLook()) {
+      if (laidOutLater) {
+        // Placed before the rows' layout ends: the row leaves no cell unplaced.
+        rows->DeferCellRefresh(CellViewInfos(i), i, GetCellLeftBound(i), GetCellTopBound(i), GetCellHeight(i));
+        deferred = true;
+      } else if (defer && CellViewInfos(i)->TakesRecordKeepingLook()) {
         rows->DeferCellRefresh(CellViewInfos(i), i, GetCellLeftBound(i), GetCellTopBound(i), GetCellHeight(i));
         allPlaced = false;
         deferred = true;
@@ -1369,7 +1409,11 @@ void TcxGridRowsViewInfo::Calculate() {
   CalculateConsts();
   FFollowingWidths = GridView()->LaidOutForWidthsOnly() && !GridViewInfo()->IsInternalUse() &&
                      !GridView()->HasCellMerging();
-  rtl::ScopeExit followed([this] { FFollowingWidths = false; });
+  FFollowedCellPlacesMade = false;
+  rtl::ScopeExit followed([this] {
+    FFollowingWidths = false;
+    FFollowedCellPlacesMade = false;
+  });
   grid::TcxCustomGridRecordsViewInfo::Calculate();
   const bool down = GridViewInfo()->CalculateDown();
   if (down) {

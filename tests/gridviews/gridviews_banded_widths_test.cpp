@@ -627,5 +627,43 @@ TEST_F(BandedWidths, AColumnOnlyWiderOrNarrowerCutsItsKeptTextsAgain) {
   }
 }
 
+// Cells on a band's second line stand below those on its first: a width
+// forced on either line, or left of both, moves each kept cell to its own
+// line's place and keeps the rows, and the picture is a fresh grid's.
+TEST_F(BandedWidths, CellsOnTwoLinesOfABandFollowForcedWidths) {
+  struct Change {
+    const char* name;
+    Step step;
+    bool widthsAlone;  // the data rows are kept
+  };
+  // Fixed band first: columns 0 (fixed), 1-2 (Delivery), 3-4 (Amount).
+  const std::vector<Change> changes = {
+      {"the last column on a second line of its band", [](Banded& t) { t.columns[4]->Position()->SetRowIndex(1); },
+       false},
+      {"the column above the second line widened", [](Banded& t) { t.columns[3]->ForceWidth(150); }, false},
+      {"the column on the second line narrowed", [](Banded& t) { t.columns[4]->ForceWidth(60); }, true},
+      {"a column left of both lines narrowed", [](Banded& t) { t.columns[1]->ForceWidth(84); }, false},
+      {"a column left of both lines narrowed again", [](Banded& t) { t.columns[1]->ForceWidth(80); }, true},
+      {"a column left of both lines widened", [](Banded& t) { t.columns[2]->ForceWidth(104); }, true},
+      {"the fixed column widened", [](Banded& t) { t.columns[0]->ForceWidth(76); }, false},
+      {"the fixed column narrowed", [](Banded& t) { t.columns[0]->ForceWidth(66); }, true},
+      {"the second line's column widened past the first's", [](Banded& t) { t.columns[4]->ForceWidth(170); }, true},
+      {"the second line's column back on the first", [](Banded& t) { t.columns[4]->Position()->SetRowIndex(0); },
+       false},
+      {"a column beside it widened", [](Banded& t) { t.columns[3]->ForceWidth(120); }, false},
+      {"the same column narrowed", [](Banded& t) { t.columns[3]->ForceWidth(96); }, true},
+  };
+  start(true);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    step(c.step);
+    if (c.widthsAlone) {
+      EXPECT_GT(dataRowsShown(), 3);
+      EXPECT_EQ(b.info()->RecordsViewInfo()->KeptRowCount(), dataRowsShown());
+    }
+    expectAsFresh(std::string("two-lines-") + std::to_string(&c - changes.data()));
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
