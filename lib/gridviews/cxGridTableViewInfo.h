@@ -11,6 +11,7 @@
 #include "lib/grid/cxGridDetailsSite.h"
 #include "lib/grid/cxGridFilterPopup.h"
 #include "lib/gridviews/cxGridTableView.h"
+#include "lib/gridviews/row_paint_pack.h"
 #include "platform/rtl/owned.h"
 
 namespace core {
@@ -1060,6 +1061,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
 
   virtual void CalculateCellViewInfo(int AIndex);
   virtual bool CanDelayedDrawDataCellBorders() { return true; }
+  // What the rows' painter reads of the cells, taken where they are laid
+  // out (see TcxGridRowPackedCells).
+  TcxGridRowPaintPack& PaintPack() { return FPaintPack; }
   virtual TcxGridDataCellViewInfo* FindCellViewInfo(grid::TcxCustomGridTableItem* AItem);
   // The height of cell AIndex (a row has no text of its own to measure).
   int GetCellHeight(int AIndex) override;
@@ -1116,6 +1120,7 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   TRect FCellsAreaBounds{};
   rtl::OwnedPtr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;
+  TcxGridRowPaintPack FPaintPack;
   rtl::OwnedPtr<TcxGridPreviewCellViewInfo> FPreviewViewInfo;
   rtl::OwnedPtr<TcxGridInplaceEditFormAreaViewInfo> FInplaceEditFormAreaViewInfo;
 };

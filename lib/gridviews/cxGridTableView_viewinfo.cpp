@@ -13,6 +13,7 @@
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableIndicator.h"
+#include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
@@ -783,6 +784,7 @@ TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::CellViewInfos(int AIndex) {
   KeepCellsWithRow();
   std::unique_ptr<TcxGridDataCellViewInfo>& slot = FCellViewInfos.at(static_cast<size_t>(AIndex));
   if (slot) return slot.get();
+  CellLookChanged();
   TcxGridColumn* column = GridView()->VisibleColumns(AIndex);
   if (std::unique_ptr<grid::TcxGridTableDataCellViewInfo> kept =
           TableViewInfo()->CellPool().Take(column, &TcxGridDataCellViewInfo::classInfo(), this))
@@ -959,6 +961,8 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     FCellsAreaViewInfo->SetVisible(FCellsAreaViewInfo->CalculateVisible());
     if (FCellsAreaViewInfo->Visible())
       FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
+    // The cells were just read: what their paint needs is taken now.
+    TcxGridRowPackedCells::Take(this);
   } else {
     KeepCellsWithRow();
     // The form takes the row's place: its cells neither show nor answer.
@@ -981,8 +985,10 @@ void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
         CalculateCellViewInfo(i);
     } else if (DX != 0) {
       slot.reset();
+      CellLookChanged();
     }
   }
+  TcxGridRowPackedCells::Take(this);
   FCellsAreaViewInfo->DoOffset(DX, DY);
   if (FPreviewViewInfo) FPreviewViewInfo->DoOffset(DX, DY);
   // The form does not scroll sideways with the cells.
@@ -1002,6 +1008,9 @@ void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
       merging = merging || cell->IsMerging();
     }
   FMayHaveMergingCell = merging;
+  // Merged cells changed their bounds and parts.
+  CellLookChanged();
+  TcxGridRowPackedCells::Take(this);
 }
 
 void TcxGridDataRowViewInfo::LeaveKeptPlaces() {
@@ -1013,7 +1022,10 @@ void TcxGridDataRowViewInfo::LeaveKeptPlaces() {
 
 void TcxGridDataRowViewInfo::AfterRowsViewInfoOffset() {
   for (auto& cell : FCellViewInfos)
-    if (cell) cell->AfterRowsViewInfoOffset();
+    if (cell) {
+      if (cell->IsMerging() || cell->IsMerged()) CellLookChanged();
+      cell->AfterRowsViewInfoOffset();
+    }
 }
 
 void TcxGridDataRowViewInfo::BeforeRecalculation() {
@@ -1414,8 +1426,13 @@ void TcxGridRowsViewInfo::CalculateRows(int ACount) {
   FDeferredOrder.resize(FDeferredCells.size());
   for (const DeferredCell& deferred : FDeferredCells)
     FDeferredOrder[FDeferredStarts[static_cast<size_t>(deferred.Column)]++] = &deferred;
-  for (const DeferredCell* deferred : FDeferredOrder)
+  for (const DeferredCell* deferred : FDeferredOrder) {
+    auto* row = static_cast<TcxGridDataRowViewInfo*>(deferred->Cell->RecordViewInfo());
+    const bool packed = TcxGridRowPackedCells::IsCurrent(row);
     deferred->Cell->Calculate(deferred->Left, deferred->Top, -1, deferred->Height);
+    // The rest of the row's pack still holds: the cell's part is taken anew.
+    if (packed) TcxGridRowPackedCells::Retake(row, deferred->Column);
+  }
 }
 
 
