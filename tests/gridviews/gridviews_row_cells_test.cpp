@@ -528,5 +528,50 @@ TEST_F(RowCells, ALookChangedAfterTheRowPackedItIsPaintedAsItIsNow) {
   Process();
 }
 
+// What may change a cell without laying its row out again leaves the
+// row's pack stale: the row then paints by reading its cells. A layout of
+// the row takes the pack anew.
+TEST_F(RowCells, EveryChangeToACellLeavesItsRowsPackStale) {
+  struct Case {
+    const char* name;
+    std::function<void(gridviews::TcxGridDataCellViewInfo*)> change;
+  };
+  const Case cases[] = {
+      {"hot", [](gridviews::TcxGridDataCellViewInfo* C) { C->SetState(grid::TcxGridCellState::gcsSelected); }},
+      {"pressed", [](gridviews::TcxGridDataCellViewInfo* C) { C->SetState(grid::TcxGridCellState::gcsPressed); }},
+      {"moved", [](gridviews::TcxGridDataCellViewInfo* C) { C->DoOffset(0, 0); }},
+      {"laid out again", [](gridviews::TcxGridDataCellViewInfo* C) { C->Recalculate(); }},
+      {"its editor laid out again",
+       [](gridviews::TcxGridDataCellViewInfo* C) { C->CalculateEditViewInfo(C->EditViewInfo(), ui::TPoint{}); }},
+      {"taken back by its row", [](gridviews::TcxGridDataCellViewInfo* C) { C->KeepWithRow(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<grid::TcxGrid> g = build(Scene{.name = c.name}, false, 0);
+    gridviews::TcxGridDataRowViewInfo* row = rowOf(g.get(), 1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(gridviews::TcxGridRowPackedCells::IsCurrent(row));
+    ASSERT_EQ(row->PaintPack().Cells.size(), 5u);
+    EXPECT_EQ(row->PaintPack().Cells[2].Flags & gridviews::TcxGridPackedCell::pcPlainText,
+              gridviews::TcxGridPackedCell::pcPlainText);
+    c.change(row->InternalCellViewInfos(2));
+    EXPECT_FALSE(gridviews::TcxGridRowPackedCells::IsCurrent(row));
+    {
+      const win::HWND site = tableOf(g.get())->Site()->Handle();
+      gdi::HDC dc = win::GetDC(site);
+      ui::TCanvas canvas;
+      canvas.SetHandle(dc);
+      core::TcxCanvas cxCanvas(&canvas);
+      EXPECT_FALSE(gridviews::TcxGridRowPackedCells(&cxCanvas, row).Valid());
+      canvas.SetHandle(nullptr);
+      win::ReleaseDC(site, dc);
+    }
+    row->Recalculate();
+    EXPECT_TRUE(gridviews::TcxGridRowPackedCells::IsCurrent(row));
+    g.reset();
+    Process();
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
