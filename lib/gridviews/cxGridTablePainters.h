@@ -431,13 +431,19 @@ class TcxGridRowPackedCells {
   // Takes the part of cell AIndex again, keeping the rest: for a cell laid
   // out after its row while the rest of the pack held.
   static void Retake(TcxGridDataRowViewInfo* ARowViewInfo, int AIndex);
+  // Takes the pack again after a layout of widths alone, in which the cells
+  // AFollowed marks only followed their columns (staying or moving): their
+  // parts are moved with them, the rest taken anew. The pack must have held
+  // as the row's layout began.
+  static void TakeAfterWidths(TcxGridDataRowViewInfo* ARowViewInfo, const std::vector<bool>& AFollowed);
 
  private:
   enum Decision : std::uint8_t { dOwnPainter, dNothing, dPaint, dPaintOverGround };
   void FillGrounds();
   void DrawBorder(const TRect& ABounds);
   core::TcxCanvas* FCanvas;
-  const TcxGridRowPaintPack* FPack = nullptr;
+  TcxGridDataRowViewInfo* FRow;
+  TcxGridRowPaintPack* FPack = nullptr;
   // Where the grid lines go when the view collects them; null: drawn at once.
   TcxGridTablePainter* FLines = nullptr;
   bool FExcludeCells = false;

@@ -1121,6 +1121,8 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   rtl::OwnedPtr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;
   TcxGridRowPaintPack FPaintPack;
+  // The cells the last layout of widths alone only moved (see Calculate).
+  std::vector<bool> FFollowedCells;
   rtl::OwnedPtr<TcxGridPreviewCellViewInfo> FPreviewViewInfo;
   rtl::OwnedPtr<TcxGridInplaceEditFormAreaViewInfo> FInplaceEditFormAreaViewInfo;
 };

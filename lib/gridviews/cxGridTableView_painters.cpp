@@ -743,7 +743,12 @@ void TcxGridRowPackedCells::Take(TcxGridDataRowViewInfo* ARowViewInfo) {
   TcxGridRowPaintPack& pack = ARowViewInfo->PaintPack();
   const int count = ARowViewInfo->CellViewInfoCount();
   pack.Cells.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) pack.Cells[static_cast<size_t>(i)] = packCell(ARowViewInfo->InternalCellViewInfos(i));
+  for (int i = 0; i < count; ++i) {
+    TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
+    // A cell refreshed once all rows are placed is taken then (Retake).
+    pack.Cells[static_cast<size_t>(i)] =
+        cell && cell->TakesRecordKeepingLook() ? TcxGridPackedCell{} : packCell(cell);
+  }
   pack.Stamp = ARowViewInfo->CellsLookStamp();
   pack.Taken = true;
 }
@@ -761,8 +766,35 @@ void TcxGridRowPackedCells::Retake(TcxGridDataRowViewInfo* ARowViewInfo, int AIn
   pack.Stamp = ARowViewInfo->CellsLookStamp();
 }
 
+void TcxGridRowPackedCells::TakeAfterWidths(TcxGridDataRowViewInfo* ARowViewInfo, const std::vector<bool>& AFollowed) {
+  TcxGridRowPaintPack& pack = ARowViewInfo->PaintPack();
+  const int count = ARowViewInfo->CellViewInfoCount();
+  if (pack.Cells.size() != static_cast<size_t>(count) || AFollowed.size() != static_cast<size_t>(count))
+    return Take(ARowViewInfo);
+  for (int i = 0; i < count; ++i) {
+    TcxGridPackedCell& packed = pack.Cells[static_cast<size_t>(i)];
+    TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
+    if (!AFollowed[static_cast<size_t>(i)] || !cell) {
+      packed = packCell(cell);
+      continue;
+    }
+    // Moved as a whole (its size and look kept): its editor's view info
+    // follows when it is next asked for.
+    const int dx = cell->Bounds.left - packed.Bounds.left;
+    const int dy = cell->Bounds.top - packed.Bounds.top;
+    if (dx == 0 && dy == 0) continue;
+    packed.Bounds = TRect{packed.Bounds.left + dx, packed.Bounds.top + dy, packed.Bounds.right + dx,
+                          packed.Bounds.bottom + dy};
+    packed.EditBounds = TRect{packed.EditBounds.left + dx, packed.EditBounds.top + dy, packed.EditBounds.right + dx,
+                              packed.EditBounds.bottom + dy};
+    if (packed.Edit) packed.Flags |= TcxGridPackedCell::pcPlaceEditor;
+  }
+  pack.Stamp = ARowViewInfo->CellsLookStamp();
+  pack.Taken = true;
+}
+
 TcxGridRowPackedCells::TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo)
-    : FCanvas(ACanvas) {
+    : FCanvas(ACanvas), FRow(ARowViewInfo) {
   if (!IsCurrent(ARowViewInfo) || ARowViewInfo->HasInplaceEditFormArea() ||
       ARowViewInfo->TableView()->HasCustomDrawCell())
     return;
@@ -839,7 +871,11 @@ bool TcxGridRowPackedCells::Paint(int AIndex) {
   if (decision == dOwnPainter) return false;
   ++FPainted;
   if (decision == dNothing) return true;
-  const TcxGridPackedCell& cell = FPack->Cells[static_cast<size_t>(AIndex)];
+  TcxGridPackedCell& cell = FPack->Cells[static_cast<size_t>(AIndex)];
+  if (cell.Flags & TcxGridPackedCell::pcPlaceEditor) {
+    FRow->InternalCellViewInfos(AIndex)->EditViewInfo();
+    cell.Flags &= ~TcxGridPackedCell::pcPlaceEditor;
+  }
   if (cell.Flags & TcxGridPackedCell::pcPlainText) {
     if (decision == dPaint) editors::cxEditFillRect(FCanvas, cell.EditBounds, cell.Ground);
     // The exact kind (see isPlainText): its own DrawText.

@@ -937,11 +937,17 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // After nothing but widths changed the cells whose columns stayed are
     // left as they are and those that moved are only moved.
     const bool followWidths = keep && rows->FollowsWidths();
+    // The cells that only follow the widths keep their part of the paint
+    // pack, moved with them, when the pack still holds.
+    const bool packHeld = followWidths && TcxGridRowPackedCells::IsCurrent(this);
+    if (packHeld) FFollowedCells.assign(FCellViewInfos.size(), false);
     for (int i = 0; i < CellViewInfoCount(); ++i) {
       if (followWidths && IsCellVisible(i))
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i))
-          if (cell->FollowWidths(GetCellLeftBound(i), GetCellTopBound(i), GetCellWidth(i), GetCellHeight(i)))
+          if (cell->FollowWidths(GetCellLeftBound(i), GetCellTopBound(i), GetCellWidth(i), GetCellHeight(i))) {
+            if (packHeld) FFollowedCells[static_cast<size_t>(i)] = true;
             continue;
+          }
       if (keep)
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) cell->KeepWithRow();
       if (!IsCellVisible(i)) {
@@ -962,7 +968,10 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     if (FCellsAreaViewInfo->Visible())
       FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
     // The cells were just read: what their paint needs is taken now.
-    TcxGridRowPackedCells::Take(this);
+    if (packHeld)
+      TcxGridRowPackedCells::TakeAfterWidths(this, FFollowedCells);
+    else
+      TcxGridRowPackedCells::Take(this);
   } else {
     KeepCellsWithRow();
     // The form takes the row's place: its cells neither show nor answer.

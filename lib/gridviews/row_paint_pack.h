@@ -40,6 +40,9 @@ struct alignas(64) TcxGridPackedCell {
     // The right border is one pixel wide, the editor's height or more, just
     // right of the editor: a neighbour's ground may run on over it.
     pcRightBorderJoins = 16,
+    // The cell moved since its editor's view info was last placed: the
+    // paint places it (through the cell) before the editor draws.
+    pcPlaceEditor = 32,
   };
   editors::TcxCustomEditViewInfo* Edit = nullptr;
   // Asked at paint whether it is being edited or drawn by its handler.
