@@ -743,6 +743,11 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   TcxCustomGridTableViewInfoCacheItem* CacheItem() const;
   const TRect& ExpandButtonBounds() const { return FExpandButtonBounds; }
   bool IsRecordViewInfoAssigned() const { return FIsRecordViewInfoAssigned; }
+  // Moves on whenever one of its cells may look otherwise: laid out, moved,
+  // hot or pressed, selected, handed to or taken from the record. What a
+  // painter took from the cells holds while this stays where it was.
+  unsigned CellsLookStamp() const { return FCellsLookStamp; }
+  void CellLookChanged() { ++FCellsLookStamp; }
 
   // Height: from the cache when assigned there, else measured and kept.
   int GetHeight() override;
@@ -866,6 +871,7 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   TcxCustomGridRecordsViewInfo* FRecordsViewInfo;
   bool FSelected = false;
   bool FSelectedCalculated = false;
+  unsigned FCellsLookStamp = 0;
   TcxCustomGridRecord* FRecord;
 };
 using TcxGridRecordViewInfoClass = TcxCustomGridRecordViewInfo* (*)(TcxCustomGridRecordsViewInfo*,
@@ -924,14 +930,21 @@ class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
   // The row the cell now shows a value of; none while a kept cell waits.
   void SetRecordViewInfo(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
+    LookChanged();
     FRecordViewInfo = ARecordViewInfo;
     FSelected = false;
     FSelectedCalculated = false;
+    LookChanged();
   }
   // The answer Selected gives until the next layout, asked by the caller.
   void SetSelected(bool AValue) {
+    LookChanged();
     FSelected = AValue;
     FSelectedCalculated = true;
+  }
+  // Tells the row that the cell may look otherwise than when it was last asked.
+  void LookChanged() {
+    if (FRecordViewInfo) FRecordViewInfo->CellLookChanged();
   }
 
  private:
@@ -966,6 +979,10 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   void BeforeRecalculation() override;
   void Invalidate(bool ARecalculate);
   bool CanDrawSelected() override { return true; }
+  void BeforeStateChange() override {
+    LookChanged();
+    TcxGridTableCellViewInfo::BeforeStateChange();
+  }
   void Offset(int DX, int DY) override;
   TcxGridCellPainterClass GetPainterClass() override;
   bool CanShowHint() override;

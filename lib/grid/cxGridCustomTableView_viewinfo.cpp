@@ -641,6 +641,7 @@ TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
 }
 
 void TcxGridTableDataCellViewInfo::LetGoOfHeld() {
+  LookChanged();
   FKeptInPlace = false;
   CancelOwnHint();
   ReleaseOutsideReferences();
@@ -679,6 +680,7 @@ TcxCustomGridRecord* TcxGridTableDataCellViewInfo::RecordShownThisGeneration() c
 }
 
 void TcxGridTableDataCellViewInfo::ForgetShown() {
+  LookChanged();
   FLayoutKept = false;
   FRecordTaken = false;
   FShown = Shown{};
@@ -793,6 +795,7 @@ bool TcxGridTableDataCellViewInfo::ItemMarksFoundText() {
 }
 
 bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight) {
+  LookChanged();
   if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return false;
   if (AWidth < 0) AWidth = CalculateWidth();
   if (AWidth != Bounds.right - Bounds.left || AHeight != Bounds.bottom - Bounds.top) return false;
@@ -1080,6 +1083,7 @@ editors::TcxInplaceEditPosition TcxGridTableDataCellViewInfo::GetInplaceEditPosi
 
 void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo,
                                                          const TPoint& AMousePos) {
+  LookChanged();
   if (!FStyleSetByParams || AEditViewInfo != EditViewInfo()) InitStyle();
   FStyleSetByParams = false;
   bool isLocalCopy = false;
@@ -1115,6 +1119,7 @@ bool TcxGridTableDataCellViewInfo::ShowsCurrentState() {
 }
 
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  LookChanged();
   bool resized = false;
   const bool inPlace = std::exchange(FKeptInPlace, false);
   if (FLayoutKept) {
@@ -1151,6 +1156,7 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
 }
 
 void TcxGridTableDataCellViewInfo::BeforeRecalculation() {
+  LookChanged();
   // A cell recalculated in place shows what is there now.
   FKeptInPlace = false;
   if (FLayoutKept || FRecordTaken) ForgetShown();
@@ -1164,6 +1170,7 @@ void TcxGridTableDataCellViewInfo::Invalidate(bool ARecalculate) {
 }
 
 void TcxGridTableDataCellViewInfo::Offset(int DX, int DY) {
+  LookChanged();
   TcxGridTableCellViewInfo::Offset(DX, DY);
   // The editor's rectangles follow when it is next asked for (see
   // EditViewInfo): a cell moved by a width change elsewhere in its row, or

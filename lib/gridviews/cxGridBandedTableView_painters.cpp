@@ -5,6 +5,7 @@
 // the cells area items' separators and inner lines; the footer paints the
 // fixed bands' cells before the others.
 #include <algorithm>
+#include <optional>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
@@ -202,17 +203,29 @@ void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGri
     ACanvas->SaveClipRegion();
     ACanvas->IntersectClipRect(area->Bounds);
   }
-  const TcxGridRowCellsGround ground(ACanvas, ARowViewInfo);
-  TcxGridRowPlainCells plain(ACanvas, ARowViewInfo);
+  // From the row's paint pack while it holds; else the cells are read.
+  TcxGridRowPackedCells packed(ACanvas, ARowViewInfo);
+  std::optional<TcxGridRowCellsGround> ground;
+  std::optional<TcxGridRowPlainCells> plain;
+  if (!packed.Valid()) {
+    ground.emplace(ACanvas, ARowViewInfo);
+    plain.emplace(ACanvas, ARowViewInfo);
+  }
   if (area) {
     for (TcxGridBandFixedKind kind : kPaintOrder)
       for (int i = 0; i < area->Count(); ++i) {
         TcxGridBandedDataRowCellsAreaItemViewInfo* item = area->Items(i);
         TcxGridBandViewInfo* band = item->BandViewInfo();
         if (band->Band()->FixedKind() != kind) continue;
-        for (int c = 0; c < band->ColumnViewInfoCount(); ++c)
-          if (TcxGridDataCellViewInfo* cell = ARowViewInfo->FindCellViewInfo(band->ColumnViewInfos(c)->Column()))
-            if (plain.Reaches(cell) && !plain.Paint(cell)) cell->Paint(ACanvas);
+        for (int c = 0; c < band->ColumnViewInfoCount(); ++c) {
+          grid::TcxCustomGridTableItem* column = band->ColumnViewInfos(c)->Column();
+          if (!column) continue;
+          const int index = column->VisibleIndex();
+          if (index < 0 || index >= ARowViewInfo->CellViewInfoCount()) continue;
+          if (packed.Paint(index)) continue;
+          if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(index))
+            if (!plain || (plain->Reaches(cell) && !plain->Paint(cell))) cell->Paint(ACanvas);
+        }
         if (areaVisible && item->Calculated()) item->Paint(ACanvas);
       }
   }

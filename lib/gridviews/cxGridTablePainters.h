@@ -4,6 +4,7 @@
 // (group-by box, indicator, header, footer), then the rows; data cells hand
 // their borders to the view's painter, which draws them all in one
 // poly-polyline call at the end.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -403,6 +404,63 @@ class TcxGridRowPlainCells {
   TColor FLineColor = ui::clNone;
   int FLineWidth = 0;
   int FPainted = 0;
+};
+
+// A data row's plain cells painted from its paint pack (see
+// row_paint_pack.h), the cells' view infos left unread: the grounds of
+// plain-text cells side by side filled in runs first (as
+// TcxGridRowCellsGround fills them), then each cell's text drawn by its
+// editor and its borders drawn as TcxGridRowPlainCells draws them. A cell
+// being edited, drawn by its item's handler or focused in the focused row is
+// left to its own painter, asked anew at every paint. A row whose pack no
+// longer holds, that shows an edit form or whose cells the view's handler
+// draws is not painted from its pack at all (Valid is false).
+class TcxGridRowPackedCells {
+ public:
+  TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo);
+  TcxGridRowPackedCells(const TcxGridRowPackedCells&) = delete;
+  TcxGridRowPackedCells& operator=(const TcxGridRowPackedCells&) = delete;
+  bool Valid() const { return FPack != nullptr; }
+  // Paints the cell of visible column AIndex when the pack answers for it;
+  // false leaves it to its own painter.
+  bool Paint(int AIndex);
+  // The cells answered for and the runs of grounds filled (for tests).
+  int PaintedCount() const { return FPainted; }
+  int FilledRuns() const { return FFilledRuns; }
+
+  // Takes ARowViewInfo's pack from its cells; called where the row's cells
+  // were just laid out or moved (the end of the row's Calculate and Offset,
+  // after its merging pass).
+  static void Take(TcxGridDataRowViewInfo* ARowViewInfo);
+  // Whether the pack still holds for the row's cells.
+  static bool IsCurrent(TcxGridDataRowViewInfo* ARowViewInfo);
+  // Takes the part of cell AIndex again, keeping the rest: for a cell laid
+  // out after its row while the rest of the pack held.
+  static void Retake(TcxGridDataRowViewInfo* ARowViewInfo, int AIndex);
+  // Takes the pack again after a layout of widths alone, in which the cells
+  // AFollowed marks only followed their columns (staying or moving): their
+  // parts are moved with them, the rest taken anew. The pack must have held
+  // as the row's layout began.
+  static void TakeAfterWidths(TcxGridDataRowViewInfo* ARowViewInfo, const std::vector<bool>& AFollowed);
+
+ private:
+  enum Decision : std::uint8_t { dOwnPainter, dNothing, dPaint, dPaintOverGround };
+  void FillGrounds();
+  void DrawBorder(const TRect& ABounds);
+  core::TcxCanvas* FCanvas;
+  TcxGridDataRowViewInfo* FRow;
+  TcxGridRowPaintPack* FPack = nullptr;
+  // Where the grid lines go when the view collects them; null: drawn at once.
+  TcxGridTablePainter* FLines = nullptr;
+  bool FExcludeCells = false;
+  TColor FLineColor = ui::clNone;
+  int FLineWidth = 0;
+  int FPainted = 0;
+  int FFilledRuns = 0;
+  // What Paint does with each cell, decided once for the row.
+  std::uint8_t* FDecisions = nullptr;
+  std::uint8_t FInlineDecisions[48];
+  std::vector<std::uint8_t> FMoreDecisions;
 };
 
 class TcxGridRowsPainter : public grid::TcxCustomGridRecordsPainter {

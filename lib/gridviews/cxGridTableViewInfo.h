@@ -11,6 +11,7 @@
 #include "lib/grid/cxGridDetailsSite.h"
 #include "lib/grid/cxGridFilterPopup.h"
 #include "lib/gridviews/cxGridTableView.h"
+#include "lib/gridviews/row_paint_pack.h"
 #include "platform/rtl/owned.h"
 
 namespace core {
@@ -1070,6 +1071,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   // TcxGridRowsViewInfo::FollowedCellPlaces), made by the first row asking.
   const std::vector<TcxGridFollowedCellPlace>& FollowedCellPlaces();
   virtual bool CanDelayedDrawDataCellBorders() { return true; }
+  // What the rows' painter reads of the cells, taken where they are laid
+  // out (see TcxGridRowPackedCells).
+  TcxGridRowPaintPack& PaintPack() { return FPaintPack; }
   virtual TcxGridDataCellViewInfo* FindCellViewInfo(grid::TcxCustomGridTableItem* AItem);
   // The height of cell AIndex (a row has no text of its own to measure).
   int GetCellHeight(int AIndex) override;
@@ -1126,6 +1130,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   TRect FCellsAreaBounds{};
   rtl::OwnedPtr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;
+  TcxGridRowPaintPack FPaintPack;
+  // The cells the last layout of widths alone only moved (see Calculate).
+  std::vector<bool> FFollowedCells;
   rtl::OwnedPtr<TcxGridPreviewCellViewInfo> FPreviewViewInfo;
   rtl::OwnedPtr<TcxGridInplaceEditFormAreaViewInfo> FInplaceEditFormAreaViewInfo;
 };

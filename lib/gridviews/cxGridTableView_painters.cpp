@@ -456,8 +456,8 @@ void prefetchObject(const void* AObject, size_t ABytes) {
 // cache while the row before paints. Laid out anew they are seldom cached
 // yet, and the cells' paint would otherwise wait for each of them in turn.
 // Only the cells the paint reaches: AClip is the canvas's clip box.
-void prefetchRowCells(grid::TcxCustomGridRecordViewInfo* ARecord, const TRect& AClip) {
-  auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(ARecord);
+void prefetchRowCells(TcxGridDataRowViewInfo* ARow, const TRect& AClip) {
+  TcxGridDataRowViewInfo* row = ARow;
   if (!row || !row->Calculated()) return;
   for (int i = 0; i < row->CellViewInfoCount(); ++i)
     if (TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(i)) {
@@ -466,19 +466,55 @@ void prefetchRowCells(grid::TcxCustomGridRecordViewInfo* ARecord, const TRect& A
       prefetchObject(cell->EditViewInfoAddress(), std::min<size_t>(sizeof(editors::TcxCustomTextEditViewInfo), 1024));
     }
 }
+
+// A row's paint pack on its way into the cache, two rows ahead.
+void prefetchRowPack(TcxGridDataRowViewInfo* ARow) {
+  if (!ARow || !ARow->Calculated() || !TcxGridRowPackedCells::IsCurrent(ARow)) return;
+  const std::vector<TcxGridPackedCell>& cells = ARow->PaintPack().Cells;
+  prefetchObject(cells.data(), cells.size() * sizeof(TcxGridPackedCell));
+}
+
+// What the editors of the next row's plain cells read to draw their texts,
+// found through the row's pack (fetched a row before); a row whose pack no
+// longer holds has its cells fetched instead.
+void prefetchRowTexts(TcxGridDataRowViewInfo* ARow, const TRect& AClip) {
+  if (!ARow || !ARow->Calculated()) return;
+  if (!TcxGridRowPackedCells::IsCurrent(ARow)) return prefetchRowCells(ARow, AClip);
+  for (const TcxGridPackedCell& cell : ARow->PaintPack().Cells) {
+    if (!(cell.Flags & TcxGridPackedCell::pcDrawsText)) continue;
+    if (cell.Bounds.right <= AClip.left || cell.Bounds.left >= AClip.right) continue;
+    const auto* text = static_cast<const editors::TcxCustomTextEditViewInfo*>(cell.Edit);
+    __builtin_prefetch(text);
+    __builtin_prefetch(&text->Font);
+    __builtin_prefetch(&text->DrawSelectionBar);
+    __builtin_prefetch(&text->Text);
+    prefetchObject(&text->TextOutData, sizeof(text->TextOutData));
+    __builtin_prefetch(cell.Text);
+  }
+}
+
+TcxGridDataRowViewInfo* dataRowOf(grid::TcxCustomGridRecordViewInfo* ARecord) {
+  return dynamic_cast<TcxGridDataRowViewInfo*>(ARecord);
+}
 }  // namespace
 
 void TcxGridRowsPainter::Paint() {
   auto* rows = static_cast<TcxGridRowsViewInfo*>(ViewInfo());
   if (rows->HasFilterRow() && rows->FilterRowViewInfo()->Calculated()) rows->FilterRowViewInfo()->Paint(Canvas());
   if (rows->HasNewItemRow() && rows->NewItemRowViewInfo()->Calculated()) rows->NewItemRowViewInfo()->Paint(Canvas());
-  // The records in order, as every records painter paints them, the next
-  // row's cells fetched ahead.
+  // The records in order, as every records painter paints them, what the
+  // next row's cells read fetched ahead (and the pack of the row after).
   const int count = rows->Count();
   const TRect clip = clipBoxOf(Canvas());
-  if (count > 0) prefetchRowCells(rows->Items(0), clip);
+  if (count > 0) {
+    TcxGridDataRowViewInfo* first = dataRowOf(rows->Items(0));
+    prefetchRowPack(first);
+    if (count > 1) prefetchRowPack(dataRowOf(rows->Items(1)));
+    prefetchRowTexts(first, clip);
+  }
   for (int i = 0; i < count; ++i) {
-    if (i + 1 < count) prefetchRowCells(rows->Items(i + 1), clip);
+    if (i + 2 < count) prefetchRowPack(dataRowOf(rows->Items(i + 2)));
+    if (i + 1 < count) prefetchRowTexts(dataRowOf(rows->Items(i + 1)), clip);
     grid::TcxCustomGridRecordViewInfo* item = rows->Items(i);
     if (item && item->Calculated()) item->Paint(Canvas());
   }
@@ -628,14 +664,263 @@ bool TcxGridRowPlainCells::Paint(TcxGridDataCellViewInfo* ACell) {
   return true;
 }
 
+// ---- the rows' paint pack --------------------------------------------------------------------------
+
+namespace {
+
+// The editor of a cell that paints as plain text over one colour: the
+// exact text kind, in place, with nothing of its own around or over the
+// text (as PaintFilledPlainText requires) and a ground one fill covers.
+bool isPlainText(editors::TcxCustomEditViewInfo* AEdit) {
+  if (typeid(*AEdit) != typeid(editors::TcxCustomTextEditViewInfo)) return false;
+  auto* info = static_cast<editors::TcxCustomTextEditViewInfo*>(AEdit);
+  return info->IsInplace && !info->OnPaint() && !info->HasError() && info->ButtonCount() == 0 &&
+         !info->DrawSelectionBar && !(info->IsOwnerDrawing && info->CustomDrawHandler) &&
+         !painterRectEmpty(info->Bounds);
+}
+
+// ABounds less the borders of ABorders, each AWidth wide.
+TRect insideBorders(const TRect& ABounds, TcxBorders ABorders, int AWidth) {
+  return TRect{ABounds.left + (ABorders.contains(core::bLeft) ? AWidth : 0),
+               ABounds.top + (ABorders.contains(core::bTop) ? AWidth : 0),
+               ABounds.right - (ABorders.contains(core::bRight) ? AWidth : 0),
+               ABounds.bottom - (ABorders.contains(core::bBottom) ? AWidth : 0)};
+}
+
+TcxGridPackedCell packCell(TcxGridDataCellViewInfo* ACell) {
+  TcxGridPackedCell packed;
+  if (!ACell) return packed;
+  packed.Bounds = ACell->Bounds;
+  // Only the exact kind paints as TcxGridDataCellPainter paints it; a
+  // merged cell stands over other rows; a hot or pressed one shows its state.
+  if (typeid(*ACell) != typeid(TcxGridDataCellViewInfo) || ACell->IsMerging() || ACell->IsMerged() ||
+      ACell->State() != grid::TcxGridCellState::gcsNone)
+    return packed;
+  editors::TcxCustomEditViewInfo* edit = ACell->EditViewInfo();
+  if (!edit || (ACell->GetTransparent() && ACell->GetBackgroundBitmap())) return packed;
+  const TcxBorders borders = ACell->Borders();
+  // The borders are drawn from Bounds and the grid line's width.
+  if (insideBorders(ACell->Bounds, borders, ACell->TableGridViewInfo()->GridLineWidth()) != ACell->ClientBounds())
+    return packed;
+  packed.Edit = edit;
+  packed.Item = ACell->Item();
+  packed.Borders = static_cast<std::uint8_t>(borders.Bits());
+  packed.Flags = 0;
+  if (!ACell->Visible() || !ACell->Calculated()) {
+    packed.Flags = TcxGridPackedCell::pcHidden;
+    return packed;
+  }
+  if (!isPlainText(edit)) return packed;
+  const TColor ground = edit->PlainBackgroundColor();
+  if (ground == ui::clNone) return packed;
+  auto* text = static_cast<editors::TcxCustomTextEditViewInfo*>(edit);
+  packed.Flags = TcxGridPackedCell::pcPlainText;
+  if (text->IsDBEditPaintCopyDrawing || !text->HasInnerEdit || !text->IsEditClass) {
+    packed.Flags |= TcxGridPackedCell::pcDrawsText;
+    packed.Text = text->Text.data();
+  }
+  packed.Ground = ground;
+  packed.EditBounds = edit->Bounds;
+  if (borders.contains(core::bRight)) {
+    const TRect border = ACell->GetBorderBounds(core::bRight);
+    const TRect& e = packed.EditBounds;
+    if (border.left == e.right && border.right == e.right + 1 && border.top <= e.top && border.bottom >= e.bottom)
+      packed.Flags |= TcxGridPackedCell::pcRightBorderJoins;
+  }
+  return packed;
+}
+
+// Whether B's ground continues A's run: as groundJoins, from the pack.
+bool packedGroundJoins(const TcxGridPackedCell& A, const TcxGridPackedCell& B) {
+  const TRect& a = A.EditBounds;
+  const TRect& b = B.EditBounds;
+  if (A.Ground != B.Ground || a.top != b.top || a.bottom != b.bottom) return false;
+  return b.left == a.right || (b.left == a.right + 1 && (A.Flags & TcxGridPackedCell::pcRightBorderJoins));
+}
+
+// The cells of a row whose grounds may be filled together, kept between rows.
+std::vector<const TcxGridPackedCell*>& groundedPackedCells() {
+  static thread_local std::vector<const TcxGridPackedCell*> cells;
+  return cells;
+}
+
+}  // namespace
+
+void TcxGridRowPackedCells::Take(TcxGridDataRowViewInfo* ARowViewInfo) {
+  TcxGridRowPaintPack& pack = ARowViewInfo->PaintPack();
+  const int count = ARowViewInfo->CellViewInfoCount();
+  pack.Cells.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
+    // A cell refreshed once all rows are placed is taken then (Retake).
+    pack.Cells[static_cast<size_t>(i)] =
+        cell && cell->TakesRecordKeepingLook() ? TcxGridPackedCell{} : packCell(cell);
+  }
+  pack.Stamp = ARowViewInfo->CellsLookStamp();
+  pack.Taken = true;
+}
+
+bool TcxGridRowPackedCells::IsCurrent(TcxGridDataRowViewInfo* ARowViewInfo) {
+  const TcxGridRowPaintPack& pack = ARowViewInfo->PaintPack();
+  return pack.Taken && pack.Stamp == ARowViewInfo->CellsLookStamp() &&
+         pack.Cells.size() == static_cast<size_t>(ARowViewInfo->CellViewInfoCount());
+}
+
+void TcxGridRowPackedCells::Retake(TcxGridDataRowViewInfo* ARowViewInfo, int AIndex) {
+  TcxGridRowPaintPack& pack = ARowViewInfo->PaintPack();
+  if (AIndex < 0 || static_cast<size_t>(AIndex) >= pack.Cells.size()) return;
+  pack.Cells[static_cast<size_t>(AIndex)] = packCell(ARowViewInfo->InternalCellViewInfos(AIndex));
+  pack.Stamp = ARowViewInfo->CellsLookStamp();
+}
+
+void TcxGridRowPackedCells::TakeAfterWidths(TcxGridDataRowViewInfo* ARowViewInfo, const std::vector<bool>& AFollowed) {
+  TcxGridRowPaintPack& pack = ARowViewInfo->PaintPack();
+  const int count = ARowViewInfo->CellViewInfoCount();
+  if (pack.Cells.size() != static_cast<size_t>(count) || AFollowed.size() != static_cast<size_t>(count))
+    return Take(ARowViewInfo);
+  for (int i = 0; i < count; ++i) {
+    TcxGridPackedCell& packed = pack.Cells[static_cast<size_t>(i)];
+    TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
+    if (!AFollowed[static_cast<size_t>(i)] || !cell) {
+      packed = packCell(cell);
+      continue;
+    }
+    // Moved as a whole (its size and look kept): its editor's view info
+    // follows when it is next asked for.
+    const int dx = cell->Bounds.left - packed.Bounds.left;
+    const int dy = cell->Bounds.top - packed.Bounds.top;
+    if (dx == 0 && dy == 0) continue;
+    packed.Bounds = TRect{packed.Bounds.left + dx, packed.Bounds.top + dy, packed.Bounds.right + dx,
+                          packed.Bounds.bottom + dy};
+    packed.EditBounds = TRect{packed.EditBounds.left + dx, packed.EditBounds.top + dy, packed.EditBounds.right + dx,
+                              packed.EditBounds.bottom + dy};
+    if (packed.Edit) packed.Flags |= TcxGridPackedCell::pcPlaceEditor;
+  }
+  pack.Stamp = ARowViewInfo->CellsLookStamp();
+  pack.Taken = true;
+}
+
+TcxGridRowPackedCells::TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo)
+    : FCanvas(ACanvas), FRow(ARowViewInfo) {
+  if (!IsCurrent(ARowViewInfo) || ARowViewInfo->HasInplaceEditFormArea() ||
+      ARowViewInfo->TableView()->HasCustomDrawCell())
+    return;
+  FPack = &ARowViewInfo->PaintPack();
+  // What TcxGridDataCellPainter asks for each cell and side, the same for
+  // every cell of the row.
+  TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo();
+  FExcludeCells = area && area->Visible();
+  if (!FExcludeCells && ARowViewInfo->CanDelayedDrawDataCellBorders()) FLines = tablePainterOf(ARowViewInfo->GridView());
+  TcxGridTableViewInfo* info = ARowViewInfo->GridViewInfo();
+  FLineColor = info->GridLineColor();
+  FLineWidth = info->GridLineWidth();
+  const size_t count = FPack->Cells.size();
+  if (count <= sizeof(FInlineDecisions)) {
+    FDecisions = FInlineDecisions;
+  } else {
+    FMoreDecisions.resize(count);
+    FDecisions = FMoreDecisions.data();
+  }
+  const bool rowFocused = ARowViewInfo->Focused();
+  const TRect clip = clipBoxOf(ACanvas);
+  for (size_t i = 0; i < count; ++i) {
+    const TcxGridPackedCell& cell = FPack->Cells[i];
+    Decision decision = dOwnPainter;
+    if (!(cell.Flags & TcxGridPackedCell::pcOwnPainter) && !cell.Item->Editing() && !cell.Item->OnCustomDrawCell() &&
+        !(rowFocused && ARowViewInfo->InternalCellViewInfos(static_cast<int>(i))->GetFocused())) {
+      const TRect& b = cell.Bounds;
+      if ((cell.Flags & TcxGridPackedCell::pcHidden) || b.right <= clip.left || b.left >= clip.right ||
+          b.bottom <= clip.top || b.top >= clip.bottom)
+        decision = dNothing;
+      else
+        decision = dPaint;
+    }
+    FDecisions[i] = decision;
+  }
+  FillGrounds();
+}
+
+void TcxGridRowPackedCells::FillGrounds() {
+  std::vector<const TcxGridPackedCell*>& cells = groundedPackedCells();
+  cells.clear();
+  const size_t count = FPack->Cells.size();
+  for (size_t i = 0; i < count; ++i)
+    if (FDecisions[i] == dPaint && (FPack->Cells[i].Flags & TcxGridPackedCell::pcPlainText))
+      cells.push_back(&FPack->Cells[i]);
+  const auto byLeft = [](const TcxGridPackedCell* A, const TcxGridPackedCell* B) {
+    return A->EditBounds.left < B->EditBounds.left;
+  };
+  if (!std::is_sorted(cells.begin(), cells.end(), byLeft)) std::stable_sort(cells.begin(), cells.end(), byLeft);
+  // Runs of two or more are filled now; a cell alone fills its own ground
+  // as it paints, where its editor would.
+  for (size_t first = 0; first < cells.size();) {
+    size_t end = first + 1;
+    while (end < cells.size() && packedGroundJoins(*cells[end - 1], *cells[end])) ++end;
+    if (end - first >= 2) {
+      const TRect run{cells[first]->EditBounds.left, cells[first]->EditBounds.top, cells[end - 1]->EditBounds.right,
+                      cells[first]->EditBounds.bottom};
+      editors::cxEditFillRect(FCanvas, run, cells[first]->Ground);
+      ++FFilledRuns;
+      for (size_t i = first; i < end; ++i) FDecisions[cells[i] - FPack->Cells.data()] = dPaintOverGround;
+    }
+    first = end;
+  }
+}
+
+void TcxGridRowPackedCells::DrawBorder(const TRect& ABounds) {
+  if (FLines && FLines->AddGridLine(ABounds)) return;
+  FCanvas->FillRect(ABounds, FLineColor);
+}
+
+bool TcxGridRowPackedCells::Paint(int AIndex) {
+  if (!FPack || AIndex < 0 || static_cast<size_t>(AIndex) >= FPack->Cells.size()) return false;
+  const Decision decision = static_cast<Decision>(FDecisions[AIndex]);
+  if (decision == dOwnPainter) return false;
+  ++FPainted;
+  if (decision == dNothing) return true;
+  TcxGridPackedCell& cell = FPack->Cells[static_cast<size_t>(AIndex)];
+  if (cell.Flags & TcxGridPackedCell::pcPlaceEditor) {
+    FRow->InternalCellViewInfos(AIndex)->EditViewInfo();
+    cell.Flags &= ~TcxGridPackedCell::pcPlaceEditor;
+  }
+  if (cell.Flags & TcxGridPackedCell::pcPlainText) {
+    if (decision == dPaint) editors::cxEditFillRect(FCanvas, cell.EditBounds, cell.Ground);
+    // The exact kind (see isPlainText): its own DrawText.
+    if (cell.Flags & TcxGridPackedCell::pcDrawsText)
+      static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit)->editors::TcxCustomTextEditViewInfo::DrawText(FCanvas);
+  } else {
+    cell.Edit->Paint(FCanvas);
+  }
+  const TcxBorders borders = TcxBorders::FromBits(cell.Borders);
+  if (!borders.empty()) {
+    const int w = FLineWidth;
+    const TRect c = insideBorders(cell.Bounds, borders, w);
+    const int top = borders.contains(core::bTop) ? w : 0;
+    const int bottom = borders.contains(core::bBottom) ? w : 0;
+    if (borders.contains(core::bLeft)) DrawBorder(TRect{c.left - w, c.top - top, c.left, c.bottom + bottom});
+    if (top) DrawBorder(TRect{c.left, c.top - w, c.right, c.top});
+    if (borders.contains(core::bRight)) DrawBorder(TRect{c.right, c.top - top, c.right + w, c.bottom + bottom});
+    if (bottom) DrawBorder(TRect{c.left, c.bottom, c.right, c.bottom + w});
+  }
+  if (FExcludeCells) FCanvas->ExcludeClipRect(cell.Bounds);
+  return true;
+}
+
 void TcxGridRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
   if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo())
     if (area->DrawRowCells(ACanvas)) return;
-  const TcxGridRowCellsGround ground(ACanvas, ARowViewInfo);
-  TcxGridRowPlainCells plain(ACanvas, ARowViewInfo);
-  for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i)
-    if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i))
-      if (plain.Reaches(cell) && !plain.Paint(cell)) cell->Paint(ACanvas);
+  TcxGridRowPackedCells packed(ACanvas, ARowViewInfo);
+  if (packed.Valid()) {
+    for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i)
+      if (!packed.Paint(i))
+        if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i)) cell->Paint(ACanvas);
+  } else {
+    const TcxGridRowCellsGround ground(ACanvas, ARowViewInfo);
+    TcxGridRowPlainCells plain(ACanvas, ARowViewInfo);
+    for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i)
+      if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i))
+        if (plain.Reaches(cell) && !plain.Paint(cell)) cell->Paint(ACanvas);
+  }
   if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo()) area->Paint(ACanvas);
 }
 

@@ -13,6 +13,7 @@
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableIndicator.h"
+#include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
@@ -783,6 +784,7 @@ TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::CellViewInfos(int AIndex) {
   KeepCellsWithRow();
   std::unique_ptr<TcxGridDataCellViewInfo>& slot = FCellViewInfos.at(static_cast<size_t>(AIndex));
   if (slot) return slot.get();
+  CellLookChanged();
   TcxGridColumn* column = GridView()->VisibleColumns(AIndex);
   if (std::unique_ptr<grid::TcxGridTableDataCellViewInfo> kept =
           TableViewInfo()->CellPool().Take(column, &TcxGridDataCellViewInfo::classInfo(), this))
@@ -957,6 +959,10 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // for every such row; other kinds place their cells their own way.
     const std::vector<TcxGridFollowedCellPlace>* places =
         followWidths && ClassType() == &TcxGridDataRowViewInfo::classInfo() ? &FollowedCellPlaces() : nullptr;
+    // The cells that only follow the widths keep their part of the paint
+    // pack, moved with them, when the pack still holds.
+    const bool packHeld = followWidths && TcxGridRowPackedCells::IsCurrent(this);
+    if (packHeld) FFollowedCells.assign(FCellViewInfos.size(), false);
     for (int i = 0; i < CellViewInfoCount(); ++i) {
       // A kept cell that cannot just follow its column (its own column made
       // wider or narrower) is laid out after the rows, with the other cells
@@ -967,14 +973,18 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
         const TcxGridFollowedCellPlace& place = (*places)[static_cast<size_t>(i)];
         if (place.Visible)
           if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) {
-            if (cell->FollowWidths(place.Left, FCellsAreaBounds.top + place.TopOffset, place.Width, place.Height))
+            if (cell->FollowWidths(place.Left, FCellsAreaBounds.top + place.TopOffset, place.Width, place.Height)) {
+              if (packHeld) FFollowedCells[static_cast<size_t>(i)] = true;
               continue;
+            }
             laidOutLater = defer;
           }
       } else if (followWidths && IsCellVisible(i)) {
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i))
-          if (cell->FollowWidths(GetCellLeftBound(i), GetCellTopBound(i), GetCellWidth(i), GetCellHeight(i)))
+          if (cell->FollowWidths(GetCellLeftBound(i), GetCellTopBound(i), GetCellWidth(i), GetCellHeight(i))) {
+            if (packHeld) FFollowedCells[static_cast<size_t>(i)] = true;
             continue;
+          }
       }
       if (keep)
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) cell->KeepWithRow();
@@ -999,6 +1009,11 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     FCellsAreaViewInfo->SetVisible(FCellsAreaViewInfo->CalculateVisible());
     if (FCellsAreaViewInfo->Visible())
       FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
+    // The cells were just read: what their paint needs is taken now.
+    if (packHeld)
+      TcxGridRowPackedCells::TakeAfterWidths(this, FFollowedCells);
+    else
+      TcxGridRowPackedCells::Take(this);
   } else {
     KeepCellsWithRow();
     // The form takes the row's place: its cells neither show nor answer.
@@ -1021,8 +1036,10 @@ void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
         CalculateCellViewInfo(i);
     } else if (DX != 0) {
       slot.reset();
+      CellLookChanged();
     }
   }
+  TcxGridRowPackedCells::Take(this);
   FCellsAreaViewInfo->DoOffset(DX, DY);
   if (FPreviewViewInfo) FPreviewViewInfo->DoOffset(DX, DY);
   // The form does not scroll sideways with the cells.
@@ -1042,6 +1059,9 @@ void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
       merging = merging || cell->IsMerging();
     }
   FMayHaveMergingCell = merging;
+  // Merged cells changed their bounds and parts.
+  CellLookChanged();
+  TcxGridRowPackedCells::Take(this);
 }
 
 void TcxGridDataRowViewInfo::LeaveKeptPlaces() {
@@ -1053,7 +1073,10 @@ void TcxGridDataRowViewInfo::LeaveKeptPlaces() {
 
 void TcxGridDataRowViewInfo::AfterRowsViewInfoOffset() {
   for (auto& cell : FCellViewInfos)
-    if (cell) cell->AfterRowsViewInfoOffset();
+    if (cell) {
+      if (cell->IsMerging() || cell->IsMerged()) CellLookChanged();
+      cell->AfterRowsViewInfoOffset();
+    }
 }
 
 void TcxGridDataRowViewInfo::BeforeRecalculation() {
@@ -1458,8 +1481,13 @@ void TcxGridRowsViewInfo::CalculateRows(int ACount) {
   FDeferredOrder.resize(FDeferredCells.size());
   for (const DeferredCell& deferred : FDeferredCells)
     FDeferredOrder[FDeferredStarts[static_cast<size_t>(deferred.Column)]++] = &deferred;
-  for (const DeferredCell* deferred : FDeferredOrder)
+  for (const DeferredCell* deferred : FDeferredOrder) {
+    auto* row = static_cast<TcxGridDataRowViewInfo*>(deferred->Cell->RecordViewInfo());
+    const bool packed = TcxGridRowPackedCells::IsCurrent(row);
     deferred->Cell->Calculate(deferred->Left, deferred->Top, -1, deferred->Height);
+    // The rest of the row's pack still holds: the cell's part is taken anew.
+    if (packed) TcxGridRowPackedCells::Retake(row, deferred->Column);
+  }
 }
 
 

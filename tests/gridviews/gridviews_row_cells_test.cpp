@@ -9,12 +9,16 @@
 // fixed bands, scrolled sideways) the two grids must show the same pixels,
 // after a whole paint, after a strip of the site is repainted alone and
 // after a column's resize repaints a strip.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lib/core/cxGraphics.h"
+#include "lib/editors/cxButtonEdit.h"
+#include "lib/editors_ext/cxCurrencyEdit.h"
+#include "lib/editors_ext/cxDateEdit.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
 #include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
@@ -23,6 +27,7 @@
 #include "platform/gdi/png.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/colors.h"
+#include "platform/win/headless.h"
 #include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
 #include "tests/support/test_support.h"
@@ -53,6 +58,12 @@ struct Scene {
   bool fixedBand = false;     // the first band fixed on the left
   bool styledColumn = false;  // the third column in colours of its own
   int leftPos = 0;            // scrolled sideways
+  bool hot = false;           // the note's buttons always shown; the pointer over record 1's note
+  bool dateButtons = false;   // a sixth column of dates, its button shown on the focused row
+  bool editing = false;       // the focused cell's editor open
+  bool preview = false;       // the note shown under each row
+  bool styleEvent = false;    // the view's style event marks every third record
+  bool numbers = false;       // the litres as currency values, right-aligned
 };
 
 class RowCells : public GridViewsTest {
@@ -100,6 +111,34 @@ class RowCells : public GridViewsTest {
       column->SetWidth(S.narrow ? 34 + 3 * c : 90 + 6 * c);
       if (S.banded) static_cast<TcxGridBandedColumn*>(column)->Position()->SetBandIndex(c < 2 ? 0 : 1);
     }
+    if (S.hot) {
+      v->Columns(4)->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors::TcxButtonEditProperties>(AOwner);
+      });
+      v->Columns(4)->Options()->SetShowEditButtons(grid::TcxGridItemShowEditButtons::isebAlways);
+    }
+    if (S.numbers) {
+      v->Columns(2)->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors_ext::TcxCurrencyEditProperties>(AOwner);
+      });
+      v->Columns(2)->DataBinding()->SetValueTypeClass(data::TcxFloatValueType::Instance());
+      v->Columns(2)->Properties()->Alignment()->SetHorz(ui::TAlignment::taRightJustify);
+    }
+    if (S.dateButtons) {
+      gridviews::TcxGridColumn* delivered = v->CreateColumn();
+      delivered->SetCaption(rtl::S("Delivered"));
+      delivered->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors_ext::TcxDateEditProperties>(AOwner);
+      });
+      delivered->DataBinding()->SetValueTypeClass(data::TcxDateTimeValueType::Instance());
+      delivered->SetWidth(96);
+      if (S.banded) static_cast<TcxGridBandedColumn*>(delivered)->Position()->SetBandIndex(1);
+      v->OptionsView()->SetShowEditButtons(grid::TcxGridShowEditButtons::gsebForFocusedRecord);
+    }
+    if (S.preview) {
+      v->Preview()->SetColumn(v->Columns(4));
+      v->Preview()->SetVisible(true);
+    }
     if (S.aligned) {
       v->Columns(2)->Properties()->Alignment()->SetHorz(ui::TAlignment::taRightJustify);
       v->Columns(3)->Properties()->Alignment()->SetHorz(ui::TAlignment::taCenter);
@@ -112,6 +151,12 @@ class RowCells : public GridViewsTest {
       dc->SetValue(r, 2, rtl::Variant(rtl::S(std::to_string(100 + (r * 37) % 500))));
       dc->SetValue(r, 3, rtl::Variant(rtl::S(std::to_string(5 + r % 3) + ",49")));
       dc->SetValue(r, 4, rtl::Variant(rtl::S(r % 3 ? "Delivered by the night shift, meter read twice" : "ok")));
+      if (S.numbers) dc->SetValue(r, 2, rtl::Variant(100.25 + (r * 37) % 500));
+      if (S.dateButtons) dc->SetValue(r, 5, rtl::VarFromDateTime(rtl::EncodeDate(2026, 3, 1 + r % 28)));
+    }
+    if (S.styleEvent) {
+      marker_.style = style(ui::clInfoBk, ui::clGreen);
+      v->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Marker::Get>(&marker_));
     }
     if (S.merging) v->Columns(0)->Options()->SetCellMerging(true);
     if (S.styledColumn) v->Columns(2)->Styles()->SetContent(style(ui::clMoneyGreen, ui::clPurple));
@@ -147,11 +192,36 @@ class RowCells : public GridViewsTest {
     }
     return g;
   }
-  // Of two grids only one holds the focus: the one looked at takes it.
+  // Of two grids only one holds the focus: the one looked at takes it, with
+  // its editor open and the pointer over it as the scene has them.
   void focus(const Scene& S, grid::TcxGrid* AGrid) {
-    if (!S.siteFocused) return;
-    tableOf(AGrid)->Site()->SetFocus();
+    if (S.siteFocused) {
+      tableOf(AGrid)->Site()->SetFocus();
+      Process();
+    }
+    if (S.editing) {
+      tableOf(AGrid)->Controller()->EditingController()->ShowEdit(tableOf(AGrid)->Columns(2));
+      Process();
+    }
+    if (S.hot) pointAt(AGrid, 1, 4);
+  }
+  // The pointer over the cell of record ARecord and visible column AColumn.
+  void pointAt(grid::TcxGrid* AGrid, int ARecord, int AColumn) {
+    gridviews::TcxGridDataRowViewInfo* row = rowOf(AGrid, ARecord);
+    ASSERT_NE(row, nullptr);
+    const TRect r = row->InternalCellViewInfos(AColumn)->Bounds;
+    const ui::TPoint p = tableOf(AGrid)->Site()->ClientToScreen(ui::TPoint{r.left + 5, (r.top + r.bottom) / 2});
+    win::headless::MouseMove(p.x, p.y);
     Process();
+  }
+  // The rows whose cells the last paint could take from their packs.
+  static int packedRows(grid::TcxGrid* AGrid) {
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(tableOf(AGrid)->ViewInfo());
+    int packed = 0;
+    for (int i = 0; i < info->RecordsViewInfo()->Count(); ++i)
+      if (auto* r = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info->RecordsViewInfo()->Items(i)))
+        if (gridviews::TcxGridRowPackedCells::IsCurrent(r)) ++packed;
+    return packed;
   }
   gdi::ImageBGRA shotOf(const Scene& S, grid::TcxGrid* AGrid) {
     focus(S, AGrid);
@@ -190,6 +260,17 @@ class RowCells : public GridViewsTest {
       ADD_FAILURE() << "pictures in " << stem << "-shown.png and -reference.png";
     }
   }
+  // The view's style event: every third record from remainder on.
+  struct Marker {
+    lookandfeel::TcxStyle* style = nullptr;
+    int remainder = 0;
+    void Get(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
+             lookandfeel::TcxStyle*& AStyle) {
+      if (ARecord->RecordIndex() % 3 == remainder) AStyle = style;
+    }
+  };
+  Marker marker_;
+
   lookandfeel::TcxStyle* style(ui::TColor AColor, ui::TColor ATextColor) {
     auto* s = rtl::Create<lookandfeel::TcxStyle>(&styles_);
     s->SetColor(AColor);
@@ -359,6 +440,137 @@ TEST_F(RowCells, TheRowPaintsOnlyItsPlainCells) {
       g.reset();
       Process();
     }
+}
+
+// The rows paint their plain cells from what their layout packed, and
+// every cell of another kind through its painter. The kinds the scenes above
+// do not show, each next to the same grid whose cells all go through their
+// painters: the picture is the same, and the packs were painted from.
+TEST_F(RowCells, EveryKindOfCellPaintsFromThePackAsThroughItsPainter) {
+  const Scene scenes[] = {
+      {.name = "a hot cell showing its button", .hot = true},
+      {.name = "a date's button on the focused row", .selection = true, .siteFocused = true, .dateButtons = true},
+      {.name = "a date's button on a banded focused row", .selection = true, .siteFocused = true, .banded = true,
+       .dateButtons = true},
+      {.name = "the focused cell being edited", .selection = true, .siteFocused = true, .editing = true},
+      {.name = "preview rows", .preview = true},
+      {.name = "preview rows under a fixed band scrolled", .banded = true, .fixedBand = true, .leftPos = 90,
+       .preview = true},
+      {.name = "cells styled by the view's event", .styleEvent = true},
+      {.name = "styled cells, selected rows and a focused cell", .selection = true, .siteFocused = true,
+       .styleEvent = true},
+      {.name = "right-aligned numbers", .numbers = true},
+      {.name = "right-aligned numbers cut with an ellipsis", .narrow = true, .numbers = true},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    std::unique_ptr<grid::TcxGrid> shown = build(scene, false, 0);
+    std::unique_ptr<grid::TcxGrid> reference = build(scene, true, 450);
+    expectSame(shotOf(scene, shown.get()), shotOf(scene, reference.get()), std::string(scene.name) + "-whole");
+    EXPECT_GT(packedRows(shown.get()), 0) << "no row painted from its pack";
+    expectSame(stripOf(scene, shown.get()), stripOf(scene, reference.get()), std::string(scene.name) + "-strip");
+    shown.reset();
+    reference.reset();
+    Process();
+  }
+}
+
+// A cell whose look changes after its row packed it: the row's pack no
+// longer holds, and what the grid repaints of its own shows the cell as it
+// is now. Each change follows the last, on a grid painting from its packs
+// and one whose cells all go through their painters.
+TEST_F(RowCells, ALookChangedAfterTheRowPackedItIsPaintedAsItIsNow) {
+  const Scene scene{.name = "changes", .evenOdd = true, .selection = true, .hot = true, .styleEvent = true};
+  struct Change {
+    const char* name;
+    std::function<void(grid::TcxGrid*)> apply;
+  };
+  const auto view = [](grid::TcxGrid* AGrid) { return tableOf(AGrid); };
+  const Change changes[] = {
+      {"the pointer over a cell showing its button", [&](grid::TcxGrid* G) { pointAt(G, 2, 4); }},
+      {"the pointer on to the next row's", [&](grid::TcxGrid* G) { pointAt(G, 3, 4); }},
+      {"the pointer gone",
+       [&](grid::TcxGrid*) {
+         win::headless::MouseMove(895, 515);
+         Process();
+       }},
+      {"the focus on another record", [&](grid::TcxGrid* G) { view(G)->Controller()->SetFocusedRecordIndex(8); }},
+      {"the focus on another column",
+       [&](grid::TcxGrid* G) { view(G)->Controller()->SetFocusedItem(view(G)->Columns(1)); }},
+      {"a row selected", [&](grid::TcxGrid* G) { view(G)->DataController()->ChangeRowSelection(10, true); }},
+      {"a row unselected", [&](grid::TcxGrid* G) { view(G)->DataController()->ChangeRowSelection(2, false); }},
+      {"a value set by code",
+       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(1, 1, rtl::Variant(rtl::S("Kerosene"))); }},
+      {"a value of the focused row set by code",
+       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(8, 3, rtl::Variant(rtl::S("9,99"))); }},
+      {"the style event answering otherwise, the view told", [&](grid::TcxGrid* G) {
+         marker_.remainder = 1;
+         view(G)->LayoutChanged();
+       }},
+  };
+  std::unique_ptr<grid::TcxGrid> shown = build(scene, false, 0);
+  std::unique_ptr<grid::TcxGrid> reference = build(scene, true, 450);
+  expectSame(shownBy(shown.get()), shownBy(reference.get()), "changes-start");
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    // The grids share the style event: each grid's change is made and
+    // repainted in turn, from the same answer.
+    const int remainder = marker_.remainder;
+    ASSERT_GT(packedRows(shown.get()), 0) << "the change must meet rows painted from their packs";
+    c.apply(shown.get());
+    const gdi::ImageBGRA after = shownBy(shown.get());
+    marker_.remainder = remainder;
+    c.apply(reference.get());
+    expectSame(after, shownBy(reference.get()), std::string("changes-") + c.name);
+  }
+  shown.reset();
+  reference.reset();
+  Process();
+}
+
+// What may change a cell without laying its row out again leaves the
+// row's pack stale: the row then paints by reading its cells. A layout of
+// the row takes the pack anew.
+TEST_F(RowCells, EveryChangeToACellLeavesItsRowsPackStale) {
+  struct Case {
+    const char* name;
+    std::function<void(gridviews::TcxGridDataCellViewInfo*)> change;
+  };
+  const Case cases[] = {
+      {"hot", [](gridviews::TcxGridDataCellViewInfo* C) { C->SetState(grid::TcxGridCellState::gcsSelected); }},
+      {"pressed", [](gridviews::TcxGridDataCellViewInfo* C) { C->SetState(grid::TcxGridCellState::gcsPressed); }},
+      {"moved", [](gridviews::TcxGridDataCellViewInfo* C) { C->DoOffset(0, 0); }},
+      {"laid out again", [](gridviews::TcxGridDataCellViewInfo* C) { C->Recalculate(); }},
+      {"its editor laid out again",
+       [](gridviews::TcxGridDataCellViewInfo* C) { C->CalculateEditViewInfo(C->EditViewInfo(), ui::TPoint{}); }},
+      {"taken back by its row", [](gridviews::TcxGridDataCellViewInfo* C) { C->KeepWithRow(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<grid::TcxGrid> g = build(Scene{.name = c.name}, false, 0);
+    gridviews::TcxGridDataRowViewInfo* row = rowOf(g.get(), 1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(gridviews::TcxGridRowPackedCells::IsCurrent(row));
+    ASSERT_EQ(row->PaintPack().Cells.size(), 5u);
+    EXPECT_EQ(row->PaintPack().Cells[2].Flags & gridviews::TcxGridPackedCell::pcPlainText,
+              gridviews::TcxGridPackedCell::pcPlainText);
+    c.change(row->InternalCellViewInfos(2));
+    EXPECT_FALSE(gridviews::TcxGridRowPackedCells::IsCurrent(row));
+    {
+      const win::HWND site = tableOf(g.get())->Site()->Handle();
+      gdi::HDC dc = win::GetDC(site);
+      ui::TCanvas canvas;
+      canvas.SetHandle(dc);
+      core::TcxCanvas cxCanvas(&canvas);
+      EXPECT_FALSE(gridviews::TcxGridRowPackedCells(&cxCanvas, row).Valid());
+      canvas.SetHandle(nullptr);
+      win::ReleaseDC(site, dc);
+    }
+    row->Recalculate();
+    EXPECT_TRUE(gridviews::TcxGridRowPackedCells::IsCurrent(row));
+    g.reset();
+    Process();
+  }
 }
 
 }  // namespace
