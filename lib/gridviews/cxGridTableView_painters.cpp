@@ -631,6 +631,25 @@ void TcxGridRowPlainCells::DrawBorder(const TRect& ABounds) {
   FCanvas->FillRect(ABounds, FLineColor);
 }
 
+namespace {
+
+// The borders of ABorders, each AWidth wide, around a cell's client area
+// AClient, as TcxGridDataCellPainter draws them: the left and right ones
+// take the corners.
+template <class Draw>
+void drawCellBorders(const TRect& AClient, TcxBorders ABorders, int AWidth, Draw ADraw) {
+  const TRect& c = AClient;
+  const int w = AWidth;
+  const int top = ABorders.contains(core::bTop) ? w : 0;
+  const int bottom = ABorders.contains(core::bBottom) ? w : 0;
+  if (ABorders.contains(core::bLeft)) ADraw(TRect{c.left - w, c.top - top, c.left, c.bottom + bottom});
+  if (top) ADraw(TRect{c.left, c.top - w, c.right, c.top});
+  if (ABorders.contains(core::bRight)) ADraw(TRect{c.right, c.top - top, c.right + w, c.bottom + bottom});
+  if (bottom) ADraw(TRect{c.left, c.bottom, c.right, c.bottom + w});
+}
+
+}  // namespace
+
 bool TcxGridRowPlainCells::Paint(TcxGridDataCellViewInfo* ACell) {
   // The exact kind: its painter is TcxGridDataCellPainter, its borders take
   // the grid line's colour and width and it is never design selected.
@@ -650,16 +669,8 @@ bool TcxGridRowPlainCells::Paint(TcxGridDataCellViewInfo* ACell) {
   if (!ACell->Visible() || !ACell->Calculated() || !FCanvas->RectVisible(ACell->Bounds)) return true;
   if (!editors::PaintFilledPlainText(edit, FCanvas)) edit->Paint(FCanvas);
   const TcxBorders borders = ACell->Borders();
-  if (!borders.empty()) {
-    const TRect c = ACell->ClientBounds();
-    const int w = FLineWidth;
-    const int top = borders.contains(core::bTop) ? w : 0;
-    const int bottom = borders.contains(core::bBottom) ? w : 0;
-    if (borders.contains(core::bLeft)) DrawBorder(TRect{c.left - w, c.top - top, c.left, c.bottom + bottom});
-    if (top) DrawBorder(TRect{c.left, c.top - w, c.right, c.top});
-    if (borders.contains(core::bRight)) DrawBorder(TRect{c.right, c.top - top, c.right + w, c.bottom + bottom});
-    if (bottom) DrawBorder(TRect{c.left, c.bottom, c.right, c.bottom + w});
-  }
+  if (!borders.empty())
+    drawCellBorders(ACell->ClientBounds(), borders, FLineWidth, [this](const TRect& R) { DrawBorder(R); });
   if (FExcludeCells) FCanvas->ExcludeClipRect(ACell->Bounds);
   return true;
 }
@@ -892,16 +903,9 @@ bool TcxGridRowPackedCells::Paint(int AIndex) {
     cell.Edit->Paint(FCanvas);
   }
   const TcxBorders borders = TcxBorders::FromBits(cell.Borders);
-  if (!borders.empty()) {
-    const int w = FLineWidth;
-    const TRect c = insideBorders(cell.Bounds, borders, w);
-    const int top = borders.contains(core::bTop) ? w : 0;
-    const int bottom = borders.contains(core::bBottom) ? w : 0;
-    if (borders.contains(core::bLeft)) DrawBorder(TRect{c.left - w, c.top - top, c.left, c.bottom + bottom});
-    if (top) DrawBorder(TRect{c.left, c.top - w, c.right, c.top});
-    if (borders.contains(core::bRight)) DrawBorder(TRect{c.right, c.top - top, c.right + w, c.bottom + bottom});
-    if (bottom) DrawBorder(TRect{c.left, c.bottom, c.right, c.bottom + w});
-  }
+  if (!borders.empty())
+    drawCellBorders(insideBorders(cell.Bounds, borders, FLineWidth), borders, FLineWidth,
+                    [this](const TRect& R) { DrawBorder(R); });
   if (FExcludeCells) FCanvas->ExcludeClipRect(cell.Bounds);
   return true;
 }

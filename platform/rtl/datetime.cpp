@@ -519,14 +519,8 @@ void DecodeTime(TDateTime value, Word& hour, Word& min, Word& sec, Word& msec) {
 
 void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& min,
                     Word& sec, Word& msec) {
-  Fields f = decode(value);
-  year = f.year;
-  month = f.month;
-  day = f.day;
-  hour = f.hour;
-  min = f.min;
-  sec = f.sec;
-  msec = f.msec;
+  Word dayOfWeek = 0;
+  DecodeDateTime(value, year, month, day, hour, min, sec, msec, dayOfWeek);
 }
 
 void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& min,

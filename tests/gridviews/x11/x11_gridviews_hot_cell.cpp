@@ -34,6 +34,7 @@
 #include "platform/win/win.h"
 #include "platform/win/x11/x11_backend.h"
 #include "tests/gridviews/x11/x11_grid_program.h"
+#include "tests/gridviews/x11/x11_note_grid.h"
 #include "tests/support/x11_session.h"
 
 #include <X11/keysym.h>
@@ -42,38 +43,16 @@ namespace {
 
 constexpr int kRows = 40;
 
-// Every cell of the view that shows itself hot or pressed, found by asking
-// the view what lies under each few pixels of its window.
-std::set<grid::TcxCustomGridCellViewInfo*> hotCells(gridviews::TcxGridTableView* AView) {
-  std::set<grid::TcxCustomGridCellViewInfo*> hot;
-  const ui::TRect client = AView->Site()->ClientRect();
-  for (int y = client.top; y < client.bottom; y += 3)
-    for (int x = client.left; x < client.right; x += 3) {
-      grid::TcxCustomGridHitTest* hit = AView->ViewInfo()->GetHitTest(ui::TPoint{x, y});
-      grid::TcxCustomGridCellViewInfo* cell = hit ? hit->ViewInfo() : nullptr;
-      if (cell && cell->State() != grid::TcxGridCellState::gcsNone) hot.insert(cell);
-    }
-  return hot;
-}
-
-// The cell under the pointer, as the view answers it now.
-grid::TcxCustomGridCellViewInfo* cellUnderPointer(gridviews::TcxGridTableView* AView) {
-  win::POINT at{};
-  win::GetCursorPos(&at);
-  const ui::TPoint p = AView->Site()->ScreenToClient(ui::TPoint{at.x, at.y});
-  grid::TcxCustomGridHitTest* hit = AView->ViewInfo()->GetHitTest(p);
-  return hit ? hit->ViewInfo() : nullptr;
-}
-
 // The cell under the resting pointer is a button cell, hot, and the only
 // hot cell of the view.
 void checkHotAlone(testsupport::X11Session& x11, gridviews::TcxGridTableView* AView, gridviews::TcxGridColumn* ANote,
                    const std::string& AWhen) {
-  grid::TcxCustomGridCellViewInfo* under = cellUnderPointer(AView);
+  grid::TcxCustomGridCellViewInfo* under = testsupport::CellUnderPointer(AView);
   auto* data = dynamic_cast<grid::TcxGridTableDataCellViewInfo*>(under);
   x11.Check(data && data->Item() == ANote, AWhen + ": a button cell lies under the pointer");
   x11.Check(under && under->State() == grid::TcxGridCellState::gcsSelected, AWhen + ": it is hot at once");
-  x11.Check(hotCells(AView) == std::set<grid::TcxCustomGridCellViewInfo*>{under}, AWhen + ": no other cell is hot");
+  x11.Check(testsupport::HotCells(AView) == std::set<grid::TcxCustomGridCellViewInfo*>{under},
+            AWhen + ": no other cell is hot");
 }
 
 }  // namespace
@@ -90,42 +69,11 @@ int main(int argc, char** argv) {
     form->SetBorderStyle(ui::bsNone);
     form->SetCaption(u"Integrador hot cell smoke");
     form->SetBounds(100, 100, 420, 300);
-    auto* grid = rtl::Create<grid::TcxGrid>(form);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 420, 300);
-    grid->LookAndFeel()->SetNativeStyle(false);
-    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
-    auto* view = grid->CreateView<gridviews::TcxGridTableView>();
-    grid->Levels()->Add()->SetGridView(view);
-    view->OptionsView()->SetGroupByBox(false);
-    view->OptionsBehavior()->SetImmediateEditor(false);
-    const char* names[] = {"Produto", "Nota", "Litros"};
-    gridviews::TcxGridColumn* columns[3] = {};
-    for (int i = 0; i < 3; ++i) {
-      gridviews::TcxGridColumn* column = view->CreateColumn();
-      column->SetName(rtl::S(names[i]));
-      column->SetCaption(rtl::S(names[i]));
-      column->SetWidth(110);
-      column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
-        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
-      });
-      columns[i] = column;
-    }
-    // The note's cells show their button always: they follow the pointer.
-    gridviews::TcxGridColumn* note = columns[1];
-    note->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
-      return rtl::Create<editors::TcxButtonEditProperties>(AOwner);
-    });
-    note->Options()->SetShowEditButtons(grid::TcxGridItemShowEditButtons::isebAlways);
-    data::TcxCustomDataController* dc = view->DataController();
-    dc->BeginUpdate();
-    dc->SetRecordCount(kRows);
-    for (int r = 0; r < kRows; ++r) {
-      dc->SetValue(r, 0, rtl::Variant(rtl::S(r % 2 ? "Diesel" : "Gasolina")));
-      dc->SetValue(r, 1, rtl::Variant(rtl::S("nota " + std::to_string(r))));
-      dc->SetValue(r, 2, rtl::Variant(rtl::S(std::to_string((r * 37) % 500))));
-    }
-    dc->EndUpdate();
+    const testsupport::NoteGrid made =
+        testsupport::MakeNoteGrid(form, 110, kRows, [](int r) { return "nota " + std::to_string(r); });
+    gridviews::TcxGridTableView* view = made.view;
+    gridviews::TcxGridColumn* const* columns = made.columns;
+    gridviews::TcxGridColumn* note = made.note();
     form->Show();
     x11.Settle(3000);  // mapped and painted; bounded
 
@@ -147,7 +95,7 @@ int main(int argc, char** argv) {
       x11.MoveTo(rest.x, rest.y);
       x11.Settle(600);
       checkHotAlone(x11, view, note, "the pointer moved onto it");
-      grid::TcxCustomGridCellViewInfo* before = cellUnderPointer(view);
+      grid::TcxCustomGridCellViewInfo* before = testsupport::CellUnderPointer(view);
       grid::TcxCustomGridRecord* recordBefore =
           before ? static_cast<grid::TcxGridTableDataCellViewInfo*>(before)->GridRecord() : nullptr;
       // Two pages down by keys: other records come under the still pointer.
@@ -156,7 +104,7 @@ int main(int argc, char** argv) {
       x11.Key(XK_Next);
       x11.Settle(600);
       x11.Check(view->Controller()->TopRecordIndex() > 0, "Page Down scrolled the rows");
-      grid::TcxCustomGridCellViewInfo* scrolled = cellUnderPointer(view);
+      grid::TcxCustomGridCellViewInfo* scrolled = testsupport::CellUnderPointer(view);
       x11.Check(scrolled && static_cast<grid::TcxGridTableDataCellViewInfo*>(scrolled)->GridRecord() != recordBefore,
                 "another record lies under the pointer");
       checkHotAlone(x11, view, note, "scrolled by keys");
@@ -170,7 +118,7 @@ int main(int argc, char** argv) {
       // The pointer off the grid: the cell lets go on the tracking's timer.
       x11.MoveTo(wr.right + 40, wr.bottom + 40);
       x11.Settle(600);
-      x11.Check(hotCells(view).empty(), "the pointer gone, no cell is hot");
+      x11.Check(testsupport::HotCells(view).empty(), "the pointer gone, no cell is hot");
     }
     form->Free();
   }

@@ -28,32 +28,13 @@
 #include "platform/ui/forms.h"
 #include "platform/win/input.h"
 #include "tests/gridviews/x11/x11_grid_program.h"
+#include "tests/gridviews/x11/x11_note_grid.h"
 
 #include <X11/keysym.h>
 
 namespace {
 
 constexpr int kRows = 40;
-
-std::set<grid::TcxCustomGridCellViewInfo*> hotCells(gridviews::TcxGridTableView* AView) {
-  std::set<grid::TcxCustomGridCellViewInfo*> hot;
-  const ui::TRect client = AView->Site()->ClientRect();
-  for (int y = client.top; y < client.bottom; y += 3)
-    for (int x = client.left; x < client.right; x += 3) {
-      grid::TcxCustomGridHitTest* hit = AView->ViewInfo()->GetHitTest(ui::TPoint{x, y});
-      grid::TcxCustomGridCellViewInfo* cell = hit ? hit->ViewInfo() : nullptr;
-      if (cell && cell->State() != grid::TcxGridCellState::gcsNone) hot.insert(cell);
-    }
-  return hot;
-}
-
-grid::TcxCustomGridCellViewInfo* cellUnderPointer(gridviews::TcxGridTableView* AView) {
-  win::POINT at{};
-  win::GetCursorPos(&at);
-  const ui::TPoint p = AView->Site()->ScreenToClient(ui::TPoint{at.x, at.y});
-  grid::TcxCustomGridHitTest* hit = AView->ViewInfo()->GetHitTest(p);
-  return hit ? hit->ViewInfo() : nullptr;
-}
 
 bool isHot(editors::TcxButton* AButton) {
   return AButton->InternalState().contains(editors::TcxButtonInternalState::bisHot);
@@ -90,42 +71,10 @@ int main(int argc, char** argv) {
     button->SetCaption(u"Atualizar");
     button->LookAndFeel()->SetNativeStyle(false);
     button->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
-    auto* grid = rtl::Create<grid::TcxGrid>(form);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 420, 300);
-    grid->LookAndFeel()->SetNativeStyle(false);
-    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
-    auto* view = grid->CreateView<gridviews::TcxGridTableView>();
-    grid->Levels()->Add()->SetGridView(view);
-    view->OptionsView()->SetGroupByBox(false);
-    view->OptionsBehavior()->SetImmediateEditor(false);
-    const char* names[] = {"Produto", "Nota", "Litros"};
-    gridviews::TcxGridColumn* columns[3] = {};
-    for (int i = 0; i < 3; ++i) {
-      gridviews::TcxGridColumn* column = view->CreateColumn();
-      column->SetName(rtl::S(names[i]));
-      column->SetCaption(rtl::S(names[i]));
-      column->SetWidth(130);
-      column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
-        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
-      });
-      columns[i] = column;
-    }
-    // The note's cells show their button always: they follow the pointer.
-    gridviews::TcxGridColumn* note = columns[1];
-    note->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
-      return rtl::Create<editors::TcxButtonEditProperties>(AOwner);
-    });
-    note->Options()->SetShowEditButtons(grid::TcxGridItemShowEditButtons::isebAlways);
-    data::TcxCustomDataController* dc = view->DataController();
-    dc->BeginUpdate();
-    dc->SetRecordCount(kRows);
-    for (int r = 0; r < kRows; ++r) {
-      dc->SetValue(r, 0, rtl::Variant(rtl::S(r % 2 ? "Diesel" : "Gasolina")));
-      dc->SetValue(r, 1, rtl::Variant(rtl::S(r % 3 ? "nota B" : "nota A")));
-      dc->SetValue(r, 2, rtl::Variant(rtl::S(std::to_string((r * 37) % 500))));
-    }
-    dc->EndUpdate();
+    const testsupport::NoteGrid made =
+        testsupport::MakeNoteGrid(form, 130, kRows, [](int r) { return std::string(r % 3 ? "nota B" : "nota A"); });
+    gridviews::TcxGridTableView* view = made.view;
+    gridviews::TcxGridColumn* note = made.note();
     form->Show();
     x11.Settle(3000);  // mapped and painted; bounded
 
@@ -194,12 +143,13 @@ int main(int argc, char** argv) {
         x11.LoopUntil([&] { return !list->IsVisible(); }, 3000);
         x11.Settle(600);
         x11.Check(!list->IsVisible(), "Escape closed the filter list");
-        grid::TcxCustomGridCellViewInfo* under = cellUnderPointer(view);
+        grid::TcxCustomGridCellViewInfo* under = testsupport::CellUnderPointer(view);
         auto* data = dynamic_cast<grid::TcxGridTableDataCellViewInfo*>(under);
         x11.Check(data && data->Item() == note, "a note cell lies under the pointer");
         x11.Check(under && under->State() == grid::TcxGridCellState::gcsSelected,
                   "the cell the closed list uncovered is hot at once");
-        x11.Check(hotCells(view) == std::set<grid::TcxCustomGridCellViewInfo*>{under}, "no other cell is hot");
+        x11.Check(testsupport::HotCells(view) == std::set<grid::TcxCustomGridCellViewInfo*>{under},
+                  "no other cell is hot");
       }
     }
     win::RECT wr;
