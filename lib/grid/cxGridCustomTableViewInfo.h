@@ -1323,20 +1323,14 @@ class TcxGridDataCellParamsCache {
   }
   // Whether the item's cells may keep their layout (no handler or editor
   // answers otherwise record by record), and whether a find text may mark
-  // a part of their texts: -1 when not resolved yet, else 0 or 1.
-  int KeepsLayout(const TcxCustomGridTableItem* AItem, int AIndex) const {
-    const Entry* e = entry(AItem, AIndex);
-    return e ? e->KeepsLayout : -1;
+  // a part of their texts: AAsk answers once per item, the answer is kept.
+  template <class Ask>
+  bool KeepsLayout(const TcxCustomGridTableItem* AItem, int AIndex, Ask AAsk) {
+    return remembered(&Entry::KeepsLayout, AItem, AIndex, AAsk);
   }
-  void SetKeepsLayout(const TcxCustomGridTableItem* AItem, int AIndex, bool AValue) {
-    make(AItem, AIndex).KeepsLayout = AValue ? 1 : 0;
-  }
-  int MarksFoundText(const TcxCustomGridTableItem* AItem, int AIndex) const {
-    const Entry* e = entry(AItem, AIndex);
-    return e ? e->MarksFoundText : -1;
-  }
-  void SetMarksFoundText(const TcxCustomGridTableItem* AItem, int AIndex, bool AValue) {
-    make(AItem, AIndex).MarksFoundText = AValue ? 1 : 0;
+  template <class Ask>
+  bool MarksFoundText(const TcxCustomGridTableItem* AItem, int AIndex, Ask AAsk) {
+    return remembered(&Entry::MarksFoundText, AItem, AIndex, AAsk);
   }
   void Clear() { FEntries.clear(); }
 
@@ -1369,6 +1363,15 @@ class TcxGridDataCellParamsCache {
       e.Item = AItem;
     }
     return e;
+  }
+  // The answer kept in AField (-1 while not asked), asked of AAsk once.
+  template <class Ask>
+  bool remembered(int Entry::*AField, const TcxCustomGridTableItem* AItem, int AIndex, Ask& AAsk) {
+    if (const Entry* e = entry(AItem, AIndex))
+      if (e->*AField >= 0) return e->*AField != 0;
+    const bool answer = AAsk();
+    make(AItem, AIndex).*AField = answer ? 1 : 0;
+    return answer;
   }
   std::vector<Entry> FEntries;
 };

@@ -769,12 +769,7 @@ bool TcxGridTableDataCellViewInfo::ItemKeepsLayout() {
   // kind here: those that take a record keeping their look).
   TcxGridDataCellParamsCache* cache = RecordViewInfo()->RecordsViewInfo()->DataCellParamsCache();
   if (!cache) return CanKeepLayout();
-  const int index = FItem->Index();
-  const int kept = cache->KeepsLayout(FItem, index);
-  if (kept >= 0) return kept != 0;
-  const bool result = CanKeepLayout();
-  cache->SetKeepsLayout(FItem, index, result);
-  return result;
+  return cache->KeepsLayout(FItem, FItem->Index(), [this] { return CanKeepLayout(); });
 }
 
 bool TcxGridTableDataCellViewInfo::ItemMarksFoundText() {
@@ -785,13 +780,7 @@ bool TcxGridTableDataCellViewInfo::ItemMarksFoundText() {
   };
   // The same for all the item's cells of a layout.
   TcxGridDataCellParamsCache* cache = RecordViewInfo()->RecordsViewInfo()->DataCellParamsCache();
-  if (!cache) return ask();
-  const int index = FItem->Index();
-  const int kept = cache->MarksFoundText(FItem, index);
-  if (kept >= 0) return kept != 0;
-  const bool result = ask();
-  cache->SetMarksFoundText(FItem, index, result);
-  return result;
+  return cache ? cache->MarksFoundText(FItem, FItem->Index(), ask) : ask();
 }
 
 bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight) {
