@@ -48,14 +48,20 @@ Utf8Step decodeUtf8(const unsigned char* p, std::size_t n) {
   return {cp, j, true};
 }
 
-void appendUtf16(std::u16string& out, char32_t cp) {
+int writeUtf16(char16_t* out, char32_t cp) {
   if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    out[0] = static_cast<char16_t>(cp);
+    return 1;
   }
+  cp -= 0x10000;
+  out[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+  out[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  return 2;
+}
+
+void appendUtf16(std::u16string& out, char32_t cp) {
+  char16_t units[2];
+  out.append(units, static_cast<std::size_t>(writeUtf16(units, cp)));
 }
 
 char16_t cp1252ToChar(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b); }

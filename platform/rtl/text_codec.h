@@ -24,6 +24,8 @@ Utf8Step decodeUtf8(const unsigned char* p, std::size_t n);
 
 // Appends a code point as UTF-16 (a surrogate pair beyond U+FFFF).
 void appendUtf16(std::u16string& out, char32_t cp);
+// Writes cp as UTF-16 at out (room for two units) and answers the units written.
+int writeUtf16(char16_t* out, char32_t cp);
 
 // Appends a code point (not a surrogate) as UTF-8 to a string of bytes.
 template <class Bytes>

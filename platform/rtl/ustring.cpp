@@ -59,14 +59,7 @@ String Utf8ToString(std::string_view utf8) {
       continue;
     }
     const text_codec::Utf8Step step = text_codec::decodeUtf8(p + i, n - i);
-    char32_t cp = step.codePoint;
-    if (cp < 0x10000) {
-      o[w++] = static_cast<char16_t>(cp);
-    } else {
-      cp -= 0x10000;
-      o[w++] = static_cast<char16_t>(0xD800 + (cp >> 10));
-      o[w++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
+    w += static_cast<std::size_t>(text_codec::writeUtf16(o + w, step.codePoint));
     i += step.length;
   }
   out.resize(w);
