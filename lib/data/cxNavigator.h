@@ -543,6 +543,9 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   // After a change of the host's data state: the info panel, then every
   // button's enabled state.
   void Update();
+  // Measured for a layout and not placed yet: the placing works out the
+  // text and the buttons' states and repaints what changed of them.
+  virtual bool IsPlacementPending() { return false; }
   void UpdateInfoPanel();
   void MouseDown(int X, int Y);
   void MouseMove(int X, int Y);
@@ -669,6 +672,12 @@ class TcxInplaceNavigatorViewInfo : public TcxNavigatorViewInfo {
   virtual int GetNavigatorOffset() = 0;
   virtual void UpdateNavigatorSiteBounds(const TRect& ABounds) = 0;
   virtual TRect GetNavigatorBounds();
+  // The navigator's size alone, for a host that lays itself out around it
+  // before it knows where the navigator goes (beside a scroll bar it places
+  // afterwards). Calculate then places the buttons once, where they end up:
+  // placed at a passing spot they would repaint there and back.
+  void Measure();
+  bool IsPlacementPending() override { return measured_; }
   void Calculate() override;
   TSize GetMinButtonSize(int AButtonIndex) override;
 
@@ -683,6 +692,8 @@ class TcxInplaceNavigatorViewInfo : public TcxNavigatorViewInfo {
 
  private:
   TSize FNavigatorSize{};
+  // Measure made the buttons' view infos that Calculate places next.
+  bool measured_ = false;
 };
 
 }  // namespace data

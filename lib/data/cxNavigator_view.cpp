@@ -84,7 +84,10 @@ void TcxNavigatorButtonViewInfo::UpdateState() {
       fader->Remove(this);
   }
   FState = state;
-  FOwner->InvalidateButton(this);
+  // Where the screen shows the button: a view info made again for the same
+  // button (the set measured anew) is not placed yet, and the last one's
+  // place is where the old state shows.
+  FOwner->InvalidateRect(FShownBounds);
 }
 
 bool TcxNavigatorButtonViewInfo::CanFade() {
@@ -476,6 +479,7 @@ bool TcxNavigatorViewInfo::DrawTakenBackground(core::TcxCanvas* ACanvas, const T
 }
 
 void TcxNavigatorViewInfo::Update() {
+  if (IsPlacementPending()) return;
   core::TcxObjectLink* link = core::cxAddObjectLink(this);
   rtl::ScopeExit release([link] { core::cxRemoveObjectLink(link); });
   UpdateInfoPanel();
@@ -655,8 +659,23 @@ TSize TcxInplaceNavigatorViewInfo::GetMinButtonSize(int AButtonIndex) {
   return size;
 }
 
-void TcxInplaceNavigatorViewInfo::Calculate() {
+void TcxInplaceNavigatorViewInfo::Measure() {
   ValidateButtonsViewInfos();
+  int height = 0, infoWidth = 0, extra = 0;
+  const int width = CalculateSize(0, height, infoWidth, extra, GetInfoPanelText());
+  FNavigatorSize = TSize{width, height};
+  UpdateNavigatorSiteBounds(GetNavigatorSiteBounds());
+  measured_ = true;
+  // Not placed yet.
+  FIsDirty = true;
+}
+
+void TcxInplaceNavigatorViewInfo::Calculate() {
+  // The buttons Measure made are still the set's (a change of the set makes
+  // the host lay out anew); the text and size are asked again, for the host
+  // may have moved the focus since.
+  if (!measured_ || ButtonCount() == 0) ValidateButtonsViewInfos();
+  measured_ = false;
   const String text = GetInfoPanelText();
   int height = 0, infoWidth = 0, extra = 0;
   const int width = CalculateSize(0, height, infoWidth, extra, text);

@@ -687,6 +687,9 @@ class TcxNavigatorSiteViewInfo : public TcxCustomGridViewCellViewInfo {
   int Height();
   int Width();
   void ResetCalculatedHeight() { FCalculatedHeight = 0; }
+  // Its size, while the view is laid out; CalculateNavigator places it once
+  // the horizontal scroll bar beside it is placed.
+  void MeasureNavigator();
   void CalculateNavigator();
   TRect GetNavigatorBounds();
   bool IsNavigatorSizeChanged();

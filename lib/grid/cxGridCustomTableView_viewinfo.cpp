@@ -279,6 +279,8 @@ int TcxNavigatorSiteViewInfo::Height() {
 
 int TcxNavigatorSiteViewInfo::Width() { return FNavigatorViewInfo->GetWidth(); }
 
+void TcxNavigatorSiteViewInfo::MeasureNavigator() { FNavigatorViewInfo->Measure(); }
+
 void TcxNavigatorSiteViewInfo::CalculateNavigator() { FNavigatorViewInfo->Calculate(); }
 
 TRect TcxNavigatorSiteViewInfo::GetNavigatorBounds() { return FNavigatorViewInfo->GetNavigatorBounds(); }
@@ -1975,11 +1977,9 @@ void TcxCustomGridTableViewInfo::BeforeCalculating() {
 void TcxCustomGridTableViewInfo::AfterCalculating() {
   TcxCustomGridViewInfo::AfterCalculating();
   // The navigator stands in front of the horizontal scroll bar, placed just
-  // now: worked out again here, what moved is invalidated before the paint
-  // rather than from within it (which would paint once more after it).
-  if (!IsInternalUse() && FNavigatorSiteViewInfo->GetVisible() && Control() &&
-      FNavigatorSiteViewInfo->NavigatorViewInfo()->GetNavigatorSiteBounds() != FNavigatorSiteViewInfo->Bounds)
-    FNavigatorSiteViewInfo->CalculateNavigator();
+  // now: the navigator measured in Calculate is placed here, once, and what
+  // of it moved or changed is invalidated before the paint.
+  if (!IsInternalUse() && FNavigatorSiteViewInfo->GetVisible()) FNavigatorSiteViewInfo->CalculateNavigator();
   // The editor follows its cell, or waits out of sight while the cell is away.
   if (!IsInternalUse())
     if (TcxGridEditingController* editing = TableController()->EditingController()) editing->AfterViewInfoCalculate();
@@ -1997,7 +1997,7 @@ void TcxCustomGridTableViewInfo::Calculate() {
   if (!IsInternalUse() && !TableView()->LaidOutForWidthsAlone()) ++FWholeRepaintGeneration;
   FRecordsViewInfo->MainCalculate();
   TcxCustomGridViewInfo::Calculate();
-  if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();
+  if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->MeasureNavigator();
 }
 
 namespace {

@@ -546,6 +546,83 @@ TEST_F(SortFilterRepaint, AClickRepaintsTheNavigatorOnlyWhereItChanged) {
   }
 }
 
+// A filter that changes how many digits the record count has changes the
+// navigator's text width, and the buttons after the text move with it. The
+// navigator is placed once, beside the horizontal scroll bar as the layout
+// leaves it: the text and the buttons that moved are painted once, where
+// they were and where they are, and the buttons before the text are not
+// painted at all (nor are buttons after it that stay). Each step ends
+// showing what a fresh paint shows, the scroll bars' answers included.
+TEST_F(SortFilterRepaint, AFilterRepaintsOfTheNavigatorOnlyTheTextAndTheButtonsThatMoved) {
+  view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvNever);
+  const auto middle = [](const ui::TRect& r) { return ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  const auto filterIds = [&](int ABelow) {
+    data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
+    filter->BeginUpdate();
+    filter->Root()->Clear();
+    filter->AddItem(nullptr, id, data::TcxFilterOperatorKind::foLess, rtl::Variant(ABelow), rtl::IntToStr(ABelow));
+    filter->SetActive(true);
+    filter->EndUpdate();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    // Whether the buttons after the text move: the count's digits change.
+    bool buttonsMove;
+  };
+  const Case cases[] = {
+      {"600 records down to 39: the text narrows", [&] { filterIds(40); }, true},
+      {"39 records up to 399: the text widens", [&] { filterIds(400); }, true},
+      {"399 records up to 600: the text changes, its width stays",
+       [&] { view->DataController()->Filter()->Clear(); }, false},
+      {"600 records down to 59, then the filter taken back in the same update",
+       [&] {
+         view->DataController()->Filter()->BeginUpdate();
+         filterIds(60);
+         view->DataController()->Filter()->Clear();
+         view->DataController()->Filter()->EndUpdate();
+       },
+       false},
+  };
+  auto bars = [&] { return gridviews_test::scrollBarLines(view->Site()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown();
+    data::TcxNavigatorViewInfo* navigator = info()->NavigatorSiteViewInfo()->NavigatorViewInfo();
+    const rtl::String textBefore = navigator->InfoPanelViewInfo()->Text();
+    const ui::TPoint panel = middle(navigator->InfoPanelViewInfo()->Bounds());
+    std::vector<ui::TRect> before;
+    for (int i = 0; i < navigator->ButtonCount(); ++i) before.push_back(navigator->Buttons(i)->Bounds);
+    ASSERT_GE(before.size(), 4u);
+    log.clear();
+    c.act();
+    const gdi::ImageBGRA kept = shown();
+    const std::vector<std::string> keptBars = bars();
+    navigator = info()->NavigatorSiteViewInfo()->NavigatorViewInfo();
+    ASSERT_EQ(navigator->ButtonCount(), static_cast<int>(before.size()));
+    const bool textChanged = navigator->InfoPanelViewInfo()->Text() != textBefore;
+    int panelPaints = 0;
+    for (gdi::HRGN r : log.regions) panelPaints += gdi::PtInRegion(r, panel.x, panel.y) != 0;
+    EXPECT_EQ(panelPaints, textChanged ? 1 : 0);
+    for (int i = 0; i < navigator->ButtonCount(); ++i) {
+      data::TcxNavigatorButtonViewInfo* button = navigator->Buttons(i);
+      SCOPED_TRACE("button " + std::to_string(button->Button->DefaultIndex()));
+      const bool moved = button->Bounds != before[static_cast<size_t>(i)];
+      // First, Prior page and Prior stand before the text.
+      if (button->Button->DefaultIndex() <= data::NBDI_PRIOR) EXPECT_FALSE(moved);
+      else EXPECT_EQ(moved, c.buttonsMove);
+      int paints = 0;
+      for (gdi::HRGN r : log.regions) {
+        const ui::TPoint now = middle(button->Bounds), was = middle(before[static_cast<size_t>(i)]);
+        paints += gdi::PtInRegion(r, now.x, now.y) != 0 || gdi::PtInRegion(r, was.x, was.y) != 0;
+      }
+      EXPECT_EQ(paints, moved ? 1 : 0);
+    }
+    EXPECT_EQ(differingPixels(kept, afresh()), 0);
+    EXPECT_EQ(bars(), keptBars);
+  }
+}
+
 // The rows a shown grid's first layout found for its height are fewer than
 // the window it was bound with: its own update after the show keeps the
 // window, which holds every row the view shows, instead of reading the rows
