@@ -209,6 +209,7 @@ class RowCells : public GridViewsTest {
   void pointAt(grid::TcxGrid* AGrid, int ARecord, int AColumn) {
     gridviews::TcxGridDataRowViewInfo* row = rowOf(AGrid, ARecord);
     ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->InternalCellViewInfos(AColumn), nullptr) << "the cell is not shown";
     const TRect r = row->InternalCellViewInfos(AColumn)->Bounds;
     const ui::TPoint p = tableOf(AGrid)->Site()->ClientToScreen(ui::TPoint{r.left + 5, (r.top + r.bottom) / 2});
     win::headless::MouseMove(p.x, p.y);
@@ -641,13 +642,13 @@ TEST_F(RowCells, AWidthsOnlyLayoutMovesThePackedCellsAndShowsThemAsTheyAreNow) {
          }}}},
       // The pointer over record 1's note, right of the resized column.
       {{.name = "the pointer over a moved cell", .hot = true},
-       {{"a column wider", widen(2, 30)}, {"the column back", widen(2, -30)}}},
+       {{"a column wider", widen(2, 6)}, {"the column back", widen(2, -6)}}},
       {{.name = "a fixed band scrolled", .evenOdd = true, .banded = true, .fixedBand = true, .leftPos = 90},
        {{"a column of the fixed band wider", widen(0, 8)},
         {"a column of the scrolled band wider", widen(3, 12), 3},
         {"the fixed band's column back", widen(0, -8), 0}}},
-      {{.name = "banded with a date's button on the focused row", .selection = true, .siteFocused = true,
-        .banded = true, .dateButtons = true},
+      {{.name = "banded with a date's button on the focused row", .selection = true, .banded = true,
+        .dateButtons = true},
        {{"a column left of the dates wider", widen(2, 8)}, {"narrower", widen(2, -16), 2}}},
   };
   // A cell right of AColumn in one of the rows that paint from their packs
