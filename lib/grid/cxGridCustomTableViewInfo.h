@@ -917,12 +917,15 @@ class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
   // The record takes the press first (focusing it), then the cell.
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   // Back to the state of a cell just made for its row: nothing held of it
-  // by others, no bounds, params, selection or hot state.
+  // by others, no bounds, params, selection or hot state. Only the cells
+  // around a row's values are renewed so (their areas): the row's cells
+  // look stamp, of its value cells, stays.
   void RenewForRow() {
     CancelOwnHint();
     ReleaseOutsideReferences();
     ForgetLayout();
-    SetRecordViewInfo(FRecordViewInfo);
+    FSelected = false;
+    FSelectedCalculated = false;
   }
 
  protected:

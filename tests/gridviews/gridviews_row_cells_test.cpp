@@ -209,6 +209,7 @@ class RowCells : public GridViewsTest {
   void pointAt(grid::TcxGrid* AGrid, int ARecord, int AColumn) {
     gridviews::TcxGridDataRowViewInfo* row = rowOf(AGrid, ARecord);
     ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->InternalCellViewInfos(AColumn), nullptr) << "the cell is not shown";
     const TRect r = row->InternalCellViewInfos(AColumn)->Bounds;
     const ui::TPoint p = tableOf(AGrid)->Site()->ClientToScreen(ui::TPoint{r.left + 5, (r.top + r.bottom) / 2});
     win::headless::MouseMove(p.x, p.y);
@@ -569,6 +570,124 @@ TEST_F(RowCells, EveryChangeToACellLeavesItsRowsPackStale) {
     row->Recalculate();
     EXPECT_TRUE(gridviews::TcxGridRowPackedCells::IsCurrent(row));
     g.reset();
+    Process();
+  }
+}
+
+}  // namespace
+}  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+// A layout for nothing but a column's new width keeps the rows' packs: the
+// cells right of the column only move, and their parts of the pack move
+// with them. Each step follows the last on a grid painting from its packs
+// and on one whose cells all go through their painters; after each the two
+// show the same pixels. A step marked as kept must find, right after its
+// layout, the cells right of the resized column moved in their row's pack
+// rather than taken anew.
+TEST_F(RowCells, AWidthsOnlyLayoutMovesThePackedCellsAndShowsThemAsTheyAreNow) {
+  struct Step {
+    const char* name;
+    std::function<void(grid::TcxGrid*)> apply;
+    int keptAfter = -1;  // the resized visible column; the cells right of it must be moved in the pack
+    bool repaint = true;
+  };
+  struct Case {
+    Scene scene;
+    std::vector<Step> steps;
+  };
+  const auto view = [](grid::TcxGrid* AGrid) { return tableOf(AGrid); };
+  const auto widen = [&](int AColumn, int ADelta) {
+    return [&, AColumn, ADelta](grid::TcxGrid* G) {
+      gridviews::TcxGridColumn* column = view(G)->VisibleColumns(AColumn);
+      column->ForceWidth(column->Width() + ADelta);
+    };
+  };
+  // A layout after another change (the focus moved, a value set) lays the
+  // rows out anew; the resize after it keeps their packs.
+  const Case cases[] = {
+      {{.name = "plain resizes", .evenOdd = true, .selection = true},
+       {{"a column 8 px wider", widen(1, 8)},
+        {"the same column back", widen(1, -8), 1},
+        {"two resizes with no paint between, one", widen(0, 5), 0, false},
+        {"two resizes with no paint between, two", widen(2, -6), 2}}},
+      {{.name = "a resize, then the focus moved", .evenOdd = true, .selection = true},
+       {{"a column wider", widen(1, 8)},
+        {"a column narrower", widen(0, -7), 0, false},
+        {"the focus on another record", [&](grid::TcxGrid* G) { view(G)->Controller()->SetFocusedRecordIndex(9); }},
+        {"a column wider after the focus", widen(2, 5)},
+        {"wider again", widen(2, 5), 2, false},
+        {"the focus on another column",
+         [&](grid::TcxGrid* G) { view(G)->Controller()->SetFocusedItem(view(G)->Columns(3)); }},
+        {"a row selected with a column wider", [&](grid::TcxGrid* G) {
+           view(G)->DataController()->ChangeRowSelection(11, true);
+           widen(2, 9)(G);
+         }}}},
+      {{.name = "a value changed with a resize", .evenOdd = true},
+       {{"a column wider", widen(1, 8)},
+        {"a value right of the column set in the same update",
+         [&](grid::TcxGrid* G) {
+           G->BeginUpdate();
+           view(G)->DataController()->SetValue(1, 3, rtl::Variant(rtl::S("12,75")));
+           widen(1, 6)(G);
+           G->EndUpdate();
+         }},
+        {"the column narrower, its texts cut", widen(1, -60)},
+        {"narrower still", widen(1, -8), 1},
+        {"a value of the cut column set with a resize", [&](grid::TcxGrid* G) {
+           view(G)->DataController()->SetValue(2, 1, rtl::Variant(rtl::S("Ethanol")));
+           widen(0, 4)(G);
+         }}}},
+      // The pointer over record 1's note, right of the resized column.
+      {{.name = "the pointer over a moved cell", .hot = true},
+       {{"a column wider", widen(2, 6)}, {"the column back", widen(2, -6)}}},
+      {{.name = "a fixed band scrolled", .evenOdd = true, .banded = true, .fixedBand = true, .leftPos = 90},
+       {{"a column of the fixed band wider", widen(0, 8)},
+        {"a column of the scrolled band wider", widen(3, 12), 3},
+        {"the fixed band's column back", widen(0, -8), 0}}},
+      {{.name = "banded with a date's button on the focused row", .selection = true, .banded = true,
+        .dateButtons = true},
+       {{"a column left of the dates wider", widen(2, 8)}, {"narrower", widen(2, -16), 2}}},
+  };
+  // A cell right of AColumn in one of the rows that paint from their packs
+  // was moved in its pack, not taken anew.
+  const auto movedInPack = [](grid::TcxGrid* AGrid, int AColumn) {
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(tableOf(AGrid)->ViewInfo());
+    for (int i = 0; i < info->RecordsViewInfo()->Count(); ++i) {
+      auto* r = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info->RecordsViewInfo()->Items(i));
+      if (!r || !gridviews::TcxGridRowPackedCells::IsCurrent(r)) continue;
+      const auto& cells = r->PaintPack().Cells;
+      for (size_t c = static_cast<size_t>(AColumn) + 1; c < cells.size(); ++c)
+        if (cells[c].Flags & gridviews::TcxGridPackedCell::pcPlaceEditor) return true;
+    }
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene.name);
+    std::unique_ptr<grid::TcxGrid> shown = build(c.scene, false, 0);
+    std::unique_ptr<grid::TcxGrid> reference = build(c.scene, true, 450);
+    // Only one grid holds the focus and the pointer: each takes them before
+    // its step, and shows its pixels before the other takes them back.
+    focus(c.scene, shown.get());
+    const gdi::ImageBGRA start = shownBy(shown.get());
+    focus(c.scene, reference.get());
+    expectSame(start, shownBy(reference.get()), std::string(c.scene.name) + "-start");
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(s.name);
+      focus(c.scene, shown.get());
+      ASSERT_GT(packedRows(shown.get()), 0) << "the step must meet rows painted from their packs";
+      s.apply(shown.get());
+      if (s.keptAfter >= 0) EXPECT_TRUE(movedInPack(shown.get(), s.keptAfter)) << "the packs were taken anew";
+      std::optional<gdi::ImageBGRA> after;
+      if (s.repaint) after = shownBy(shown.get());
+      focus(c.scene, reference.get());
+      s.apply(reference.get());
+      if (after) expectSame(*after, shownBy(reference.get()), std::string(c.scene.name) + "-" + s.name);
+    }
+    shown.reset();
+    reference.reset();
     Process();
   }
 }
