@@ -532,6 +532,11 @@ class TcxCustomTextEditViewData : public TcxCustomEditViewData {
   void Calculate(core::TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, lookandfeel::TcxMouseButton AButton,
                  ui::TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   void EditValueToDrawValue(const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
+  // The two halves of EditValueToDrawValue: the text a value is drawn
+  // with, and that text handed to a view info (with the data's selection).
+  // A host that makes many cells' texts one after another calls them apart.
+  String EditValueToDrawText(const Variant& AEditValue);
+  void DrawTextToDrawValue(String&& AText, TcxCustomTextEditViewInfo* AViewInfo);
   virtual void DisplayValueToDrawValue(const Variant& ADisplayValue, TcxCustomEditViewInfo* AViewInfo);
   virtual bool GetIsEditClass();
   virtual int GetMaxLineCount() { return MaxLineCount; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
@@ -352,10 +353,17 @@ String TcxCustomTextEditViewData::InternalEditValueToDisplayText(const Variant& 
 }
 
 void TcxCustomTextEditViewData::EditValueToDrawValue(const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) {
-  auto* vi = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
-  vi->Text = PreviewMode ? String() : EditValueToDisplayText(AEditValue);
-  vi->TextOutData.Initialized = false;
-  PrepareSelection(vi);
+  DrawTextToDrawValue(EditValueToDrawText(AEditValue), static_cast<TcxCustomTextEditViewInfo*>(AViewInfo));
+}
+
+String TcxCustomTextEditViewData::EditValueToDrawText(const Variant& AEditValue) {
+  return PreviewMode ? String() : EditValueToDisplayText(AEditValue);
+}
+
+void TcxCustomTextEditViewData::DrawTextToDrawValue(String&& AText, TcxCustomTextEditViewInfo* AViewInfo) {
+  AViewInfo->Text = std::move(AText);
+  AViewInfo->TextOutData.Initialized = false;
+  PrepareSelection(AViewInfo);
 }
 
 void TcxCustomTextEditViewData::DisplayValueToDrawValue(const Variant& ADisplayValue,

@@ -1037,6 +1037,13 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // look (see CanTakeRecordKeepingLook): that Calculate touches the value
   // alone and may come after its row's.
   bool TakesRecordKeepingLook() const { return FRecordTaken; }
+  // The text its next Calculate shows when it takes its record keeping the
+  // look, made ahead of that Calculate and kept for it: the rows' layout
+  // makes a column's texts one after another, so that the value's
+  // conversion stays in the cache from one cell to the next. False (and
+  // nothing kept) for a cell that will not take its record that way or
+  // whose conversion fails (its Calculate meets the failure in its turn).
+  bool PrepareTakenText();
   TcxCustomGridRecord* ShownRecord() const { return FShown.Record; }
   // The record it was laid out for in its layout generation, while that is
   // the present one (a later generation lays every cell out anew); none
@@ -1159,7 +1166,10 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // asked once per item in a layout.
   bool ItemKeepsLayout();
   bool ItemMarksFoundText();
-  bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight);
+  // ATakenText: the text PrepareTakenText made for the record, if it did.
+  bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight, String* ATakenText);
+  String FTakenText;
+  bool FTakenTextPrepared = false;
   // What a kept cell can keep at its new place: all it showed (moved), its
   // value drawn by the editor and its params (only its width changed: the
   // text is cut to the new width again), or nothing.

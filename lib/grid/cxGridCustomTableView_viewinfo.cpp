@@ -661,6 +661,7 @@ void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordVie
   if (!FKeptInPlace) FWasFocusedBeforeClick = false;
   FLayoutKept = FKeptInPlace || IsShownKeepable(ARecordViewInfo);
   FRecordTaken = !FLayoutKept && IsLookKeepable(ARecordViewInfo);
+  FTakenTextPrepared = false;
   if (FLayoutKept || FRecordTaken)
     SetCalculated(false);
   else
@@ -685,6 +686,7 @@ void TcxGridTableDataCellViewInfo::ForgetShown() {
   LookChanged();
   FLayoutKept = false;
   FRecordTaken = false;
+  FTakenTextPrepared = false;
   FShown = Shown{};
   ForgetLayout();
   FEditText.clear();
@@ -785,7 +787,36 @@ bool TcxGridTableDataCellViewInfo::ItemMarksFoundText() {
   return cache ? cache->MarksFoundText(FItem, FItem->Index(), ask) : ask();
 }
 
-bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight) {
+bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
+  FTakenTextPrepared = false;
+  if (!FRecordTaken || FLayoutKept || FKeptInPlace) return false;
+  // The editors TakeRecordKeepingLook draws from the value in its text alone.
+  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(EditViewInfo());
+  if (!text || text->SelLength != 0) return false;
+  bool isLocalCopy = false;
+  editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
+  TryFinally(
+      [&] {
+        const rtl::ClassInfo* kind = data->ClassType();
+        if (kind != &editors::TcxCustomTextEditViewData::classInfo() &&
+            kind != &editors::TcxCustomDropDownEditViewData::classInfo())
+          return;
+        // As the cell's Calculate would make it (the place is the only state
+        // set on the data that the conversion may read).
+        data->InplaceEditParams.Position = GetInplaceEditPosition();
+        try {
+          FTakenText = static_cast<editors::TcxCustomTextEditViewData*>(data)->EditValueToDrawText(GetDisplayValue());
+          FTakenTextPrepared = true;
+        } catch (...) {
+          // Met again, where it was met before, by the cell's Calculate.
+        }
+      },
+      [&] { ReleaseEditViewData(data, isLocalCopy); });
+  return FTakenTextPrepared;
+}
+
+bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight,
+                                                         String* ATakenText) {
   LookChanged();
   if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return false;
   if (AWidth < 0) AWidth = CalculateWidth();
@@ -836,7 +867,10 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
         textData->SelStart = 0;
         textData->SelLength = 0;
         data->InplaceEditParams.Position = GetInplaceEditPosition();
-        data->EditValueToDrawValue(GetDisplayValue(), text);
+        if (ATakenText)
+          textData->DrawTextToDrawValue(std::move(*ATakenText), text);
+        else
+          data->EditValueToDrawValue(GetDisplayValue(), text);
         taken = true;
       },
       [&] { ReleaseEditViewData(data, isLocalCopy); });
@@ -1126,7 +1160,8 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
     LetGoOfHeld();
   } else if (FRecordTaken) {
     FRecordTaken = false;
-    if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight)) return;
+    const bool prepared = std::exchange(FTakenTextPrepared, false);
+    if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight, prepared ? &FTakenText : nullptr)) return;
     ForgetShown();
   }
   FStyleSetByParams = false;
@@ -1150,6 +1185,7 @@ void TcxGridTableDataCellViewInfo::BeforeRecalculation() {
   LookChanged();
   // A cell recalculated in place shows what is there now.
   FKeptInPlace = false;
+  FTakenTextPrepared = false;
   if (FLayoutKept || FRecordTaken) ForgetShown();
   GridViewInfo()->UpdateMousePos();
   TcxGridTableCellViewInfo::BeforeRecalculation();

@@ -1481,12 +1481,24 @@ void TcxGridRowsViewInfo::CalculateRows(int ACount) {
   FDeferredOrder.resize(FDeferredCells.size());
   for (const DeferredCell& deferred : FDeferredCells)
     FDeferredOrder[FDeferredStarts[static_cast<size_t>(deferred.Column)]++] = &deferred;
-  for (const DeferredCell* deferred : FDeferredOrder) {
-    auto* row = static_cast<TcxGridDataRowViewInfo*>(deferred->Cell->RecordViewInfo());
-    const bool packed = TcxGridRowPackedCells::IsCurrent(row);
-    deferred->Cell->Calculate(deferred->Left, deferred->Top, -1, deferred->Height);
-    // The rest of the row's pack still holds: the cell's part is taken anew.
-    if (packed) TcxGridRowPackedCells::Retake(row, deferred->Column);
+  for (size_t begin = 0; begin < FDeferredOrder.size();) {
+    const int column = FDeferredOrder[begin]->Column;
+    // A few of the column's cells at a time: their texts first, one after
+    // another, so that one editor's conversion runs for all of them while
+    // its code is at hand, then their layouts, while their data still is.
+    constexpr size_t kRun = 8;
+    size_t end = begin + 1;
+    while (end < FDeferredOrder.size() && end - begin < kRun && FDeferredOrder[end]->Column == column) ++end;
+    for (size_t i = begin; i < end; ++i) FDeferredOrder[i]->Cell->PrepareTakenText();
+    for (size_t i = begin; i < end; ++i) {
+      const DeferredCell* deferred = FDeferredOrder[i];
+      auto* row = static_cast<TcxGridDataRowViewInfo*>(deferred->Cell->RecordViewInfo());
+      const bool packed = TcxGridRowPackedCells::IsCurrent(row);
+      deferred->Cell->Calculate(deferred->Left, deferred->Top, -1, deferred->Height);
+      // The rest of the row's pack still holds: the cell's part is taken anew.
+      if (packed) TcxGridRowPackedCells::Retake(row, deferred->Column);
+    }
+    begin = end;
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "lib/editors/cxMaskEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxDateEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridLevel.h"
@@ -313,6 +314,79 @@ TEST_F(CellTexts, CellsFollowTheFormatsTheLocaleAndTheOrderInForceAtEachLayout) 
   }
   // The other locale's date differs from the one the grid showed first.
   EXPECT_NE(rtl::StringToUtf8(shown(3, 1)), rtl::StringToUtf8(firstDate));
+}
+
+// A sort hands the rows other records, whose cells keep their look and read
+// their values again, a column's texts made one after another. Between
+// sorts a column's settings change their format and the locale changes;
+// beside the text columns stand a check box (an editor that draws more than
+// a text) and a column drawn by a handler of its own. After every sort each cell shows what a layout made
+// afresh shows, and each text cell what its editor makes of its record.
+TEST_F(CellTexts, RowsTakingOtherRecordsShowWhatAFreshLayoutShows) {
+  auto* ownDate = static_cast<TcxDateEditProperties*>(
+      addColumn(u"d", made<TcxDateEditProperties, dateAndTime>)->GetProperties());
+  addColumn(u"f", nullptr);
+  addColumn(u"s", made<TcxTextEditProperties, upperCase>);
+  addColumn(u"id", made<editors_ext::TcxCheckBoxProperties, asCreated>);
+  TcxGridDBColumn* drawn = addColumn(u"s", made<BracketedTextProperties, asCreated>);
+  grid::TcxCustomGridTableItem* byId = addColumn(u"id", nullptr);
+  int drawnCells = 0;
+  view->SetOnCustomDrawCell(grid::TcxCustomGridTableView::TCustomDrawCellEvent::fromClosure(
+      this, [&drawnCells, drawn](grid::TcxCustomGridTableView*, core::TcxCanvas*,
+                                 grid::TcxGridTableDataCellViewInfo* ACell, bool& ADone) {
+        if (ACell->Item() != drawn) return;
+        ++drawnCells;
+        ADone = false;
+      }));
+  open();
+  ASSERT_NE(ownDate, nullptr);
+  std::unique_ptr<testing_support::LocaleScope> locale;
+  const rtl::LCID otherLocale =
+      rtl::GetThreadLocale() == rtl::LOCALE_PT_BR ? rtl::LOCALE_EN_US : rtl::LOCALE_PT_BR;
+  const int checkBox = 3;
+  auto allShown = [&] {
+    std::vector<String> texts;
+    for (int r = 0; r < kRows; ++r)
+      for (int i = 0; i < view->ItemCount(); ++i) texts.push_back(shown(r, i));
+    return texts;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;  // made before the sort
+    data::TdxSortOrder order;
+  };
+  const Step steps[] = {
+      {"sorted down", [] {}, data::soDescending},
+      {"the settings' own format, sorted up", [&] { ownDate->SetDisplayFormat(u"yyyy/mm/dd hh:nn"); },
+       data::soAscending},
+      {"the other locale, sorted down",
+       [&] { locale = std::make_unique<testing_support::LocaleScope>(otherLocale); }, data::soDescending},
+      {"the settings' format cleared, sorted up", [&] { ownDate->SetDisplayFormat(u""); }, data::soAscending},
+  };
+  std::vector<String> before = allShown();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    byId->SetSortOrder(step.order);
+    Process();
+    const std::vector<String> taken = allShown();
+    for (int r = 0; r < kRows; ++r)
+      for (int i = 0; i < view->ItemCount(); ++i)
+        if (i != checkBox) {
+          EXPECT_EQ(rtl::StringToUtf8(shown(r, i)), rtl::StringToUtf8(editorText(r, i))) << "row " << r << ", item " << i;
+        }
+    // The rows show other records than before the step.
+    EXPECT_NE(taken, before);
+    view->ViewInfo()->RecreateViewInfos();
+    view->ViewInfo()->Recalculate();
+    const std::vector<String> fresh = allShown();
+    for (size_t k = 0; k < fresh.size(); ++k)
+      EXPECT_EQ(rtl::StringToUtf8(taken[k]), rtl::StringToUtf8(fresh[k]))
+          << "row " << k / view->ItemCount() << ", item " << k % view->ItemCount();
+    before = fresh;
+  }
+  // The handler was asked for its column's cells.
+  EXPECT_GT(drawnCells, 0);
 }
 
 // Records of one column may draw with settings of their own: one set takes
