@@ -11,6 +11,7 @@
 #include "lib/core/cxTextOut.h"
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxPlainTextPaint.h"
 #include "lib/editors/cxTextEdit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
@@ -212,6 +213,86 @@ void TcxCustomTextEditViewInfo::DrawText(core::TcxCanvas* ACanvas) {
   PrepareCanvasFont(ACanvas);
   InternalTextOut(ACanvas, this, Text, TextRect, DrawTextFlags, SelStart, SelLength, SelBackgroundColor, SelTextColor,
                   MaxLineCount);
+}
+
+bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint& AText) {
+  AText = TcxPlainTextPaint{};
+  // A selection shown (a found text marked) is drawn by the view info.
+  if (AViewInfo->SelLength > 0 || AViewInfo->DrawSelectionBar) return false;
+  AText.Text = AViewInfo->Text.data();
+  AText.Length = int(AViewInfo->Text.size());
+  AText.Font = AViewInfo->Font;
+  AText.Color = AViewInfo->TextColor;
+  AText.Rect = AViewInfo->TextRect;
+  AText.Flags = AViewInfo->DrawTextFlags;
+  AText.MaxLineCount = AViewInfo->MaxLineCount;
+  if (AText.Length == 0) AText.State = TcxPlainTextPaint::ptNothing;
+  return true;
+}
+
+bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
+  if (AText.State == TcxPlainTextPaint::ptViewInfo) return false;
+  if (AText.Length == 0) return true;
+  // As DrawText: the canvas shows the text's font and colour (and keeps
+  // them), the DC has them while the text is drawn.
+  if (!AText.Font || !canvasFontShows(ACanvas->Font(), AText.Font, AText.Color)) {
+    ACanvas->SetFont(AText.Font);
+    ACanvas->Font()->SetColor(AText.Color);
+  }
+  gdi::HDC dc = ACanvas->Handle();
+  const gdi::HGDIOBJ font = ACanvas->Font()->Handle();
+  const gdi::COLORREF color = ui::ColorToRGB(ACanvas->Font()->Color()) & 0x00FFFFFF;
+  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font);
+  const gdi::COLORREF oldColor = gdi::SetTextColor(dc, color);
+  rtl::ScopeExit restore([&] {
+    if (oldFont && oldFont != font) gdi::SelectObject(dc, oldFont);
+    if (oldColor != gdi::CLR_INVALID && oldColor != color) gdi::SetTextColor(dc, oldColor);
+  });
+  if (AText.State == TcxPlainTextPaint::ptUnplaced) {
+    // Laid out as InternalTextOut lays out a view info's text, into rows
+    // kept only while the lone row is looked at.
+    static thread_local core::TcxTextRows rows;
+    core::TcxTextParams params = core::cxCalcTextParams(dc, AText.Flags);
+    const TRect rect = core::cxPrepareRect(AText.Rect, params);
+    int count = 0;
+    bool forceEndEllipsis = false;
+    if (textEditWidth(rect) > 0 && textEditHeight(rect) > 0) {
+      core::cxResetTextRows(rows);
+      forceEndEllipsis = !core::cxMakeTextRows(dc, AText.Text, AText.Length, rect, params, rows, count,
+                                               AText.MaxLineCount);
+      core::cxPlaceTextRows(dc, rect, params, rows, count);
+    }
+    if (count == 0) {
+      AText.State = TcxPlainTextPaint::ptNothing;
+      return true;
+    }
+    const core::TcxTextRow& row = core::cxGetTextRow(rows, 0);
+    if (count > 1 || !core::cxIsPlainTextRow(rect, params, row, forceEndEllipsis)) {
+      // Drawn now from the rows just made, as the view info would draw
+      // them (no selection); by the view info, which keeps its rows, after.
+      core::cxTextRowsOutHighlight(dc, rect, params, rows, count, 0, 0, ui::clNone, ui::clNone, forceEndEllipsis);
+      AText.State = TcxPlainTextPaint::ptViewInfo;
+      return true;
+    }
+    AText.Text = row.Text;
+    AText.Length = row.TextLength;
+    AText.OriginX = row.TextOriginX;
+    AText.OriginY = row.TextOriginY;
+    AText.Rect = TRect{rect.left, row.TextOriginY, rect.right, row.TextOriginY + params.FullRowHeight};
+    AText.State = TcxPlainTextPaint::ptRow;
+  }
+  if (AText.State != TcxPlainTextPaint::ptRow) return true;
+  const int oldBkMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  if (gdi::RectVisible(dc, &AText.Rect))
+    gdi::ExtTextOutW(dc, AText.OriginX, AText.OriginY, 0, nullptr, AText.Text, gdi::UINT(AText.Length), nullptr);
+  if (oldBkMode && oldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(dc, oldBkMode);
+  return true;
+}
+
+void OffsetPlainTextPaint(TcxPlainTextPaint& AText, int DX, int DY) {
+  AText.Rect = TRect{AText.Rect.left + DX, AText.Rect.top + DY, AText.Rect.right + DX, AText.Rect.bottom + DY};
+  AText.OriginX += DX;
+  AText.OriginY += DY;
 }
 
 TColor TcxCustomTextEditViewInfo::PlainBackgroundColor() {
