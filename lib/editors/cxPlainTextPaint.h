@@ -26,7 +26,9 @@ struct TcxPlainTextPaint {
     ptRow,
     // Nothing to draw (no room, no row).
     ptNothing,
-    // More than a lone plain row: drawn by the view info.
+    // More than a lone plain row, laid out again as it is first drawn.
+    ptRows,
+    // More than a lone plain row, drawn once: drawn by the view info.
     ptViewInfo,
   };
   // The characters drawn; once placed, those of the row.
@@ -52,6 +54,11 @@ bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint&
 // rows, an ellipsis, a cut) is drawn from that layout once; after, false,
 // having drawn nothing: the caller draws it through its view info.
 bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText);
+
+// Lays AText out ahead of its drawing, as DrawPlainTextPaint would first:
+// a row's texts laid out together, then drawn together, each keep the
+// code of one step cached for the next text.
+void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText);
 
 // AText moved with its editor.
 void OffsetPlainTextPaint(TcxPlainTextPaint& AText, int DX, int DY);

@@ -230,56 +230,109 @@ bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint&
   return true;
 }
 
+namespace {
+
+// The canvas showing a plain text's font and colour, as DrawText leaves it,
+// and the DC holding them while this lives.
+class PlainTextFont {
+ public:
+  PlainTextFont(core::TcxCanvas* ACanvas, const TcxPlainTextPaint& AText) {
+    if (!AText.Font || !canvasFontShows(ACanvas->Font(), AText.Font, AText.Color)) {
+      ACanvas->SetFont(AText.Font);
+      ACanvas->Font()->SetColor(AText.Color);
+    }
+    dc = ACanvas->Handle();
+    font_ = ACanvas->Font()->Handle();
+    color_ = ui::ColorToRGB(ACanvas->Font()->Color()) & 0x00FFFFFF;
+    oldFont_ = gdi::SelectObject(dc, font_);
+    oldColor_ = gdi::SetTextColor(dc, color_);
+  }
+  PlainTextFont(const PlainTextFont&) = delete;
+  PlainTextFont& operator=(const PlainTextFont&) = delete;
+  ~PlainTextFont() {
+    if (oldFont_ && oldFont_ != font_) gdi::SelectObject(dc, oldFont_);
+    if (oldColor_ != gdi::CLR_INVALID && oldColor_ != color_) gdi::SetTextColor(dc, oldColor_);
+  }
+  gdi::HDC dc = nullptr;
+
+ private:
+  gdi::HGDIOBJ font_ = nullptr;
+  gdi::HGDIOBJ oldFont_ = nullptr;
+  gdi::COLORREF color_ = 0;
+  gdi::COLORREF oldColor_ = 0;
+};
+
+// A plain text laid out as InternalTextOut lays out a view info's text,
+// into rows kept only until the text is drawn or its lone row kept.
+struct PlainTextLayout {
+  core::TcxTextParams Params;
+  TRect Rect{};
+  int Count = 0;
+  bool ForceEndEllipsis = false;
+};
+
+core::TcxTextRows& plainTextRows() {
+  static thread_local core::TcxTextRows rows;
+  return rows;
+}
+
+PlainTextLayout layOutPlainText(gdi::HDC ADC, const TcxPlainTextPaint& AText) {
+  PlainTextLayout layout;
+  layout.Params = core::cxCalcTextParams(ADC, AText.Flags);
+  layout.Rect = core::cxPrepareRect(AText.Rect, layout.Params);
+  if (textEditWidth(layout.Rect) > 0 && textEditHeight(layout.Rect) > 0) {
+    core::TcxTextRows& rows = plainTextRows();
+    core::cxResetTextRows(rows);
+    layout.ForceEndEllipsis = !core::cxMakeTextRows(ADC, AText.Text, AText.Length, layout.Rect, layout.Params, rows,
+                                                    layout.Count, AText.MaxLineCount);
+    core::cxPlaceTextRows(ADC, layout.Rect, layout.Params, rows, layout.Count);
+  }
+  return layout;
+}
+
+// Keeps in AText what its layout found: no row, its lone plain row, or more.
+void keepPlainTextLayout(TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
+  if (ALayout.Count == 0) {
+    AText.State = TcxPlainTextPaint::ptNothing;
+    return;
+  }
+  const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
+  if (ALayout.Count > 1 || !core::cxIsPlainTextRow(ALayout.Rect, ALayout.Params, row, ALayout.ForceEndEllipsis)) {
+    AText.State = TcxPlainTextPaint::ptRows;
+    return;
+  }
+  AText.Text = row.Text;
+  AText.Length = row.TextLength;
+  AText.OriginX = row.TextOriginX;
+  AText.OriginY = row.TextOriginY;
+  AText.Rect = TRect{ALayout.Rect.left, row.TextOriginY, ALayout.Rect.right, row.TextOriginY + ALayout.Params.FullRowHeight};
+  AText.State = TcxPlainTextPaint::ptRow;
+}
+
+}  // namespace
+
+void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
+  if (AText.State != TcxPlainTextPaint::ptUnplaced || AText.Length == 0) return;
+  const PlainTextFont font(ACanvas, AText);
+  keepPlainTextLayout(AText, layOutPlainText(font.dc, AText));
+}
+
 bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
   if (AText.State == TcxPlainTextPaint::ptViewInfo) return false;
   if (AText.Length == 0) return true;
-  // As DrawText: the canvas shows the text's font and colour (and keeps
-  // them), the DC has them while the text is drawn.
-  if (!AText.Font || !canvasFontShows(ACanvas->Font(), AText.Font, AText.Color)) {
-    ACanvas->SetFont(AText.Font);
-    ACanvas->Font()->SetColor(AText.Color);
-  }
-  gdi::HDC dc = ACanvas->Handle();
-  const gdi::HGDIOBJ font = ACanvas->Font()->Handle();
-  const gdi::COLORREF color = ui::ColorToRGB(ACanvas->Font()->Color()) & 0x00FFFFFF;
-  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font);
-  const gdi::COLORREF oldColor = gdi::SetTextColor(dc, color);
-  rtl::ScopeExit restore([&] {
-    if (oldFont && oldFont != font) gdi::SelectObject(dc, oldFont);
-    if (oldColor != gdi::CLR_INVALID && oldColor != color) gdi::SetTextColor(dc, oldColor);
-  });
-  if (AText.State == TcxPlainTextPaint::ptUnplaced) {
-    // Laid out as InternalTextOut lays out a view info's text, into rows
-    // kept only while the lone row is looked at.
-    static thread_local core::TcxTextRows rows;
-    core::TcxTextParams params = core::cxCalcTextParams(dc, AText.Flags);
-    const TRect rect = core::cxPrepareRect(AText.Rect, params);
-    int count = 0;
-    bool forceEndEllipsis = false;
-    if (textEditWidth(rect) > 0 && textEditHeight(rect) > 0) {
-      core::cxResetTextRows(rows);
-      forceEndEllipsis = !core::cxMakeTextRows(dc, AText.Text, AText.Length, rect, params, rows, count,
-                                               AText.MaxLineCount);
-      core::cxPlaceTextRows(dc, rect, params, rows, count);
-    }
-    if (count == 0) {
-      AText.State = TcxPlainTextPaint::ptNothing;
-      return true;
-    }
-    const core::TcxTextRow& row = core::cxGetTextRow(rows, 0);
-    if (count > 1 || !core::cxIsPlainTextRow(rect, params, row, forceEndEllipsis)) {
-      // Drawn now from the rows just made, as the view info would draw
-      // them (no selection); by the view info, which keeps its rows, after.
-      core::cxTextRowsOutHighlight(dc, rect, params, rows, count, 0, 0, ui::clNone, ui::clNone, forceEndEllipsis);
+  const PlainTextFont font(ACanvas, AText);
+  gdi::HDC dc = font.dc;
+  if (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows) {
+    const PlainTextLayout layout = layOutPlainText(dc, AText);
+    if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(AText, layout);
+    if (AText.State == TcxPlainTextPaint::ptRows) {
+      // Drawn from the rows just made, as the view info would draw them (no
+      // selection); by the view info, which keeps its rows, after.
+      core::cxTextRowsOutHighlight(dc, layout.Rect, layout.Params, plainTextRows(), layout.Count, 0, 0, ui::clNone,
+                                   ui::clNone, layout.ForceEndEllipsis);
       AText.State = TcxPlainTextPaint::ptViewInfo;
       return true;
     }
-    AText.Text = row.Text;
-    AText.Length = row.TextLength;
-    AText.OriginX = row.TextOriginX;
-    AText.OriginY = row.TextOriginY;
-    AText.Rect = TRect{rect.left, row.TextOriginY, rect.right, row.TextOriginY + params.FullRowHeight};
-    AText.State = TcxPlainTextPaint::ptRow;
   }
   if (AText.State != TcxPlainTextPaint::ptRow) return true;
   const int oldBkMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);

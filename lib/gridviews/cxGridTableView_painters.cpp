@@ -855,6 +855,13 @@ TcxGridRowPackedCells::TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDa
     }
     FDecisions[i] = decision;
   }
+  // The texts first drawn now are laid out together before any is drawn.
+  for (size_t i = 0; i < count; ++i) {
+    TcxGridPackedCell& cell = FPack->Cells[i];
+    if (FDecisions[i] == dPaint && (cell.Flags & TcxGridPackedCell::pcPackedText) &&
+        cell.PlainText.State == editors::TcxPlainTextPaint::ptUnplaced)
+      editors::PlacePlainTextPaint(ACanvas, cell.PlainText);
+  }
   FillGrounds();
 }
 
