@@ -615,6 +615,20 @@ struct RowPainter {
   }
 };
 
+}  // namespace
+
+bool cxIsPlainTextRow(const TRect& R, const TcxTextParams& p, const TcxTextRow& ARow, bool AForceEndEllipsis) {
+  if (p.PatternedText || p.ExpandTabs || ARow.TextLength <= 0) return false;
+  const int width = R.right - R.left;
+  if (p.EndEllipsis && (AForceEndEllipsis || ARow.TextExtents > width)) return false;
+  if ((p.TextAlignX == taJustifyX || p.TextAlignX == taDistributeX) && ARow.BreakCount > 0 && width > ARow.TextExtents)
+    return false;
+  const int top = ARow.TextOriginY, bottom = ARow.TextOriginY + p.FullRowHeight;
+  return p.NoClip || (ARow.TextExtents <= width && top >= R.top && bottom <= R.bottom);
+}
+
+namespace {
+
 // A lone row drawn as it stands (no selection, ellipsis, clip, spreading,
 // tabs or pattern), as most cells show their text, on a DC already set to
 // draw text transparently: the same calls the loop below makes for such a
@@ -622,13 +636,8 @@ struct RowPainter {
 // drawn nothing, for any other row.
 bool plainRowOut(gdi::HDC ADC, const TRect& R, const TcxTextParams& p, const TcxTextRow& row, bool ASelection,
                  bool AForceEndEllipsis) {
-  if (ASelection || p.PatternedText || p.ExpandTabs || row.TextLength <= 0) return false;
-  const int width = R.right - R.left;
-  if (p.EndEllipsis && (AForceEndEllipsis || row.TextExtents > width)) return false;
-  if ((p.TextAlignX == taJustifyX || p.TextAlignX == taDistributeX) && row.BreakCount > 0 && width > row.TextExtents)
-    return false;
+  if (ASelection || !cxIsPlainTextRow(R, p, row, AForceEndEllipsis)) return false;
   const gdi::RECT rowRect{R.left, row.TextOriginY, R.right, row.TextOriginY + p.FullRowHeight};
-  if (!p.NoClip && (row.TextExtents > width || rowRect.top < R.top || rowRect.bottom > R.bottom)) return false;
   if (gdi::RectVisible(ADC, &rowRect))
     gdi::ExtTextOutW(ADC, row.TextOriginX, row.TextOriginY, 0, nullptr, row.Text, gdi::UINT(row.TextLength), nullptr);
   return true;

@@ -173,6 +173,11 @@ void cxTextRowsOutHighlight(gdi::HDC ADC, const TRect& R, const TcxTextParams& A
                             const TcxTextRows& ATextRows, int ARowCount, int ASelStart, int ASelLength,
                             TColor ASelBkgColor, TColor ASelTextColor, bool AForceEndEllipsis);
 int cxGetLongestTextRowWidth(const TcxTextRows& ATextRows, int ARowCount);
+// Whether ARow, the lone row of a text laid out in R, is drawn as it
+// stands: no ellipsis, clip, spreading, tabs or pattern, only the row's
+// characters at its origin (unless a selection is shown in it).
+bool cxIsPlainTextRow(const TRect& R, const TcxTextParams& ATextParams, const TcxTextRow& ARow,
+                      bool AForceEndEllipsis);
 
 // Draws (or, with CXTO_CALCRECT, measures into R) and returns the text's
 // height, or its row count with CXTO_CALCROWCOUNT; 0 for an empty text or a

@@ -12,6 +12,7 @@
 #include "lib/core/cxTextOut.h"
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxPlainTextPaint.h"
 #include "lib/editors/cxTextEdit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
@@ -213,6 +214,139 @@ void TcxCustomTextEditViewInfo::DrawText(core::TcxCanvas* ACanvas) {
   PrepareCanvasFont(ACanvas);
   InternalTextOut(ACanvas, this, Text, TextRect, DrawTextFlags, SelStart, SelLength, SelBackgroundColor, SelTextColor,
                   MaxLineCount);
+}
+
+bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint& AText) {
+  AText = TcxPlainTextPaint{};
+  // A selection shown (a found text marked) is drawn by the view info.
+  if (AViewInfo->SelLength > 0 || AViewInfo->DrawSelectionBar) return false;
+  AText.Text = AViewInfo->Text.data();
+  AText.Length = int(AViewInfo->Text.size());
+  AText.Font = AViewInfo->Font;
+  AText.Color = AViewInfo->TextColor;
+  AText.Rect = AViewInfo->TextRect;
+  AText.Flags = AViewInfo->DrawTextFlags;
+  AText.MaxLineCount = AViewInfo->MaxLineCount;
+  if (AText.Length == 0) AText.State = TcxPlainTextPaint::ptNothing;
+  return true;
+}
+
+namespace {
+
+// The canvas showing a plain text's font and colour, as DrawText leaves it,
+// and the DC holding them while this lives.
+class PlainTextFont {
+ public:
+  PlainTextFont(core::TcxCanvas* ACanvas, const TcxPlainTextPaint& AText) {
+    if (!AText.Font || !canvasFontShows(ACanvas->Font(), AText.Font, AText.Color)) {
+      ACanvas->SetFont(AText.Font);
+      ACanvas->Font()->SetColor(AText.Color);
+    }
+    dc = ACanvas->Handle();
+    font_ = ACanvas->Font()->Handle();
+    color_ = ui::ColorToRGB(ACanvas->Font()->Color()) & 0x00FFFFFF;
+    oldFont_ = gdi::SelectObject(dc, font_);
+    oldColor_ = gdi::SetTextColor(dc, color_);
+  }
+  PlainTextFont(const PlainTextFont&) = delete;
+  PlainTextFont& operator=(const PlainTextFont&) = delete;
+  ~PlainTextFont() {
+    if (oldFont_ && oldFont_ != font_) gdi::SelectObject(dc, oldFont_);
+    if (oldColor_ != gdi::CLR_INVALID && oldColor_ != color_) gdi::SetTextColor(dc, oldColor_);
+  }
+  gdi::HDC dc = nullptr;
+
+ private:
+  gdi::HGDIOBJ font_ = nullptr;
+  gdi::HGDIOBJ oldFont_ = nullptr;
+  gdi::COLORREF color_ = 0;
+  gdi::COLORREF oldColor_ = 0;
+};
+
+// A plain text laid out as InternalTextOut lays out a view info's text,
+// into rows kept only until the text is drawn or its lone row kept.
+struct PlainTextLayout {
+  core::TcxTextParams Params;
+  TRect Rect{};
+  int Count = 0;
+  bool ForceEndEllipsis = false;
+};
+
+core::TcxTextRows& plainTextRows() {
+  static thread_local core::TcxTextRows rows;
+  return rows;
+}
+
+PlainTextLayout layOutPlainText(gdi::HDC ADC, const TcxPlainTextPaint& AText) {
+  PlainTextLayout layout;
+  layout.Params = core::cxCalcTextParams(ADC, AText.Flags);
+  layout.Rect = core::cxPrepareRect(AText.Rect, layout.Params);
+  if (textEditWidth(layout.Rect) > 0 && textEditHeight(layout.Rect) > 0) {
+    core::TcxTextRows& rows = plainTextRows();
+    core::cxResetTextRows(rows);
+    layout.ForceEndEllipsis = !core::cxMakeTextRows(ADC, AText.Text, AText.Length, layout.Rect, layout.Params, rows,
+                                                    layout.Count, AText.MaxLineCount);
+    core::cxPlaceTextRows(ADC, layout.Rect, layout.Params, rows, layout.Count);
+  }
+  return layout;
+}
+
+// Keeps in AText what its layout found: no row, its lone plain row, or more.
+void keepPlainTextLayout(TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
+  if (ALayout.Count == 0) {
+    AText.State = TcxPlainTextPaint::ptNothing;
+    return;
+  }
+  const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
+  if (ALayout.Count > 1 || !core::cxIsPlainTextRow(ALayout.Rect, ALayout.Params, row, ALayout.ForceEndEllipsis)) {
+    AText.State = TcxPlainTextPaint::ptRows;
+    return;
+  }
+  AText.Text = row.Text;
+  AText.Length = row.TextLength;
+  AText.OriginX = row.TextOriginX;
+  AText.OriginY = row.TextOriginY;
+  AText.Rect = TRect{ALayout.Rect.left, row.TextOriginY, ALayout.Rect.right, row.TextOriginY + ALayout.Params.FullRowHeight};
+  AText.State = TcxPlainTextPaint::ptRow;
+}
+
+}  // namespace
+
+void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
+  if (AText.State != TcxPlainTextPaint::ptUnplaced || AText.Length == 0) return;
+  const PlainTextFont font(ACanvas, AText);
+  keepPlainTextLayout(AText, layOutPlainText(font.dc, AText));
+}
+
+bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
+  if (AText.State == TcxPlainTextPaint::ptViewInfo) return false;
+  if (AText.Length == 0) return true;
+  const PlainTextFont font(ACanvas, AText);
+  gdi::HDC dc = font.dc;
+  if (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows) {
+    const PlainTextLayout layout = layOutPlainText(dc, AText);
+    if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(AText, layout);
+    if (AText.State == TcxPlainTextPaint::ptRows) {
+      // Drawn from the rows just made, as the view info would draw them (no
+      // selection); by the view info, which keeps its rows, after.
+      core::cxTextRowsOutHighlight(dc, layout.Rect, layout.Params, plainTextRows(), layout.Count, 0, 0, ui::clNone,
+                                   ui::clNone, layout.ForceEndEllipsis);
+      AText.State = TcxPlainTextPaint::ptViewInfo;
+      return true;
+    }
+  }
+  if (AText.State != TcxPlainTextPaint::ptRow) return true;
+  const int oldBkMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  if (gdi::RectVisible(dc, &AText.Rect))
+    gdi::ExtTextOutW(dc, AText.OriginX, AText.OriginY, 0, nullptr, AText.Text, gdi::UINT(AText.Length), nullptr);
+  if (oldBkMode && oldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(dc, oldBkMode);
+  return true;
+}
+
+void OffsetPlainTextPaint(TcxPlainTextPaint& AText, int DX, int DY) {
+  AText.Rect = TRect{AText.Rect.left + DX, AText.Rect.top + DY, AText.Rect.right + DX, AText.Rect.bottom + DY};
+  AText.OriginX += DX;
+  AText.OriginY += DY;
 }
 
 TColor TcxCustomTextEditViewInfo::PlainBackgroundColor() {

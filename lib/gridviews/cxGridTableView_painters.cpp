@@ -483,13 +483,19 @@ void prefetchRowTexts(TcxGridDataRowViewInfo* ARow, const TRect& AClip) {
   for (const TcxGridPackedCell& cell : ARow->PaintPack().Cells) {
     if (!(cell.Flags & TcxGridPackedCell::pcDrawsText)) continue;
     if (cell.Bounds.right <= AClip.left || cell.Bounds.left >= AClip.right) continue;
+    // A text drawn from the pack reads only its characters; one its editor
+    // draws, the editor's view info.
+    if ((cell.Flags & TcxGridPackedCell::pcPackedText) &&
+        cell.PlainText.State != editors::TcxPlainTextPaint::ptViewInfo) {
+      __builtin_prefetch(cell.PlainText.Text);
+      continue;
+    }
     const auto* text = static_cast<const editors::TcxCustomTextEditViewInfo*>(cell.Edit);
     __builtin_prefetch(text);
     __builtin_prefetch(&text->Font);
     __builtin_prefetch(&text->DrawSelectionBar);
     __builtin_prefetch(&text->Text);
     prefetchObject(&text->TextOutData, sizeof(text->TextOutData));
-    __builtin_prefetch(cell.Text);
   }
 }
 
@@ -728,7 +734,7 @@ TcxGridPackedCell packCell(TcxGridDataCellViewInfo* ACell) {
   packed.Flags = TcxGridPackedCell::pcPlainText;
   if (text->IsDBEditPaintCopyDrawing || !text->HasInnerEdit || !text->IsEditClass) {
     packed.Flags |= TcxGridPackedCell::pcDrawsText;
-    packed.Text = text->Text.data();
+    if (editors::TakePlainTextPaint(text, packed.PlainText)) packed.Flags |= TcxGridPackedCell::pcPackedText;
   }
   packed.Ground = ground;
   packed.EditBounds = edit->Bounds;
@@ -806,6 +812,7 @@ void TcxGridRowPackedCells::TakeAfterWidths(TcxGridDataRowViewInfo* ARowViewInfo
     packed.EditBounds = TRect{packed.EditBounds.left + dx, packed.EditBounds.top + dy, packed.EditBounds.right + dx,
                               packed.EditBounds.bottom + dy};
     if (packed.Edit) packed.Flags |= TcxGridPackedCell::pcPlaceEditor;
+    if (packed.Flags & TcxGridPackedCell::pcPackedText) editors::OffsetPlainTextPaint(packed.PlainText, dx, dy);
   }
   pack.Stamp = ARowViewInfo->CellsLookStamp();
   pack.Taken = true;
@@ -847,6 +854,13 @@ TcxGridRowPackedCells::TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDa
         decision = dPaint;
     }
     FDecisions[i] = decision;
+  }
+  // The texts first drawn now are laid out together before any is drawn.
+  for (size_t i = 0; i < count; ++i) {
+    TcxGridPackedCell& cell = FPack->Cells[i];
+    if (FDecisions[i] == dPaint && (cell.Flags & TcxGridPackedCell::pcPackedText) &&
+        cell.PlainText.State == editors::TcxPlainTextPaint::ptUnplaced)
+      editors::PlacePlainTextPaint(ACanvas, cell.PlainText);
   }
   FillGrounds();
 }
@@ -896,8 +910,10 @@ bool TcxGridRowPackedCells::Paint(int AIndex) {
   }
   if (cell.Flags & TcxGridPackedCell::pcPlainText) {
     if (decision == dPaint) editors::cxEditFillRect(FCanvas, cell.EditBounds, cell.Ground);
-    // The exact kind (see isPlainText): its own DrawText.
-    if (cell.Flags & TcxGridPackedCell::pcDrawsText)
+    // From the pack when it holds a lone plain row; else the exact kind
+    // (see isPlainText): its own DrawText.
+    if ((cell.Flags & TcxGridPackedCell::pcDrawsText) &&
+        (!(cell.Flags & TcxGridPackedCell::pcPackedText) || !editors::DrawPlainTextPaint(FCanvas, cell.PlainText)))
       static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit)->editors::TcxCustomTextEditViewInfo::DrawText(FCanvas);
   } else {
     cell.Edit->Paint(FCanvas);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/core/cxGraphics.h"
+#include "lib/editors/cxPlainTextPaint.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/graphics.h"
 
@@ -23,7 +24,7 @@ class TcxCustomGridTableItem;
 
 namespace gridviews {
 
-// One cache line a cell.
+// Two cache lines a cell: the cell's, then its text's.
 struct alignas(64) TcxGridPackedCell {
   enum : std::uint8_t {
     // Painted by its own painter: another kind of cell, merged, hot or
@@ -43,12 +44,12 @@ struct alignas(64) TcxGridPackedCell {
     // The cell moved since its editor's view info was last placed: the
     // paint places it (through the cell) before the editor draws.
     pcPlaceEditor = 32,
+    // Of pcDrawsText, the text is drawn from PlainText, not by the editor.
+    pcPackedText = 64,
   };
   editors::TcxCustomEditViewInfo* Edit = nullptr;
   // Asked at paint whether it is being edited or drawn by its handler.
   grid::TcxCustomGridTableItem* Item = nullptr;
-  // The characters the editor draws, fetched ahead of the paint.
-  const void* Text = nullptr;
   ui::TRect Bounds{};
   ui::TRect EditBounds{};
   ui::TColor Ground = ui::clNone;
@@ -56,6 +57,9 @@ struct alignas(64) TcxGridPackedCell {
   // width inside Bounds.
   std::uint8_t Borders = 0;
   std::uint8_t Flags = pcOwnPainter;
+  // The text of a pcPackedText cell (its characters fetched ahead of the
+  // paint), laid out as it is first drawn.
+  alignas(64) editors::TcxPlainTextPaint PlainText;
 };
 
 struct TcxGridRowPaintPack {

@@ -529,6 +529,87 @@ TEST_F(RowCells, ALookChangedAfterTheRowPackedItIsPaintedAsItIsNow) {
   Process();
 }
 
+// A plain cell's text is drawn from what its row packed, laid out as it is
+// first drawn and kept for the paints after. Each change follows the last,
+// on a grid painting from its packs and one whose cells all go through
+// their painters: the pictures stay the same, a text that no longer fits
+// one plain row (an ellipsis) or shows a found text marked going through
+// its editor, a text changed or moved drawn where it now is.
+TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
+  const Scene scene{.name = "texts", .evenOdd = true, .aligned = true};
+  // The packed texts of the grid's rows: drawn as one plain row, and left
+  // to the editor.
+  struct Texts {
+    int rows = 0;
+    int editor = 0;
+  };
+  const auto texts = [](grid::TcxGrid* AGrid) {
+    Texts t;
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(tableOf(AGrid)->ViewInfo());
+    for (int i = 0; i < info->RecordsViewInfo()->Count(); ++i)
+      if (auto* r = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info->RecordsViewInfo()->Items(i)))
+        if (gridviews::TcxGridRowPackedCells::IsCurrent(r))
+          for (const gridviews::TcxGridPackedCell& cell : r->PaintPack().Cells) {
+            if (!(cell.Flags & gridviews::TcxGridPackedCell::pcDrawsText)) continue;
+            if (!(cell.Flags & gridviews::TcxGridPackedCell::pcPackedText) ||
+                cell.PlainText.State == editors::TcxPlainTextPaint::ptViewInfo)
+              ++t.editor;
+            else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptRow)
+              ++t.rows;
+          }
+    return t;
+  };
+  const auto view = [](grid::TcxGrid* AGrid) { return tableOf(AGrid); };
+  struct Step {
+    const char* name;
+    std::function<void(grid::TcxGrid*)> apply;
+    bool moreByEditor;  // more texts drawn by their editors than at the start
+  };
+  const Step steps[] = {
+      {"painted again", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false},
+      {"a value made longer than its cell",
+       [&](grid::TcxGrid* G) {
+         view(G)->DataController()->SetValue(1, 0, rtl::Variant(rtl::S("Station of the far northern junction")));
+       },
+       true},
+      {"a value made shorter",
+       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(1, 0, rtl::Variant(rtl::S("S1"))); }, false},
+      {"a value right-aligned made longer",
+       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(4, 2, rtl::Variant(rtl::S("1234567"))); }, false},
+      {"a found text marked", [&](grid::TcxGrid* G) { view(G)->Controller()->ApplyFindFilterText(rtl::S("ese")); }, true},
+      {"the found text cleared", [&](grid::TcxGrid* G) { view(G)->Controller()->ClearFindFilterText(); }, false},
+      {"scrolled sideways",
+       [&](grid::TcxGrid* G) { static_cast<gridviews::TcxGridTableController*>(view(G)->Controller())->SetLeftPos(40); },
+       false},
+      {"a column wider, the columns right of it moved",
+       [&](grid::TcxGrid* G) { view(G)->Columns(0)->ForceWidth(120); }, false},
+      {"painted again after the move", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false},
+      {"a column too narrow for its texts", [&](grid::TcxGrid* G) { view(G)->Columns(1)->ForceWidth(30); }, true},
+      {"scrolled back", [&](grid::TcxGrid* G) {
+         static_cast<gridviews::TcxGridTableController*>(view(G)->Controller())->SetLeftPos(0);
+       },
+       true},
+  };
+  std::unique_ptr<grid::TcxGrid> shown = build(scene, false, 0);
+  std::unique_ptr<grid::TcxGrid> reference = build(scene, true, 450);
+  expectSame(shownBy(shown.get()), shownBy(reference.get()), "texts-start");
+  // The notes too long for their column end in an ellipsis.
+  const int byEditor = texts(shown.get()).editor;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.apply(shown.get());
+    const gdi::ImageBGRA after = shownBy(shown.get());
+    step.apply(reference.get());
+    expectSame(after, shownBy(reference.get()), std::string("texts-") + step.name);
+    const Texts t = texts(shown.get());
+    EXPECT_GT(t.rows, 0) << "no text drawn from its row's pack";
+    EXPECT_EQ(t.editor > byEditor, step.moreByEditor) << t.editor << " texts drawn by their editors";
+  }
+  shown.reset();
+  reference.reset();
+  Process();
+}
+
 // What may change a cell without laying its row out again leaves the
 // row's pack stale: the row then paints by reading its cells. A layout of
 // the row takes the pack anew.

@@ -1,0 +1,66 @@
+#pragma once
+// A plain in-place text's paint from a few bytes taken as its layout ends.
+// A text editor's view info spreads what drawing its text reads (the font,
+// colour, flags, rectangle and laid-out rows) over several cache lines of
+// its own, cold again by the time a grid's rows paint; a row painter keeps
+// this record beside each cell instead and draws the text from it.
+#include <cstdint>
+
+#include "platform/rtl/types.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/graphics.h"
+
+namespace core {
+class TcxCanvas;
+}
+
+namespace editors {
+
+class TcxCustomTextEditViewInfo;
+
+struct TcxPlainTextPaint {
+  enum : std::uint8_t {
+    // Not laid out yet: Rect is where the text is laid out.
+    ptUnplaced,
+    // One row drawn as it stands: Rect is the row's, Origin its start.
+    ptRow,
+    // Nothing to draw (no room, no row).
+    ptNothing,
+    // More than a lone plain row, laid out again as it is first drawn.
+    ptRows,
+    // More than a lone plain row, drawn once: drawn by the view info.
+    ptViewInfo,
+  };
+  // The characters drawn; once placed, those of the row.
+  const rtl::Char* Text = nullptr;
+  ui::TFont* Font = nullptr;
+  ui::TRect Rect{};
+  ui::TColor Color = ui::clNone;
+  unsigned Flags = 0;  // the text's draw flags (core::CXTO_*)
+  int Length = 0;
+  int MaxLineCount = 0;
+  int OriginX = 0;
+  int OriginY = 0;
+  std::uint8_t State = ptUnplaced;
+};
+
+// Takes into AText what drawing AViewInfo's text reads, for the text of a
+// plain in-place editor drawn over its filled ground. False when the text
+// shows a selection (a found text marked): the view info draws it.
+bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint& AText);
+
+// Draws AText as its view info's DrawText draws it, laying it out the
+// first time. A text that is more than one row drawn as it stands (several
+// rows, an ellipsis, a cut) is drawn from that layout once; after, false,
+// having drawn nothing: the caller draws it through its view info.
+bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText);
+
+// Lays AText out ahead of its drawing, as DrawPlainTextPaint would first:
+// a row's texts laid out together, then drawn together, each keep the
+// code of one step cached for the next text.
+void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText);
+
+// AText moved with its editor.
+void OffsetPlainTextPaint(TcxPlainTextPaint& AText, int DX, int DY);
+
+}  // namespace editors
