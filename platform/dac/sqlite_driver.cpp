@@ -517,6 +517,10 @@ rtl::Variant convert(const Raw& raw, const ColumnDesc& col) {
                          u"' in column " + col.Name);
     }
     case ColumnType::Blob:
+      // A number stored in the column gives the bytes of its spelling, as the
+      // engine's own blob of it does.
+      if (raw.kind == SQLITE_INTEGER) return rtl::Variant::FromAnsiString(std::to_string(raw.i));
+      if (raw.kind == SQLITE_FLOAT) return rtl::Variant::FromAnsiString(FormatWireFloat(raw.f));
       return rtl::Variant::FromAnsiString(std::string(raw.bytes));
     case ColumnType::String:
     case ColumnType::Memo:
@@ -527,14 +531,23 @@ rtl::Variant convert(const Raw& raw, const ColumnDesc& col) {
   return rtl::Null();
 }
 
+// The column's value is read through the statement's own copy of it: each
+// column call would look the column up again and check the connection's
+// allocation state, three times for a text. The statement is stepped by one
+// thread at a time, and the value lives until the next step or reset, as
+// the column calls' answers do.
 void readView(sqlite3_stmt* stmt, int c, RawView& v) {
-  v.kind = sqlite3_column_type(stmt, c);
-  if (v.kind == SQLITE_INTEGER) v.i = sqlite3_column_int64(stmt, c);
-  else if (v.kind == SQLITE_FLOAT) v.f = sqlite3_column_double(stmt, c);
+  sqlite3_value* value = sqlite3_column_value(stmt, c);
+  v.kind = sqlite3_value_type(value);
+  // Nothing of the value read before stays: a view is read into column
+  // after column.
+  v.bytes = {};
+  if (v.kind == SQLITE_INTEGER) v.i = sqlite3_value_int64(value);
+  else if (v.kind == SQLITE_FLOAT) v.f = sqlite3_value_double(value);
   else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
-    const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
-                                          : sqlite3_column_blob(stmt, c);
-    const int n = sqlite3_column_bytes(stmt, c);
+    const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value))
+                                          : sqlite3_value_blob(value);
+    const int n = sqlite3_value_bytes(value);
     v.bytes = p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
   }
 }
@@ -1788,18 +1801,7 @@ ResultSet SQLiteConnection::run(sqlite3_stmt* stmt) {
   // only then do its columns and declared types tell the new shape.
   int rc = sqlite3_step(stmt);
   const int columns = sqlite3_column_count(stmt);
-  auto read = [stmt](int c, RawValue& v) {
-    v.kind = sqlite3_column_type(stmt, c);
-    if (v.kind == SQLITE_INTEGER) v.i = sqlite3_column_int64(stmt, c);
-    else if (v.kind == SQLITE_FLOAT) v.f = sqlite3_column_double(stmt, c);
-    else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
-      const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
-                                            : sqlite3_column_blob(stmt, c);
-      int n = sqlite3_column_bytes(stmt, c);
-      if (p) v.bytes.assign(static_cast<const char*>(p), static_cast<std::size_t>(n));
-      else v.bytes.clear();
-    }
-  };
+  auto read = [stmt](int c, RawValue& v) { readRaw(stmt, c, v); };
   // Columns whose declared types say what they hold: each row becomes its
   // values as it is stepped, with no raw copy of the whole result kept.
   {

@@ -219,6 +219,59 @@ TEST_F(SQLiteEngine, RealsBeyondTheIntegerRangeInIntegerColumnsAreRefusedByName)
   }
 }
 
+// A column keeps whatever kind of value each row stored in it: every value
+// reads as its own row stored it, never as what the row or column read just
+// before held, whether the rows come whole or a page at a time (one row a
+// page: each row is also kept as the place to read on from).
+TEST_F(SQLiteEngine, EachValueReadsAsItsRowStoredItWhateverWasReadBefore) {
+  auto conn = Connect();
+  conn->ExecSQL(u"create table kinds (k integer primary key, t text, b blob)");
+  conn->ExecSQL(u"insert into kinds values (1, 'abc', x'00ff'), (2, 'longer text', 7), "
+                u"(3, 'a' || char(0) || 'b', 2.5), (4, null, null), (5, 'x', x''), (6, 'y', -12)");
+  struct Row {
+    std::string text;  // "" with textNull
+    bool textNull;
+    std::string bytes;
+    bool bytesNull;
+  };
+  const Row expected[] = {
+      {"abc", false, std::string("\0\xff", 2), false},
+      {"longer text", false, "7", false},
+      {std::string("a\0b", 3), false, "2.5", false},
+      {"", true, "", true},
+      {"x", false, "", false},
+      {"y", false, "-12", false},
+  };
+  struct Read {
+    const char* name;
+    bool paged;
+    int page;
+  } const reads[] = {{"whole", false, 0}, {"a row a page", true, 1}, {"in one page", true, 100}};
+  for (const Read& read : reads) {
+    SCOPED_TRACE(read.name);
+    dac::TQuery q(nullptr);
+    q.SetConnection(conn.get());
+    q.SQL().SetText(u"select t, b from kinds order by k");
+    if (read.paged) {
+      q.SetFetchOnDemand(true);
+      q.SetRowsetSize(read.page);
+    }
+    q.Open();
+    for (const Row& row : expected) {
+      SCOPED_TRACE(row.text);
+      ASSERT_FALSE(q.Eof());
+      db::TField* t = q.FieldByName(u"t");
+      db::TField* b = q.FieldByName(u"b");
+      EXPECT_EQ(t->IsNull(), row.textNull);
+      if (!row.textNull) EXPECT_EQ(rtl::StringToUtf8(t->AsString()), row.text);
+      if (row.bytesNull) EXPECT_TRUE(b->IsNull());
+      else EXPECT_EQ(b->AsBytes(), row.bytes);
+      q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+  }
+}
+
 TEST_F(SQLiteEngine, MalformedStoredDateIsAnError) {
   auto conn = Connect();
   conn->ExecSQL(u"create table d (x TIMESTAMP)");
