@@ -814,9 +814,13 @@ void TQuery::resumeCursor() {
 }
 
 void TQuery::OpenData() {
+  // The fields an order or filter was written with: the last open's.
+  std::vector<std::pair<String, db::TFieldType>> writtenWith;
+  db::TFieldDefs* defs = FieldDefs();
+  if (hasSourceView())
+    for (int i = 0; i < defs->Count(); ++i) writtenWith.emplace_back(defs->Items(i)->Name(), defs->Items(i)->DataType());
   OpenedRows result = openRows();
   if (result.Columns.empty()) db::DatabaseError(u"The statement returns no rows", this);
-  db::TFieldDefs* defs = FieldDefs();
   defs->Clear();
   writer_.reset();
   ++layoutGeneration_;
@@ -833,6 +837,20 @@ void TQuery::OpenData() {
     def->SetDataType(type);
     def->SetSize(type == db::ftWideString ? col.Size : 0);
     def->SetRequired(col.Required);
+  }
+  // A field the order or filter names may have another type now (a column
+  // of moments become one of days): written again with the fields as they
+  // are, the rows read are those the filter means.
+  if (hasSourceView()) {
+    bool same = writtenWith.size() == static_cast<std::size_t>(defs->Count());
+    for (int i = 0; same && i < defs->Count(); ++i)
+      same = writtenWith[static_cast<std::size_t>(i)].first == defs->Items(i)->Name() &&
+             writtenWith[static_cast<std::size_t>(i)].second == defs->Items(i)->DataType();
+    if (!same) {
+      ++layoutGeneration_;
+      result.Cursor.reset();
+      result = openRows();
+    }
   }
   takeRows(result);
 }

@@ -207,6 +207,28 @@ TEST_P(QuerySourceTest, AnOrderOrFilterSetAgainReadsWhatHoldsNow) {
   }
 }
 
+// A filter kept while the statement opens again reads by the fields it opens
+// with: a column of moments become one of days compares the day alone from
+// the open on, not from the next change of order or filter.
+TEST_P(QuerySourceTest, AFilterKeptThroughAnOpenReadsByTheFieldsItOpensWith) {
+  const db::TFilterOptions options = {db::foNoPartialCompare};
+  q_->SetSourceFilter(u"dia >= '2026-06-19 13:00:00'", options);
+  EXPECT_EQ(Ids(), "6,3,1");
+  q_->Close();
+  CreateTable(*conn_, u"src_rows", u"id integer primary key, placa varchar(40), km integer, dia date");
+  conn_->ExecSQL(u"insert into src_rows values (1, 'ABC-2', 300, '2026-06-20'), (3, NULL, 200, '2026-06-22'), "
+                 u"(4, 'O''Brien', 300, '2026-06-19'), (6, 'C:\\dir_x', 250, '2026-06-21'), "
+                 u"(8, 'ação', 400, '2026-06-16')");
+  q_->Open();
+  EXPECT_EQ(q_->FieldByName(u"dia")->DataType(), db::ftDate);
+  EXPECT_EQ(Ids(), "6,4,3,1");
+  EXPECT_EQ(q_->RecordCount(), 4);
+  // Opened again with the same fields, it reads the same rows.
+  q_->Close();
+  q_->Open();
+  EXPECT_EQ(Ids(), "6,4,3,1");
+}
+
 TEST_P(QuerySourceTest, AStatementOrderedByAnExpressionCannotBeOrderedAgain) {
   auto q = Query(*conn_, u"select id, placa from src_rows order by upper(placa), id");
   q->Open();
