@@ -787,6 +787,15 @@ bool TcxGridTableDataCellViewInfo::ItemMarksFoundText() {
   return cache ? cache->MarksFoundText(FItem, FItem->Index(), ask) : ask();
 }
 
+namespace {
+// Editors whose layout reads nothing of the value but its text.
+bool layoutReadsTextAlone(const editors::TcxCustomEditViewData* AData) {
+  const rtl::ClassInfo* kind = AData->ClassType();
+  return kind == &editors::TcxCustomTextEditViewData::classInfo() ||
+         kind == &editors::TcxCustomDropDownEditViewData::classInfo();
+}
+}  // namespace
+
 bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
   FTakenTextPrepared = false;
   if (!FRecordTaken || FLayoutKept || FKeptInPlace) return false;
@@ -797,10 +806,7 @@ bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
   editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
   TryFinally(
       [&] {
-        const rtl::ClassInfo* kind = data->ClassType();
-        if (kind != &editors::TcxCustomTextEditViewData::classInfo() &&
-            kind != &editors::TcxCustomDropDownEditViewData::classInfo())
-          return;
+        if (!layoutReadsTextAlone(data)) return;
         // As the cell's Calculate would make it (the place is the only state
         // set on the data that the conversion may read).
         data->InplaceEditParams.Position = GetInplaceEditPosition();
@@ -854,11 +860,7 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
   bool taken = false;
   TryFinally(
       [&] {
-        // Editors whose layout reads nothing of the value but its text.
-        const rtl::ClassInfo* kind = data->ClassType();
-        if (kind != &editors::TcxCustomTextEditViewData::classInfo() &&
-            kind != &editors::TcxCustomDropDownEditViewData::classInfo())
-          return;
+        if (!layoutReadsTextAlone(data)) return;
         // The selection was asked for this record above; neither a search
         // nor the find text marks a part of the text (both were ruled out).
         SetSelected(now.Selected);

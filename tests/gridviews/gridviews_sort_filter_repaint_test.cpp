@@ -233,6 +233,16 @@ class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedT
     return answers;
   }
 
+  // The rows whose id is below ABelow, as the filter criteria set by code.
+  void filterIds(int ABelow) {
+    data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
+    filter->BeginUpdate();
+    filter->Root()->Clear();
+    filter->AddItem(nullptr, id, data::TcxFilterOperatorKind::foLess, rtl::Variant(ABelow), rtl::IntToStr(ABelow));
+    filter->SetActive(true);
+    filter->EndUpdate();
+  }
+
   TcxGridDBBandedColumn* id = nullptr;
   TcxGridDBBandedColumn* nome = nullptr;
   TcxGridDBBandedColumn* litros = nullptr;
@@ -270,14 +280,6 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
   marked->SetColor(ui::clYellow);
   marked->SetTextColor(ui::clMaroon);
   marker.style = marked.get();
-  auto filterIds = [&](int ABelow) {
-    data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
-    filter->BeginUpdate();
-    filter->Root()->Clear();
-    filter->AddItem(nullptr, id, data::TcxFilterOperatorKind::foLess, rtl::Variant(ABelow), rtl::IntToStr(ABelow));
-    filter->SetActive(true);
-    filter->EndUpdate();
-  };
   const std::function<void()> none = [] {};
   const Case cases[] = {
       {"litres sorted up by a click", none, [&] { click(litros); }, true},
@@ -556,14 +558,6 @@ TEST_F(SortFilterRepaint, AClickRepaintsTheNavigatorOnlyWhereItChanged) {
 TEST_F(SortFilterRepaint, AFilterRepaintsOfTheNavigatorOnlyTheTextAndTheButtonsThatMoved) {
   view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvNever);
   const auto middle = [](const ui::TRect& r) { return ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
-  const auto filterIds = [&](int ABelow) {
-    data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
-    filter->BeginUpdate();
-    filter->Root()->Clear();
-    filter->AddItem(nullptr, id, data::TcxFilterOperatorKind::foLess, rtl::Variant(ABelow), rtl::IntToStr(ABelow));
-    filter->SetActive(true);
-    filter->EndUpdate();
-  };
   struct Case {
     const char* name;
     std::function<void()> act;
