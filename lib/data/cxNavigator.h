@@ -692,8 +692,13 @@ class TcxInplaceNavigatorViewInfo : public TcxNavigatorViewInfo {
 
  private:
   TSize FNavigatorSize{};
-  // Measure made the buttons' view infos that Calculate places next.
+  // Measure made the buttons' view infos that Calculate places next, and
+  // measured them around this text.
   bool measured_ = false;
+  struct {
+    String Text;
+    int Height = 0, InfoWidth = 0, Extra = 0;
+  } FMeasured;
 };
 
 }  // namespace data

@@ -661,25 +661,29 @@ TSize TcxInplaceNavigatorViewInfo::GetMinButtonSize(int AButtonIndex) {
 
 void TcxInplaceNavigatorViewInfo::Measure() {
   ValidateButtonsViewInfos();
-  int height = 0, infoWidth = 0, extra = 0;
-  const int width = CalculateSize(0, height, infoWidth, extra, GetInfoPanelText());
-  FNavigatorSize = TSize{width, height};
+  FMeasured.Text = GetInfoPanelText();
+  FMeasured.Height = 0;
+  const int width = CalculateSize(0, FMeasured.Height, FMeasured.InfoWidth, FMeasured.Extra, FMeasured.Text);
+  FNavigatorSize = TSize{width, FMeasured.Height};
   UpdateNavigatorSiteBounds(GetNavigatorSiteBounds());
   measured_ = true;
-  // Not placed yet.
+  // The buttons keep their last places until Calculate places them.
   FIsDirty = true;
 }
 
 void TcxInplaceNavigatorViewInfo::Calculate() {
   // The buttons Measure made are still the set's (a change of the set makes
-  // the host lay out anew); the text and size are asked again, for the host
-  // may have moved the focus since.
-  if (!measured_ || ButtonCount() == 0) ValidateButtonsViewInfos();
+  // the host lay out anew); the text is asked again, for the host may have
+  // moved the focus since, and measured again only if it changed.
+  const bool measured = measured_ && ButtonCount() != 0;
+  if (!measured) ValidateButtonsViewInfos();
   measured_ = false;
   const String text = GetInfoPanelText();
-  int height = 0, infoWidth = 0, extra = 0;
-  const int width = CalculateSize(0, height, infoWidth, extra, text);
-  FNavigatorSize = TSize{width, height};
+  int height = FMeasured.Height, infoWidth = FMeasured.InfoWidth, extra = FMeasured.Extra;
+  if (!measured || text != FMeasured.Text) {
+    height = 0;
+    FNavigatorSize = TSize{CalculateSize(0, height, infoWidth, extra, text), height};
+  }
   UpdateNavigatorSiteBounds(GetNavigatorSiteBounds());
   CalculateBounds(text, infoWidth, extra, height);
   CalculateButtons();
