@@ -319,7 +319,8 @@ TEST_F(CellTexts, CellsFollowTheFormatsTheLocaleAndTheOrderInForceAtEachLayout) 
 
 // A sort hands the rows other records, whose cells keep their look and read
 // their values again, a column's texts made one after another. Between
-// sorts a column's settings change their format and the locale changes;
+// sorts a column's settings change their format, the locale changes and
+// a field takes a display format of its own while its dataset is open;
 // beside the text columns stand a check box (an editor that draws more than
 // a text) and a column drawn by a handler of its own. After every sort each cell shows what a layout made
 // afresh shows, and each text cell what its editor makes of its record.
