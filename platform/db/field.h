@@ -125,7 +125,7 @@ class TField : public rtl::TComponent {
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment value) { alignment_ = value; }
   const String& EditMask() const { return editMask_; }
-  void SetEditMask(const String& value) { editMask_ = value; }
+  void SetEditMask(const String& value);
   bool Required() const { return required_; }
   void SetRequired(bool value) { required_ = value; }
   bool ReadOnly() const { return readOnly_; }
@@ -204,7 +204,7 @@ class TField : public rtl::TComponent {
 
   // --- events
   const TFieldGetTextEvent& OnGetText() const { return onGetText_; }
-  void SetOnGetText(const TFieldGetTextEvent& value) { onGetText_ = value; }
+  void SetOnGetText(const TFieldGetTextEvent& value);
   const TFieldSetTextEvent& OnSetText() const { return onSetText_; }
   void SetOnSetText(const TFieldSetTextEvent& value) { onSetText_ = value; }
   const TFieldNotifyEvent& OnValidate() const { return onValidate_; }
@@ -256,6 +256,10 @@ class TField : public rtl::TComponent {
   const rtl::TFormatSettings& Settings() const;
   // Tells an open dataset's links that the fields' layout changed (deLayoutChange).
   void LayoutChanged();
+  // Tells an open dataset's links that the field's texts changed
+  // (deDataSetChange): a link keeping texts made by the field's former
+  // settings reads them again.
+  void TextsChanged();
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
@@ -345,9 +349,9 @@ class TNumericField : public TField {
  public:
   explicit TNumericField(rtl::TComponent* owner);
   const String& DisplayFormat() const { return displayFormat_; }
-  void SetDisplayFormat(const String& value) { displayFormat_ = value; }
+  void SetDisplayFormat(const String& value);
   const String& EditFormat() const { return editFormat_; }
-  void SetEditFormat(const String& value) { editFormat_ = value; }
+  void SetEditFormat(const String& value);
 
  private:
   String displayFormat_;
@@ -467,11 +471,11 @@ class TFloatField : public TNumericField {
   explicit TFloatField(rtl::TComponent* owner);
   // Shows the value as money (ffCurrency) when no DisplayFormat is set.
   bool Currency() const { return currency_; }
-  void SetCurrency(bool value) { currency_ = value; }
+  void SetCurrency(bool value);
   // Published: editors ask any numeric field for it by name.
   static void Published(rtl::PropTable<TFloatField>& p);
   Integer Precision() const { return precision_; }
-  void SetPrecision(Integer value) { precision_ = value; }
+  void SetPrecision(Integer value);
   double MinValue() const { return minValue_; }
   void SetMinValue(double value) { minValue_ = value; }
   double MaxValue() const { return maxValue_; }
@@ -531,7 +535,7 @@ class TBCDField : public TNumericField {
  public:
   explicit TBCDField(rtl::TComponent* owner);
   bool Currency() const { return currency_; }
-  void SetCurrency(bool value) { currency_ = value; }
+  void SetCurrency(bool value);
   // Published: editors ask any numeric field for it by name.
   static void Published(rtl::PropTable<TBCDField>& p);
   Integer Precision() const { return precision_; }
@@ -574,7 +578,7 @@ class TFMTBCDField : public TNumericField {
  public:
   explicit TFMTBCDField(rtl::TComponent* owner);
   bool Currency() const { return currency_; }
-  void SetCurrency(bool value) { currency_ = value; }
+  void SetCurrency(bool value);
   // Published: editors ask any numeric field for it by name.
   static void Published(rtl::PropTable<TFMTBCDField>& p);
   Integer Precision() const { return precision_; }
@@ -611,7 +615,7 @@ class TBooleanField : public TField {
   explicit TBooleanField(rtl::TComponent* owner);
   // "True;False" style pair of texts for true and false.
   const String& DisplayValues() const { return displayValues_; }
-  void SetDisplayValues(const String& value) { displayValues_ = value; }
+  void SetDisplayValues(const String& value);
 
  protected:
   Variant GetAsVariant() const override;
@@ -637,7 +641,7 @@ class TDateTimeField : public TField {
  public:
   explicit TDateTimeField(rtl::TComponent* owner);
   const String& DisplayFormat() const { return displayFormat_; }
-  void SetDisplayFormat(const String& value) { displayFormat_ = value; }
+  void SetDisplayFormat(const String& value);
 
  protected:
   Variant GetAsVariant() const override;
@@ -813,9 +817,9 @@ class TAggregateField : public TField {
  public:
   explicit TAggregateField(rtl::TComponent* owner);
   const String& DisplayFormat() const { return displayFormat_; }
-  void SetDisplayFormat(const String& value) { displayFormat_ = value; }
+  void SetDisplayFormat(const String& value);
   bool Currency() const { return currency_; }
-  void SetCurrency(bool value) { currency_ = value; }
+  void SetCurrency(bool value);
   Integer Precision() const { return precision_; }
   void SetPrecision(Integer value) { precision_ = value; }
   const String& Expression() const { return expression_; }

@@ -2,6 +2,10 @@
 // each link sees, field links and master/detail.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "tests/db/db_test_util.h"
 
 using namespace dbtest;
@@ -79,6 +83,67 @@ TEST(Links, LayoutChangeWhileDisabledComesBackAsLayoutChanged) {
   l.ds->FieldByName(u"ID")->SetIndex(3);
   EXPECT_EQ(l.link.log, (std::vector<std::string>{"layout"}));
   EXPECT_EQ(l.ds->Fields()->Fields(3)->FieldName(), u"ID");
+}
+
+// A setting that changes a field's texts, set to another value on an open
+// dataset, arrives as a data change: links that keep the texts read them
+// again. Set to the value it has, or on a closed dataset, it tells nothing.
+TEST(Links, ASettingThatChangesAFieldsTextsArrivesAsADataChange) {
+  const auto hashed = db::TFieldGetTextEvent::fromFunction([](db::TField*, String& text, bool) { text = u"#"; });
+  struct Setting {
+    const char* what;
+    const char16_t* field;
+    std::function<void(db::TField*, bool)> set;  // one value or another
+  };
+  const Setting settings[] = {
+      {"a whole number's display format", u"ID",
+       [](db::TField* f, bool b) { static_cast<db::TNumericField*>(f)->SetDisplayFormat(b ? u"000" : u"0"); }},
+      {"a whole number's edit format", u"ID",
+       [](db::TField* f, bool b) { static_cast<db::TNumericField*>(f)->SetEditFormat(b ? u"000" : u""); }},
+      {"a fraction shown as money", u"AMOUNT",
+       [](db::TField* f, bool b) { static_cast<db::TFloatField*>(f)->SetCurrency(b); }},
+      {"a fraction's precision", u"AMOUNT",
+       [](db::TField* f, bool b) { static_cast<db::TFloatField*>(f)->SetPrecision(b ? 4 : 7); }},
+      {"a fixed point shown as money", u"PRICE",
+       [](db::TField* f, bool b) { static_cast<db::TBCDField*>(f)->SetCurrency(b); }},
+      {"a decimal shown as money", u"RATE",
+       [](db::TField* f, bool b) { static_cast<db::TFMTBCDField*>(f)->SetCurrency(b); }},
+      {"the texts of true and false", u"PAID",
+       [](db::TField* f, bool b) { static_cast<db::TBooleanField*>(f)->SetDisplayValues(b ? u"yes;no" : u""); }},
+      {"a date's display format", u"WHEN",
+       [](db::TField* f, bool b) { static_cast<db::TDateTimeField*>(f)->SetDisplayFormat(b ? u"yyyy" : u""); }},
+      {"an edit mask", u"NAME", [](db::TField* f, bool b) { f->SetEditMask(b ? u">aaaa;0;_" : u""); }},
+      {"a handler that makes the text", u"NAME",
+       [&hashed](db::TField* f, bool b) { f->SetOnGetText(b ? hashed : db::TFieldGetTextEvent()); }},
+  };
+  for (const Setting& s : settings) {
+    SCOPED_TRACE(s.what);
+    auto ds = std::make_unique<db::TCustomMemDataSet>(nullptr);
+    ds->FieldDefs()->Add(u"ID", db::ftInteger);
+    ds->FieldDefs()->Add(u"NAME", db::ftString, 30);
+    ds->FieldDefs()->Add(u"AMOUNT", db::ftFloat);
+    ds->FieldDefs()->Add(u"PRICE", db::ftBCD);
+    ds->FieldDefs()->Add(u"RATE", db::ftFMTBcd);
+    ds->FieldDefs()->Add(u"PAID", db::ftBoolean);
+    ds->FieldDefs()->Add(u"WHEN", db::ftDateTime);
+    ds->CreateDataSet();
+    db::TDataSource source(nullptr);
+    source.SetDataSet(ds.get());
+    RecordingLink link;
+    link.SetDataSource(&source);
+    link.clear();
+    db::TField* field = ds->FieldByName(s.field);
+    s.set(field, true);
+    EXPECT_EQ(link.log, (std::vector<std::string>{"changed"}));
+    s.set(field, true);
+    EXPECT_EQ(link.changes, 1) << "set to the value it has";
+    s.set(field, false);
+    EXPECT_EQ(link.changes, 2) << "set back";
+    ds->Close();
+    link.clear();
+    s.set(field, true);
+    EXPECT_TRUE(link.log.empty()) << "on a closed dataset";
+  }
 }
 
 TEST(Links, ClosingWhileDisabledSendsDisabledStateChangeThenStateAtEnable) {

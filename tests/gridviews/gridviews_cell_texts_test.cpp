@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -318,7 +319,8 @@ TEST_F(CellTexts, CellsFollowTheFormatsTheLocaleAndTheOrderInForceAtEachLayout) 
 
 // A sort hands the rows other records, whose cells keep their look and read
 // their values again, a column's texts made one after another. Between
-// sorts a column's settings change their format and the locale changes;
+// sorts a column's settings change their format, the locale changes and
+// a field takes a display format of its own while its dataset is open;
 // beside the text columns stand a check box (an editor that draws more than
 // a text) and a column drawn by a handler of its own. After every sort each cell shows what a layout made
 // afresh shows, and each text cell what its editor makes of its record.
@@ -362,6 +364,12 @@ TEST_F(CellTexts, RowsTakingOtherRecordsShowWhatAFreshLayoutShows) {
       {"the other locale, sorted down",
        [&] { locale = std::make_unique<testing_support::LocaleScope>(otherLocale); }, data::soDescending},
       {"the settings' format cleared, sorted up", [&] { ownDate->SetDisplayFormat(u""); }, data::soAscending},
+      {"the field's format, sorted down",
+       [&] {
+         static_cast<db::TDateTimeField*>(query->FieldByName(u"f"))->SetDisplayFormat(u"dd-mm-yy");
+         grid->LayoutChanged();
+       },
+       data::soDescending},
   };
   std::vector<String> before = allShown();
   for (const Step& step : steps) {
@@ -387,6 +395,116 @@ TEST_F(CellTexts, RowsTakingOtherRecordsShowWhatAFreshLayoutShows) {
   }
   // The handler was asked for its column's cells.
   EXPECT_GT(drawnCells, 0);
+}
+
+// A field's text settings changed while its dataset is open (a display
+// format set, changed or cleared, money shown, a handler that makes the
+// text set and taken away, the texts of true and false) reach every row
+// the next layout shows, rows that take other records by the sort made
+// after it among them, with all records loaded and in grid mode.
+TEST_F(CellTexts, FieldTextSettingsChangedWhileOpenReachEveryRow) {
+  connection->ExecSQL(u"CREATE TABLE m (id INTEGER PRIMARY KEY, amount REAL, code VARCHAR(10), paid BOOLEAN, d TIMESTAMP)");
+  // The codes sort otherwise than the ids.
+  connection->ExecSQL(
+      u"INSERT INTO m (id, amount, code, paid, d) VALUES "
+      u"(1, 1234.25, 'delta', 1, '2026-06-22 08:05:09'), (2, 0.5, 'alpha', 0, '1999-12-31 23:59:59'), "
+      u"(3, NULL, 'foxtrot', NULL, NULL), (4, -42, 'charlie', 1, '1850-03-04 00:00:00'), "
+      u"(5, 7, 'bravo', 0, '2000-02-29 12:00:00'), (6, 99.75, 'echo', 1, '1900-01-01 00:00:01')");
+  const String statement = u"select id, amount, code, paid, d from m order by id";
+  addColumn(u"id", nullptr);
+  addColumn(u"amount", nullptr);
+  grid::TcxCustomGridTableItem* byCode = addColumn(u"code", nullptr);
+  // True and false show as texts under a text editor.
+  addColumn(u"paid", made<TcxTextEditProperties, asCreated>);
+  addColumn(u"d", nullptr);
+  const auto hashed = db::TFieldGetTextEvent::fromClosure(
+      this, [](db::TField* AField, String& AText, bool) { AText = u"#" + AField->AsString(); });
+  struct Case {
+    const char* what;
+    int item;
+    std::function<void(db::TField*)> change;
+    // The text of the record with id 1, where the locale does not decide
+    // it; none where the column shows its texts from before any change.
+    const char* first;
+    bool formatted = true;  // the field's display text shows
+  };
+  const Case cases[] = {
+      {"a date's display format set", 4,
+       [](db::TField* F) { static_cast<db::TDateTimeField*>(F)->SetDisplayFormat(u"dd-mm-yy"); }, "22-06-26"},
+      {"the date's format changed", 4,
+       [](db::TField* F) { static_cast<db::TDateTimeField*>(F)->SetDisplayFormat(u"yyyy"); }, "2026"},
+      {"a whole number's display format", 0,
+       [](db::TField* F) { static_cast<db::TNumericField*>(F)->SetDisplayFormat(u"000"); }, "001"},
+      {"a fraction's display format", 1,
+       [](db::TField* F) { static_cast<db::TNumericField*>(F)->SetDisplayFormat(u"0"); }, "1234"},
+      {"the fraction's format cleared, money shown", 1,
+       [](db::TField* F) {
+         static_cast<db::TNumericField*>(F)->SetDisplayFormat(u"");
+         static_cast<db::TFloatField*>(F)->SetCurrency(true);
+       },
+       nullptr},
+      {"a handler makes the texts", 2, [&](db::TField* F) { F->SetOnGetText(hashed); }, "#delta"},
+      {"the texts of true and false", 3,
+       [](db::TField* F) { static_cast<db::TBooleanField*>(F)->SetDisplayValues(u"yes;no"); }, "yes"},
+      {"the handler taken away", 2, [](db::TField* F) { F->SetOnGetText(nullptr); }, "delta"},
+      {"the date's format cleared", 4,
+       [](db::TField* F) { static_cast<db::TDateTimeField*>(F)->SetDisplayFormat(u""); }, nullptr, false},
+  };
+  auto recordOf = [&](int ARow) { return row(ARow)->GridRecord()->RecordIndex(); };
+  // The record's id: in grid mode a row keeps its record index whichever record it shows.
+  auto idOf = [&](int ARow) { return rtl::VarToStr(view->DataController()->GetValue(recordOf(ARow), 0)); };
+  auto allShown = [&] {
+    std::vector<String> texts;
+    for (int r = 0; r < kRows; ++r)
+      for (int i = 0; i < view->ItemCount(); ++i) texts.push_back(shown(r, i));
+    return texts;
+  };
+  for (bool gridMode : {false, true}) {
+    SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
+    // A query of its own: its fields start with no settings.
+    auto opened = std::make_unique<dac::TQuery>(nullptr);
+    opened->SetConnection(connection.get());
+    opened->SQL().SetText(statement);
+    view->DataController()->DataModeController()->SetGridMode(gridMode);
+    std::swap(query, opened);
+    open();
+    opened.reset();
+    byCode->SetSortOrder(data::soDescending);
+    grid->LayoutChanged();
+    Process();
+    // Each record's texts before any change, by id and item.
+    std::map<std::pair<String, int>, String> unchanged;
+    for (int r = 0; r < kRows; ++r)
+      for (int i = 0; i < view->ItemCount(); ++i) unchanged[{idOf(r), i}] = shown(r, i);
+    data::TdxSortOrder order = data::soDescending;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::vector<String> before;
+      for (int r = 0; r < kRows; ++r) before.push_back(idOf(r));
+      db::TField* field = query->FieldByName(static_cast<TcxGridDBColumn*>(view->Items(c.item))->DataBinding()->FieldName());
+      c.change(field);
+      grid->LayoutChanged();
+      order = order == data::soAscending ? data::soDescending : data::soAscending;
+      byCode->SetSortOrder(order);
+      Process();
+      const std::vector<String> taken = allShown();
+      for (int r = 0; r < kRows; ++r) {
+        ASSERT_NE(row(r), nullptr) << "row " << r;
+        const rtl::Variant value = view->DataController()->GetValue(recordOf(r), c.item);
+        const String expected = c.formatted ? field->DisplayTextOf(value) : unchanged[{idOf(r), c.item}];
+        EXPECT_EQ(rtl::StringToUtf8(shown(r, c.item)), rtl::StringToUtf8(expected)) << "row " << r;
+        if (c.first && idOf(r) == u"1") EXPECT_EQ(rtl::StringToUtf8(shown(r, c.item)), c.first) << "row " << r;
+        // Every row shows another record than before the sort.
+        EXPECT_NE(rtl::StringToUtf8(idOf(r)), rtl::StringToUtf8(before[static_cast<size_t>(r)])) << "row " << r;
+      }
+      view->ViewInfo()->RecreateViewInfos();
+      view->ViewInfo()->Recalculate();
+      const std::vector<String> fresh = allShown();
+      for (size_t k = 0; k < fresh.size(); ++k)
+        EXPECT_EQ(rtl::StringToUtf8(taken[k]), rtl::StringToUtf8(fresh[k]))
+            << "row " << k / view->ItemCount() << ", item " << k % view->ItemCount();
+    }
+  }
 }
 
 // Records of one column may draw with settings of their own: one set takes
