@@ -1420,6 +1420,9 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   // AAnyRecord: a row may be taken back for another record at its place
   // (see TcxCustomGridRecordViewInfo::CanTakeRecord).
   void AdoptRows(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> ARows, bool AAnyRecord = false);
+  // Its own rows handed back to its next layout, each for any record (a
+  // scroll that shows other records at the rows' places).
+  void AdoptOwnRows();
   // The adopted rows this records view info's layouts took back.
   int KeptRowCount() const { return FKeptRowCount; }
   // Below Count: the view info there (none when it has no record); at or

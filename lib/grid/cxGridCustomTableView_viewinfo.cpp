@@ -1523,6 +1523,13 @@ void TcxCustomGridRecordsViewInfo::AdoptRows(std::vector<std::unique_ptr<TcxCust
     if (row) row->MoveToRecords(this);
 }
 
+void TcxCustomGridRecordsViewInfo::AdoptOwnRows() {
+  // Its own rows, for whatever records their places show next: they stay
+  // with the parts they were made with, so nothing of theirs is renewed.
+  FAdoptedRows = ReleaseRows();
+  FAdoptedForAnyRecord = true;
+}
+
 TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::TakeAdoptedRow(TcxCustomGridRecord* ARecord) {
   const size_t place = FItems.size();
   if (!ARecord || place >= FAdoptedRows.size() || !FAdoptedRows[place]) return nullptr;
@@ -2157,6 +2164,9 @@ void TcxCustomGridTableViewInfo::RecalculateRecords() {
     // Other records at the same places: the rows that stay keep their
     // layout, and cells handed other records may keep their look.
     ++FLayoutGeneration;
+    // The rows stay where they are and show the records now at their
+    // places: each keeps its view infos and cells, laid out for its record.
+    FRecordsViewInfo->AdoptOwnRows();
     FRecordsViewInfo->MainCalculate();
   }
   // The navigator tells of other records: its text and buttons are updated,

@@ -194,4 +194,70 @@ TEST_F(GridModePictures, EveryScrollShowsWhatTheGridLaidOutAnewShows) {
   }
 }
 
+// A scroll that moves the window shows other records in the rows' places:
+// after each step every data row is its record's row, its cells show that
+// record's texts and a press at a cell's middle hits that record and cell.
+// A page past the window keeps the rows on screen, each taking the record
+// now at its place.
+TEST_F(GridModePictures, AfterAWindowScrollEachRowIsTheRowOfTheRecordAtItsPlace) {
+  auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(view->ViewInfo());
+  // The focus on the window's last record or its first: the next step
+  // reaches past the window.
+  auto toWindowEnd = [&] { view->Controller()->SetFocusedRecordIndex(view->ViewData()->RecordCount() - 1); };
+  auto toWindowStart = [&] { view->Controller()->SetFocusedRecordIndex(0); };
+  struct Step {
+    const char* name;
+    std::function<void()> place;
+    std::function<void()> act;
+    bool rowsKept;  // whether every row on screen must have been kept
+  };
+  const Step steps[] = {
+      {"a page down past the window", toWindowEnd, [&] { key(win::VK_NEXT); }, true},
+      {"another page down past the window", toWindowEnd, [&] { key(win::VK_NEXT); }, true},
+      {"a page up before the window", toWindowStart, [&] { key(win::VK_PRIOR); }, true},
+      {"a row down past the window", toWindowEnd, [&] { key(win::VK_DOWN); }, false},
+      {"a row up before the window", toWindowStart, [&] { key(win::VK_UP); }, false},
+      {"the top set past the window's rows", [] {},
+       [&] { view->Controller()->SetTopRecordIndex(view->ViewData()->RecordCount() + 4); }, false},
+      {"a page down past the window at last", toWindowEnd, [&] { key(win::VK_NEXT); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.place();
+    shown();
+    grid::TcxCustomGridRecordsViewInfo* rows = info->RecordsViewInfo();
+    const int keptBefore = rows->KeptRowCount();
+    const std::string before = topId();
+    step.act();
+    shown();
+    ASSERT_EQ(info->RecordsViewInfo(), rows);
+    ASSERT_NE(topId(), before);
+    int dataRows = 0;
+    for (int i = 0; i < rows->VisibleCount(); ++i) {
+      grid::TcxCustomGridRecordViewInfo* row = rows->Items(i);
+      ASSERT_TRUE(row && row->GridRecord());
+      grid::TcxCustomGridRecord* record = row->GridRecord();
+      ++dataRows;
+      EXPECT_EQ(record->ViewInfo(), row) << "row " << i;
+      EXPECT_EQ(record->Index(), view->Controller()->TopRecordIndex() + i);
+      for (int c = 0; c < view->VisibleItemCount(); ++c) {
+        grid::TcxCustomGridTableItem* item = view->VisibleItems(c);
+        grid::TcxGridTableDataCellViewInfo* cell = row->GetCellViewInfoByItem(item);
+        ASSERT_TRUE(cell && cell->Calculated());
+        EXPECT_EQ(rtl::StringToUtf8(cell->Text()),
+                  rtl::StringToUtf8(view->DataController()->GetDisplayText(record->RecordIndex(), item->Index())))
+            << "row " << i << ", column " << c;
+        const ui::TRect r = cell->Bounds;
+        auto* hit = dynamic_cast<grid::TcxGridRecordCellHitTest*>(
+            view->ViewInfo()->GetHitTest((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        ASSERT_TRUE(hit) << "row " << i << ", column " << c;
+        EXPECT_EQ(hit->GridRecord(), record);
+        EXPECT_EQ(hit->Item, item);
+      }
+    }
+    EXPECT_GT(dataRows, 5);
+    if (step.rowsKept) EXPECT_EQ(rows->KeptRowCount() - keptBefore, dataRows);
+  }
+}
+
 }  // namespace
