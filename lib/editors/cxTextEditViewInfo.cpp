@@ -323,10 +323,13 @@ void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText, Tcx
   const PlainTextFont font(ACanvas, AText);
   const PlainTextLayout layout = layOutPlainText(font.dc, AText);
   keepPlainTextLayout(AText, layout);
-  if (AText.State != TcxPlainTextPaint::ptRows) return;
   // The rows are those the view info's DrawText would make from its own
   // text, rectangle and flags: it keeps them and draws from them, now and
-  // after, instead of laying the text out again.
+  // after, instead of laying the text out again. (They point into the text,
+  // which must still be the view info's.)
+  if (AText.State != TcxPlainTextPaint::ptRows || AText.Text != AViewInfo->Text.data() ||
+      AText.Length != int(AViewInfo->Text.size()))
+    return;
   TcxTextOutData& data = AViewInfo->TextOutData;
   std::swap(data.TextRows, plainTextRows());
   data.TextParams = layout.Params;
