@@ -756,6 +756,28 @@ void BM_FullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The same rows' first frame after they are laid out anew (untimed), as a
+// sort, a filter or a page leaves them: what a repaint finds kept, the
+// texts' layouts first of all, is made as they paint. Its floor is the
+// repaint of the same rows (BM_FullFrame).
+void BM_FirstFrame(benchmark::State& state) {
+  World& w = bigWeekHome();
+  if (!listsBigWeek(w, state)) return;
+  Floor floor(w);
+  floor.readOnce(w.topRecNo());
+  Timer timer(state);
+  for (auto _ : state) {
+    w.view()->LayoutChanged();
+    timer([&] { w.repaint(); });
+  }
+  if (std::string error = compare(w, floor); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  setCellCounters(state, w.paintedCells(), kQtMicrosecondsPerCell);
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 // ---- page down from random tops --------------------------------------------------------------
 
 // Random records from a fixed seed, each leaving two pages below it.
@@ -1359,6 +1381,7 @@ int main(int argc, char** argv) {
   const int status =
       bench::RunWithRatios(argc, argv,
                            {{"full frame vs bare (x_bare)", "BM_FullFrameFloor", "BM_FullFrame"},
+                            {"first frame after a layout vs a repaint", "BM_FullFrame", "BM_FirstFrame"},
                             {"page down vs bare (x_bare)", "BM_PageDownFloor", "BM_PageDown"},
                             {"column resize vs bare (x_bare)", "BM_ColumnResizeFloor", "BM_ColumnResize"},
                             {"sort click, 1,000 rows, vs bare", "SourceFloor/sort_1000", "SourceGrid/sort_1000"},

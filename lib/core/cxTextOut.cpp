@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "lib/core/dxWinHelpers.h"
 #include "platform/gdi/dc.h"
@@ -329,10 +330,11 @@ const rtl::Char* cxGetNextWordBreak(unsigned ACodePage, const rtl::Char* AStart,
 
 namespace {
 
-// What the parameters were last made from. Everything cxCalcTextParams reads
+// What parameters were lately made from. Everything cxCalcTextParams reads
 // from the DC is a property of its font (metrics, the ellipsis' width) or
 // of its mapping, and a font handle is never given to another font: cells
-// side by side make the same parameters from the same font and flags.
+// side by side make the same parameters from the same font and flags. A
+// few are kept, for a row's columns alternate between their alignments.
 struct TextParamsMemo {
   gdi::HGDIOBJ font = nullptr;
   unsigned format = 0;
@@ -340,11 +342,23 @@ struct TextParamsMemo {
   gdi::POINT mapped[2]{};
   bool farEast = false;
   TcxTextParams params;
+
+  bool holds(gdi::HGDIOBJ AFont, unsigned AFormat, double ALineSpacingFactor, const gdi::POINT* AMapped) const {
+    return font == AFont && format == AFormat && lineSpacingFactor == ALineSpacingFactor &&
+           farEast == gFarEastSystemLocale && mapped[0].x == AMapped[0].x && mapped[0].y == AMapped[0].y &&
+           mapped[1].x == AMapped[1].x && mapped[1].y == AMapped[1].y;
+  }
 };
 
-TextParamsMemo& textParamsMemo() {
-  static thread_local TextParamsMemo memo;
-  return memo;
+struct TextParamsMemos {
+  TextParamsMemo entries[4];
+  // The entry the next miss makes over.
+  unsigned next = 0;
+};
+
+TextParamsMemos& textParamsMemos() {
+  static thread_local TextParamsMemos memos;
+  return memos;
 }
 
 TcxTextParams makeTextParams(gdi::HDC ADC, unsigned AFormat, double ALineSpacingFactor, const gdi::POINT* AMapped) {
@@ -391,18 +405,18 @@ TcxTextParams cxCalcTextParams(gdi::HDC ADC, unsigned AFormat, double ALineSpaci
   gdi::DPtoLP(ADC, mapped, 2);
   const gdi::HGDIOBJ font = gdi::GetCurrentObject(ADC, gdi::OBJ_FONT);
   if (!font) return makeTextParams(ADC, AFormat, ALineSpacingFactor, mapped);
-  TextParamsMemo& memo = textParamsMemo();
-  if (memo.font != font || memo.format != AFormat || memo.lineSpacingFactor != ALineSpacingFactor ||
-      memo.farEast != gFarEastSystemLocale || memo.mapped[0].x != mapped[0].x || memo.mapped[0].y != mapped[0].y ||
-      memo.mapped[1].x != mapped[1].x || memo.mapped[1].y != mapped[1].y) {
-    memo.params = makeTextParams(ADC, AFormat, ALineSpacingFactor, mapped);
-    memo.font = font;
-    memo.format = AFormat;
-    memo.lineSpacingFactor = ALineSpacingFactor;
-    memo.farEast = gFarEastSystemLocale;
-    memo.mapped[0] = mapped[0];
-    memo.mapped[1] = mapped[1];
-  }
+  TextParamsMemos& memos = textParamsMemos();
+  for (const TextParamsMemo& memo : memos.entries)
+    if (memo.holds(font, AFormat, ALineSpacingFactor, mapped)) return memo.params;
+  TextParamsMemo& memo = memos.entries[memos.next];
+  memos.next = (memos.next + 1) % std::size(memos.entries);
+  memo.params = makeTextParams(ADC, AFormat, ALineSpacingFactor, mapped);
+  memo.font = font;
+  memo.format = AFormat;
+  memo.lineSpacingFactor = ALineSpacingFactor;
+  memo.farEast = gFarEastSystemLocale;
+  memo.mapped[0] = mapped[0];
+  memo.mapped[1] = mapped[1];
   return memo.params;
 }
 

@@ -44,6 +44,19 @@ unsigned textEditWrapFlags(unsigned AFlags) {
 
 constexpr unsigned kTextEditVertFlags = core::CXTO_CENTER_VERTICALLY | core::CXTO_BOTTOM;
 
+// The selection drawn over rows just laid out into AData for a text of
+// ALength characters; AData holds its layout from then on.
+void keepTextOutSelection(TcxTextOutData& AData, int ALength, int ASelStart, int ASelLength,
+                          TColor ASelBackgroundColor, TColor ASelTextColor) {
+  if (ASelStart < 0 || ASelStart >= ALength) ASelLength = 0;
+  if (ASelLength > 0 && ASelStart + ASelLength > ALength) ASelLength = ALength - ASelStart;
+  AData.SelStart = ASelStart;
+  AData.SelLength = std::max(ASelLength, 0);
+  AData.SelBackgroundColor = ASelBackgroundColor;
+  AData.SelTextColor = ASelTextColor;
+  AData.Initialized = true;
+}
+
 }  // namespace
 
 // ---- the properties' window-less parts ---------------------------------------------------------
@@ -146,14 +159,7 @@ void InternalTextOut(core::TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewI
       core::cxPlaceTextRows(dc, data.TextRect, data.TextParams, data.TextRows, count);
       data.RowCount = count;
     }
-    const int length = int(AText.size());
-    if (ASelStart < 0 || ASelStart >= length) ASelLength = 0;
-    if (ASelLength > 0 && ASelStart + ASelLength > length) ASelLength = length - ASelStart;
-    data.SelStart = ASelStart;
-    data.SelLength = std::max(ASelLength, 0);
-    data.SelBackgroundColor = ASelBackgroundColor;
-    data.SelTextColor = ASelTextColor;
-    data.Initialized = true;
+    keepTextOutSelection(data, int(AText.size()), ASelStart, ASelLength, ASelBackgroundColor, ASelTextColor);
   }
   if (data.RowCount == 0) return;
   core::cxTextRowsOutHighlight(dc, data.TextRect, data.TextParams, data.TextRows, data.RowCount, data.SelStart,
@@ -312,10 +318,27 @@ void keepPlainTextLayout(TcxPlainTextPaint& AText, const PlainTextLayout& ALayou
 
 }  // namespace
 
-void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
+void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo) {
   if (AText.State != TcxPlainTextPaint::ptUnplaced || AText.Length == 0) return;
   const PlainTextFont font(ACanvas, AText);
-  keepPlainTextLayout(AText, layOutPlainText(font.dc, AText));
+  const PlainTextLayout layout = layOutPlainText(font.dc, AText);
+  keepPlainTextLayout(AText, layout);
+  // The rows are those the view info's DrawText would make from its own
+  // text, rectangle and flags: it keeps them and draws from them, now and
+  // after, instead of laying the text out again. (They point into the text,
+  // which must still be the view info's.)
+  if (AText.State != TcxPlainTextPaint::ptRows || AText.Text != AViewInfo->Text.data() ||
+      AText.Length != int(AViewInfo->Text.size()))
+    return;
+  TcxTextOutData& data = AViewInfo->TextOutData;
+  std::swap(data.TextRows, plainTextRows());
+  data.TextParams = layout.Params;
+  data.TextRect = layout.Rect;
+  data.RowCount = layout.Count;
+  data.ForceEndEllipsis = layout.ForceEndEllipsis;
+  keepTextOutSelection(data, AText.Length, AViewInfo->SelStart, AViewInfo->SelLength, AViewInfo->SelBackgroundColor,
+                       AViewInfo->SelTextColor);
+  AText.State = TcxPlainTextPaint::ptViewInfo;
 }
 
 bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {

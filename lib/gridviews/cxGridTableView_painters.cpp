@@ -860,7 +860,7 @@ TcxGridRowPackedCells::TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDa
     TcxGridPackedCell& cell = FPack->Cells[i];
     if (FDecisions[i] == dPaint && (cell.Flags & TcxGridPackedCell::pcPackedText) &&
         cell.PlainText.State == editors::TcxPlainTextPaint::ptUnplaced)
-      editors::PlacePlainTextPaint(ACanvas, cell.PlainText);
+      editors::PlacePlainTextPaint(ACanvas, cell.PlainText, static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit));
   }
   FillGrounds();
 }

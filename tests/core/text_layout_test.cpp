@@ -720,6 +720,18 @@ TEST(TextLayout, ParametersFollowTheFontFlagsAndSpacingOfEachCall) {
       {big, CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 2},
       {big, CXTO_WORDBREAK | CXTO_CHARBREAK, 2},
       {small, CXTO_SINGLELINE, 1},
+      // A row's columns: left, right and centred texts in turn, more kinds
+      // than are kept at once, then back to the first ones.
+      {small, CXTO_RIGHT | CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 1},
+      {small, CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 1},
+      {big, CXTO_CENTER_HORIZONTALLY | CXTO_SINGLELINE, 1},
+      {small, CXTO_RIGHT | CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 1},
+      {big, CXTO_RIGHT | CXTO_SINGLELINE, 1},
+      {small, CXTO_CENTER_HORIZONTALLY | CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 1},
+      {big, CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 2},
+      {small, CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 1},
+      {big, CXTO_CENTER_HORIZONTALLY | CXTO_SINGLELINE, 1},
+      {small, CXTO_RIGHT | CXTO_SINGLELINE | CXTO_END_ELLIPSIS, 1},
   };
   for (const Call& call : calls) {
     SCOPED_TRACE(testing::Message() << (call.font == big ? "big" : "small") << " 0x" << std::hex << call.format
@@ -737,6 +749,10 @@ TEST(TextLayout, ParametersFollowTheFontFlagsAndSpacingOfEachCall) {
     EXPECT_EQ(p.SingleLine, (call.format & CXTO_SINGLELINE) != 0);
     EXPECT_EQ(p.WordBreak, (call.format & CXTO_WORDBREAK) != 0);
     EXPECT_EQ(p.CharBreak, (call.format & CXTO_CHARBREAK) != 0);
+    const unsigned alignX = call.format & CXTO_HORZ_ALIGN_MASK;
+    EXPECT_EQ(p.TextAlignX, alignX == CXTO_RIGHT                ? taRight
+                            : alignX == CXTO_CENTER_HORIZONTALLY ? taCenterX
+                                                                 : taLeft);
   }
   // A font made after another is gone is another font, whatever it reuses.
   gdi::SelectObject(canvas.dc(), old);

@@ -542,6 +542,10 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
   struct Texts {
     int rows = 0;
     int editor = 0;
+    // Of the packed texts left to their editors, those whose editor holds
+    // no layout of its own: the rows made as the pack's text was placed
+    // were thrown away, and the editor lays the text out again.
+    int editorWithoutRows = 0;
   };
   const auto texts = [](grid::TcxGrid* AGrid) {
     Texts t;
@@ -552,9 +556,12 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
           for (const gridviews::TcxGridPackedCell& cell : r->PaintPack().Cells) {
             if (!(cell.Flags & gridviews::TcxGridPackedCell::pcDrawsText)) continue;
             if (!(cell.Flags & gridviews::TcxGridPackedCell::pcPackedText) ||
-                cell.PlainText.State == editors::TcxPlainTextPaint::ptViewInfo)
+                cell.PlainText.State == editors::TcxPlainTextPaint::ptViewInfo) {
               ++t.editor;
-            else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptRow)
+              if ((cell.Flags & gridviews::TcxGridPackedCell::pcPackedText) &&
+                  !static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit)->TextOutData.Initialized)
+                ++t.editorWithoutRows;
+            } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptRow)
               ++t.rows;
           }
     return t;
@@ -595,6 +602,8 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
   expectSame(shownBy(shown.get()), shownBy(reference.get()), "texts-start");
   // The notes too long for their column end in an ellipsis.
   const int byEditor = texts(shown.get()).editor;
+  ASSERT_GT(byEditor, 0) << "no text cut with an ellipsis";
+  EXPECT_EQ(texts(shown.get()).editorWithoutRows, 0);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.apply(shown.get());
@@ -604,6 +613,7 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
     const Texts t = texts(shown.get());
     EXPECT_GT(t.rows, 0) << "no text drawn from its row's pack";
     EXPECT_EQ(t.editor > byEditor, step.moreByEditor) << t.editor << " texts drawn by their editors";
+    EXPECT_EQ(t.editorWithoutRows, 0);
   }
   shown.reset();
   reference.reset();
