@@ -174,14 +174,35 @@ class DriverCursor {
   // Its connection went (closed or lost): it can read no more.
   bool Detached() const { return detached_; }
   void Detach() { detached_ = true; }
+  // Rows let go of (the records a query read before it read again) whose
+  // storage Fetch fills before making new rows: a row's vector and the
+  // buffers of the texts it held serve the values read into it.
+  void GiveSpareRows(std::vector<std::vector<rtl::Variant>>&& rows) {
+    if (spareRows_.empty())
+      spareRows_ = std::move(rows);
+    else
+      for (auto& row : rows) spareRows_.push_back(std::move(row));
+    rows.clear();
+  }
 
  protected:
+  // A row of `columns` values to read into: a spare one (holding what it
+  // held, to be overwritten) or a new one (empty values).
+  std::vector<rtl::Variant> NextRow(std::size_t columns) {
+    if (spareRows_.empty()) return std::vector<rtl::Variant>(columns);
+    std::vector<rtl::Variant> row = std::move(spareRows_.back());
+    spareRows_.pop_back();
+    row.resize(columns);
+    return row;
+  }
+
   std::vector<ColumnDesc> columns_;
   bool ended_ = false;
   bool detached_ = false;
   unsigned changes_ = 0;
   unsigned placesByPosition_ = 0;
   PlaceSeek placeSeek_;
+  std::vector<std::vector<rtl::Variant>> spareRows_;
 };
 
 class DriverConnection {

@@ -477,11 +477,11 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
     opened.Sql = sourceSql(style, opened.Binds);
     opened.CountSql = sourceSql(style, opened.CountBinds, true, &opened.CountFiltered);
   } else {
-    const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
-    opened.Sql = ToUtf8(statement);
-    opened.CountSql = ToUtf8(CountSQL(statement));
+    opened.Sql = ToUtf8(RewriteSqlParams(sql_->Text(), parsed_, style));
+    opened.CountSql = ToUtf8(sourceTexts(style).Count);
   }
   opened.Cursor = connection_->OpenCursor(opened.Sql, opened.Binds, opened.CountSql);
+  opened.Cursor->GiveSpareRows(std::move(spareRows_));
   connection_->Fetch(*opened.Cursor, static_cast<std::size_t>(std::max(firstRows > 0 ? firstRows : rowsetSize_, 1)),
                      opened.Rows);
   opened.Columns = opened.Cursor->Columns();
@@ -857,6 +857,7 @@ void TQuery::OpenData() {
 
 void TQuery::CloseData() {
   cursor_.reset();
+  spareRows_.clear();
   gapFirstId_ = 0;
   gapSource_ = gapCount_ = cursorAt_ = 0;
   sourceRead_ = 0;

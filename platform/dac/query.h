@@ -212,6 +212,18 @@ class TQuery : public db::TCustomMemDataSet {
   std::vector<BindValue> rowBinds_;  // reused by writeRow
   unsigned layoutGeneration_ = 0;  // counts opens and closes
   unsigned sqlGeneration_ = 0;     // counts changes of the text
+  // The statement as the wrapping statements take it, made once per text
+  // and placeholder form: "select * from (statement\n) src" and the count
+  // of its rows (CountSQL). Only the filter and the order are written anew
+  // when they change.
+  struct SourceTexts {
+    String Select;
+    String Count;
+    PlaceholderStyle Style = PlaceholderStyle::QuestionNumber;
+    unsigned Sql = ~0u;  // sqlGeneration_ they were made for
+  };
+  const SourceTexts& sourceTexts(PlaceholderStyle style) const;
+  mutable SourceTexts sourceTexts_;
   // ownOrderTerms as found for the text and fields of those generations.
   mutable std::vector<String> ownTerms_;
   mutable bool ownTermsValid_ = false;
@@ -226,6 +238,9 @@ class TQuery : public db::TCustomMemDataSet {
   String sourceFilter_;
   db::TFilterOptions sourceFilterOptions_;
   OpenedRows* rereadRows_ = nullptr;  // set while readAgain loads them
+  // The values of the records the last read again let go of, for the next
+  // one's first rows to be read into.
+  std::vector<std::vector<rtl::Variant>> spareRows_;
   bool fetchOnDemand_ = false;
   rtl::OwnedPtr<DriverCursor> cursor_;  // the rows not read yet
   std::string cursorSql_;

@@ -312,10 +312,21 @@ String TQuery::SourceSQL(std::vector<BindValue>* extraBinds) const {
   return rtl::Utf8ToString(sql);
 }
 
+const TQuery::SourceTexts& TQuery::sourceTexts(PlaceholderStyle style) const {
+  if (sourceTexts_.Sql != sqlGeneration_ || sourceTexts_.Style != style) {
+    const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
+    sourceTexts_.Select = u"select * from (" + sourceTrimmed(statement) + u"\n) src";
+    sourceTexts_.Count = CountSQL(statement);
+    sourceTexts_.Style = style;
+    sourceTexts_.Sql = sqlGeneration_;
+  }
+  return sourceTexts_;
+}
+
 std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count, bool* filtered) const {
   if (filtered) *filtered = false;
-  const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
-  String sql = count ? CountSQL(statement) : u"select * from (" + sourceTrimmed(statement) + u"\n) src";
+  const SourceTexts& texts = sourceTexts(style);
+  String sql = count ? texts.Count : texts.Select;
   if (!sourceFilter_.empty()) {
     const std::unique_ptr<db::TFilterExpression> filter = db::TFilterExpression::Parse(sourceFilter_, sourceFilterOptions_);
     SourceFilterTarget target(FieldDefs(), connection_->Driver(), style, binds);
@@ -362,7 +373,11 @@ void TQuery::readAgain() {
 
 void TQuery::InternalRefresh() {
   if (rereadRows_ == nullptr) return;
-  ClearRecords();
+  // The records' values serve the rows the next read again reads first.
+  if (fetchOnDemand_)
+    ClearRecords(spareRows_, static_cast<std::size_t>(std::min(std::max(rowsetSize_, 1), BufferCount() + 1)));
+  else
+    ClearRecords();
   takeRows(*rereadRows_);
 }
 

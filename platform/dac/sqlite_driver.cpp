@@ -531,6 +531,17 @@ rtl::Variant convert(const Raw& raw, const ColumnDesc& col) {
   return rtl::Null();
 }
 
+// convert() into a value of a row read before: text goes into the buffer
+// the value held, when it held text.
+template <class Raw>
+void convertInto(const Raw& raw, const ColumnDesc& col, rtl::Variant& out) {
+  if (raw.kind == SQLITE_TEXT && (col.Type == ColumnType::String || col.Type == ColumnType::Memo)) {
+    rtl::Utf8ToString(raw.bytes, out.TextToWrite());
+    return;
+  }
+  out = convert(raw, col);
+}
+
 // The column's value is read through the statement's own copy of it: each
 // column call would look the column up again and check the connection's
 // allocation state, three times for a text. The statement is stepped by one
@@ -834,18 +845,22 @@ struct Reader {
   // The statement of `text`, prepared here or taken from those kept; null
   // with the engine's error code in `rc` when the text does not compile.
   // A kept one comes with the columns kept with it, if any (`declared`,
-  // read when the statement had been prepared again `prepared` times).
+  // read when the statement had been prepared again `prepared` times), and
+  // hands its copy of the text to `keptText` when asked, so that the text
+  // goes back and forth with the statement instead of being copied again.
   sqlite3_stmt* take(std::string_view text, int& rc, std::vector<ColumnDesc>* declared = nullptr,
-                     int* prepared = nullptr) {
+                     int* prepared = nullptr, std::string* keptText = nullptr) {
     rc = SQLITE_OK;
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
       if (it->text != text) continue;
       sqlite3_stmt* stmt = it->stmt;
       if (declared) *declared = std::move(it->declared);
       if (prepared) *prepared = it->prepared;
+      if (keptText) *keptText = std::move(it->text);
       kept.erase(std::next(it).base());
       return stmt;
     }
+    if (keptText) keptText->assign(text);
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v3(handle(), text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                             nullptr);
@@ -919,11 +934,11 @@ struct Reader {
     return true;
   }
   // `stmt` back among those kept (the oldest goes when there are too many).
-  void give(std::string_view text, sqlite3_stmt* stmt, std::vector<ColumnDesc> declared = {}, int prepared = -1) {
+  void give(std::string text, sqlite3_stmt* stmt, std::vector<ColumnDesc> declared = {}, int prepared = -1) {
     if (!stmt) return;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    kept.push_back(KeptStatement{std::string(text), stmt, std::move(declared), prepared});
+    kept.push_back(KeptStatement{std::move(text), stmt, std::move(declared), prepared});
     if (kept.size() > kKeptStatements) {
       sqlite3_finalize(kept.front().stmt);
       kept.erase(kept.begin());
@@ -1160,10 +1175,10 @@ class SQLiteCursor final : public DriverCursor {
  public:
   SQLiteCursor(std::unique_ptr<Reader> reader, std::weak_ptr<ReaderPool> pool, std::string_view sql,
                const std::vector<BindValue>& params, std::string_view countSql)
-      : reader_(std::move(reader)), pool_(std::move(pool)), sql_(sql), countSql_(countSql), params_(params) {
+      : reader_(std::move(reader)), pool_(std::move(pool)), countSql_(countSql), params_(params) {
     db_ = reader_->handle();
     int rc = SQLITE_OK;
-    stmt_ = reader_->take(sql_, rc, &declared_, &declaredPrepared_);
+    stmt_ = reader_->take(sql, rc, &declared_, &declaredPrepared_, &sql_);
     if (rc != SQLITE_OK) fail(db_);
     if (!stmt_) RaiseDatabaseError(u"The statement returns no rows");
     try {
@@ -1229,7 +1244,8 @@ class SQLiteCursor final : public DriverCursor {
       if (pool->idle.size() < ReaderPool::kIdleReaders && !reader_->borrowed) {
         // The columns go with the statement only when its declarations
         // alone gave them.
-        reader_->give(sql_, std::exchange(stmt, nullptr), std::move(declared_), declaredPrepared_);
+        // Ended, it reads no more: its text goes with the statement.
+        reader_->give(std::move(sql_), std::exchange(stmt, nullptr), std::move(declared_), declaredPrepared_);
         pool->idle.push_back(std::move(reader_));
       }
     }
@@ -1327,7 +1343,7 @@ class SQLiteCursor final : public DriverCursor {
     } catch (const db::EDatabaseError&) {
       counted = false;
     }
-    reader_->give(sql, st);
+    reader_->give(std::move(sql), st);
     return counted;
   }
   // The row just given (at delivered_ - 1) among the last rows given.
@@ -1512,13 +1528,16 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
       rows.push_back(std::move(values));
     }
   } else {
+    // Room for a page at once (a read to the end asks for more than it
+    // finds), growing by doubling when rows are added call after call.
+    const std::size_t want = rows.size() + std::min<std::size_t>(count, 1024);
+    if (want > rows.capacity()) rows.reserve(std::max(want, 2 * rows.capacity()));
     for (std::size_t n = 0; n < count && rc_ == SQLITE_ROW; ++n) {
-      std::vector<rtl::Variant> values;
-      values.reserve(static_cast<std::size_t>(columns));
+      std::vector<rtl::Variant> values = NextRow(static_cast<std::size_t>(columns));
       RawView view;
       for (int c = 0; c < columns; ++c) {
         readView(stmt_, c, view);
-        values.push_back(convert(view, columns_[static_cast<std::size_t>(c)]));
+        convertInto(view, columns_[static_cast<std::size_t>(c)], values[static_cast<std::size_t>(c)]);
       }
       rows.push_back(std::move(values));
       ++delivered_;
@@ -1612,7 +1631,7 @@ SQLiteCursor::AsRun SQLiteCursor::keptAsRun(const std::string& sql, Int64& count
       seen = AsRun::Kept;
     }
   }
-  reader_->give(probe, st);
+  reader_->give(std::move(probe), st);
   return seen;
 }
 

@@ -568,6 +568,10 @@ class TCustomMemDataSet : public TDataSet {
   void ReserveRecords(std::size_t count);
   // Removes every record.
   void ClearRecords();
+  // Removes every record, the values of those read and not changed moved
+  // to the end of `spare` (until it holds `most`) rather than freed: the
+  // storage of the next records loaded.
+  void ClearRecords(std::vector<std::vector<Variant>>& spare, std::size_t most);
   // Adds `count` records whose values are read later, through
   // ReadUnreadRecord; their ids follow each other from the one answered.
   TRowId AppendUnreadRecords(Int64 count);

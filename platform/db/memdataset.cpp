@@ -99,6 +99,15 @@ void TCustomMemDataSet::ClearRecords() {
   indexValid_ = false;
 }
 
+void TCustomMemDataSet::ClearRecords(std::vector<std::vector<Variant>>& spare, std::size_t most) {
+  for (TMemRecord& rec : slots_) {
+    if (spare.size() >= most) break;
+    if (rec.Id != 0 && !rec.Unread && rec.Status == usUnmodified && !rec.Values.empty())
+      spare.push_back(std::move(rec.Values));
+  }
+  ClearRecords();
+}
+
 TMemRecord& TCustomMemDataSet::addRecord() {
   TMemRecord& rec = slots_.emplace_back();
   rec.Id = nextId_++;

@@ -31,14 +31,12 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
 
-String Utf8ToString(std::string_view utf8) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const std::size_t n = utf8.size();
-  // A text never takes more UTF-16 units than it takes UTF-8 bytes: it is
-  // written into room for that many and cut to its length. Names and most
-  // values are ASCII: runs of it are widened 16 bytes at a time.
-  String out(n, u'\0');
-  char16_t* o = out.data();
+namespace {
+
+// Writes the UTF-16 of `n` UTF-8 bytes at `p` into room for `n` units at
+// `o`, answering how many it wrote. Names and most values are ASCII: runs
+// of it are widened 16 bytes at a time.
+std::size_t widenUtf8(const unsigned char* p, std::size_t n, char16_t* o) {
   std::size_t i = 0;
   std::size_t w = 0;
   while (i < n) {
@@ -62,8 +60,22 @@ String Utf8ToString(std::string_view utf8) {
     w += static_cast<std::size_t>(text_codec::writeUtf16(o + w, step.codePoint));
     i += step.length;
   }
-  out.resize(w);
+  return w;
+}
+
+}  // namespace
+
+// A text never takes more UTF-16 units than it takes UTF-8 bytes: it is
+// written into room for that many and cut to its length.
+String Utf8ToString(std::string_view utf8) {
+  String out(utf8.size(), u'\0');
+  out.resize(widenUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), out.data()));
   return out;
+}
+
+void Utf8ToString(std::string_view utf8, String& out) {
+  out.resize(utf8.size());
+  out.resize(widenUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), out.data()));
 }
 
 std::string StringToUtf8(StringView text) {

@@ -14,6 +14,9 @@ namespace rtl {
 // Invalid UTF-8 sequences become U+FFFD; lone surrogates on the way out become
 // U+FFFD too, so the results are always well formed.
 String Utf8ToString(std::string_view utf8);
+// The same text written into `out`, whose buffer serves when it is large
+// enough.
+void Utf8ToString(std::string_view utf8, String& out);
 std::string StringToUtf8(StringView text);
 // The same UTF-8, and for each UTF-16 unit the byte offset where its
 // character starts (offsets.size() == text.size() + 1; the low half of a

@@ -129,6 +129,18 @@ class Variant {
   // variant keeps its text itself: the pointer stays valid while that
   // variant lives and is not assigned anew.
   const String* StringPtr() const;
+  // The variant made a String (varUString), its text to be written in
+  // place: one holding text already keeps it and its buffer, to be
+  // overwritten; any other value goes and leaves an empty text.
+  String& TextToWrite() {
+    if (store_ != Store::Text) {
+      release();
+      ::new (static_cast<void*>(&text_)) String();
+      store_ = Store::Text;
+    }
+    type_ = varUString;
+    return text_;
+  }
 
   // Array items (VarArrayGet); raises when not an array or out of bounds.
   Variant operator[](Integer index) const;

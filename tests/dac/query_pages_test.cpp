@@ -20,6 +20,7 @@
 namespace {
 
 using rtl::String;
+using rtl::Variant;
 
 constexpr int kPagedRows = 2500;
 constexpr int kPage = 100;
@@ -176,6 +177,69 @@ TEST_P(QueryPagesTest, SourceOrderAndFilterReadTheirRowsPageByPage) {
   EXPECT_EQ(q->RowsRead(), 12);
   EXPECT_EQ(q->RecordCount(), 12);
   EXPECT_EQ(IdsToEnd(*q), Range(1, 12));
+}
+
+// A new order or selection reads its first rows into the storage of the
+// records the last one let go of: texts long and short, ASCII or not, blank
+// or NULL, numbers and days come out as a query reading them whole gets
+// them, however the values of the rows before were laid out.
+TEST_P(QueryPagesTest, RowsReadAgainHoldWhatAWholeReadHolds) {
+  CreateTable(*conn_, u"mixed", u"id integer primary key, texto varchar(200), n integer, dia timestamp");
+  for (int i = 1; i <= 60; ++i) {
+    const String id = rtl::IntToStr(i);
+    const String texts[] = {u"NULL", u"''", u"'ab'", u"'Pendente de integração com a transportadora, lote " + id + u"'",
+                            u"'ç" + id + u"'"};
+    const String n = i % 3 == 0 ? u"NULL" : rtl::IntToStr(i * 37 % 11);
+    const String dia = i % 4 == 0 ? u"NULL" : u"'2026-06-" + rtl::IntToStr(10 + i % 20) + u" 0" + rtl::IntToStr(i % 10) + u":15:00'";
+    conn_->ExecSQL(u"insert into mixed values (" + id + u", " + texts[i % 5] + u", " + n + u", " + dia + u")");
+  }
+  const String sql = u"select * from mixed order by id";
+  auto paged = Paged(sql);
+  db::TDataSource source(nullptr);
+  db::TDataLink link;
+  source.SetDataSet(paged.get());
+  link.SetDataSource(&source);
+  link.SetBufferCount(12);
+  paged->Open();
+  auto whole = Query(*conn_, sql);
+  whole->Open();
+  using Change = std::function<void(dac::TQuery&)>;
+  struct Case {
+    const char* name;
+    Change change;
+  };
+  const Case cases[] = {
+      {"by the text", [](dac::TQuery& q) { q.SetSourceOrder({{u"texto", false}}); }},
+      {"by the text, descending", [](dac::TQuery& q) { q.SetSourceOrder({{u"texto", true}}); }},
+      {"by the number", [](dac::TQuery& q) { q.SetSourceOrder({{u"n", false}}); }},
+      {"by the day, descending", [](dac::TQuery& q) { q.SetSourceOrder({{u"dia", true}}); }},
+      {"one number", [](dac::TQuery& q) { q.SetSourceFilter(u"n = 3", {}); }},
+      {"blank texts", [](dac::TQuery& q) { q.SetSourceFilter(u"texto IS NULL", {}); }},
+      {"every row again", [](dac::TQuery& q) { q.SetSourceFilter(u"", {}); }},
+      {"the statement's own order", [](dac::TQuery& q) { q.SetSourceOrder({}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(*paged);
+    c.change(*whole);
+    EXPECT_EQ(paged->RowsRead(), std::min(13, whole->RecordCount()));
+    ASSERT_EQ(paged->RecordCount(), whole->RecordCount());
+    paged->First();
+    whole->First();
+    for (int row = 1; !whole->Eof(); ++row, whole->Next(), paged->Next()) {
+      ASSERT_FALSE(paged->Eof()) << row;
+      for (int f = 0; f < whole->FieldCount(); ++f) {
+        const Variant expected = whole->Fields()->Fields(f)->Value();
+        const Variant got = paged->Fields()->Fields(f)->Value();
+        EXPECT_EQ(rtl::VarType(got), rtl::VarType(expected)) << "row " << row << ", field " << f;
+        EXPECT_TRUE(got == expected) << "row " << row << ", field " << f << ": "
+                                     << rtl::StringToUtf8(rtl::VarToStr(got)) << " where a whole read has "
+                                     << rtl::StringToUtf8(rtl::VarToStr(expected));
+      }
+    }
+    EXPECT_TRUE(paged->Eof());
+  }
+  link.SetDataSource(nullptr);
 }
 
 // An order or selection the query refuses keeps the rows read and the place

@@ -91,6 +91,28 @@ TEST(Utf8, SequencesAcrossWidenedRunsDecodeAlike) {
     EXPECT_EQ(Utf8ToString(ascii.substr(0, length)), String(ascii.begin(), ascii.begin() + static_cast<long>(length)));
 }
 
+// Decoded into a text that held another one, longer or shorter, ASCII or
+// not: nothing of the old text stays, and a buffer large enough serves.
+TEST(Utf8, DecodedIntoAHeldTextLeavesNothingOfIt) {
+  const std::string texts[] = {"",
+                               "ab",
+                               "ABC1D23",
+                               "Pendente de integra\xC3\xA7\xC3\xA3o com a transportadora, lote 2024-000123",
+                               "\xF0\x9F\x98\x80 emoji, then ASCII past sixteen bytes",
+                               "\xC3\xA7\xC3\xA3",
+                               "\xFF invalid first"};
+  for (const std::string& held : texts)
+    for (const std::string& read : texts) {
+      SCOPED_TRACE("\"" + held + "\" then \"" + read + "\"");
+      String out = Utf8ToString(held);
+      out.reserve(128);
+      const char16_t* buffer = out.data();
+      Utf8ToString(read, out);
+      EXPECT_EQ(out, Utf8ToString(read));
+      EXPECT_EQ(out.data(), buffer) << "the held buffer serves";
+    }
+}
+
 TEST(Utf8, WellFormedEdgesDecodeAlike) {
   const char* cases[] = {"\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
                          "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"};

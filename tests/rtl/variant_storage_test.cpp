@@ -103,6 +103,33 @@ TEST(VariantStorage, SelfAssignmentKeepsTheValue) {
   }
 }
 
+// Any kind of value becomes a text written in place; one that held text
+// keeps its buffer for it.
+TEST(VariantStorage, TextToWriteReplacesEveryKind) {
+  for (const Sample& s : kSamples) {
+    SCOPED_TRACE(s.name);
+    Variant v = s.make();
+    const String* held = v.StringPtr();
+    const bool heldText = held != nullptr && (VarType(v) == varUString || VarType(v) == varOleStr);
+    const char16_t* buffer = heldText ? held->data() : nullptr;
+    String& text = v.TextToWrite();
+    if (heldText) {
+      EXPECT_EQ(text.data(), buffer);
+    } else {
+      EXPECT_TRUE(text.empty());
+    }
+    text.assign(u"written");
+    EXPECT_EQ(describe(v), describe(Variant(u"written")));
+    // A copy holds the written text, not a reference to the one written into.
+    Variant copy = v;
+    v.TextToWrite().assign(u"again");
+    EXPECT_EQ(describe(copy), describe(Variant(u"written")));
+    EXPECT_EQ(describe(v), describe(Variant(u"again")));
+  }
+  // The referenced variant is left as it was.
+  EXPECT_EQ(describe(byRefTarget), describe(Variant(u"target text")));
+}
+
 TEST(VariantStorage, TextCopiesAreIndependent) {
   for (const String& text : {String(u"short"), kLongText}) {
     SCOPED_TRACE(StringToUtf8(text));
