@@ -1193,17 +1193,28 @@ void SourceFloor(benchmark::State& state, bool ABig, bool AFilter) {
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<BareDriver::ResultColumn> columns = resultColumns(w, floor);
   const auto run = [&] { bare().firstPage(text, values, floor.rowCount(), columns, floor.mutableTexts(), from, to); };
+  // The statement in its own order, unfiltered, its first page drawn: what
+  // the grid's take-back shows between two timed clicks, so that each timed
+  // run of either side starts from the same rows on screen and the same
+  // other statement run last (not from its own result still warm).
+  const std::string ownText = rtl::StringToUtf8(query->DriverSQL());
+  const auto takeBack = [&] {
+    bare().firstPage(ownText, {}, floor.rowCount(), columns, floor.mutableTexts(), from, to);
+    floor.frame();
+  };
   // Once untimed: the grid's first timed run comes after this case and
   // finds the files' pages read and the heap grown; so does the floor's.
   // The count is made then and kept.
   run();
   const long long counted = bare().count(countText, values, from, to);
   Timer timer(state);
-  for (auto _ : state)
+  for (auto _ : state) {
+    takeBack();
     timer([&] {
       run();
       floor.frame();
     });
+  }
   state.counters["rows"] = static_cast<double>(counted);
   floorSeconds[caseName(AFilter ? "filter" : "sort", ABig)] = timer.perIteration();
 }
