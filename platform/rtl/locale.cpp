@@ -739,10 +739,11 @@ void appendClockField(String& AOut, int AValue, int ADigits) {
   AOut += Char(u'0' + AValue % 10);
 }
 
-// The time's text after what AOut holds.
-void appendTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<TimePiece>& pieces, LongWord flags,
+// The time's text into AOut (cleared first).
+void formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<TimePiece>& pieces, LongWord flags,
                 String& AOut) {
   const bool force24 = (flags & TIME_FORCE24HOURFORMAT) != 0;
+  AOut.clear();
   for (const TimePiece& p : pieces) {
     if (!p.token) {
       AOut += p.text;
@@ -768,13 +769,6 @@ void appendTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<Time
       }
     }
   }
-}
-
-// The time's text into AOut (cleared first).
-void formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<TimePiece>& pieces, LongWord flags,
-                String& AOut) {
-  AOut.clear();
-  appendTime(l, t, pieces, flags, AOut);
 }
 
 // A picture read into its pieces, kept for the locale, the flags and the
