@@ -437,20 +437,13 @@ String cxDateTimeToText(bool AFourDigitYearNeeded, bool AUseCorvexFormats, TDate
     return rtl::FormatDateTime(format, ADate);
   }
   const String& format = localDatePicture(AFourDigitYearNeeded);
-  const rtl::LCID locale = rtl::GetThreadLocale();
   const rtl::SYSTEMTIME stamp = rtl::DateTimeToSystemTime(ADate);
-  // The date, then a blank and the time when there is one, in one buffer;
-  // each part is allowed 100 characters with its end.
-  constexpr int kPart = 100;
-  Char buffer[2 * kPart + 1];
-  if (rtl::GetDateFormatW(locale, 0, &stamp, format.c_str(), buffer, kPart) > 0) {
-    size_t length = std::char_traits<Char>::length(buffer);
-    if (dxTimeOf(ADate) != 0 && rtl::GetTimeFormatW(locale, 0, &stamp, nullptr, buffer + length + 1, kPart) > 0) {
-      buffer[length] = u' ';
-      length += 1 + std::char_traits<Char>::length(buffer + length + 1);
-    }
-    return String(buffer, length);
-  }
+  // The date, then a blank and the time when there is one; each part is
+  // allowed 99 characters.
+  constexpr size_t kPart = 99;
+  String text;
+  if (rtl::FormatLocaleMoment(rtl::GetThreadLocale(), stamp, format, dxTimeOf(ADate) != 0, kPart, text))
+    return text;
   try {
     return variantDateToText(ADate);
   } catch (const rtl::Exception&) {

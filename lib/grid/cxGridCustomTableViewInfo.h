@@ -1522,7 +1522,9 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   TcxGridTableDataCellViewInfo* FIncSearchingCellViewInfo = nullptr;
   bool FIsIncSearchingCellViewInfoCalculated = false;
   bool FIsPixelScrollInfoCalculating = false;
-  TcxGridDataCellParamsCache FDataCellParams;
+  // The table view info's: its room outlives the records view infos a
+  // layout makes anew.
+  TcxGridDataCellParamsCache& FDataCellParams;
   int FLayoutDepth = 0;
   TcxCustomGridRecordViewInfo* TakeAdoptedRow(TcxCustomGridRecord* ARecord);
   void LetGoOfAdoptedRowOf(TcxCustomGridRecord* ARecord);
@@ -1570,6 +1572,9 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   // The data cells kept through a layout pass.
   DataCellPool& CellPool() { return FCellPool; }
+  // The looks and answers a layout of the records resolves per item (see
+  // TcxCustomGridRecordsViewInfo::DataCellParamsCache).
+  TcxGridDataCellParamsCache& DataCellParamsStore() { return FDataCellParams; }
   // Counts the whole layouts; a layout after changes of widths only keeps
   // the number, so that cells laid out in it may be kept as they were.
   int LayoutGeneration() const { return FLayoutGeneration; }
@@ -1697,6 +1702,7 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   int FPixelScrollRecordOffset = INT_MAX;
   // Before the records, whose rows hand it their cells as they go.
   DataCellPool FCellPool;
+  TcxGridDataCellParamsCache FDataCellParams;
   // The navigator's buttons as they were shown, from the view infos a new
   // layout frees to the ones it makes.
   std::vector<data::TcxNavigatorViewInfo::ShownButton> FShownNavigatorButtons;

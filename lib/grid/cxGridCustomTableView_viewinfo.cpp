@@ -1499,7 +1499,7 @@ void DataCellPool::FreeKept() {
 // ---- records view info ------------------------------------------------------------------------------------
 
 TcxCustomGridRecordsViewInfo::TcxCustomGridRecordsViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo)
-    : FGridViewInfo(AGridViewInfo) {}
+    : FGridViewInfo(AGridViewInfo), FDataCellParams(AGridViewInfo->DataCellParamsStore()) {}
 
 TcxCustomGridRecordsViewInfo::~TcxCustomGridRecordsViewInfo() {
   for (TcxCustomGridRecordViewInfo* item : FItems) delete item;

@@ -840,6 +840,44 @@ KeptPicture<Piece>& keptPicture(std::vector<KeptPicture<Piece>>& AKept, LCID ALo
   return AKept.back();
 }
 
+// The calendar and pieces of a date picture for the flags: AFormat, or the
+// locale's (the user's own when it is for the calendar shown) when null.
+void makeDatePicture(const LocaleData& l, LongWord flags, const Char* AFormat, KeptPicture<DatePiece>& AMade) {
+  const LongWord kinds = flags & (DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH);
+  const bool useOverride = (flags & LOCALE_NOUSEROVERRIDE) == 0;
+  CALID cal = currentCalendar(l, useOverride);
+  if ((flags & DATE_USE_ALT_CALENDAR) && l.optionalCalendar.id) cal = l.optionalCalendar.id;
+  String picture;
+  if (AFormat) {
+    picture = AFormat;
+  } else {
+    const CALTYPE item = kinds == DATE_LONGDATE    ? CAL_SLONGDATE
+                         : kinds == DATE_YEARMONTH ? CAL_SYEARMONTH
+                                                   : CAL_SSHORTDATE;
+    const LCTYPE localeItemId = kinds == DATE_LONGDATE    ? LOCALE_SLONGDATE
+                                : kinds == DATE_YEARMONTH ? LOCALE_SYEARMONTH
+                                                          : LOCALE_SSHORTDATE;
+    // The user's own format wins when it is for the calendar shown.
+    if (!(useOverride && cal == currentCalendar(l, true) && readOverride(l.id, localeItemId, picture))) {
+      Integer number = 0;
+      bool isNumber = false;
+      calendarItem(l, cal, item, useOverride, picture, number, isNumber);
+    }
+  }
+  AMade.calendar = cal;
+  AMade.pieces = splitDatePicture(picture);
+}
+
+// The pieces of a time picture for the flags: AFormat, or the locale's
+// time format when null.
+void makeTimePicture(LCID ALocale, LongWord flags, const Char* AFormat, KeptPicture<TimePiece>& AMade) {
+  String picture;
+  if (AFormat) picture = AFormat;
+  else localeItem(ALocale, LOCALE_STIMEFORMAT | (flags & LOCALE_NOUSEROVERRIDE), picture);
+  AMade.pieces = splitTimePicture(picture);
+  applyTimeFlags(AMade.pieces, flags);
+}
+
 }  // namespace
 
 // ---- public --------------------------------------------------------------------------------
@@ -988,28 +1026,7 @@ int GetDateFormatW(LCID locale, LongWord flags, const SYSTEMTIME* date, const Ch
   if (!validSystemDate(t)) return fail(ERROR_INVALID_PARAMETER);
   thread_local std::vector<KeptPicture<DatePiece>> keptDates;
   KeptPicture<DatePiece>& kept = keptPicture(keptDates, l->id, flags, format, [&](KeptPicture<DatePiece>& AMade) {
-    const bool useOverride = (flags & LOCALE_NOUSEROVERRIDE) == 0;
-    CALID cal = currentCalendar(*l, useOverride);
-    if ((flags & DATE_USE_ALT_CALENDAR) && l->optionalCalendar.id) cal = l->optionalCalendar.id;
-    String picture;
-    if (format) {
-      picture = format;
-    } else {
-      const CALTYPE item = kinds == DATE_LONGDATE    ? CAL_SLONGDATE
-                           : kinds == DATE_YEARMONTH ? CAL_SYEARMONTH
-                                                     : CAL_SSHORTDATE;
-      const LCTYPE localeItemId = kinds == DATE_LONGDATE    ? LOCALE_SLONGDATE
-                                  : kinds == DATE_YEARMONTH ? LOCALE_SYEARMONTH
-                                                            : LOCALE_SSHORTDATE;
-      // The user's own format wins when it is for the calendar shown.
-      if (!(useOverride && cal == currentCalendar(*l, true) && readOverride(l->id, localeItemId, picture))) {
-        Integer number = 0;
-        bool isNumber = false;
-        calendarItem(*l, cal, item, useOverride, picture, number, isNumber);
-      }
-    }
-    AMade.calendar = cal;
-    AMade.pieces = splitDatePicture(picture);
+    makeDatePicture(*l, flags, format, AMade);
   });
   if (const String* text = kept.days.find(t)) return writeText(*text, out, cchOut);
   String text;
@@ -1029,11 +1046,7 @@ int GetTimeFormatW(LCID locale, LongWord flags, const SYSTEMTIME* time, const Ch
   if (!validSystemTime(t)) return fail(ERROR_INVALID_PARAMETER);
   thread_local std::vector<KeptPicture<TimePiece>> keptTimes;
   const KeptPicture<TimePiece>& kept = keptPicture(keptTimes, l->id, flags, format, [&](KeptPicture<TimePiece>& AMade) {
-    String picture;
-    if (format) picture = format;
-    else localeItem(locale, LOCALE_STIMEFORMAT | (flags & LOCALE_NOUSEROVERRIDE), picture);
-    AMade.pieces = splitTimePicture(picture);
-    applyTimeFlags(AMade.pieces, flags);
+    makeTimePicture(locale, flags, format, AMade);
   });
   // Written into a text kept by the thread, whose room stays for the next.
   thread_local String text;
@@ -1087,6 +1100,60 @@ bool TryFormatLocaleTime(LCID locale, LongWord flags, const SYSTEMTIME& time, St
                                buffer.data(), int(buffer.size()));
   if (n <= 0) return false;
   result.assign(buffer.data(), std::size_t(n - 1));
+  return true;
+}
+
+bool FormatLocaleMoment(LCID locale, const SYSTEMTIME& moment, StringView datePicture, bool withTime,
+                        std::size_t maxPart, String& result) {
+  // What GetDateFormatW and GetTimeFormatW keep, kept here for one picture
+  // and the locale's time format together, without their lookups per call.
+  struct Kept {
+    bool made = false;
+    unsigned generation = 0;
+    LCID locale = 0;  // as asked
+    const LocaleData* data = nullptr;
+    String picture;
+    KeptPicture<DatePiece> date;
+    KeptPicture<TimePiece> time;
+  };
+  thread_local Kept kept;
+  const unsigned generation = userState().generation.load(std::memory_order_acquire);
+  if (!kept.made || kept.generation != generation || kept.locale != locale || StringView(kept.picture) != datePicture) {
+    const LocaleData* l = findLocale(ResolveLocale(locale));
+    if (!l) return false;
+    Kept made;
+    made.generation = generation;
+    made.locale = locale;
+    made.data = l;
+    made.picture = String(datePicture);
+    makeDatePicture(*l, 0, made.picture.c_str(), made.date);
+    makeTimePicture(locale, 0, nullptr, made.time);
+    made.made = true;
+    kept = std::move(made);
+  }
+  if (!validSystemDate(moment)) return false;
+  const String* day = kept.date.days.find(moment);
+  if (!day) {
+    String text;
+    if (!formatDate(*kept.data, kept.date.calendar, moment, kept.date.pieces, text)) return false;
+    day = &kept.date.days.keep(moment, std::move(text));
+  }
+  if (day->size() > maxPart) return false;
+  if (!withTime || !validSystemTime(moment)) {
+    result.assign(*day);
+    return true;
+  }
+  // Written into a text kept by the thread, whose room stays for the next,
+  // then joined to the date in room made once.
+  thread_local String time;
+  formatTime(*kept.data, moment, kept.time.pieces, 0, time);
+  if (time.size() > maxPart) {
+    result.assign(*day);
+    return true;
+  }
+  result.clear();
+  result.reserve(day->size() + 1 + time.size());
+  result.append(*day).append(1, u' ').append(time);
   return true;
 }
 

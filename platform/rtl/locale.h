@@ -10,6 +10,7 @@
 // Two picture languages exist side by side: this one (d M y g for dates,
 // h H m s t for times: "M" is the month, "m" the minute) and the run-time
 // library's of datetime.h ("m" month, "n" minute).
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -197,6 +198,15 @@ bool TryFormatLocaleDate(LCID locale, LongWord flags, const SYSTEMTIME& date, St
                          String& result);  // empty format: the locale's
 bool TryFormatLocaleTime(LCID locale, LongWord flags, const SYSTEMTIME& time, StringView format,
                          String& result);
+// A moment as a page of dates and times shows it: its date by `datePicture`,
+// then with `withTime` a blank and its time by the locale's own time format,
+// as GetDateFormatW and GetTimeFormatW write them. The pictures are read once
+// and kept by the thread until the locale, the picture or the user's settings
+// change. False when the date cannot be written; a time that cannot be
+// written is left out with its blank. A part longer than `maxPart`
+// characters counts as one that cannot be written.
+bool FormatLocaleMoment(LCID locale, const SYSTEMTIME& moment, StringView datePicture, bool withTime,
+                        std::size_t maxPart, String& result);
 
 // --- eras and calendar dates ------------------------------------------------------------
 struct TLocaleEra {

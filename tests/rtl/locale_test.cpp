@@ -266,6 +266,116 @@ TEST_F(LocaleTest, DatesWrittenAgainKeepTheirOwnDaysText) {
   EXPECT_EQ(StringToUtf8(dateText(LOCALE_PT_BR, 0, st(2026, 6, 15), words)), "segunda-feira, 15 de junho de 2026");
 }
 
+// A moment written whole, date and time, against the two entry points it
+// stands for: the date by its picture, a blank and the time by the locale's
+// own format; nothing for a date that cannot be written, the date alone when
+// the time cannot be, or when either text is longer than the room given.
+String momentTheLongWay(LCID ALocale, const SYSTEMTIME& AMoment, const String& APicture, bool AWithTime,
+                        int AMaxPart, bool& AWritten) {
+  Char date[512];
+  Char time[512];
+  AWritten = GetDateFormatW(ALocale, 0, &AMoment, APicture.c_str(), date, AMaxPart + 1) > 0;
+  if (!AWritten) return u"";
+  String text = date;
+  if (AWithTime && GetTimeFormatW(ALocale, 0, &AMoment, nullptr, time, AMaxPart + 1) > 0) text += u" " + String(time);
+  return text;
+}
+
+TEST_F(LocaleTest, AMomentIsWrittenAsItsDateAndTimeEntryPointsWriteIt) {
+  struct Case {
+    LCID locale;
+    const char16_t* picture;
+    SYSTEMTIME moment;
+    bool withTime;
+    int maxPart;
+  };
+  SYSTEMTIME badTime = st(2026, 6, 15, 9, 5, 7);
+  badTime.wHour = 24;
+  const char16_t* words = u"dddd, d 'de' MMMM 'de' yyyy";
+  const Case cases[] = {
+      {LOCALE_PT_BR, u"dd/MM/yyyy", st(2026, 6, 15, 9, 5, 7), true, 99},
+      {LOCALE_PT_BR, u"dd/MM/yyyy", st(2026, 6, 15, 9, 5, 7), false, 99},
+      {LOCALE_PT_BR, u"dd/MM/yyyy", st(2026, 6, 16, 23, 59, 59), true, 99},
+      {LOCALE_PT_BR, words, st(2024, 2, 29, 0, 0, 1), true, 99},
+      {LOCALE_EN_US, u"M/d/yyyy", st(2026, 6, 15, 13, 5, 7), true, 99},
+      {LOCALE_EN_US, u"M/d/yy", st(1999, 12, 31, 0, 0, 0), true, 99},
+      {LOCALE_EN_US, u"", st(2026, 6, 15, 13, 5, 7), true, 99},
+      {LOCALE_JA_JP, u"ggy/M/d", st(2026, 6, 15, 9, 5, 7), true, 99},
+      {LOCALE_TH_TH, u"d/M/yyyy", st(2026, 6, 15, 21, 5, 7), true, 99},
+      {LOCALE_AR_SA, u"dd/MM/yyyy", st(2026, 6, 15, 9, 5, 7), true, 99},
+      {LOCALE_USER_DEFAULT, u"yyyy-MM-dd", st(2026, 6, 15, 9, 5, 7), true, 99},
+      {LOCALE_JA_JP, u"ggy/M/d", st(1850, 6, 15, 9, 5, 7), true, 99},
+      // Cannot be written: a day past the month's end, an unknown locale; a
+      // time out of range.
+      {LOCALE_PT_BR, u"dd/MM/yyyy", st(2026, 2, 30, 9, 5, 7), true, 99},
+      {0x0C0C, u"dd/MM/yyyy", st(2026, 6, 15, 9, 5, 7), true, 99},
+      {LOCALE_PT_BR, u"dd/MM/yyyy", badTime, true, 99},
+      // Room for the date but not the time, and for neither.
+      {LOCALE_PT_BR, u"dd/MM/yyyy", st(2026, 6, 15, 9, 5, 7), true, 7},
+      {LOCALE_PT_BR, words, st(2026, 6, 15, 9, 5, 7), true, 20},
+  };
+  SetUserDefaultLCID(LOCALE_EN_US);
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "pass " << pass << ", locale " << c.locale << ", "
+                                      << StringToUtf8(c.picture) << ", room " << c.maxPart);
+      bool written = false;
+      const String expected = momentTheLongWay(c.locale, c.moment, c.picture, c.withTime, c.maxPart, written);
+      String text = u"(untouched)";
+      EXPECT_EQ(FormatLocaleMoment(c.locale, c.moment, c.picture, c.withTime, std::size_t(c.maxPart), text), written);
+      if (written) EXPECT_EQ(StringToUtf8(text), StringToUtf8(expected));
+    }
+}
+
+// The pictures kept for moments follow every change of what they were read
+// from: the picture, the locale, the user default, the user's own time
+// format and calendar.
+TEST_F(LocaleTest, KeptMomentPicturesFollowEveryChange) {
+  const SYSTEMTIME t = st(2026, 6, 15, 9, 5, 7);
+  SetUserDefaultLCID(LOCALE_PT_BR);
+  struct Step {
+    const char* name;
+    void (*change)();
+    LCID locale;
+    const char16_t* picture;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"the built-in time format", [] {}, LOCALE_PT_BR, u"dd/MM/yyyy", "15/06/2026 09:05:07"},
+      {"another picture", [] {}, LOCALE_PT_BR, u"yyyy-MM-dd", "2026-06-15 09:05:07"},
+      {"the user's own time format",
+       [] { SetLocaleUserOverride(LOCALE_PT_BR, LOCALE_STIMEFORMAT, u"HH'h'mm"); }, LOCALE_PT_BR, u"yyyy-MM-dd",
+       "2026-06-15 09h05"},
+      {"through the user default", [] {}, LOCALE_USER_DEFAULT, u"yyyy-MM-dd", "2026-06-15 09h05"},
+      {"the user default changed", [] { SetUserDefaultLCID(LOCALE_EN_US); }, LOCALE_USER_DEFAULT, u"yyyy-MM-dd",
+       "2026-06-15 9:05:07 AM"},
+      {"its locale named again", [] {}, LOCALE_PT_BR, u"yyyy-MM-dd", "2026-06-15 09h05"},
+      {"the choices cleared", [] { ClearLocaleUserOverrides(); }, LOCALE_PT_BR, u"yyyy-MM-dd",
+       "2026-06-15 09:05:07"},
+      {"an era calendar chosen", [] { SetLocaleUserOverride(LOCALE_JA_JP, LOCALE_ICALENDARTYPE, u"3"); },
+       LOCALE_JA_JP, u"yyyy/M/d", nullptr},
+      {"the calendar choice cleared", [] { ClearLocaleUserOverrides(); }, LOCALE_JA_JP, u"yyyy/M/d", nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    String text;
+    ASSERT_TRUE(FormatLocaleMoment(step.locale, t, step.picture, true, 99, text));
+    bool written = false;
+    EXPECT_EQ(StringToUtf8(text), StringToUtf8(momentTheLongWay(step.locale, t, step.picture, true, 99, written)));
+    if (step.expected) EXPECT_EQ(StringToUtf8(text), step.expected);
+  }
+  // The era calendar wrote the year as an era year, then the Gregorian one again.
+  String era;
+  SetLocaleUserOverride(LOCALE_JA_JP, LOCALE_ICALENDARTYPE, u"3");
+  ASSERT_TRUE(FormatLocaleMoment(LOCALE_JA_JP, t, u"yyyy/M/d", false, 99, era));
+  ClearLocaleUserOverrides();
+  String gregorian;
+  ASSERT_TRUE(FormatLocaleMoment(LOCALE_JA_JP, t, u"yyyy/M/d", false, 99, gregorian));
+  EXPECT_NE(StringToUtf8(era), StringToUtf8(gregorian));
+  EXPECT_EQ(StringToUtf8(gregorian), "2026/6/15");
+}
+
 // ---- the calling convention -----------------------------------------------------------------
 
 TEST_F(LocaleTest, BufferSizesAndErrorsFollowTheCallingConvention) {
