@@ -1098,11 +1098,16 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   bool IsClickedCell(TcxGridTableDataCellViewInfo* ACell) const;
 
   // ---- mouse
+  void WndProc(ui::TMessage& Message) override;
   void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void DoCancelMode() override;
   bool IsClickableRecordHitTest(TcxCustomGridHitTest* AHitTest);
+  // Whether a second press at X, Y within the double-click time lands on
+  // the record the first press focused: not when the rows moved under the
+  // pointer between the two.
+  bool IsDblClickOnPressedRecord(int X, int Y);
 
   // ---- multi-selection
   bool CanProcessMultiSelect(bool AIsKeyboard);

@@ -207,6 +207,31 @@ void TcxCustomGridTableController::MultiSelectMouseUp(TcxCustomGridHitTest* AHit
 
 // ---- mouse entry points ---------------------------------------------------------------------------
 
+// The window system makes a double click of two presses at one point close
+// in time, whatever came between them. A press that focuses a record is the
+// first half of a double click on that record only: when a key, the wheel or
+// the data moved other rows under the pointer meanwhile, the second press
+// is a plain press on the record now there, which it focuses, and no double
+// click is told (the view's handler would act on the record focused before).
+void TcxCustomGridTableController::WndProc(ui::TMessage& Message) {
+  if (Message.Msg == win::WM_LBUTTONDBLCLK &&
+      !IsDblClickOnPressedRecord(win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)))
+    Message.Msg = win::WM_LBUTTONDOWN;
+  TcxCustomGridController::WndProc(Message);
+}
+
+bool TcxCustomGridTableController::IsDblClickOnPressedRecord(int X, int Y) {
+  if (!GridView()->CanGetHitTest()) return true;
+  TcxCustomGridHitTest* hitTest = GridView()->GetHitTest(X, Y);
+  auto* viewHit = dynamic_cast<TcxCustomGridViewHitTest*>(hitTest);
+  // A press that drags (a row's sizing edge) focuses nothing.
+  if (!IsClickableRecordHitTest(hitTest) || hitTest->DragAndDropObjectClass() != nullptr ||
+      (viewHit && viewHit->GridView != GridView()))
+    return true;
+  TcxCustomGridRecord* record = static_cast<TcxGridRecordHitTest*>(hitTest)->GridRecord();
+  return record == nullptr || record->Focused();
+}
+
 void TcxCustomGridTableController::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   if (FFindPanel) FFindPanel->SetFocusedItem(TcxFindPanelFocusedItem::fpfiNone);
   FEditingController->StopEditShowingTimer();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ class CellEvents : public GridTest {
     // The handlers hold the tests' locals.
     view->SetOnCellClick({});
     view->SetOnCellDblClick({});
+    view->SetOnDblClick({});
     view->SetOnCustomDrawCell({});
     view->SetOnGetCellHeight({});
     for (int i = 0; i < view->ItemCount(); ++i) {
@@ -161,6 +163,44 @@ TEST_F(CellEvents, ADoubleClickAHandlerTakesStopsThePress) {
   click(3, 2);
   EXPECT_EQ(dblClicks, 2);
   EXPECT_EQ(controller()->FocusedItemIndex(), 2) << "passed on: the press goes on";
+}
+
+// Two presses at one point in the double-click time are a double click on a
+// record only while the first left that record focused. When something
+// moved the focus between them, the second press is a plain one: it focuses
+// the record under it and no double click is told.
+TEST_F(CellEvents, ASecondPressOnARecordNoLongerFocusedIsAPlainPress) {
+  view->OptionsBehavior()->SetImmediateEditor(false);
+  int dblClicks = 0, cellDblClicks = 0;
+  view->SetOnDblClick(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) { ++dblClicks; }));
+  view->SetOnCellDblClick(TcxCustomGridTableView::TCellClickEvent::fromClosure(
+      this, [&](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*, ui::TMouseButton, ui::TShiftState,
+                bool&) { ++cellDblClicks; }));
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+    int dblClicks;  // told for the second press
+  };
+  const Case cases[] = {
+      {"nothing between: a double click", [] {}, 1},
+      {"a key moved the focus down", [&] { win::headless::PressKey(win::VK_DOWN); }, 0},
+      {"the focus set by code", [&] { controller()->SetFocusedRecordIndex(7); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller()->SetFocusedRecordIndex(0);
+    Advance(core::GetDblClickInterval() + 50);
+    dblClicks = cellDblClicks = 0;
+    click(3, 1);
+    ASSERT_EQ(controller()->FocusedRecordIndex(), 3);
+    c.between();
+    Process();
+    if (c.dblClicks == 0) ASSERT_NE(controller()->FocusedRecordIndex(), 3);
+    click(3, 1);
+    EXPECT_EQ(controller()->FocusedRecordIndex(), 3);
+    EXPECT_EQ(dblClicks, c.dblClicks);
+    EXPECT_EQ(cellDblClicks, c.dblClicks);
+  }
 }
 
 TEST_F(CellEvents, TheGetCellHeightHandlerHasTheLastWord) {

@@ -4,13 +4,15 @@
 // the window's rows, a value changed in a row that came in, another locale
 // for the date cells, a style and a font changed) the grid as its own
 // repaints left it must show what the same grid shows laid out and painted
-// anew.
+// anew. A click on a row afterwards focuses the record shown there.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "lib/data/cxDataFilter.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridDBBandedTableView.h"
@@ -20,6 +22,7 @@
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
 #include "platform/gdi/png.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
@@ -81,6 +84,27 @@ class GridModePictures : public ::testing::Test {
     units_.reset();
   }
   int Process() { return win::headless::ProcessMessages(); }
+  // Moves the test clock on and lets the timers that are due run.
+  void Advance(int AMs) {
+    units_->Clock().Advance(AMs);
+    Process();
+  }
+  // A person's click at the middle of the cell of AItem in the row shown
+  // at ARow, through the window system: after a pause, or at once (within
+  // the double-click time of the press before).
+  void clickCell(int ARow, grid::TcxCustomGridTableItem* AItem, bool AAtOnce = false) {
+    auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(view->ViewInfo());
+    const ui::TRect r = info->RecordsViewInfo()->Items(ARow)->GetCellViewInfoByItem(AItem)->Bounds;
+    const ui::TPoint p = view->Site()->ClientToScreen(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (!AAtOnce) Advance(1000);
+    win::headless::Click(p.x, p.y);
+    Process();
+  }
+  // What the navigator's text says now.
+  std::string navigatorText() {
+    auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(view->ViewInfo());
+    return rtl::StringToUtf8(info->NavigatorSiteViewInfo()->NavigatorViewInfo()->InfoPanelViewInfo()->Text());
+  }
   void key(rtl::Word AKey, ui::TShiftState AShift = {}) {
     rtl::Word k = AKey;
     view->Controller()->KeyDown(k, AShift);
@@ -198,8 +222,19 @@ TEST_F(GridModePictures, EveryScrollShowsWhatTheGridLaidOutAnewShows) {
 // after each step every data row is its record's row, its cells show that
 // record's texts and a press at a cell's middle hits that record and cell.
 // A page past the window keeps the rows on screen, each taking the record
-// now at its place.
+// now at its place. A click on a row then focuses the record shown there,
+// the first one too, which comes at once where the click before the step
+// was (the window system makes a double click of the two).
 TEST_F(GridModePictures, AfterAWindowScrollEachRowIsTheRowOfTheRecordAtItsPlace) {
+  // Of a width of its own: a number gaining a digit lays out nothing.
+  view->Navigator()->InfoPanel()->SetVisible(true);
+  view->Navigator()->InfoPanel()->SetWidth(120);
+  view->Navigator()->InfoPanel()->SetDisplayMask(u"[RecordIndex] de [RecordCount]");
+  int dblClicks = 0, cellDblClicks = 0;
+  view->SetOnDblClick(rtl::TNotifyEvent::fromClosure(&styles, [&](rtl::TObject*) { ++dblClicks; }));
+  view->SetOnCellDblClick(grid::TcxCustomGridTableView::TCellClickEvent::fromClosure(
+      &styles, [&](grid::TcxCustomGridTableView*, grid::TcxGridTableDataCellViewInfo*, ui::TMouseButton, ui::TShiftState,
+                   bool&) { ++cellDblClicks; }));
   auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(view->ViewInfo());
   // The focus on the window's last record or its first: the next step
   // reaches past the window.
@@ -257,6 +292,90 @@ TEST_F(GridModePictures, AfterAWindowScrollEachRowIsTheRowOfTheRecordAtItsPlace)
     }
     EXPECT_GT(dataRows, 5);
     if (step.rowsKept) EXPECT_EQ(rows->KeptRowCount() - keptBefore, dataRows);
+    // Clicks on rows, each focusing the record shown there: the dataset
+    // stands on it and the navigator tells it. The last is on the third row
+    // again, where the next step's first click comes at once.
+    const int top = view->Controller()->TopRecordIndex();
+    struct Press {
+      int row;
+      bool atOnce;
+    };
+    const Press presses[] = {{2, true}, {0, false}, {dataRows / 2, false}, {dataRows - 2, false}, {2, false}};
+    for (const Press& press : presses) {
+      SCOPED_TRACE("a click on row " + std::to_string(press.row) + (press.atOnce ? " at once" : ""));
+      grid::TcxCustomGridRecord* record = rows->Items(press.row)->GridRecord();
+      const std::string id = rtl::StringToUtf8(view->DataController()->GetDisplayText(record->RecordIndex(), 0));
+      clickCell(press.row, view->VisibleItems(2), press.atOnce);
+      ASSERT_EQ(info->RecordsViewInfo(), rows);
+      EXPECT_EQ(view->Controller()->TopRecordIndex(), top);
+      EXPECT_EQ(view->Controller()->FocusedRecord(), record);
+      EXPECT_EQ(rtl::StringToUtf8(query->FieldByName(u"id")->AsString()), id);
+      EXPECT_EQ(navigatorText(), id + " de 2000");
+    }
+    EXPECT_EQ(dblClicks, 0);
+    EXPECT_EQ(cellDblClicks, 0);
+  }
+  // With nothing moved between them, two clicks on a row are a double click
+  // (no editor opening between them to take the second).
+  view->OptionsBehavior()->SetImmediateEditor(false);
+  grid::TcxCustomGridRecord* record = info->RecordsViewInfo()->Items(4)->GridRecord();
+  clickCell(4, view->VisibleItems(2));
+  clickCell(4, view->VisibleItems(2), true);
+  EXPECT_EQ(dblClicks, 1);
+  EXPECT_EQ(cellDblClicks, 1);
+  EXPECT_EQ(view->Controller()->FocusedRecord(), record);
+}
+
+// After a page down past the window, a sort or a filter shows other records
+// in the rows. A click on a row then focuses the record shown there, the
+// first one too, which comes at once where the click before the change was:
+// the dataset stands on it and the navigator tells its place.
+TEST_F(GridModePictures, AfterASortOrFilterAClickFocusesTheRecordShownWhereItLands) {
+  view->Navigator()->InfoPanel()->SetVisible(true);
+  view->Navigator()->InfoPanel()->SetDisplayMask(u"[RecordIndex] de [RecordCount]");
+  auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(view->ViewInfo());
+  grid::TcxCustomGridTableItem* id = view->VisibleItems(0);
+  grid::TcxCustomGridTableItem* litros = view->VisibleItems(3);
+  auto filterIdsBelow = [&](int ABelow) {
+    data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
+    filter->BeginUpdate();
+    filter->Root()->Clear();
+    filter->AddItem(nullptr, id, data::TcxFilterOperatorKind::foLess, rtl::Variant(ABelow), rtl::IntToStr(ABelow));
+    filter->SetActive(true);
+    filter->EndUpdate();
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> act;
+    const char* count;  // as the navigator tells it
+  };
+  const Change changes[] = {
+      {"the litres sorted down (as texts)", [&] { litros->SetSortOrder(data::soDescending); }, "2000"},
+      {"the sort taken back", [&] { litros->SetSortOrder(data::soNone); }, "2000"},
+      {"a filter keeping the ids below 700", [&] { filterIdsBelow(700); }, "699"},
+      {"the filter cleared", [&] { view->DataController()->Filter()->Clear(); }, "2000"},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    view->Controller()->SetFocusedRecordIndex(view->ViewData()->RecordCount() - 1);
+    key(win::VK_NEXT);
+    shown();
+    clickCell(2, view->VisibleItems(2));
+    change.act();
+    shown();
+    struct Press {
+      int row;
+      bool atOnce;
+    };
+    for (const Press& press : {Press{2, true}, Press{5, false}, Press{0, false}}) {
+      SCOPED_TRACE("a click on row " + std::to_string(press.row) + (press.atOnce ? " at once" : ""));
+      grid::TcxCustomGridRecord* record = info->RecordsViewInfo()->Items(press.row)->GridRecord();
+      const std::string shownId = rtl::StringToUtf8(view->DataController()->GetDisplayText(record->RecordIndex(), 0));
+      clickCell(press.row, view->VisibleItems(2), press.atOnce);
+      EXPECT_EQ(view->Controller()->FocusedRecord(), record);
+      EXPECT_EQ(rtl::StringToUtf8(query->FieldByName(u"id")->AsString()), shownId);
+      EXPECT_EQ(navigatorText(), std::to_string(query->RecNo()) + " de " + change.count);
+    }
   }
 }
 
