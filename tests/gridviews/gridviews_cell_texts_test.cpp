@@ -144,6 +144,25 @@ class CellTexts : public gridviews_test::DBGridTest {
     auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(row(ARow)->CellViewInfos(AItem)->EditViewInfo());
     return text ? text->Text : u"<no text>";
   }
+  // Every cell's text of the first ARows rows, row by row.
+  std::vector<String> allShown(int ARows) {
+    std::vector<String> texts;
+    for (int r = 0; r < ARows; ++r)
+      for (int i = 0; i < view->ItemCount(); ++i) texts.push_back(shown(r, i));
+    return texts;
+  }
+  // Checks that a layout made from nothing shows ATaken (texts of
+  // allShown) cell by cell; answers what it shows.
+  std::vector<String> expectAFreshLayoutShows(const std::vector<String>& ATaken) {
+    view->ViewInfo()->RecreateViewInfos();
+    view->ViewInfo()->Recalculate();
+    const std::vector<String> fresh = allShown(static_cast<int>(ATaken.size()) / view->ItemCount());
+    EXPECT_EQ(fresh.size(), ATaken.size());
+    for (size_t k = 0; k < fresh.size() && k < ATaken.size(); ++k)
+      EXPECT_EQ(rtl::StringToUtf8(ATaken[k]), rtl::StringToUtf8(fresh[k]))
+          << "row " << k / view->ItemCount() << ", item " << k % view->ItemCount();
+    return fresh;
+  }
   // What the cell's editor settings make of the record's value, unfocused,
   // through the settings' own way from a value to a text.
   String editorText(int ARow, int AItem) {
@@ -346,12 +365,6 @@ TEST_F(CellTexts, RowsTakingOtherRecordsShowWhatAFreshLayoutShows) {
   const rtl::LCID otherLocale =
       rtl::GetThreadLocale() == rtl::LOCALE_PT_BR ? rtl::LOCALE_EN_US : rtl::LOCALE_PT_BR;
   const int checkBox = 3;
-  auto allShown = [&] {
-    std::vector<String> texts;
-    for (int r = 0; r < kRows; ++r)
-      for (int i = 0; i < view->ItemCount(); ++i) texts.push_back(shown(r, i));
-    return texts;
-  };
   struct Step {
     const char* what;
     std::function<void()> change;  // made before the sort
@@ -371,13 +384,13 @@ TEST_F(CellTexts, RowsTakingOtherRecordsShowWhatAFreshLayoutShows) {
        },
        data::soDescending},
   };
-  std::vector<String> before = allShown();
+  std::vector<String> before = allShown(kRows);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
     byId->SetSortOrder(step.order);
     Process();
-    const std::vector<String> taken = allShown();
+    const std::vector<String> taken = allShown(kRows);
     for (int r = 0; r < kRows; ++r)
       for (int i = 0; i < view->ItemCount(); ++i)
         if (i != checkBox) {
@@ -385,13 +398,7 @@ TEST_F(CellTexts, RowsTakingOtherRecordsShowWhatAFreshLayoutShows) {
         }
     // The rows show other records than before the step.
     EXPECT_NE(taken, before);
-    view->ViewInfo()->RecreateViewInfos();
-    view->ViewInfo()->Recalculate();
-    const std::vector<String> fresh = allShown();
-    for (size_t k = 0; k < fresh.size(); ++k)
-      EXPECT_EQ(rtl::StringToUtf8(taken[k]), rtl::StringToUtf8(fresh[k]))
-          << "row " << k / view->ItemCount() << ", item " << k % view->ItemCount();
-    before = fresh;
+    before = expectAFreshLayoutShows(taken);
   }
   // The handler was asked for its column's cells.
   EXPECT_GT(drawnCells, 0);
@@ -453,12 +460,6 @@ TEST_F(CellTexts, FieldTextSettingsChangedWhileOpenReachEveryRow) {
   auto recordOf = [&](int ARow) { return row(ARow)->GridRecord()->RecordIndex(); };
   // The record's id: in grid mode a row keeps its record index whichever record it shows.
   auto idOf = [&](int ARow) { return rtl::VarToStr(view->DataController()->GetValue(recordOf(ARow), 0)); };
-  auto allShown = [&] {
-    std::vector<String> texts;
-    for (int r = 0; r < kRows; ++r)
-      for (int i = 0; i < view->ItemCount(); ++i) texts.push_back(shown(r, i));
-    return texts;
-  };
   for (bool gridMode : {false, true}) {
     SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
     // A query of its own: its fields start with no settings.
@@ -487,7 +488,7 @@ TEST_F(CellTexts, FieldTextSettingsChangedWhileOpenReachEveryRow) {
       order = order == data::soAscending ? data::soDescending : data::soAscending;
       byCode->SetSortOrder(order);
       Process();
-      const std::vector<String> taken = allShown();
+      const std::vector<String> taken = allShown(kRows);
       for (int r = 0; r < kRows; ++r) {
         ASSERT_NE(row(r), nullptr) << "row " << r;
         const rtl::Variant value = view->DataController()->GetValue(recordOf(r), c.item);
@@ -497,12 +498,7 @@ TEST_F(CellTexts, FieldTextSettingsChangedWhileOpenReachEveryRow) {
         // Every row shows another record than before the sort.
         EXPECT_NE(rtl::StringToUtf8(idOf(r)), rtl::StringToUtf8(before[static_cast<size_t>(r)])) << "row " << r;
       }
-      view->ViewInfo()->RecreateViewInfos();
-      view->ViewInfo()->Recalculate();
-      const std::vector<String> fresh = allShown();
-      for (size_t k = 0; k < fresh.size(); ++k)
-        EXPECT_EQ(rtl::StringToUtf8(taken[k]), rtl::StringToUtf8(fresh[k]))
-            << "row " << k / view->ItemCount() << ", item " << k % view->ItemCount();
+      expectAFreshLayoutShows(taken);
     }
   }
 }

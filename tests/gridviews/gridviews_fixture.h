@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/data/cxDataFilter.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridLevel.h"
@@ -17,6 +18,7 @@
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/colors.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
@@ -182,6 +184,17 @@ inline int differingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
   for (size_t i = 0; i < A.pixels.size(); ++i)
     if ((A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF)) ++count;
   return count;
+}
+
+// The records whose AItem value is below ABelow, as a view's filter
+// criteria set by code.
+inline void FilterBelow(grid::TcxCustomGridTableView* AView, grid::TcxCustomGridTableItem* AItem, int ABelow) {
+  data::TcxDataFilterCriteria* filter = AView->DataController()->Filter();
+  filter->BeginUpdate();
+  filter->Root()->Clear();
+  filter->AddItem(nullptr, AItem, data::TcxFilterOperatorKind::foLess, rtl::Variant(ABelow), rtl::IntToStr(ABelow));
+  filter->SetActive(true);
+  filter->EndUpdate();
 }
 
 // Something else drawn over the whole of AWindow's client area, in a colour

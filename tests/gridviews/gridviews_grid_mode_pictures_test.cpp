@@ -336,14 +336,6 @@ TEST_F(GridModePictures, AfterASortOrFilterAClickFocusesTheRecordShownWhereItLan
   auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(view->ViewInfo());
   grid::TcxCustomGridTableItem* id = view->VisibleItems(0);
   grid::TcxCustomGridTableItem* litros = view->VisibleItems(3);
-  auto filterIdsBelow = [&](int ABelow) {
-    data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
-    filter->BeginUpdate();
-    filter->Root()->Clear();
-    filter->AddItem(nullptr, id, data::TcxFilterOperatorKind::foLess, rtl::Variant(ABelow), rtl::IntToStr(ABelow));
-    filter->SetActive(true);
-    filter->EndUpdate();
-  };
   struct Change {
     const char* name;
     std::function<void()> act;
@@ -352,7 +344,7 @@ TEST_F(GridModePictures, AfterASortOrFilterAClickFocusesTheRecordShownWhereItLan
   const Change changes[] = {
       {"the litres sorted down (as texts)", [&] { litros->SetSortOrder(data::soDescending); }, "2000"},
       {"the sort taken back", [&] { litros->SetSortOrder(data::soNone); }, "2000"},
-      {"a filter keeping the ids below 700", [&] { filterIdsBelow(700); }, "699"},
+      {"a filter keeping the ids below 700", [&] { gridviews_test::FilterBelow(view, id, 700); }, "699"},
       {"the filter cleared", [&] { view->DataController()->Filter()->Clear(); }, "2000"},
   };
   for (const Change& change : changes) {

@@ -234,14 +234,7 @@ class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedT
   }
 
   // The rows whose id is below ABelow, as the filter criteria set by code.
-  void filterIds(int ABelow) {
-    data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
-    filter->BeginUpdate();
-    filter->Root()->Clear();
-    filter->AddItem(nullptr, id, data::TcxFilterOperatorKind::foLess, rtl::Variant(ABelow), rtl::IntToStr(ABelow));
-    filter->SetActive(true);
-    filter->EndUpdate();
-  }
+  void filterIds(int ABelow) { gridviews_test::FilterBelow(view, id, ABelow); }
 
   TcxGridDBBandedColumn* id = nullptr;
   TcxGridDBBandedColumn* nome = nullptr;
