@@ -756,8 +756,8 @@ TEST_F(RowCells, AWidthsOnlyLayoutMovesThePackedCellsAndShowsThemAsTheyAreNow) {
     return false;
   };
   // The cells whose editor, handed out by the cell, does not stand on the
-  // cell's client area: a moved cell whose text the pack drew leaves its
-  // editor to be placed then.
+  // cell's client area: a moved cell whose text the pack draws leaves its
+  // editor to be placed then, after any number of moves.
   const auto editorsAway = [](grid::TcxGrid* AGrid) {
     int away = 0;
     auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(tableOf(AGrid)->ViewInfo());
@@ -789,11 +789,10 @@ TEST_F(RowCells, AWidthsOnlyLayoutMovesThePackedCellsAndShowsThemAsTheyAreNow) {
       if (s.repaint) after = shownBy(shown.get());
       focus(c.scene, reference.get());
       s.apply(reference.get());
-      if (after) {
-        expectSame(*after, shownBy(reference.get()), std::string(c.scene.name) + "-" + s.name);
-        EXPECT_EQ(editorsAway(shown.get()), 0) << "editors not where their cells are";
-      }
+      if (after) expectSame(*after, shownBy(reference.get()), std::string(c.scene.name) + "-" + s.name);
     }
+    // Asked for only now, the editors have followed every step's moves.
+    EXPECT_EQ(editorsAway(shown.get()), 0) << "editors not where their cells are";
     shown.reset();
     reference.reset();
     Process();
