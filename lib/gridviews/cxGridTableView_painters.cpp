@@ -904,19 +904,25 @@ bool TcxGridRowPackedCells::Paint(int AIndex) {
   ++FPainted;
   if (decision == dNothing) return true;
   TcxGridPackedCell& cell = FPack->Cells[static_cast<size_t>(AIndex)];
-  if (cell.Flags & TcxGridPackedCell::pcPlaceEditor) {
-    FRow->InternalCellViewInfos(AIndex)->EditViewInfo();
-    cell.Flags &= ~TcxGridPackedCell::pcPlaceEditor;
-  }
+  // The editor placed where the cell moved only when it draws: a text drawn
+  // from the pack leaves it to follow whenever the cell hands it out.
+  const auto placedEditor = [&]() {
+    if (cell.Flags & TcxGridPackedCell::pcPlaceEditor) {
+      FRow->InternalCellViewInfos(AIndex)->EditViewInfo();
+      cell.Flags &= ~TcxGridPackedCell::pcPlaceEditor;
+    }
+    return cell.Edit;
+  };
   if (cell.Flags & TcxGridPackedCell::pcPlainText) {
     if (decision == dPaint) editors::cxEditFillRect(FCanvas, cell.EditBounds, cell.Ground);
     // From the pack when it holds a lone plain row; else the exact kind
     // (see isPlainText): its own DrawText.
     if ((cell.Flags & TcxGridPackedCell::pcDrawsText) &&
         (!(cell.Flags & TcxGridPackedCell::pcPackedText) || !editors::DrawPlainTextPaint(FCanvas, cell.PlainText)))
-      static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit)->editors::TcxCustomTextEditViewInfo::DrawText(FCanvas);
+      static_cast<editors::TcxCustomTextEditViewInfo*>(placedEditor())
+          ->editors::TcxCustomTextEditViewInfo::DrawText(FCanvas);
   } else {
-    cell.Edit->Paint(FCanvas);
+    placedEditor()->Paint(FCanvas);
   }
   const TcxBorders borders = TcxBorders::FromBits(cell.Borders);
   if (!borders.empty())

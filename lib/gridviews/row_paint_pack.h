@@ -42,7 +42,8 @@ struct alignas(64) TcxGridPackedCell {
     // right of the editor: a neighbour's ground may run on over it.
     pcRightBorderJoins = 16,
     // The cell moved since its editor's view info was last placed: the
-    // paint places it (through the cell) before the editor draws.
+    // paint places it (through the cell) before the editor draws; a text
+    // drawn from PlainText leaves it unplaced.
     pcPlaceEditor = 32,
     // Of pcDrawsText, the text is drawn from PlainText, not by the editor.
     pcPackedText = 64,

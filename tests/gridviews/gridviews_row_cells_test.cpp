@@ -755,6 +755,20 @@ TEST_F(RowCells, AWidthsOnlyLayoutMovesThePackedCellsAndShowsThemAsTheyAreNow) {
     }
     return false;
   };
+  // The cells whose editor, handed out by the cell, does not stand on the
+  // cell's client area: a moved cell whose text the pack draws leaves its
+  // editor to be placed then, after any number of moves.
+  const auto editorsAway = [](grid::TcxGrid* AGrid) {
+    int away = 0;
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(tableOf(AGrid)->ViewInfo());
+    for (int i = 0; i < info->RecordsViewInfo()->Count(); ++i)
+      if (auto* r = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info->RecordsViewInfo()->Items(i)))
+        for (int c = 0; c < r->CellViewInfoCount(); ++c)
+          if (gridviews::TcxGridDataCellViewInfo* cell = r->InternalCellViewInfos(c))
+            if (cell->Calculated() && cell->EditViewInfo() && cell->EditViewInfo()->Bounds != cell->ClientBounds())
+              ++away;
+    return away;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene.name);
     std::unique_ptr<grid::TcxGrid> shown = build(c.scene, false, 0);
@@ -777,6 +791,8 @@ TEST_F(RowCells, AWidthsOnlyLayoutMovesThePackedCellsAndShowsThemAsTheyAreNow) {
       s.apply(reference.get());
       if (after) expectSame(*after, shownBy(reference.get()), std::string(c.scene.name) + "-" + s.name);
     }
+    // Asked for only now, the editors have followed every step's moves.
+    EXPECT_EQ(editorsAway(shown.get()), 0) << "editors not where their cells are";
     shown.reset();
     reference.reset();
     Process();
