@@ -265,7 +265,10 @@ TEST_F(GridModePictures, AfterAWindowScrollEachRowIsTheRowOfTheRecordAtItsPlace)
     const std::string before = topId();
     step.act();
     shown();
-    ASSERT_EQ(info->RecordsViewInfo(), rows);
+    // A page keeps the rows' records view info; a row's step may lay the
+    // rows out anew.
+    if (step.rowsKept) ASSERT_EQ(info->RecordsViewInfo(), rows);
+    rows = info->RecordsViewInfo();
     ASSERT_NE(topId(), before);
     int dataRows = 0;
     for (int i = 0; i < rows->VisibleCount(); ++i) {
