@@ -213,7 +213,7 @@ class TQuery : public db::TCustomMemDataSet {
   unsigned layoutGeneration_ = 0;  // counts opens and closes
   unsigned sqlGeneration_ = 0;     // counts changes of the text
   // The statement as the wrapping statements take it, made once per text
-  // and placeholder form: "select * from (statement\n) src" and the count
+  // and parameter marking style: "select * from (statement\n) src" and the count
   // of its rows (CountSQL). Only the filter and the order are written anew
   // when they change.
   struct SourceTexts {

@@ -246,17 +246,7 @@ void TField::TextsChanged() {
   if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(deDataSetChange, 0);
 }
 
-void TField::SetEditMask(const String& value) {
-  if (editMask_ == value) return;
-  editMask_ = value;
-  TextsChanged();
-}
 
-void TField::SetOnGetText(const TFieldGetTextEvent& value) {
-  if (onGetText_ == value) return;
-  onGetText_ = value;
-  TextsChanged();
-}
 
 bool TField::CanModify() const {
   if (readOnly_) return false;
@@ -509,16 +499,6 @@ TNumericField::TNumericField(rtl::TComponent* owner) : TField(owner) {
   SetAlignment(taRightJustify);
   SetValidChars(charsOf(u"+-0123456789"));
 }
-void TNumericField::SetDisplayFormat(const String& value) {
-  if (displayFormat_ == value) return;
-  displayFormat_ = value;
-  TextsChanged();
-}
-void TNumericField::SetEditFormat(const String& value) {
-  if (editFormat_ == value) return;
-  editFormat_ = value;
-  TextsChanged();
-}
 
 // --- TIntegerField -------------------------------------------------------------------
 TIntegerField::TIntegerField(rtl::TComponent* owner) : TNumericField(owner) {
@@ -631,16 +611,6 @@ TFloatField::TFloatField(rtl::TComponent* owner) : TNumericField(owner) {
   SetDataType(ftFloat);
   SetValidChars(charsOf(u"+-0123456789.,Ee"));
 }
-void TFloatField::SetCurrency(bool value) {
-  if (currency_ == value) return;
-  currency_ = value;
-  TextsChanged();
-}
-void TFloatField::SetPrecision(Integer value) {
-  if (precision_ == value) return;
-  precision_ = value;
-  TextsChanged();
-}
 
 Variant TFloatField::ToStorage(const Variant& value) const {
   const bool isDouble = rtl::VarType(value) == rtl::varDouble;
@@ -714,11 +684,6 @@ TBCDField::TBCDField(rtl::TComponent* owner) : TNumericField(owner) {
   SetSize(4);
   SetValidChars(charsOf(u"+-0123456789.,"));
 }
-void TBCDField::SetCurrency(bool value) {
-  if (currency_ == value) return;
-  currency_ = value;
-  TextsChanged();
-}
 Variant TBCDField::ToStorage(const Variant& value) const {
   if (isNullValue(value)) return Null();
   return Variant(currencyFromVariant(value, Settings()));
@@ -759,11 +724,6 @@ TFMTBCDField::TFMTBCDField(rtl::TComponent* owner) : TNumericField(owner) {
   SetDataType(ftFMTBcd);
   SetSize(8);
   SetValidChars(charsOf(u"+-0123456789.,"));
-}
-void TFMTBCDField::SetCurrency(bool value) {
-  if (currency_ == value) return;
-  currency_ = value;
-  TextsChanged();
 }
 Variant TFMTBCDField::ToStorage(const Variant& value) const {
   if (isNullValue(value)) return Null();
@@ -814,11 +774,6 @@ String TFMTBCDField::GetText(bool displayText) const {
 
 // --- TBooleanField -----------------------------------------------------------------------
 TBooleanField::TBooleanField(rtl::TComponent* owner) : TField(owner) { SetDataType(ftBoolean); }
-void TBooleanField::SetDisplayValues(const String& value) {
-  if (displayValues_ == value) return;
-  displayValues_ = value;
-  TextsChanged();
-}
 String TBooleanField::trueText() const {
   if (displayValues_.empty()) return u"True";
   size_t p = displayValues_.find(u';');
@@ -865,11 +820,6 @@ String TBooleanField::GetText(bool) const { return GetAsString(); }
 TDateTimeField::TDateTimeField(rtl::TComponent* owner) : TField(owner) {
   SetDataType(ftDateTime);
   SetValidChars(charsOf(u"0123456789/-:. APMapm"));
-}
-void TDateTimeField::SetDisplayFormat(const String& value) {
-  if (displayFormat_ == value) return;
-  displayFormat_ = value;
-  TextsChanged();
 }
 String TDateTimeField::DefaultFormat() const { return u"c"; }
 TDateTime TDateTimeField::ParseText(const String& value) const {
@@ -1034,16 +984,6 @@ String TGraphicField::GetText(bool) const { return IsNull() ? u"(graphic)" : u"(
 TAggregateField::TAggregateField(rtl::TComponent* owner) : TField(owner) {
   SetFieldKind(fkAggregate);
   SetDataType(ftUnknown);
-}
-void TAggregateField::SetDisplayFormat(const String& value) {
-  if (displayFormat_ == value) return;
-  displayFormat_ = value;
-  TextsChanged();
-}
-void TAggregateField::SetCurrency(bool value) {
-  if (currency_ == value) return;
-  currency_ = value;
-  TextsChanged();
 }
 String TAggregateField::GetText(bool displayText) const {
   if (isNullValue(value_)) return String();

@@ -125,7 +125,7 @@ class TField : public rtl::TComponent {
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment value) { alignment_ = value; }
   const String& EditMask() const { return editMask_; }
-  void SetEditMask(const String& value);
+  void SetEditMask(const String& value) { SetTextSetting(editMask_, value); }
   bool Required() const { return required_; }
   void SetRequired(bool value) { required_ = value; }
   bool ReadOnly() const { return readOnly_; }
@@ -204,7 +204,7 @@ class TField : public rtl::TComponent {
 
   // --- events
   const TFieldGetTextEvent& OnGetText() const { return onGetText_; }
-  void SetOnGetText(const TFieldGetTextEvent& value);
+  void SetOnGetText(const TFieldGetTextEvent& value) { SetTextSetting(onGetText_, value); }
   const TFieldSetTextEvent& OnSetText() const { return onSetText_; }
   void SetOnSetText(const TFieldSetTextEvent& value) { onSetText_ = value; }
   const TFieldNotifyEvent& OnValidate() const { return onValidate_; }
@@ -260,6 +260,14 @@ class TField : public rtl::TComponent {
   // (deDataSetChange): a link keeping texts made by the field's former
   // settings reads them again.
   void TextsChanged();
+  // A setting the field's texts are made by: AMember becomes AValue, and an
+  // open dataset's links are told when it really changes.
+  template <class T>
+  void SetTextSetting(T& AMember, const T& AValue) {
+    if (AMember == AValue) return;
+    AMember = AValue;
+    TextsChanged();
+  }
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
@@ -349,9 +357,9 @@ class TNumericField : public TField {
  public:
   explicit TNumericField(rtl::TComponent* owner);
   const String& DisplayFormat() const { return displayFormat_; }
-  void SetDisplayFormat(const String& value);
+  void SetDisplayFormat(const String& value) { SetTextSetting(displayFormat_, value); }
   const String& EditFormat() const { return editFormat_; }
-  void SetEditFormat(const String& value);
+  void SetEditFormat(const String& value) { SetTextSetting(editFormat_, value); }
 
  private:
   String displayFormat_;
@@ -471,11 +479,11 @@ class TFloatField : public TNumericField {
   explicit TFloatField(rtl::TComponent* owner);
   // Shows the value as money (ffCurrency) when no DisplayFormat is set.
   bool Currency() const { return currency_; }
-  void SetCurrency(bool value);
+  void SetCurrency(bool value) { SetTextSetting(currency_, value); }
   // Published: editors ask any numeric field for it by name.
   static void Published(rtl::PropTable<TFloatField>& p);
   Integer Precision() const { return precision_; }
-  void SetPrecision(Integer value);
+  void SetPrecision(Integer value) { SetTextSetting(precision_, value); }
   double MinValue() const { return minValue_; }
   void SetMinValue(double value) { minValue_ = value; }
   double MaxValue() const { return maxValue_; }
@@ -535,7 +543,7 @@ class TBCDField : public TNumericField {
  public:
   explicit TBCDField(rtl::TComponent* owner);
   bool Currency() const { return currency_; }
-  void SetCurrency(bool value);
+  void SetCurrency(bool value) { SetTextSetting(currency_, value); }
   // Published: editors ask any numeric field for it by name.
   static void Published(rtl::PropTable<TBCDField>& p);
   Integer Precision() const { return precision_; }
@@ -578,7 +586,7 @@ class TFMTBCDField : public TNumericField {
  public:
   explicit TFMTBCDField(rtl::TComponent* owner);
   bool Currency() const { return currency_; }
-  void SetCurrency(bool value);
+  void SetCurrency(bool value) { SetTextSetting(currency_, value); }
   // Published: editors ask any numeric field for it by name.
   static void Published(rtl::PropTable<TFMTBCDField>& p);
   Integer Precision() const { return precision_; }
@@ -615,7 +623,7 @@ class TBooleanField : public TField {
   explicit TBooleanField(rtl::TComponent* owner);
   // "True;False" style pair of texts for true and false.
   const String& DisplayValues() const { return displayValues_; }
-  void SetDisplayValues(const String& value);
+  void SetDisplayValues(const String& value) { SetTextSetting(displayValues_, value); }
 
  protected:
   Variant GetAsVariant() const override;
@@ -641,7 +649,7 @@ class TDateTimeField : public TField {
  public:
   explicit TDateTimeField(rtl::TComponent* owner);
   const String& DisplayFormat() const { return displayFormat_; }
-  void SetDisplayFormat(const String& value);
+  void SetDisplayFormat(const String& value) { SetTextSetting(displayFormat_, value); }
 
  protected:
   Variant GetAsVariant() const override;
@@ -817,9 +825,9 @@ class TAggregateField : public TField {
  public:
   explicit TAggregateField(rtl::TComponent* owner);
   const String& DisplayFormat() const { return displayFormat_; }
-  void SetDisplayFormat(const String& value);
+  void SetDisplayFormat(const String& value) { SetTextSetting(displayFormat_, value); }
   bool Currency() const { return currency_; }
-  void SetCurrency(bool value);
+  void SetCurrency(bool value) { SetTextSetting(currency_, value); }
   Integer Precision() const { return precision_; }
   void SetPrecision(Integer value) { precision_ = value; }
   const String& Expression() const { return expression_; }
