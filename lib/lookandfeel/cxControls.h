@@ -434,9 +434,11 @@ class TcxControlScrollBar : public TcxScrollBar, public IcxControlScrollBar {
     TcxScrollBar::SetScrollParams(AMin, AMax, APosition, APageSize, ARedraw);
   }
   void Dispatch(void* message) override;
-  // Painted at once, unless its parent shows a locked picture: then the bar
+  // Painted at once, unless its parent shows a locked picture (the bar
   // would only copy the picture, and the parent is painted again when the
-  // lock ends; it is left invalid and paints its new state after the lock.
+  // lock ends) or is setting its bars as it lays itself out (the paint pass
+  // that shows the new layout paints the bar with it): it is left invalid
+  // then, and paints its new state in that later paint.
   void Update() override;
 
  protected:

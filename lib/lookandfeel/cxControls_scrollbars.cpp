@@ -80,8 +80,14 @@ void TcxControlScrollBar::Dispatch(void* message) {
 }
 
 void TcxControlScrollBar::Update() {
-  if (auto* locked = dynamic_cast<IcxLockedStatePaint*>(Parent()); locked != nullptr && locked->PaintsLockedImage())
+  ui::TWinControl* parent = Parent();
+  if (auto* locked = dynamic_cast<IcxLockedStatePaint*>(parent); locked != nullptr && locked->PaintsLockedImage())
     return;
+  // Set by its control as the control lays itself out: the bar's new range
+  // or place is painted in the paint pass that paints the new layout, not
+  // on its own ahead of it. Its window stays invalid until then, and nothing
+  // reaches the screen before that pass has run.
+  if (auto* control = dynamic_cast<TcxControl*>(parent); control != nullptr && control->UpdatingScrollBars()) return;
   TcxScrollBar::Update();
 }
 

@@ -231,24 +231,24 @@ void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
   // ASCII folds byte by byte, as the program folds it (a filter calls this
   // once a row), in the one pass that finds it is ASCII: no trip through
-  // UTF-16.
-  char* out = static_cast<char*>(sqlite3_malloc(bytes + 1));
-  if (!out) {
-    sqlite3_result_error_nomem(ctx);
-    return;
-  }
+  // UTF-16. The folded text is copied into the result, whose buffer the
+  // engine keeps from row to row, from one this thread keeps for texts up to
+  // a few kilobytes: such a row allocates nothing.
+  constexpr std::size_t kKeptBytes = 4096;
+  thread_local std::string kept;
+  std::string once;
+  std::string& out = static_cast<std::size_t>(bytes) <= kKeptBytes ? kept : once;
+  if (out.size() < static_cast<std::size_t>(bytes)) out.resize(static_cast<std::size_t>(bytes));
   int folded = 0;
   for (; folded < bytes; ++folded) {
     const unsigned char c = text[folded];
     if (c >= 0x80) break;
-    out[folded] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    out[static_cast<std::size_t>(folded)] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
   }
   if (folded == bytes) {
-    out[bytes] = 0;
-    sqlite3_result_text(ctx, out, bytes, sqlite3_free);
+    sqlite3_result_text(ctx, out.data(), bytes, SQLITE_TRANSIENT);
     return;
   }
-  sqlite3_free(out);
   const std::string upper = ToUtf8(rtl::AnsiUpperCase(rtl::Utf8ToString(argText(argv[0]))));
   sqlite3_result_text(ctx, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
 }

@@ -145,6 +145,47 @@ TEST_F(SQLiteEngine, ExpressionColumnsTakeTheTypeOfTheirValues) {
   EXPECT_TRUE(q.FieldByName(u"n")->IsNull());
 }
 
+// The upper function the filters call folds every row of one statement as
+// the program folds texts: a short text after a long one keeps nothing of
+// it, a text longer than a few kilobytes folds whole, letters beyond ASCII
+// fold too, and NULL stays NULL.
+TEST_F(SQLiteEngine, UpperFoldsEachRowWhateverRowCameBefore) {
+  auto conn = Connect();
+  const String longText = String(6000, u'b') + u"-x";
+  struct Case {
+    String text;
+    String folded;
+  };
+  const Case cases[] = {
+      {u"plc-1x", u"PLC-1X"},
+      {longText, String(6000, u'B') + u"-X"},
+      {u"ab", u"AB"},
+      {String(3000, u'q'), String(3000, u'Q')},
+      {u"z", u"Z"},
+      {u"ação", u"AÇÃO"},
+      {u"já", u"JÁ"},
+      {u"", u""},
+      {u"mIxEd 42", u"MIXED 42"},
+  };
+  conn->ExecSQL(u"create table upper_rows (n integer primary key, v text)");
+  int n = 0;
+  for (const Case& c : cases)
+    conn->ExecSQL(u"insert into upper_rows values (:n, :v)", {rtl::Variant(++n), rtl::Variant(c.text)});
+  conn->ExecSQL(u"insert into upper_rows values (:n, null)", {rtl::Variant(++n)});
+  dac::TQuery q(nullptr);
+  q.SetConnection(conn.get());
+  q.SQL().SetText(u"select n, vorna_upper(v) as folded from upper_rows order by n");
+  q.Open();
+  for (const Case& c : cases) {
+    ASSERT_FALSE(q.Eof());
+    SCOPED_TRACE(rtl::StringToUtf8(c.text.substr(0, 12)));
+    EXPECT_EQ(q.FieldByName(u"folded")->AsString(), c.folded);
+    q.Next();
+  }
+  ASSERT_FALSE(q.Eof());
+  EXPECT_TRUE(q.FieldByName(u"folded")->IsNull());
+}
+
 // Stored text comes back as stored whatever its characters: ASCII is
 // widened as it is, anything else decoded, and bytes that are no UTF-8 read
 // as the replacement character rather than as Latin-1 letters.

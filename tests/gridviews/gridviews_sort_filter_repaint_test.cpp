@@ -444,6 +444,49 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
   }
 }
 
+// Steps that move or resize the vertical bar's thumb: the bar is not painted
+// while the grid lays out its rows and sets the bar, but once, in the paint
+// pass that paints the rows; and then it shows what a bar painted anew shows.
+TEST_F(SortFilterRepaint, TheBarsNewThumbIsPaintedOnceWithTheRows) {
+  ui::TWinControl* bar = view->Site()->VScrollBar()->GetControl();
+  int barPaints = 0;
+  ui::TWndMethod previous = bar->WindowProc();
+  bar->SetWindowProc(ui::TWndMethod::fromClosure(bar, [&barPaints, previous](ui::TMessage& m) {
+    if (m.Msg == win::WM_PAINT) ++barPaints;
+    previous(m);
+  }));
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"the ids below two hundred filtered: a longer thumb", [&] { filterIds(200); }},
+      {"a page down among them: the thumb moves", [&] { key(win::VK_NEXT); }},
+      {"Ctrl+End to the last row: the thumb at the track's end",
+       [&] {
+         rtl::Word k = win::VK_END;
+         view->Controller()->KeyDown(k, {ui::ssCtrl});
+       }},
+      {"the filter cleared: the whole range back", [&] { view->DataController()->Filter()->Clear(); }},
+      {"a page down over all the rows: a shorter step", [&] { key(win::VK_NEXT); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown();
+    const std::vector<std::string> before = gridviews_test::scrollBarLines(view->Site());
+    barPaints = 0;
+    log.clear();
+    c.act();
+    EXPECT_EQ(barPaints, 0);
+    const gdi::ImageBGRA kept = shown();
+    EXPECT_NE(gridviews_test::scrollBarLines(view->Site()), before);
+    EXPECT_EQ(barPaints, 1);
+    EXPECT_FALSE(log.regions.empty());
+    EXPECT_EQ(differingPixels(kept, afresh()), 0);
+  }
+  bar->SetWindowProc(previous);
+}
+
 // A click on a header: its press repaints the cell alone, its release the
 // rows and the cells whose marks changed in one paint (the cell let go is
 // not painted on its own before the sort); the other cells and the band
