@@ -1009,16 +1009,18 @@ class BareDriver {
     check(db_,
           sqlite3_create_function_v2(
               db_, "vorna_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+              // Folded into a buffer kept from row to row, which the engine
+              // copies into the result it keeps: a row allocates nothing.
               [](sqlite3_context* ctx, int, sqlite3_value** argv) {
                 const unsigned char* text = sqlite3_value_text(argv[0]);
                 if (!text) return sqlite3_result_null(ctx);
                 const int bytes = sqlite3_value_bytes(argv[0]);
-                char* out = static_cast<char*>(sqlite3_malloc(bytes + 1));
-                if (!out) return sqlite3_result_error_nomem(ctx);
+                thread_local std::string out;
+                if (out.size() < static_cast<size_t>(bytes)) out.resize(static_cast<size_t>(bytes));
                 for (int i = 0; i < bytes; ++i)
-                  out[i] = static_cast<char>(text[i] >= 'a' && text[i] <= 'z' ? text[i] - ('a' - 'A') : text[i]);
-                out[bytes] = 0;
-                sqlite3_result_text(ctx, out, bytes, sqlite3_free);
+                  out[static_cast<size_t>(i)] =
+                      static_cast<char>(text[i] >= 'a' && text[i] <= 'z' ? text[i] - ('a' - 'A') : text[i]);
+                sqlite3_result_text(ctx, out.data(), bytes, SQLITE_TRANSIENT);
               },
               nullptr, nullptr, nullptr),
           "function");
