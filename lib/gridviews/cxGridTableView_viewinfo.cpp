@@ -711,7 +711,7 @@ void TcxGridDataRowViewInfo::KeepCellsWithRow() {
 }
 
 bool TcxGridDataRowViewInfo::GetShowInplaceEditFormContainer() {
-  auto* row = dynamic_cast<TcxGridDataRow*>(GridRecord());
+  auto* row = rtl::CachedCast<TcxGridDataRow>(GridRecord());
   return row && !row->IsSpecial() && row->GetEditFormVisible();
 }
 
