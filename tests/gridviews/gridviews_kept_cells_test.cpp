@@ -278,7 +278,14 @@ class KeptDataCells : public GridViewsTest {
   lookandfeel::TcxStyle* odd = makeStyle(ui::clSilver, ui::clMaroon);
   lookandfeel::TcxStyle* column = makeStyle(ui::clCream, ui::clGreen);
   Marker marker{makeStyle(ui::clFuchsia, ui::clWhite)};
+  lookandfeel::TcxStyle* large = makeFontStyle(14);
 
+  lookandfeel::TcxStyle* makeFontStyle(int ASize) {
+    auto* style = rtl::Create<lookandfeel::TcxStyle>(&styles);
+    style->Font()->SetSize(ASize);
+    style->SetAssignedValues({lookandfeel::svFont});
+    return style;
+  }
   lookandfeel::TcxStyle* makeStyle(ui::TColor AColor, ui::TColor ATextColor) {
     auto* style = rtl::Create<lookandfeel::TcxStyle>(&styles);
     style->SetColor(AColor);
@@ -444,6 +451,35 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 1);
        })},
       {"a column forced wider with the focus moved", same([](Scene& s) { s.litres->ForceWidth(72); })},
+      // The rows' heights come from the fonts, not the widths: a layout of
+      // widths alone keeps what the last one measured; a font changed with
+      // or without a width is measured again.
+      {"the content given a larger font", same([](Scene& s) {
+         s.content->Font()->SetSize(15);
+         s.content->SetAssignedValues({lookandfeel::svFont});
+         s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, s.content);
+       })},
+      {"a column forced wider with the larger font", same([](Scene& s) { s.fuel->ForceWidth(104); })},
+      {"the content's font made smaller and a column forced narrower, in one update", same([](Scene& s) {
+         s.view->Control()->BeginUpdate();
+         s.content->Font()->SetSize(7);
+         s.litres->ForceWidth(66);
+         s.view->Control()->EndUpdate();
+       })},
+      {"a column forced wider with the smaller font", same([](Scene& s) { s.station->ForceWidth(118); })},
+      {"grouped by fuel, the group rows given a larger font", same([&](Scene& s) {
+         s.fuel->SetGroupIndex(0);
+         s.dc()->FullExpand();
+         s.view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsGroup, large);
+       })},
+      {"a column forced narrower among the larger group rows", same([](Scene& s) { s.litres->ForceWidth(58); })},
+      {"the group rows' font made smaller", same([&](Scene& s) { large->Font()->SetSize(7); })},
+      {"a column forced wider among the smaller group rows", same([](Scene& s) { s.litres->ForceWidth(70); })},
+      {"grouping, the group rows' style and the content's font taken off", same([&](Scene& s) {
+         s.fuel->SetGroupIndex(-1);
+         s.view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsGroup, nullptr);
+         s.content->SetAssignedValues({});
+       })},
       // Other changes made just before a width is forced: the cells that
       // stay or only move must show them too.
       {"a row focused, then a column right of it forced wider", thenForced([](Scene& s) {
