@@ -466,10 +466,12 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   virtual void DoGetFilterValues(data::TcxDataFilterValueList* AValueList);
 
   // What the cells of a calculation share: one edit view data for the
-  // item's own properties, made before and freed after each calculation of
-  // the records; cells of records with other properties get a copy. The
-  // data keeps defaults read when it is made (the alignment among them), so
-  // it is made, and handed out, with the properties on this item's defaults.
+  // item's own properties, offered from before each calculation of the
+  // records until after it and made when a cell of the item first asks (a
+  // layout after widths alone lays out the cells of the columns sized);
+  // cells of records with other properties get a copy. The data keeps
+  // defaults read when it is made (the alignment among them), so it is
+  // made, and handed out, with the properties on this item's defaults.
   void CreateEditViewData();
   void DestroyEditViewData();
   editors::TcxCustomEditViewData* EditViewData() const { return FEditViewData.get(); }
@@ -609,6 +611,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TGetPropertiesEvent FOnGetPropertiesForEdit;
   editors::TcxCustomEditStyle* CellStyle();
   rtl::OwnedPtr<editors::TcxCustomEditViewData> FEditViewData;
+  bool FEditViewDataOffered = false;
+  void MakeEditViewData();
   void EditViewDataGetDisplayText(editors::TcxCustomEditViewData* ASender, String& AText);
   rtl::OwnedPtr<editors::TcxCustomEditStyle> FCellStyle;
   editors::TcxCustomEditData* FEditData = nullptr;  // owned

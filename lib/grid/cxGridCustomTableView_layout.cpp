@@ -48,7 +48,7 @@ void TcxCustomGridTableItem::InitStyle(editors::TcxCustomEditStyle* AStyle, cons
     AStyle->SetTextColor(AParams.TextColor);
 }
 
-void TcxCustomGridTableItem::CreateEditViewData() {
+void TcxCustomGridTableItem::MakeEditViewData() {
   editors::TcxCustomEditProperties* properties = GetProperties();
   if (!properties) properties = cxGridFallbackEditProperties();
   UseOwnDefaultValues(properties);
@@ -70,11 +70,20 @@ void TcxCustomGridTableItem::EditViewDataGetDisplayText(editors::TcxCustomEditVi
     DoGetDisplayText(record, AText);
 }
 
-void TcxCustomGridTableItem::DestroyEditViewData() { FEditViewData.reset(); }
+void TcxCustomGridTableItem::CreateEditViewData() {
+  FEditViewData.reset();
+  FEditViewDataOffered = true;
+}
+
+void TcxCustomGridTableItem::DestroyEditViewData() {
+  FEditViewDataOffered = false;
+  FEditViewData.reset();
+}
 
 editors::TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(editors::TcxCustomEditProperties* AProperties,
                                                                        bool& AIsLocalCopy) {
   AIsLocalCopy = false;
+  if (FEditViewDataOffered && !FEditViewData) MakeEditViewData();
   // What the data is given next (display texts, sizes) reads this item's defaults.
   UseOwnDefaultValues(AProperties);
   if (FEditViewData && FEditViewData->Properties() == AProperties) return FEditViewData.get();

@@ -377,7 +377,7 @@ bool TcxCustomGridRecordViewInfo::Expanded() {
 
 TcxCustomGridTableViewInfoCacheItem* TcxCustomGridRecordViewInfo::CacheItem() const {
   if (!FRecord || FRecord->IsNewItemRecord()) return nullptr;
-  auto* cache = dynamic_cast<TcxCustomGridTableViewInfoCache*>(TableView()->ViewInfoCache());
+  auto* cache = rtl::CachedCast<TcxCustomGridTableViewInfoCache>(TableView()->ViewInfoCache());
   const int index = FRecord->Index();
   if (!cache || index < 0 || index >= cache->Count()) return nullptr;
   return static_cast<TcxCustomGridTableViewInfoCacheItem*>(cache->Items(index));

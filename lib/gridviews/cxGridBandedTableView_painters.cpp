@@ -10,6 +10,7 @@
 #include "lib/core/cxCanvasText.h"
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/rtl/cached_cast.h"
 
 namespace gridviews {
 
@@ -197,7 +198,7 @@ void TcxGridBandedDataRowCellsAreaItemPainter::DrawLines() {
 }
 
 void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
-  auto* area = dynamic_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(ARowViewInfo->CellsAreaViewInfo());
+  auto* area = rtl::CachedCast<TcxGridBandedDataRowCellsAreaViewInfo>(ARowViewInfo->CellsAreaViewInfo());
   const bool areaVisible = area && area->Visible() && area->Calculated();
   if (areaVisible) {
     ACanvas->SaveClipRegion();

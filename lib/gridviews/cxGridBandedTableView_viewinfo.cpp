@@ -1232,13 +1232,20 @@ TcxGridBandedDataRowCellsAreaViewInfo::TcxGridBandedDataRowCellsAreaViewInfo(Tcx
 }
 
 std::vector<TcxGridBandViewInfo*> TcxGridBandedDataRowCellsAreaViewInfo::BottomBands() const {
-  if (auto* rows = dynamic_cast<TcxGridBandedRowsViewInfo*>(RowViewInfo()->RowsViewInfo()))
+  if (auto* rows = rtl::CachedCast<TcxGridBandedRowsViewInfo>(RowViewInfo()->RowsViewInfo()))
     return rows->BottomBandViewInfos();
   return bottomBandViewInfos(GridViewInfo());
 }
 
 bool TcxGridBandedDataRowCellsAreaViewInfo::RenewForLayout() {
-  const std::vector<TcxGridBandViewInfo*> bands = BottomBands();
+  // The rows' own list, not a copy: every kept row asks in every layout.
+  std::vector<TcxGridBandViewInfo*> made;
+  const std::vector<TcxGridBandViewInfo*>* shown = &made;
+  if (auto* rows = rtl::CachedCast<TcxGridBandedRowsViewInfo>(RowViewInfo()->RowsViewInfo()))
+    shown = &rows->BottomBandViewInfos();
+  else
+    made = bottomBandViewInfos(GridViewInfo());
+  const std::vector<TcxGridBandViewInfo*>& bands = *shown;
   if (bands.size() != FItems.size()) return false;
   TcxGridDataRowCellsAreaViewInfo::RenewForLayout();
   for (size_t i = 0; i < bands.size(); ++i) FItems[i]->RenewForBand(bands[i]);
@@ -1252,7 +1259,7 @@ TcxGridBandedTableViewInfo* TcxGridBandedDataRowCellsAreaViewInfo::GridViewInfo(
 }
 
 bool TcxGridBandedDataRowCellsAreaViewInfo::CalculateVisible() {
-  auto* rows = dynamic_cast<TcxGridBandedRowsViewInfo*>(RowViewInfo()->RowsViewInfo());
+  auto* rows = rtl::CachedCast<TcxGridBandedRowsViewInfo>(RowViewInfo()->RowsViewInfo());
   return rows && rows->RowCellsAreaVisible();
 }
 

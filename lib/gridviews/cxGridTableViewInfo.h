@@ -1657,6 +1657,9 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   virtual int CalculateRestHeight(int ATop);
   virtual int CalculateRowDefaultHeight();
   virtual int CalculateRowHeight();
+  // A default height (a group row's, else a data row's) with the touch
+  // margin, kept by the view info through layouts of widths alone.
+  int MeasureDefaultRowHeight(bool AGroup);
   virtual void UpdateVisibleCount();
   virtual void CalculateFixedGroups();
   virtual void CalculateFixedGroupsForRecordScrolling();
@@ -1733,6 +1736,12 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   virtual int GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn);
   int BorderOverlapSize() const { return FBorderOverlapSize; }
   int DataWidth();
+  // The rows' default heights as the last layout of this look measured them
+  // from the fonts and editors (-1: none, or another look or other columns
+  // since).
+  enum class RowKind { Data, Group };
+  int KeptDefaultRowHeight(RowKind AKind);
+  void KeepDefaultRowHeight(RowKind AKind, int AHeight);
   // The controller's horizontal scroll position: the header, footer and
   // rows are laid out that far to the left.
   int LeftPos() { return GetLeftPos(); }
@@ -1857,6 +1866,12 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   rtl::OwnedPtr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   int FLevelIndent = 0;
   int FPrevDataRowHeight = 0;
+  struct DefaultRowHeight {
+    int height = -1;
+    int lookGeneration = -1;
+    int columnCount = -1;
+  };
+  DefaultRowHeight FDefaultRowHeights[2];
   // What NoteLayout saw for a layout of widths only.
   struct RowNote {
     int recordIndex = -1;

@@ -500,7 +500,7 @@ void prefetchRowTexts(TcxGridDataRowViewInfo* ARow, const TRect& AClip) {
 }
 
 TcxGridDataRowViewInfo* dataRowOf(grid::TcxCustomGridRecordViewInfo* ARecord) {
-  return dynamic_cast<TcxGridDataRowViewInfo*>(ARecord);
+  return rtl::CachedCast<TcxGridDataRowViewInfo>(ARecord);
 }
 }  // namespace
 

@@ -711,7 +711,7 @@ void TcxGridDataRowViewInfo::KeepCellsWithRow() {
 }
 
 bool TcxGridDataRowViewInfo::GetShowInplaceEditFormContainer() {
-  auto* row = dynamic_cast<TcxGridDataRow*>(GridRecord());
+  auto* row = rtl::CachedCast<TcxGridDataRow>(GridRecord());
   return row && !row->IsSpecial() && row->GetEditFormVisible();
 }
 
@@ -1277,11 +1277,23 @@ bool TcxGridRowsViewInfo::IsDataRowHeightAssigned() {
   return GridViewInfo()->SupportsAutoHeight() && GridView()->OptionsView()->DataRowHeight() != 0;
 }
 
+int TcxGridRowsViewInfo::MeasureDefaultRowHeight(bool AGroup) {
+  const auto kind = AGroup ? TcxGridTableViewInfo::RowKind::Group : TcxGridTableViewInfo::RowKind::Data;
+  // The fonts and editors give it, not the columns' widths: a layout after
+  // widths alone changed takes what the last layout of the same look measured.
+  TcxGridTableViewInfo* info = GridViewInfo();
+  const bool own = !info->IsInternalUse();
+  if (own && GridView()->LaidOutForWidthsOnly())
+    if (const int kept = info->KeptDefaultRowHeight(kind); kept >= 0) return kept;
+  int height = AGroup ? CalculateGroupRowDefaultHeight() : CalculateRowDefaultHeight();
+  lookandfeel::dxAdjustToTouchableSize(height);
+  if (own) info->KeepDefaultRowHeight(kind, height);
+  return height;
+}
+
 int TcxGridRowsViewInfo::CalculateRowHeight() {
   if (IsDataRowHeightAssigned()) return GridView()->OptionsView()->DataRowHeight();
-  int height = CalculateRowDefaultHeight();
-  lookandfeel::dxAdjustToTouchableSize(height);
-  return height;
+  return MeasureDefaultRowHeight(false);
 }
 
 int TcxGridRowsViewInfo::CalculateRowDefaultHeight() {
@@ -1307,9 +1319,7 @@ int TcxGridRowsViewInfo::CalculateRowDefaultHeight() {
 int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
   const int assigned = GridView()->OptionsView()->GroupRowHeight();
   if (assigned != 0) return assigned;
-  int height = CalculateGroupRowDefaultHeight();
-  lookandfeel::dxAdjustToTouchableSize(height);
-  return height;
+  return MeasureDefaultRowHeight(true);
 }
 
 int TcxGridRowsViewInfo::CalculateGroupRowDefaultHeight() {
@@ -1958,6 +1968,17 @@ void TcxGridTableViewInfo::CalculateParts() {
   if (FGroupByBoxViewInfo) FGroupByBoxViewInfo->MainCalculate();
   if (FHeaderViewInfo) FHeaderViewInfo->MainCalculate();
   if (FFooterViewInfo) FFooterViewInfo->MainCalculate();
+}
+
+int TcxGridTableViewInfo::KeptDefaultRowHeight(RowKind AKind) {
+  const DefaultRowHeight& kept = FDefaultRowHeights[static_cast<int>(AKind)];
+  if (kept.lookGeneration != LookGeneration() || kept.columnCount != GridView()->VisibleColumnCount()) return -1;
+  return kept.height;
+}
+
+void TcxGridTableViewInfo::KeepDefaultRowHeight(RowKind AKind, int AHeight) {
+  FDefaultRowHeights[static_cast<int>(AKind)] =
+      DefaultRowHeight{AHeight, LookGeneration(), GridView()->VisibleColumnCount()};
 }
 
 int TcxGridTableViewInfo::GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn) {

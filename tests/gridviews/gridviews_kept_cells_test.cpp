@@ -219,6 +219,38 @@ class KeptDataCells : public GridViewsTest {
       ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
     }
   }
+  // What a hit test names: its code, the item and the record's row.
+  struct Hit {
+    int code = -1;
+    int item = -1;
+    int row = -1;
+    bool operator==(const Hit&) const = default;
+  };
+  static Hit hitAt(TcxGridTableView* AView, const ui::TPoint& APoint) {
+    grid::TcxCustomGridHitTest* hit = AView->ViewInfo()->GetHitTest(APoint);
+    if (!hit) return {};
+    Hit h{hit->HitTestCode()};
+    if (auto* column = dynamic_cast<gridviews::TcxCustomGridColumnHitTest*>(hit)) h.item = column->Column->Index();
+    if (auto* cell = dynamic_cast<grid::TcxGridRecordCellHitTest*>(hit)) h.item = cell->Item ? cell->Item->Index() : -1;
+    if (auto* record = dynamic_cast<grid::TcxGridRecordHitTest*>(hit)) h.row = record->GridRecordIndex();
+    return h;
+  }
+  // A press anywhere on the long-lived grid lands where it lands on the
+  // fresh one: on the header or the cell drawn there, of the same record.
+  void expectSameHits(grid::TcxGrid& AFresh) {
+    auto* freshView = static_cast<TcxGridTableView*>(AFresh.ActiveView());
+    int differing = 0;
+    for (int y = 1; y < grid->Height(); y += 5)
+      for (int x = 1; x < grid->Width(); x += 7) {
+        const Hit kept = hitAt(view, ui::TPoint{x, y});
+        const Hit made = hitAt(freshView, ui::TPoint{x, y});
+        if (kept == made || ++differing > 3) continue;
+        ADD_FAILURE() << "at " << x << "," << y << " the kept grid hits code " << kept.code << ", item "
+                      << kept.item << ", row " << kept.row << "; the fresh one code " << made.code << ", item "
+                      << made.item << ", row " << made.row;
+      }
+    EXPECT_EQ(differing, 0);
+  }
   // A grid made now, given the changes made so far in one update, placed
   // where the long-lived grid shows its rows, its view infos all new.
   std::unique_ptr<grid::TcxGrid> freshGrid(const std::vector<Step>& ASteps) {
@@ -278,7 +310,14 @@ class KeptDataCells : public GridViewsTest {
   lookandfeel::TcxStyle* odd = makeStyle(ui::clSilver, ui::clMaroon);
   lookandfeel::TcxStyle* column = makeStyle(ui::clCream, ui::clGreen);
   Marker marker{makeStyle(ui::clFuchsia, ui::clWhite)};
+  lookandfeel::TcxStyle* large = makeFontStyle(14);
 
+  lookandfeel::TcxStyle* makeFontStyle(int ASize) {
+    auto* style = rtl::Create<lookandfeel::TcxStyle>(&styles);
+    style->Font()->SetSize(ASize);
+    style->SetAssignedValues({lookandfeel::svFont});
+    return style;
+  }
   lookandfeel::TcxStyle* makeStyle(ui::TColor AColor, ui::TColor ATextColor) {
     auto* style = rtl::Create<lookandfeel::TcxStyle>(&styles);
     style->SetColor(AColor);
@@ -444,6 +483,35 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 1);
        })},
       {"a column forced wider with the focus moved", same([](Scene& s) { s.litres->ForceWidth(72); })},
+      // The rows' heights come from the fonts, not the widths: a layout of
+      // widths alone keeps what the last one measured; a font changed with
+      // or without a width is measured again.
+      {"the content given a larger font", same([](Scene& s) {
+         s.content->Font()->SetSize(15);
+         s.content->SetAssignedValues({lookandfeel::svFont});
+         s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, s.content);
+       })},
+      {"a column forced wider with the larger font", same([](Scene& s) { s.fuel->ForceWidth(104); })},
+      {"the content's font made smaller and a column forced narrower, in one update", same([](Scene& s) {
+         s.view->Control()->BeginUpdate();
+         s.content->Font()->SetSize(7);
+         s.litres->ForceWidth(66);
+         s.view->Control()->EndUpdate();
+       })},
+      {"a column forced wider with the smaller font", same([](Scene& s) { s.station->ForceWidth(118); })},
+      {"grouped by fuel, the group rows given a larger font", same([&](Scene& s) {
+         s.fuel->SetGroupIndex(0);
+         s.dc()->FullExpand();
+         s.view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsGroup, large);
+       })},
+      {"a column forced narrower among the larger group rows", same([](Scene& s) { s.litres->ForceWidth(58); })},
+      {"the group rows' font made smaller", same([&](Scene& s) { large->Font()->SetSize(7); })},
+      {"a column forced wider among the smaller group rows", same([](Scene& s) { s.litres->ForceWidth(70); })},
+      {"grouping, the group rows' style and the content's font taken off", same([&](Scene& s) {
+         s.fuel->SetGroupIndex(-1);
+         s.view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsGroup, nullptr);
+         s.content->SetAssignedValues({});
+       })},
       // Other changes made just before a width is forced: the cells that
       // stay or only move must show them too.
       {"a row focused, then a column right of it forced wider", thenForced([](Scene& s) {
@@ -507,6 +575,20 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
       {"a column forced narrower, its texts wrapped", same([](Scene& s) { s.station->ForceWidth(44); })},
       {"the column forced wider, one line again", same([](Scene& s) { s.station->ForceWidth(100); })},
       {"rows of one height again", same([](Scene& s) { s.view->OptionsView()->SetCellAutoHeight(false); })},
+      // A height given to the data rows changes what a row takes: the next
+      // layout of widths measures the rows again.
+      {"the data rows given a height of their own", same([](Scene& s) {
+         static_cast<gridviews::TcxGridTableOptionsView*>(s.view->OptionsView())->SetDataRowHeight(31);
+       })},
+      {"a column forced narrower among the taller rows", same([](Scene& s) { s.fuel->ForceWidth(84); })},
+      {"the data rows' height of their own taken off, then a column forced wider, in one update",
+       same([](Scene& s) {
+         s.view->Control()->BeginUpdate();
+         static_cast<gridviews::TcxGridTableOptionsView*>(s.view->OptionsView())->SetDataRowHeight(0);
+         s.station->ForceWidth(104);
+         s.view->Control()->EndUpdate();
+       })},
+      {"a column forced wider after the rows' height", same([](Scene& s) { s.fuel->ForceWidth(88); })},
       {"an editor opened on the focused row", moves([](Scene& s) {
          s.view->Controller()->EditingController()->ShowEdit(s.litres);
        })},
@@ -601,6 +683,7 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
     std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
     const gdi::ImageBGRA made = shotOf(fresh.get());
     expectSamePicture(kept, made, "kept-cells", steps.size());
+    expectSameHits(*fresh);
     fresh.reset();
     Process();
   }
