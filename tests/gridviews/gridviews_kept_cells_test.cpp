@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/core/dxDIBHelpers.h"
@@ -1671,6 +1673,78 @@ TEST_F(KeptDataCells, ARelayoutTakesTheCellsBackAndFreesTheRest) {
   Process();
   EXPECT_LT(cellsShown().size(), before.size());
   EXPECT_EQ(info->CellPool().KeptCount(), 0);
+}
+
+// After a sort or a filter the kept rows show other records: each row's
+// cells are kept with it and laid out once the rows are placed. Every cell
+// then shows its row's record, the cell objects are the ones the rows had,
+// and each row's paint pack holds for the cells as they are now.
+TEST_F(KeptDataCells, ASortOrAFilterLeavesEveryRowsCellsShowingItsRecordAndItsPackHolding) {
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  auto cellsShown = [&] {
+    std::vector<grid::TcxGridTableDataCellViewInfo*> cells;
+    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+        for (int c = 0; c < row->CellViewInfoCount(); ++c)
+          if (row->InternalCellViewInfos(c)) cells.push_back(row->InternalCellViewInfos(c));
+    std::sort(cells.begin(), cells.end());
+    return cells;
+  };
+  // keepsCells: the rows keep the very cells they had.
+  const struct {
+    const char* name;
+    std::function<void(Scene&)> change;
+    bool keepsCells;
+  } cases[] = {
+      {"sorted by litres", [](Scene& s) { s.litres->SetSortOrder(data::soDescending); }, true},
+      {"sorted by fuel too", [](Scene& s) { s.fuel->SetSortOrder(data::soAscending); }, true},
+      {"filtered to diesel", [](Scene& s) { filterTo(s.dc()->Filter(), s.fuel, "Diesel"); }, true},
+      {"filter cleared", [](Scene& s) { s.dc()->Filter()->Clear(); }, true},
+      // Rows whose cells are of other columns now are made anew; a filter
+      // after that keeps them again.
+      {"litres moved to the front", [](Scene& s) { s.litres->SetIndex(0); }, false},
+      {"filtered to petrol", [](Scene& s) { filterTo(s.dc()->Filter(), s.fuel, "Petrol"); }, true},
+      {"station moved to the end and the filter cleared in one update",
+       [](Scene& s) {
+         s.view->Control()->BeginUpdate();
+         s.station->SetIndex(2);
+         s.dc()->Filter()->Clear();
+         s.view->Control()->EndUpdate();
+       },
+       false},
+      {"sorts cleared", [](Scene& s) { s.dc()->ClearSorting(false); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<grid::TcxGridTableDataCellViewInfo*> before = cellsShown();
+    c.change(scene);
+    Process();
+    win::UpdateWindow(grid->Handle());
+    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+    int checked = 0;
+    for (int i = 0; i < rows->Count(); ++i) {
+      auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i));
+      if (!row || !row->Calculated()) continue;
+      EXPECT_TRUE(gridviews::TcxGridRowPackedCells::IsCurrent(row)) << "row " << i;
+      for (int col = 0; col < row->CellViewInfoCount(); ++col) {
+        grid::TcxGridTableDataCellViewInfo* cell = row->InternalCellViewInfos(col);
+        ASSERT_NE(cell, nullptr) << "row " << i << " column " << col;
+        EXPECT_TRUE(cell->Calculated()) << "row " << i << " column " << col;
+        EXPECT_EQ(cell->ShownRecord(), row->GridRecord()) << "row " << i << " column " << col;
+        EXPECT_EQ(cell->RecordViewInfo(), row) << "row " << i << " column " << col;
+        EXPECT_EQ(cell->Item(), view->VisibleColumns(col)) << "row " << i << " column " << col;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 30);
+    // As many rows as before keep the cells they had (the filter shows fewer).
+    const std::vector<grid::TcxGridTableDataCellViewInfo*> after = cellsShown();
+    std::vector<grid::TcxGridTableDataCellViewInfo*> common;
+    std::set_intersection(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(common));
+    if (c.keepsCells) EXPECT_EQ(common.size(), std::min(before.size(), after.size()));
+    EXPECT_EQ(info->CellPool().KeptCount(), 0);
+  }
 }
 
 // Deliveries served by the program's own source, which counts the values
