@@ -2,6 +2,7 @@
 // text, its view info paints them with the selection, and both measure the
 // size a cell needs (auto height) or wants (best fit).
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <typeinfo>
 #include <utility>
@@ -239,36 +240,6 @@ bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint&
 
 namespace {
 
-// The canvas showing a plain text's font and colour, as DrawText leaves it,
-// and the DC holding them while this lives.
-class PlainTextFont {
- public:
-  PlainTextFont(core::TcxCanvas* ACanvas, const TcxPlainTextPaint& AText) {
-    if (!AText.Font || !canvasFontShows(ACanvas->Font(), AText.Font, AText.Color)) {
-      ACanvas->SetFont(AText.Font);
-      ACanvas->Font()->SetColor(AText.Color);
-    }
-    dc = ACanvas->Handle();
-    font_ = ACanvas->Font()->Handle();
-    color_ = ui::ColorToRGB(ACanvas->Font()->Color()) & 0x00FFFFFF;
-    oldFont_ = gdi::SelectObject(dc, font_);
-    oldColor_ = gdi::SetTextColor(dc, color_);
-  }
-  PlainTextFont(const PlainTextFont&) = delete;
-  PlainTextFont& operator=(const PlainTextFont&) = delete;
-  ~PlainTextFont() {
-    if (oldFont_ && oldFont_ != font_) gdi::SelectObject(dc, oldFont_);
-    if (oldColor_ != gdi::CLR_INVALID && oldColor_ != color_) gdi::SetTextColor(dc, oldColor_);
-  }
-  gdi::HDC dc = nullptr;
-
- private:
-  gdi::HGDIOBJ font_ = nullptr;
-  gdi::HGDIOBJ oldFont_ = nullptr;
-  gdi::COLORREF color_ = 0;
-  gdi::COLORREF oldColor_ = 0;
-};
-
 // A plain text laid out as InternalTextOut lays out a view info's text,
 // into rows kept only until the text is drawn or its lone row kept.
 struct PlainTextLayout {
@@ -319,9 +290,68 @@ void keepPlainTextLayout(TcxPlainTextPaint& AText, const PlainTextLayout& ALayou
 }  // namespace
 
 void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo) {
+  TcxPlainTextRun run(ACanvas);
+  run.Place(AText, AViewInfo);
+}
+
+bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
+  TcxPlainTextRun run(ACanvas);
+  return run.Draw(AText);
+}
+
+gdi::HDC TcxPlainTextRun::Select(const TcxPlainTextPaint& AText) {
+  // The texts of a row of cells mostly share one font and colour, each
+  // cell's font object its own: the DC already shows them.
+  if (FSelected && AText.Font && AText.Font == FFont && AText.Color == FColor) return FDC;
+  if (!AText.Font || !canvasFontShows(FCanvas->Font(), AText.Font, AText.Color)) {
+    FCanvas->SetFont(AText.Font);
+    FCanvas->Font()->SetColor(AText.Color);
+  }
+  const gdi::HGDIOBJ font = FCanvas->Font()->Handle();
+  const gdi::COLORREF color = ui::ColorToRGB(FCanvas->Font()->Color()) & 0x00FFFFFF;
+  FFont = AText.Font;
+  FColor = AText.Color;
+  if (FSelected && font == FFontHandle && color == FColorRef) return FDC;
+  gdi::HDC dc = FCanvas->Handle();
+  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font);
+  const gdi::COLORREF oldColor = gdi::SetTextColor(dc, color);
+  if (!FSelected) {
+    FDC = dc;
+    FOldFont = oldFont;
+    FOldColor = oldColor;
+    FSelected = true;
+  }
+  FFontHandle = font;
+  FColorRef = color;
+  return dc;
+}
+
+bool TcxPlainTextRun::Visible(const TRect& ARect) {
+  if (!FClipRead) {
+    if (gdi::GetClipBox(FDC, &FClipBox) == gdi::ERROR) FClipBox = TRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    FClipRead = true;
+  }
+  return ARect.left < FClipBox.right && ARect.right > FClipBox.left && ARect.top < FClipBox.bottom &&
+         ARect.bottom > FClipBox.top && ARect.left < ARect.right && ARect.top < ARect.bottom;
+}
+
+void TcxPlainTextRun::End() {
+  if (FTransparent) {
+    if (FOldBkMode && FOldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(FDC, FOldBkMode);
+    FTransparent = false;
+  }
+  // Whatever draws next may set another clip.
+  FClipRead = false;
+  if (!FSelected) return;
+  if (FOldFont && FOldFont != FFontHandle) gdi::SelectObject(FDC, FOldFont);
+  if (FOldColor != gdi::CLR_INVALID && FOldColor != FColorRef) gdi::SetTextColor(FDC, FOldColor);
+  FSelected = false;
+  FFont = nullptr;
+}
+
+void TcxPlainTextRun::Place(TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo) {
   if (AText.State != TcxPlainTextPaint::ptUnplaced || AText.Length == 0) return;
-  const PlainTextFont font(ACanvas, AText);
-  const PlainTextLayout layout = layOutPlainText(font.dc, AText);
+  const PlainTextLayout layout = layOutPlainText(Select(AText), AText);
   keepPlainTextLayout(AText, layout);
   // The rows are those the view info's DrawText would make from its own
   // text, rectangle and flags: it keeps them and draws from them, now and
@@ -341,11 +371,10 @@ void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText, Tcx
   AText.State = TcxPlainTextPaint::ptViewInfo;
 }
 
-bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
+bool TcxPlainTextRun::Draw(TcxPlainTextPaint& AText) {
   if (AText.State == TcxPlainTextPaint::ptViewInfo) return false;
   if (AText.Length == 0) return true;
-  const PlainTextFont font(ACanvas, AText);
-  gdi::HDC dc = font.dc;
+  gdi::HDC dc = Select(AText);
   if (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows) {
     const PlainTextLayout layout = layOutPlainText(dc, AText);
     if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(AText, layout);
@@ -359,10 +388,12 @@ bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
     }
   }
   if (AText.State != TcxPlainTextPaint::ptRow) return true;
-  const int oldBkMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  if (gdi::RectVisible(dc, &AText.Rect))
+  if (!FTransparent) {
+    FOldBkMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    FTransparent = true;
+  }
+  if (Visible(AText.Rect))
     gdi::ExtTextOutW(dc, AText.OriginX, AText.OriginY, 0, nullptr, AText.Text, gdi::UINT(AText.Length), nullptr);
-  if (oldBkMode && oldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(dc, oldBkMode);
   return true;
 }
 

@@ -226,9 +226,13 @@ void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGri
           if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(index))
             if (!plain || (plain->Reaches(cell) && !plain->Paint(cell))) cell->Paint(ACanvas);
         }
-        if (areaVisible && item->Calculated()) item->Paint(ACanvas);
+        if (areaVisible && item->Calculated()) {
+          packed.EndTexts();
+          item->Paint(ACanvas);
+        }
       }
   }
+  packed.EndTexts();
   if (areaVisible) {
     ACanvas->RestoreClipRegion();
     ACanvas->ExcludeClipRect(area->Bounds);
