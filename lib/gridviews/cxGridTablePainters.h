@@ -477,6 +477,10 @@ class TcxGridRowsPainter : public grid::TcxCustomGridRecordsPainter {
   void Paint() override;
   // The row's made cells in column order, then its cells area.
   static void DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo);
+  // A number of its own for the paint of rows under way on this thread, 0
+  // outside any: what the rows' cells painters work out once for all rows of
+  // one paint is kept under it, and holds for no other paint.
+  static unsigned CurrentPaint();
 };
 
 // ---- the view -----------------------------------------------------------------------------

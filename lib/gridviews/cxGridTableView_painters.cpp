@@ -504,7 +504,24 @@ TcxGridDataRowViewInfo* dataRowOf(grid::TcxCustomGridRecordViewInfo* ARecord) {
 }
 }  // namespace
 
+namespace {
+thread_local unsigned currentRowsPaint = 0;
+thread_local unsigned lastRowsPaint = 0;
+}  // namespace
+
+unsigned TcxGridRowsPainter::CurrentPaint() { return currentRowsPaint; }
+
 void TcxGridRowsPainter::Paint() {
+  // A paint of a detail's rows within a row of this one has a number of its
+  // own; this one's comes back after it.
+  struct Scope {
+    unsigned outer = currentRowsPaint;
+    Scope() {
+      if (++lastRowsPaint == 0) ++lastRowsPaint;
+      currentRowsPaint = lastRowsPaint;
+    }
+    ~Scope() { currentRowsPaint = outer; }
+  } scope;
   auto* rows = static_cast<TcxGridRowsViewInfo*>(ViewInfo());
   if (rows->HasFilterRow() && rows->FilterRowViewInfo()->Calculated()) rows->FilterRowViewInfo()->Paint(Canvas());
   if (rows->HasNewItemRow() && rows->NewItemRowViewInfo()->Calculated()) rows->NewItemRowViewInfo()->Paint(Canvas());

@@ -801,3 +801,87 @@ TEST_F(RowCells, AWidthsOnlyLayoutMovesThePackedCellsAndShowsThemAsTheyAreNow) {
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+// The order a banded view's rows paint their cells in is worked out once a
+// paint: a column hidden, shown, moved to another band or a band fixed
+// between two paints must show in the next paint as it now stands. Each
+// step follows the last on a grid painting from its packs and on one whose
+// cells all go through their painters: the two show the same pixels, and
+// every visible column's cell of the first row shows ink inside it.
+TEST_F(RowCells, ABandedViewsColumnsChangedBetweenPaintsShowAsTheyNowStand) {
+  using Step = void (*)(TcxGridBandedTableView*);
+  const struct {
+    const char* what;
+    Step step;
+  } steps[] = {
+      {"the price hidden", [](TcxGridBandedTableView* V) { V->Columns(3)->SetVisible(false); }},
+      {"the price shown again", [](TcxGridBandedTableView* V) { V->Columns(3)->SetVisible(true); }},
+      {"the fuel moved to the second band",
+       [](TcxGridBandedTableView* V) { static_cast<TcxGridBandedColumn*>(V->Columns(1))->Position()->SetBandIndex(1); }},
+      {"the first band fixed on the left",
+       [](TcxGridBandedTableView* V) { V->Bands()->Items(0)->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft); }},
+      {"the station hidden", [](TcxGridBandedTableView* V) { V->Columns(0)->SetVisible(false); }},
+      {"the station shown again", [](TcxGridBandedTableView* V) { V->Columns(0)->SetVisible(true); }},
+      {"the columns narrower, a sixth one in the first band",
+       [](TcxGridBandedTableView* V) {
+         for (int c = 0; c < V->ColumnCount(); ++c) V->Columns(c)->SetWidth(60);
+         gridviews::TcxGridColumn* column = V->CreateColumn();
+         column->SetCaption(rtl::S("Tank"));
+         column->SetWidth(60);
+         static_cast<TcxGridBandedColumn*>(column)->Position()->SetBandIndex(0);
+         for (int r = 0; r < kRecords; ++r)
+           V->DataController()->SetValue(r, column->Index(), rtl::Variant(rtl::S("T" + std::to_string(r % 4))));
+       }},
+  };
+  const Scene scene{.name = "banded", .banded = true};
+  // Each grid through all the steps alone, so that nothing paints between
+  // two of its paints.
+  const auto run = [&](bool AReference) {
+    std::vector<gdi::ImageBGRA> pictures;
+    std::unique_ptr<grid::TcxGrid> g = build(scene, AReference, 0);
+    pictures.push_back(shotOf(scene, g.get()));
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.what);
+      s.step(static_cast<TcxGridBandedTableView*>(tableOf(g.get())));
+      Process();
+      const gdi::ImageBGRA picture = shotOf(scene, g.get());
+      pictures.push_back(picture);
+      gridviews::TcxGridDataRowViewInfo* row = rowOf(g.get(), 0);
+      EXPECT_NE(row, nullptr);
+      if (!row) continue;
+      // The site's client origin in the grid's picture.
+      const ui::TPoint origin = g->ScreenToClient(tableOf(g.get())->Site()->ClientToScreen(ui::TPoint{0, 0}));
+      int cells = 0;
+      for (int i = 0; i < row->CellViewInfoCount(); ++i) {
+        gridviews::TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(i);
+        if (!cell || !cell->Calculated() || !cell->Visible()) continue;
+        ++cells;
+        const TRect r = cell->Bounds;
+        int ink = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+          for (int x = r.left; x < r.right; ++x) {
+            const int px = x + origin.x, py = y + origin.y;
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+            const std::uint32_t p = picture.at(px, py);
+            ink += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 96;
+          }
+        EXPECT_GT(ink, 0) << "no text in visible column " << i;
+      }
+      EXPECT_GE(cells, 3) << "too few cells laid out to tell";
+    }
+    g.reset();
+    Process();
+    return pictures;
+  };
+  const std::vector<gdi::ImageBGRA> shown = run(false);
+  const std::vector<gdi::ImageBGRA> reference = run(true);
+  ASSERT_EQ(shown.size(), reference.size());
+  for (size_t i = 0; i < shown.size(); ++i)
+    expectSame(shown[i], reference[i], std::string("banded-changed-") + (i == 0 ? "start" : steps[i - 1].what));
+}
+
+}  // namespace
+}  // namespace gridviews_test
