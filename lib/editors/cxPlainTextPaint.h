@@ -31,7 +31,13 @@ struct TcxPlainTextPaint {
     ptRows,
     // More than a lone plain row, drawn once: drawn by the view info.
     ptViewInfo,
+    // One row cut short, an end ellipsis after it: Text and Length are the
+    // characters that fit, drawn from Origin, the ellipsis from EllipsisX;
+    // Rect is the row's, within the text's rectangle when Cut clips to it.
+    ptEllipsisRow,
   };
+  // Of a ptEllipsisRow, what Rect clips and whether the ellipsis shows.
+  enum : std::uint8_t { ecText = 1, ecEllipsis = 2, ecNoEllipsis = 4 };
   // The characters drawn; once placed, those of the row.
   const rtl::Char* Text = nullptr;
   ui::TFont* Font = nullptr;
@@ -43,6 +49,8 @@ struct TcxPlainTextPaint {
   int OriginX = 0;
   int OriginY = 0;
   std::uint8_t State = ptUnplaced;
+  std::uint8_t Cut = 0;
+  int EllipsisX = 0;
 };
 
 // Takes into AText what drawing AViewInfo's text reads, for the text of a

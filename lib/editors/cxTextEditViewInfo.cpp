@@ -268,15 +268,54 @@ PlainTextLayout layOutPlainText(gdi::HDC ADC, const TcxPlainTextPaint& AText) {
   return layout;
 }
 
-// Keeps in AText what its layout found: no row, its lone plain row, or more.
-void keepPlainTextLayout(TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
+// Keeps in AText, laid out on ADC, the lone row of ALayout that is cut
+// short with an end ellipsis after it, as cxTextRowsOutHighlight draws such
+// a row: the characters that fit, the ellipsis after them and what each is
+// clipped to. False for a row drawn otherwise.
+bool keepEllipsisRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
+  const core::TcxTextParams& p = ALayout.Params;
+  const TRect& R = ALayout.Rect;
+  const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
+  const int width = R.right - R.left;
+  if (ALayout.Count != 1 || row.TextLength <= 0 || p.PatternedText || p.ExpandTabs || !p.EndEllipsis ||
+      !(ALayout.ForceEndEllipsis || row.TextExtents > width))
+    return false;
+  const TRect rowRect{R.left, row.TextOriginY, R.right, row.TextOriginY + p.FullRowHeight};
+  const bool clip = !p.NoClip && (row.TextExtents > width || rowRect.top < R.top || rowRect.bottom > R.bottom);
+  int fit = 0;
+  core::cxGetTextExtentExPoint(ADC, row.Text, row.TextLength, nullptr, fit, width - p.EndEllipsisWidth);
+  if (p.TextAlignX == core::taLeft) fit = std::max(fit, 1);
+  const int length = std::min(fit, row.TextLength);
+  TSize size{0, 0};
+  core::cxCalcTextExtentsEx(ADC, row.Text, length, size, p.ExpandTabs, nullptr);
+  AText.Text = row.Text;
+  AText.Length = length;
+  AText.OriginX = row.TextOriginX;
+  AText.OriginY = row.TextOriginY;
+  AText.EllipsisX = row.TextOriginX + size.cx;
+  AText.Rect = clip ? TRect{std::max(rowRect.left, R.left), std::max(rowRect.top, R.top),
+                            std::min(rowRect.right, R.right), std::min(rowRect.bottom, R.bottom)}
+                    : rowRect;
+  AText.Cut = 0;
+  if (clip) AText.Cut |= TcxPlainTextPaint::ecText;
+  if (AText.EllipsisX >= R.right)
+    AText.Cut |= TcxPlainTextPaint::ecNoEllipsis;
+  else if (clip || (AText.EllipsisX + p.EndEllipsisWidth > R.right && !p.NoClip))
+    AText.Cut |= TcxPlainTextPaint::ecEllipsis;
+  AText.State = TcxPlainTextPaint::ptEllipsisRow;
+  return true;
+}
+
+// Keeps in AText, laid out on ADC, what its layout found: no row, its lone
+// plain row, its lone row cut short, or more.
+void keepPlainTextLayout(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
   if (ALayout.Count == 0) {
     AText.State = TcxPlainTextPaint::ptNothing;
     return;
   }
   const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
   if (ALayout.Count > 1 || !core::cxIsPlainTextRow(ALayout.Rect, ALayout.Params, row, ALayout.ForceEndEllipsis)) {
-    AText.State = TcxPlainTextPaint::ptRows;
+    if (!keepEllipsisRow(ADC, AText, ALayout)) AText.State = TcxPlainTextPaint::ptRows;
     return;
   }
   AText.Text = row.Text;
@@ -351,8 +390,9 @@ void TcxPlainTextRun::End() {
 
 void TcxPlainTextRun::Place(TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo) {
   if (AText.State != TcxPlainTextPaint::ptUnplaced || AText.Length == 0) return;
-  const PlainTextLayout layout = layOutPlainText(Select(AText), AText);
-  keepPlainTextLayout(AText, layout);
+  gdi::HDC dc = Select(AText);
+  const PlainTextLayout layout = layOutPlainText(dc, AText);
+  keepPlainTextLayout(dc, AText, layout);
   // The rows are those the view info's DrawText would make from its own
   // text, rectangle and flags: it keeps them and draws from them, now and
   // after, instead of laying the text out again. (They point into the text,
@@ -373,11 +413,12 @@ void TcxPlainTextRun::Place(TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo*
 
 bool TcxPlainTextRun::Draw(TcxPlainTextPaint& AText) {
   if (AText.State == TcxPlainTextPaint::ptViewInfo) return false;
-  if (AText.Length == 0) return true;
+  // A row cut short may keep no character, only its ellipsis.
+  if (AText.Length == 0 && AText.State != TcxPlainTextPaint::ptEllipsisRow) return true;
   gdi::HDC dc = Select(AText);
   if (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows) {
     const PlainTextLayout layout = layOutPlainText(dc, AText);
-    if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(AText, layout);
+    if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(dc, AText, layout);
     if (AText.State == TcxPlainTextPaint::ptRows) {
       // Drawn from the rows just made, as the view info would draw them (no
       // selection); by the view info, which keeps its rows, after.
@@ -387,13 +428,28 @@ bool TcxPlainTextRun::Draw(TcxPlainTextPaint& AText) {
       return true;
     }
   }
-  if (AText.State != TcxPlainTextPaint::ptRow) return true;
+  if (AText.State != TcxPlainTextPaint::ptRow && AText.State != TcxPlainTextPaint::ptEllipsisRow) return true;
   if (!FTransparent) {
     FOldBkMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
     FTransparent = true;
   }
-  if (Visible(AText.Rect))
+  if (!Visible(AText.Rect)) return true;
+  if (AText.State == TcxPlainTextPaint::ptRow) {
     gdi::ExtTextOutW(dc, AText.OriginX, AText.OriginY, 0, nullptr, AText.Text, gdi::UINT(AText.Length), nullptr);
+    return true;
+  }
+  // Clipped to the row within the text's rectangle through the call, not
+  // the DC's clip: the same pixels.
+  const bool clipText = AText.Cut & TcxPlainTextPaint::ecText;
+  if (AText.Length > 0)
+    gdi::ExtTextOutW(dc, AText.OriginX, AText.OriginY, clipText ? gdi::ETO_CLIPPED : 0, clipText ? &AText.Rect : nullptr,
+                     AText.Text, gdi::UINT(AText.Length), nullptr);
+  if (!(AText.Cut & TcxPlainTextPaint::ecNoEllipsis)) {
+    const bool clipEllipsis = AText.Cut & TcxPlainTextPaint::ecEllipsis;
+    gdi::ExtTextOutW(dc, AText.EllipsisX, AText.OriginY, clipEllipsis ? gdi::ETO_CLIPPED : 0,
+                     clipEllipsis ? &AText.Rect : nullptr, core::cxEndEllipsisChars,
+                     gdi::UINT(std::char_traits<rtl::Char>::length(core::cxEndEllipsisChars)), nullptr);
+  }
   return true;
 }
 
@@ -401,6 +457,7 @@ void OffsetPlainTextPaint(TcxPlainTextPaint& AText, int DX, int DY) {
   AText.Rect = TRect{AText.Rect.left + DX, AText.Rect.top + DY, AText.Rect.right + DX, AText.Rect.bottom + DY};
   AText.OriginX += DX;
   AText.OriginY += DY;
+  AText.EllipsisX += DX;
 }
 
 TColor TcxCustomTextEditViewInfo::PlainBackgroundColor() {

@@ -641,3 +641,57 @@ TEST_F(TextEditView, TextsOfARunShowAsEachAloneAndLeaveTheDCAsItWas) {
   EXPECT_TRUE(run.Draw(secondText));
   EXPECT_NE(first.paper.DarkBox(secondBounds), ui::TRect{}) << "the clip widened after the end not read again";
 }
+
+// A lone row cut short with an ellipsis is drawn from what its layout kept
+// (the characters that fit, the ellipsis after them, each clipped as the
+// editor clips them) and shows exactly as the editor draws it: left,
+// centred and right, from a little too narrow to room for the ellipsis
+// alone, a row cut by a line limit, and moved after its layout.
+TEST_F(TextEditView, ARowCutShortIsDrawnFromItsLayoutAsTheEditorDrawsIt) {
+  const struct {
+    const char* what;
+    TAlignment horz;
+    int width;
+    bool wrapped;  // wrapped to two rows and cut to one
+    int moveX;
+  } cases[] = {
+      {"left, a little too narrow", TAlignment::taLeftJustify, 120, false, 0},
+      {"left, very narrow", TAlignment::taLeftJustify, 14, false, 0},
+      {"centred", TAlignment::taCenter, 90, false, 0},
+      {"right", TAlignment::taRightJustify, 90, false, 0},
+      {"right, room for little but the ellipsis", TAlignment::taRightJustify, 16, false, 0},
+      {"right, no room even for the ellipsis", TAlignment::taRightJustify, 6, false, 0},
+      {"a line limit", TAlignment::taLeftJustify, 140, true, 0},
+      {"moved", TAlignment::taLeftJustify, 100, false, 23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextCell packed, editor;
+    for (TextCell* cell : {&packed, &editor}) {
+      cell->properties->Alignment()->SetHorz(c.horz);
+      auto* data = cell->Make(true);
+      data->PaintOptions = c.wrapped ? TcxEditPaintOptions{TcxEditPaintOption::epoShowEndEllipsis,
+                                                           TcxEditPaintOption::epoAutoHeight}
+                                     : TcxEditPaintOptions{TcxEditPaintOption::epoShowEndEllipsis};
+      cell->Calculate(Variant(u"Diesel S10 aditivado, bomba 4"), ui::TRect{10, 10, 10 + c.width, 40});
+      if (c.wrapped) cell->viewInfo->MaxLineCount = 1;
+    }
+    // The editor moved; the packed text moves after its layout.
+    if (c.moveX) editor.viewInfo->Offset(c.moveX, 0);
+    TcxPlainTextPaint text;
+    ASSERT_TRUE(TakePlainTextPaint(packed.viewInfo.get(), text));
+    {
+      TcxPlainTextRun run(packed.paper.c());
+      run.Place(text, packed.viewInfo.get());
+      EXPECT_EQ(text.State, TcxPlainTextPaint::ptEllipsisRow);
+      if (c.moveX) OffsetPlainTextPaint(text, c.moveX, 0);
+      EXPECT_TRUE(run.Draw(text));
+    }
+    editor.viewInfo->DrawText(editor.paper.c());
+    int differing = 0;
+    for (int y = 0; y < packed.paper.Height(); ++y)
+      for (int x = 0; x < packed.paper.Width(); ++x) differing += packed.paper.At(x, y) != editor.paper.At(x, y);
+    EXPECT_EQ(differing, 0);
+    if (c.width >= 14) EXPECT_NE(editor.paper.DarkBox(ui::TRect{0, 0, 240, 80}), ui::TRect{}) << "nothing drawn";
+  }
+}

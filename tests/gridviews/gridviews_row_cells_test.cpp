@@ -533,14 +533,16 @@ TEST_F(RowCells, ALookChangedAfterTheRowPackedItIsPaintedAsItIsNow) {
 // first drawn and kept for the paints after. Each change follows the last,
 // on a grid painting from its packs and one whose cells all go through
 // their painters: the pictures stay the same, a text that no longer fits
-// one plain row (an ellipsis) or shows a found text marked going through
-// its editor, a text changed or moved drawn where it now is.
+// its cell drawn from the pack as its row cut short with an ellipsis, one
+// that shows a found text marked going through its editor, a text changed
+// or moved drawn where it now is.
 TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
   const Scene scene{.name = "texts", .evenOdd = true, .aligned = true};
-  // The packed texts of the grid's rows: drawn as one plain row, and left
-  // to the editor.
+  // The packed texts of the grid's rows: drawn as one plain row, as one
+  // row cut short with an ellipsis, and left to the editor.
   struct Texts {
     int rows = 0;
+    int cut = 0;
     int editor = 0;
     // Of the packed texts left to their editors, those whose editor holds
     // no layout of its own: the rows made as the pack's text was placed
@@ -561,8 +563,11 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
               if ((cell.Flags & gridviews::TcxGridPackedCell::pcPackedText) &&
                   !static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit)->TextOutData.Initialized)
                 ++t.editorWithoutRows;
-            } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptRow)
+            } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptRow) {
               ++t.rows;
+            } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptEllipsisRow) {
+              ++t.cut;
+            }
           }
     return t;
   };
@@ -570,39 +575,46 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
   struct Step {
     const char* name;
     std::function<void(grid::TcxGrid*)> apply;
+    bool moreCut;       // more texts cut short than at the start
     bool moreByEditor;  // more texts drawn by their editors than at the start
   };
   const Step steps[] = {
-      {"painted again", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false},
+      {"painted again", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false, false},
       {"a value made longer than its cell",
        [&](grid::TcxGrid* G) {
          view(G)->DataController()->SetValue(1, 0, rtl::Variant(rtl::S("Station of the far northern junction")));
        },
-       true},
+       true, false},
       {"a value made shorter",
-       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(1, 0, rtl::Variant(rtl::S("S1"))); }, false},
+       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(1, 0, rtl::Variant(rtl::S("S1"))); }, false,
+       false},
       {"a value right-aligned made longer",
-       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(4, 2, rtl::Variant(rtl::S("1234567"))); }, false},
-      {"a found text marked", [&](grid::TcxGrid* G) { view(G)->Controller()->ApplyFindFilterText(rtl::S("ese")); }, true},
-      {"the found text cleared", [&](grid::TcxGrid* G) { view(G)->Controller()->ClearFindFilterText(); }, false},
+       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(4, 2, rtl::Variant(rtl::S("1234567"))); }, false,
+       false},
+      {"a found text marked", [&](grid::TcxGrid* G) { view(G)->Controller()->ApplyFindFilterText(rtl::S("ese")); },
+       false, true},
+      {"the found text cleared", [&](grid::TcxGrid* G) { view(G)->Controller()->ClearFindFilterText(); }, false,
+       false},
       {"scrolled sideways",
        [&](grid::TcxGrid* G) { static_cast<gridviews::TcxGridTableController*>(view(G)->Controller())->SetLeftPos(40); },
-       false},
+       false, false},
       {"a column wider, the columns right of it moved",
-       [&](grid::TcxGrid* G) { view(G)->Columns(0)->ForceWidth(120); }, false},
-      {"painted again after the move", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false},
-      {"a column too narrow for its texts", [&](grid::TcxGrid* G) { view(G)->Columns(1)->ForceWidth(30); }, true},
+       [&](grid::TcxGrid* G) { view(G)->Columns(0)->ForceWidth(120); }, false, false},
+      {"painted again after the move", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false, false},
+      {"a column too narrow for its texts", [&](grid::TcxGrid* G) { view(G)->Columns(1)->ForceWidth(30); }, true,
+       false},
       {"scrolled back", [&](grid::TcxGrid* G) {
          static_cast<gridviews::TcxGridTableController*>(view(G)->Controller())->SetLeftPos(0);
        },
-       true},
+       true, false},
   };
   std::unique_ptr<grid::TcxGrid> shown = build(scene, false, 0);
   std::unique_ptr<grid::TcxGrid> reference = build(scene, true, 450);
   expectSame(shownBy(shown.get()), shownBy(reference.get()), "texts-start");
   // The notes too long for their column end in an ellipsis.
+  const int cut = texts(shown.get()).cut;
   const int byEditor = texts(shown.get()).editor;
-  ASSERT_GT(byEditor, 0) << "no text cut with an ellipsis";
+  ASSERT_GT(cut, 0) << "no text cut with an ellipsis";
   EXPECT_EQ(texts(shown.get()).editorWithoutRows, 0);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -612,6 +624,7 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
     expectSame(after, shownBy(reference.get()), std::string("texts-") + step.name);
     const Texts t = texts(shown.get());
     EXPECT_GT(t.rows, 0) << "no text drawn from its row's pack";
+    EXPECT_EQ(t.cut > cut, step.moreCut) << t.cut << " texts cut short";
     EXPECT_EQ(t.editor > byEditor, step.moreByEditor) << t.editor << " texts drawn by their editors";
     EXPECT_EQ(t.editorWithoutRows, 0);
   }
