@@ -31,12 +31,13 @@ struct TcxPlainTextPaint {
     ptRows,
     // More than a lone plain row, drawn once: drawn by the view info.
     ptViewInfo,
-    // One row cut short, an end ellipsis after it: Text and Length are the
-    // characters that fit, drawn from Origin, the ellipsis from EllipsisX;
-    // Rect is the row's, within the text's rectangle when Cut clips to it.
-    ptEllipsisRow,
+    // One row cut by its rectangle: clipped to it, or cut short with an end
+    // ellipsis after it. Text and Length are the characters drawn, from
+    // Origin, the ellipsis from EllipsisX; Rect is the row's, within the
+    // text's rectangle when Cut clips to it.
+    ptCutRow,
   };
-  // Of a ptEllipsisRow, what Rect clips and whether the ellipsis shows.
+  // Of a ptCutRow, what Rect clips and whether an ellipsis shows.
   enum : std::uint8_t { ecText = 1, ecEllipsis = 2, ecNoEllipsis = 4 };
   // The characters drawn; once placed, those of the row.
   const rtl::Char* Text = nullptr;

@@ -268,46 +268,54 @@ PlainTextLayout layOutPlainText(gdi::HDC ADC, const TcxPlainTextPaint& AText) {
   return layout;
 }
 
-// Keeps in AText, laid out on ADC, the lone row of ALayout that is cut
-// short with an end ellipsis after it, as cxTextRowsOutHighlight draws such
-// a row: the characters that fit, the ellipsis after them and what each is
-// clipped to. False for a row drawn otherwise.
-bool keepEllipsisRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
+// Keeps in AText, laid out on ADC, the lone row of ALayout that its
+// rectangle cuts, as cxTextRowsOutHighlight draws such a row: clipped to
+// the rectangle, or cut short with an end ellipsis after it (the characters
+// that fit, the ellipsis after them and what each is clipped to). False
+// for a row drawn otherwise.
+bool keepCutRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
   const core::TcxTextParams& p = ALayout.Params;
   const TRect& R = ALayout.Rect;
   const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
   const int width = R.right - R.left;
-  if (ALayout.Count != 1 || row.TextLength <= 0 || p.PatternedText || p.ExpandTabs || !p.EndEllipsis ||
-      !(ALayout.ForceEndEllipsis || row.TextExtents > width))
-    return false;
+  if (ALayout.Count != 1 || row.TextLength <= 0 || p.PatternedText || p.ExpandTabs) return false;
+  const bool needEllipsis = p.EndEllipsis && (ALayout.ForceEndEllipsis || row.TextExtents > width);
+  const bool spread = (p.TextAlignX == core::taJustifyX || p.TextAlignX == core::taDistributeX) && !needEllipsis &&
+                      row.BreakCount > 0 && width > row.TextExtents;
+  if (spread) return false;
   const TRect rowRect{R.left, row.TextOriginY, R.right, row.TextOriginY + p.FullRowHeight};
   const bool clip = !p.NoClip && (row.TextExtents > width || rowRect.top < R.top || rowRect.bottom > R.bottom);
-  int fit = 0;
-  core::cxGetTextExtentExPoint(ADC, row.Text, row.TextLength, nullptr, fit, width - p.EndEllipsisWidth);
-  if (p.TextAlignX == core::taLeft) fit = std::max(fit, 1);
-  const int length = std::min(fit, row.TextLength);
-  TSize size{0, 0};
-  core::cxCalcTextExtentsEx(ADC, row.Text, length, size, p.ExpandTabs, nullptr);
+  int length = row.TextLength;
+  int extents = row.TextExtents;
+  if (needEllipsis) {
+    int fit = 0;
+    core::cxGetTextExtentExPoint(ADC, row.Text, length, nullptr, fit, width - p.EndEllipsisWidth);
+    if (p.TextAlignX == core::taLeft) fit = std::max(fit, 1);
+    length = std::min(fit, length);
+    TSize size{0, 0};
+    core::cxCalcTextExtentsEx(ADC, row.Text, length, size, p.ExpandTabs, nullptr);
+    extents = size.cx;
+  }
   AText.Text = row.Text;
   AText.Length = length;
   AText.OriginX = row.TextOriginX;
   AText.OriginY = row.TextOriginY;
-  AText.EllipsisX = row.TextOriginX + size.cx;
+  AText.EllipsisX = row.TextOriginX + extents;
   AText.Rect = clip ? TRect{std::max(rowRect.left, R.left), std::max(rowRect.top, R.top),
                             std::min(rowRect.right, R.right), std::min(rowRect.bottom, R.bottom)}
                     : rowRect;
   AText.Cut = 0;
   if (clip) AText.Cut |= TcxPlainTextPaint::ecText;
-  if (AText.EllipsisX >= R.right)
+  if (!needEllipsis || AText.EllipsisX >= R.right)
     AText.Cut |= TcxPlainTextPaint::ecNoEllipsis;
   else if (clip || (AText.EllipsisX + p.EndEllipsisWidth > R.right && !p.NoClip))
     AText.Cut |= TcxPlainTextPaint::ecEllipsis;
-  AText.State = TcxPlainTextPaint::ptEllipsisRow;
+  AText.State = TcxPlainTextPaint::ptCutRow;
   return true;
 }
 
 // Keeps in AText, laid out on ADC, what its layout found: no row, its lone
-// plain row, its lone row cut short, or more.
+// plain row, its lone row cut, or more.
 void keepPlainTextLayout(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
   if (ALayout.Count == 0) {
     AText.State = TcxPlainTextPaint::ptNothing;
@@ -315,7 +323,7 @@ void keepPlainTextLayout(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainText
   }
   const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
   if (ALayout.Count > 1 || !core::cxIsPlainTextRow(ALayout.Rect, ALayout.Params, row, ALayout.ForceEndEllipsis)) {
-    if (!keepEllipsisRow(ADC, AText, ALayout)) AText.State = TcxPlainTextPaint::ptRows;
+    if (!keepCutRow(ADC, AText, ALayout)) AText.State = TcxPlainTextPaint::ptRows;
     return;
   }
   AText.Text = row.Text;
@@ -414,7 +422,7 @@ void TcxPlainTextRun::Place(TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo*
 bool TcxPlainTextRun::Draw(TcxPlainTextPaint& AText) {
   if (AText.State == TcxPlainTextPaint::ptViewInfo) return false;
   // A row cut short may keep no character, only its ellipsis.
-  if (AText.Length == 0 && AText.State != TcxPlainTextPaint::ptEllipsisRow) return true;
+  if (AText.Length == 0 && AText.State != TcxPlainTextPaint::ptCutRow) return true;
   gdi::HDC dc = Select(AText);
   if (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows) {
     const PlainTextLayout layout = layOutPlainText(dc, AText);
@@ -428,7 +436,7 @@ bool TcxPlainTextRun::Draw(TcxPlainTextPaint& AText) {
       return true;
     }
   }
-  if (AText.State != TcxPlainTextPaint::ptRow && AText.State != TcxPlainTextPaint::ptEllipsisRow) return true;
+  if (AText.State != TcxPlainTextPaint::ptRow && AText.State != TcxPlainTextPaint::ptCutRow) return true;
   if (!FTransparent) {
     FOldBkMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
     FTransparent = true;

@@ -642,27 +642,32 @@ TEST_F(TextEditView, TextsOfARunShowAsEachAloneAndLeaveTheDCAsItWas) {
   EXPECT_NE(first.paper.DarkBox(secondBounds), ui::TRect{}) << "the clip widened after the end not read again";
 }
 
-// A lone row cut short with an ellipsis is drawn from what its layout kept
-// (the characters that fit, the ellipsis after them, each clipped as the
-// editor clips them) and shows exactly as the editor draws it: left,
-// centred and right, from a little too narrow to room for the ellipsis
-// alone, a row cut by a line limit, and moved after its layout.
-TEST_F(TextEditView, ARowCutShortIsDrawnFromItsLayoutAsTheEditorDrawsIt) {
+// A lone row its rectangle cuts is drawn from what its layout kept (the
+// characters drawn, an ellipsis after them, each clipped as the editor
+// clips them) and shows exactly as the editor draws it: clipped, or cut
+// short with an ellipsis; left, centred and right, from a little too
+// narrow to room for the ellipsis alone, a row cut by a line limit, and
+// moved after its layout.
+TEST_F(TextEditView, ARowCutByItsRectangleIsDrawnFromItsLayoutAsTheEditorDrawsIt) {
   const struct {
     const char* what;
     TAlignment horz;
     int width;
+    bool ellipsis;
     bool wrapped;  // wrapped to two rows and cut to one
     int moveX;
   } cases[] = {
-      {"left, a little too narrow", TAlignment::taLeftJustify, 120, false, 0},
-      {"left, very narrow", TAlignment::taLeftJustify, 14, false, 0},
-      {"centred", TAlignment::taCenter, 90, false, 0},
-      {"right", TAlignment::taRightJustify, 90, false, 0},
-      {"right, room for little but the ellipsis", TAlignment::taRightJustify, 16, false, 0},
-      {"right, no room even for the ellipsis", TAlignment::taRightJustify, 6, false, 0},
-      {"a line limit", TAlignment::taLeftJustify, 140, true, 0},
-      {"moved", TAlignment::taLeftJustify, 100, false, 23},
+      {"clipped, left", TAlignment::taLeftJustify, 120, false, false, 0},
+      {"clipped, right", TAlignment::taRightJustify, 90, false, false, 0},
+      {"clipped, centred and moved", TAlignment::taCenter, 60, false, false, 17},
+      {"left, a little too narrow", TAlignment::taLeftJustify, 120, true, false, 0},
+      {"left, very narrow", TAlignment::taLeftJustify, 14, true, false, 0},
+      {"centred", TAlignment::taCenter, 90, true, false, 0},
+      {"right", TAlignment::taRightJustify, 90, true, false, 0},
+      {"right, room for little but the ellipsis", TAlignment::taRightJustify, 16, true, false, 0},
+      {"right, no room even for the ellipsis", TAlignment::taRightJustify, 6, true, false, 0},
+      {"a line limit", TAlignment::taLeftJustify, 140, true, true, 0},
+      {"moved", TAlignment::taLeftJustify, 100, true, false, 23},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -670,9 +675,9 @@ TEST_F(TextEditView, ARowCutShortIsDrawnFromItsLayoutAsTheEditorDrawsIt) {
     for (TextCell* cell : {&packed, &editor}) {
       cell->properties->Alignment()->SetHorz(c.horz);
       auto* data = cell->Make(true);
-      data->PaintOptions = c.wrapped ? TcxEditPaintOptions{TcxEditPaintOption::epoShowEndEllipsis,
-                                                           TcxEditPaintOption::epoAutoHeight}
-                                     : TcxEditPaintOptions{TcxEditPaintOption::epoShowEndEllipsis};
+      data->PaintOptions = {};
+      if (c.ellipsis) data->PaintOptions.Include(TcxEditPaintOption::epoShowEndEllipsis);
+      if (c.wrapped) data->PaintOptions.Include(TcxEditPaintOption::epoAutoHeight);
       cell->Calculate(Variant(u"Diesel S10 aditivado, bomba 4"), ui::TRect{10, 10, 10 + c.width, 40});
       if (c.wrapped) cell->viewInfo->MaxLineCount = 1;
     }
@@ -683,7 +688,7 @@ TEST_F(TextEditView, ARowCutShortIsDrawnFromItsLayoutAsTheEditorDrawsIt) {
     {
       TcxPlainTextRun run(packed.paper.c());
       run.Place(text, packed.viewInfo.get());
-      EXPECT_EQ(text.State, TcxPlainTextPaint::ptEllipsisRow);
+      EXPECT_EQ(text.State, TcxPlainTextPaint::ptCutRow);
       if (c.moveX) OffsetPlainTextPaint(text, c.moveX, 0);
       EXPECT_TRUE(run.Draw(text));
     }

@@ -565,7 +565,7 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
                 ++t.editorWithoutRows;
             } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptRow) {
               ++t.rows;
-            } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptEllipsisRow) {
+            } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptCutRow) {
               ++t.cut;
             }
           }
