@@ -6,6 +6,7 @@
 // this record beside each cell instead and draws the text from it.
 #include <cstdint>
 
+#include "platform/gdi/types.h"
 #include "platform/rtl/types.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/graphics.h"
@@ -30,7 +31,14 @@ struct TcxPlainTextPaint {
     ptRows,
     // More than a lone plain row, drawn once: drawn by the view info.
     ptViewInfo,
+    // One row cut by its rectangle: clipped to it, or cut short with an end
+    // ellipsis after it. Text and Length are the characters drawn, from
+    // Origin, the ellipsis from EllipsisX; Rect is the row's, within the
+    // text's rectangle when Cut clips to it.
+    ptCutRow,
   };
+  // Of a ptCutRow, what Rect clips and whether an ellipsis shows.
+  enum : std::uint8_t { ecText = 1, ecEllipsis = 2, ecNoEllipsis = 4 };
   // The characters drawn; once placed, those of the row.
   const rtl::Char* Text = nullptr;
   ui::TFont* Font = nullptr;
@@ -42,6 +50,8 @@ struct TcxPlainTextPaint {
   int OriginX = 0;
   int OriginY = 0;
   std::uint8_t State = ptUnplaced;
+  std::uint8_t Cut = 0;
+  int EllipsisX = 0;
 };
 
 // Takes into AText what drawing AViewInfo's text reads, for the text of a
@@ -64,5 +74,48 @@ void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText, Tcx
 
 // AText moved with its editor.
 void OffsetPlainTextPaint(TcxPlainTextPaint& AText, int DX, int DY);
+
+// Plain texts drawn (or laid out) one after another on one canvas, as
+// DrawPlainTextPaint and PlacePlainTextPaint do each, the DC's font, text
+// colour and background mode set once for each stretch of texts sharing a
+// font and colour instead of once for each text, and put back as they were
+// by End (or when the run goes). Nothing else may draw on the canvas, nor
+// widen its clip, while the run holds the DC: End it first. A text whose
+// rectangle lies outside the box of the clip as the stretch's first text
+// found it is not drawn; one inside the box but in a hole of the clip, or
+// in what was cut out of it since, is clipped away as it is drawn.
+class TcxPlainTextRun {
+ public:
+  explicit TcxPlainTextRun(core::TcxCanvas* ACanvas) : FCanvas(ACanvas) {}
+  TcxPlainTextRun(const TcxPlainTextRun&) = delete;
+  TcxPlainTextRun& operator=(const TcxPlainTextRun&) = delete;
+  ~TcxPlainTextRun() { End(); }
+  // As DrawPlainTextPaint.
+  bool Draw(TcxPlainTextPaint& AText);
+  // As PlacePlainTextPaint.
+  void Place(TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo);
+  // The DC's font, text colour and background mode back as they were before
+  // the run's first text; the next text sets them again.
+  void End();
+
+ private:
+  // The DC showing AText's font and colour.
+  gdi::HDC Select(const TcxPlainTextPaint& AText);
+  bool Visible(const ui::TRect& ARect);
+  core::TcxCanvas* FCanvas;
+  gdi::HDC FDC = nullptr;
+  ui::TFont* FFont = nullptr;
+  ui::TColor FColor = ui::clNone;
+  gdi::HGDIOBJ FFontHandle = nullptr;
+  gdi::HGDIOBJ FOldFont = nullptr;
+  gdi::COLORREF FColorRef = 0;
+  gdi::COLORREF FOldColor = 0;
+  int FOldBkMode = 0;
+  bool FSelected = false;
+  bool FTransparent = false;
+  // The box the canvas's clip lies in, read at the stretch's first text.
+  bool FClipRead = false;
+  ui::TRect FClipBox{};
+};
 
 }  // namespace editors

@@ -2,6 +2,7 @@
 // text, its view info paints them with the selection, and both measure the
 // size a cell needs (auto height) or wants (best fit).
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <typeinfo>
 #include <utility>
@@ -239,36 +240,6 @@ bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint&
 
 namespace {
 
-// The canvas showing a plain text's font and colour, as DrawText leaves it,
-// and the DC holding them while this lives.
-class PlainTextFont {
- public:
-  PlainTextFont(core::TcxCanvas* ACanvas, const TcxPlainTextPaint& AText) {
-    if (!AText.Font || !canvasFontShows(ACanvas->Font(), AText.Font, AText.Color)) {
-      ACanvas->SetFont(AText.Font);
-      ACanvas->Font()->SetColor(AText.Color);
-    }
-    dc = ACanvas->Handle();
-    font_ = ACanvas->Font()->Handle();
-    color_ = ui::ColorToRGB(ACanvas->Font()->Color()) & 0x00FFFFFF;
-    oldFont_ = gdi::SelectObject(dc, font_);
-    oldColor_ = gdi::SetTextColor(dc, color_);
-  }
-  PlainTextFont(const PlainTextFont&) = delete;
-  PlainTextFont& operator=(const PlainTextFont&) = delete;
-  ~PlainTextFont() {
-    if (oldFont_ && oldFont_ != font_) gdi::SelectObject(dc, oldFont_);
-    if (oldColor_ != gdi::CLR_INVALID && oldColor_ != color_) gdi::SetTextColor(dc, oldColor_);
-  }
-  gdi::HDC dc = nullptr;
-
- private:
-  gdi::HGDIOBJ font_ = nullptr;
-  gdi::HGDIOBJ oldFont_ = nullptr;
-  gdi::COLORREF color_ = 0;
-  gdi::COLORREF oldColor_ = 0;
-};
-
 // A plain text laid out as InternalTextOut lays out a view info's text,
 // into rows kept only until the text is drawn or its lone row kept.
 struct PlainTextLayout {
@@ -297,15 +268,62 @@ PlainTextLayout layOutPlainText(gdi::HDC ADC, const TcxPlainTextPaint& AText) {
   return layout;
 }
 
-// Keeps in AText what its layout found: no row, its lone plain row, or more.
-void keepPlainTextLayout(TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
+// Keeps in AText, laid out on ADC, the lone row of ALayout that its
+// rectangle cuts, as cxTextRowsOutHighlight draws such a row: clipped to
+// the rectangle, or cut short with an end ellipsis after it (the characters
+// that fit, the ellipsis after them and what each is clipped to). False
+// for a row drawn otherwise.
+bool keepCutRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
+  const core::TcxTextParams& p = ALayout.Params;
+  const TRect& R = ALayout.Rect;
+  const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
+  const int width = R.right - R.left;
+  if (ALayout.Count != 1 || row.TextLength <= 0 || p.PatternedText || p.ExpandTabs) return false;
+  const bool needEllipsis = p.EndEllipsis && (ALayout.ForceEndEllipsis || row.TextExtents > width);
+  const bool spread = (p.TextAlignX == core::taJustifyX || p.TextAlignX == core::taDistributeX) && !needEllipsis &&
+                      row.BreakCount > 0 && width > row.TextExtents;
+  if (spread) return false;
+  const TRect rowRect{R.left, row.TextOriginY, R.right, row.TextOriginY + p.FullRowHeight};
+  const bool clip = !p.NoClip && (row.TextExtents > width || rowRect.top < R.top || rowRect.bottom > R.bottom);
+  int length = row.TextLength;
+  int extents = row.TextExtents;
+  if (needEllipsis) {
+    int fit = 0;
+    core::cxGetTextExtentExPoint(ADC, row.Text, length, nullptr, fit, width - p.EndEllipsisWidth);
+    if (p.TextAlignX == core::taLeft) fit = std::max(fit, 1);
+    length = std::min(fit, length);
+    TSize size{0, 0};
+    core::cxCalcTextExtentsEx(ADC, row.Text, length, size, p.ExpandTabs, nullptr);
+    extents = size.cx;
+  }
+  AText.Text = row.Text;
+  AText.Length = length;
+  AText.OriginX = row.TextOriginX;
+  AText.OriginY = row.TextOriginY;
+  AText.EllipsisX = row.TextOriginX + extents;
+  AText.Rect = clip ? TRect{std::max(rowRect.left, R.left), std::max(rowRect.top, R.top),
+                            std::min(rowRect.right, R.right), std::min(rowRect.bottom, R.bottom)}
+                    : rowRect;
+  AText.Cut = 0;
+  if (clip) AText.Cut |= TcxPlainTextPaint::ecText;
+  if (!needEllipsis || AText.EllipsisX >= R.right)
+    AText.Cut |= TcxPlainTextPaint::ecNoEllipsis;
+  else if (clip || (AText.EllipsisX + p.EndEllipsisWidth > R.right && !p.NoClip))
+    AText.Cut |= TcxPlainTextPaint::ecEllipsis;
+  AText.State = TcxPlainTextPaint::ptCutRow;
+  return true;
+}
+
+// Keeps in AText, laid out on ADC, what its layout found: no row, its lone
+// plain row, its lone row cut, or more.
+void keepPlainTextLayout(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
   if (ALayout.Count == 0) {
     AText.State = TcxPlainTextPaint::ptNothing;
     return;
   }
   const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
   if (ALayout.Count > 1 || !core::cxIsPlainTextRow(ALayout.Rect, ALayout.Params, row, ALayout.ForceEndEllipsis)) {
-    AText.State = TcxPlainTextPaint::ptRows;
+    if (!keepCutRow(ADC, AText, ALayout)) AText.State = TcxPlainTextPaint::ptRows;
     return;
   }
   AText.Text = row.Text;
@@ -319,10 +337,70 @@ void keepPlainTextLayout(TcxPlainTextPaint& AText, const PlainTextLayout& ALayou
 }  // namespace
 
 void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo) {
+  TcxPlainTextRun run(ACanvas);
+  run.Place(AText, AViewInfo);
+}
+
+bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
+  TcxPlainTextRun run(ACanvas);
+  return run.Draw(AText);
+}
+
+gdi::HDC TcxPlainTextRun::Select(const TcxPlainTextPaint& AText) {
+  // The texts of a row of cells mostly share one font and colour, each
+  // cell's font object its own: the DC already shows them.
+  if (FSelected && AText.Font && AText.Font == FFont && AText.Color == FColor) return FDC;
+  if (!AText.Font || !canvasFontShows(FCanvas->Font(), AText.Font, AText.Color)) {
+    FCanvas->SetFont(AText.Font);
+    FCanvas->Font()->SetColor(AText.Color);
+  }
+  const gdi::HGDIOBJ font = FCanvas->Font()->Handle();
+  const gdi::COLORREF color = ui::ColorToRGB(FCanvas->Font()->Color()) & 0x00FFFFFF;
+  FFont = AText.Font;
+  FColor = AText.Color;
+  if (FSelected && font == FFontHandle && color == FColorRef) return FDC;
+  gdi::HDC dc = FCanvas->Handle();
+  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font);
+  const gdi::COLORREF oldColor = gdi::SetTextColor(dc, color);
+  if (!FSelected) {
+    FDC = dc;
+    FOldFont = oldFont;
+    FOldColor = oldColor;
+    FSelected = true;
+  }
+  FFontHandle = font;
+  FColorRef = color;
+  return dc;
+}
+
+bool TcxPlainTextRun::Visible(const TRect& ARect) {
+  if (!FClipRead) {
+    if (gdi::GetClipBox(FDC, &FClipBox) == gdi::ERROR) FClipBox = TRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    FClipRead = true;
+  }
+  return ARect.left < FClipBox.right && ARect.right > FClipBox.left && ARect.top < FClipBox.bottom &&
+         ARect.bottom > FClipBox.top && ARect.left < ARect.right && ARect.top < ARect.bottom;
+}
+
+void TcxPlainTextRun::End() {
+  if (FTransparent) {
+    if (FOldBkMode && FOldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(FDC, FOldBkMode);
+    FTransparent = false;
+  }
+  // Whatever draws next may set another clip.
+  FClipRead = false;
+  if (!FSelected) return;
+  if (FOldFont && FOldFont != FFontHandle) gdi::SelectObject(FDC, FOldFont);
+  if (FOldColor != gdi::CLR_INVALID && FOldColor != FColorRef) gdi::SetTextColor(FDC, FOldColor);
+  FSelected = false;
+  FFont = nullptr;
+}
+
+void TcxPlainTextRun::Place(TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo) {
   if (AText.State != TcxPlainTextPaint::ptUnplaced || AText.Length == 0) return;
-  const PlainTextFont font(ACanvas, AText);
-  const PlainTextLayout layout = layOutPlainText(font.dc, AText);
-  keepPlainTextLayout(AText, layout);
+  gdi::HDC dc = Select(AText);
+  const PlainTextLayout layout = layOutPlainText(dc, AText);
+  keepPlainTextLayout(dc, AText, layout);
   // The rows are those the view info's DrawText would make from its own
   // text, rectangle and flags: it keeps them and draws from them, now and
   // after, instead of laying the text out again. (They point into the text,
@@ -341,14 +419,14 @@ void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText, Tcx
   AText.State = TcxPlainTextPaint::ptViewInfo;
 }
 
-bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
+bool TcxPlainTextRun::Draw(TcxPlainTextPaint& AText) {
   if (AText.State == TcxPlainTextPaint::ptViewInfo) return false;
-  if (AText.Length == 0) return true;
-  const PlainTextFont font(ACanvas, AText);
-  gdi::HDC dc = font.dc;
+  // A row cut short may keep no character, only its ellipsis.
+  if (AText.Length == 0 && AText.State != TcxPlainTextPaint::ptCutRow) return true;
+  gdi::HDC dc = Select(AText);
   if (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows) {
     const PlainTextLayout layout = layOutPlainText(dc, AText);
-    if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(AText, layout);
+    if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(dc, AText, layout);
     if (AText.State == TcxPlainTextPaint::ptRows) {
       // Drawn from the rows just made, as the view info would draw them (no
       // selection); by the view info, which keeps its rows, after.
@@ -358,11 +436,28 @@ bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
       return true;
     }
   }
-  if (AText.State != TcxPlainTextPaint::ptRow) return true;
-  const int oldBkMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  if (gdi::RectVisible(dc, &AText.Rect))
+  if (AText.State != TcxPlainTextPaint::ptRow && AText.State != TcxPlainTextPaint::ptCutRow) return true;
+  if (!FTransparent) {
+    FOldBkMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    FTransparent = true;
+  }
+  if (!Visible(AText.Rect)) return true;
+  if (AText.State == TcxPlainTextPaint::ptRow) {
     gdi::ExtTextOutW(dc, AText.OriginX, AText.OriginY, 0, nullptr, AText.Text, gdi::UINT(AText.Length), nullptr);
-  if (oldBkMode && oldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(dc, oldBkMode);
+    return true;
+  }
+  // Clipped to the row within the text's rectangle through the call, not
+  // the DC's clip: the same pixels.
+  const bool clipText = AText.Cut & TcxPlainTextPaint::ecText;
+  if (AText.Length > 0)
+    gdi::ExtTextOutW(dc, AText.OriginX, AText.OriginY, clipText ? gdi::ETO_CLIPPED : 0, clipText ? &AText.Rect : nullptr,
+                     AText.Text, gdi::UINT(AText.Length), nullptr);
+  if (!(AText.Cut & TcxPlainTextPaint::ecNoEllipsis)) {
+    const bool clipEllipsis = AText.Cut & TcxPlainTextPaint::ecEllipsis;
+    gdi::ExtTextOutW(dc, AText.EllipsisX, AText.OriginY, clipEllipsis ? gdi::ETO_CLIPPED : 0,
+                     clipEllipsis ? &AText.Rect : nullptr, core::cxEndEllipsisChars,
+                     gdi::UINT(std::char_traits<rtl::Char>::length(core::cxEndEllipsisChars)), nullptr);
+  }
   return true;
 }
 
@@ -370,6 +465,7 @@ void OffsetPlainTextPaint(TcxPlainTextPaint& AText, int DX, int DY) {
   AText.Rect = TRect{AText.Rect.left + DX, AText.Rect.top + DY, AText.Rect.right + DX, AText.Rect.bottom + DY};
   AText.OriginX += DX;
   AText.OriginY += DY;
+  AText.EllipsisX += DX;
 }
 
 TColor TcxCustomTextEditViewInfo::PlainBackgroundColor() {

@@ -6,6 +6,7 @@
 // fixed bands' cells before the others.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
@@ -197,6 +198,53 @@ void TcxGridBandedDataRowCellsAreaItemPainter::DrawLines() {
   }
 }
 
+namespace {
+
+// The order a banded view's data rows paint their cells and cells area items
+// in, the same for all of them: each step a cell's visible column, or
+// ~i for the area's item i, which paints after its band's cells.
+struct BandedCellsOrder {
+  // The rows paint it was worked out in (TcxGridRowsPainter::CurrentPaint).
+  unsigned paint = 0;
+  // The bands of the area's items, in the items' order.
+  std::vector<TcxGridBandViewInfo*> bands;
+  std::vector<int> steps;
+
+  bool Holds(TcxGridBandedDataRowCellsAreaViewInfo* AArea) const {
+    if (paint == 0 || paint != TcxGridRowsPainter::CurrentPaint() ||
+        bands.size() != static_cast<size_t>(AArea->Count()))
+      return false;
+    for (int i = 0; i < AArea->Count(); ++i)
+      if (AArea->Items(i)->BandViewInfo() != bands[static_cast<size_t>(i)]) return false;
+    return true;
+  }
+  void Take(TcxGridBandedDataRowCellsAreaViewInfo* AArea) {
+    paint = TcxGridRowsPainter::CurrentPaint();
+    bands.clear();
+    steps.clear();
+    for (int i = 0; i < AArea->Count(); ++i) bands.push_back(AArea->Items(i)->BandViewInfo());
+    for (TcxGridBandFixedKind kind : kPaintOrder)
+      for (int i = 0; i < AArea->Count(); ++i) {
+        TcxGridBandViewInfo* band = bands[static_cast<size_t>(i)];
+        if (band->Band()->FixedKind() != kind) continue;
+        for (int c = 0; c < band->ColumnViewInfoCount(); ++c) {
+          grid::TcxCustomGridTableItem* column = band->ColumnViewInfos(c)->Column();
+          if (!column) continue;
+          const int index = column->VisibleIndex();
+          if (index >= 0) steps.push_back(index);
+        }
+        steps.push_back(~i);
+      }
+  }
+};
+
+BandedCellsOrder& bandedCellsOrder() {
+  static thread_local BandedCellsOrder order;
+  return order;
+}
+
+}  // namespace
+
 void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
   auto* area = rtl::CachedCast<TcxGridBandedDataRowCellsAreaViewInfo>(ARowViewInfo->CellsAreaViewInfo());
   const bool areaVisible = area && area->Visible() && area->Calculated();
@@ -213,23 +261,26 @@ void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGri
     plain.emplace(ACanvas, ARowViewInfo);
   }
   if (area) {
-    for (TcxGridBandFixedKind kind : kPaintOrder)
-      for (int i = 0; i < area->Count(); ++i) {
-        TcxGridBandedDataRowCellsAreaItemViewInfo* item = area->Items(i);
-        TcxGridBandViewInfo* band = item->BandViewInfo();
-        if (band->Band()->FixedKind() != kind) continue;
-        for (int c = 0; c < band->ColumnViewInfoCount(); ++c) {
-          grid::TcxCustomGridTableItem* column = band->ColumnViewInfos(c)->Column();
-          if (!column) continue;
-          const int index = column->VisibleIndex();
-          if (index < 0 || index >= ARowViewInfo->CellViewInfoCount()) continue;
-          if (packed.Paint(index)) continue;
-          if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(index))
-            if (!plain || (plain->Reaches(cell) && !plain->Paint(cell))) cell->Paint(ACanvas);
+    // Worked out by the paint's first row, read by the others; out of a rows
+    // paint, for this row alone.
+    BandedCellsOrder& order = bandedCellsOrder();
+    if (!order.Holds(area)) order.Take(area);
+    const int count = ARowViewInfo->CellViewInfoCount();
+    for (const int step : order.steps) {
+      if (step < 0) {
+        TcxGridBandedDataRowCellsAreaItemViewInfo* item = area->Items(~step);
+        if (areaVisible && item->Calculated()) {
+          packed.EndTexts();
+          item->Paint(ACanvas);
         }
-        if (areaVisible && item->Calculated()) item->Paint(ACanvas);
+        continue;
       }
+      if (step >= count || packed.Paint(step)) continue;
+      if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(step))
+        if (!plain || (plain->Reaches(cell) && !plain->Paint(cell))) cell->Paint(ACanvas);
+    }
   }
+  packed.EndTexts();
   if (areaVisible) {
     ACanvas->RestoreClipRegion();
     ACanvas->ExcludeClipRect(area->Bounds);

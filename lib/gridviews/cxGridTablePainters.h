@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "lib/editors/cxPlainTextPaint.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/rtl/owned.h"
@@ -422,8 +423,13 @@ class TcxGridRowPackedCells {
   TcxGridRowPackedCells& operator=(const TcxGridRowPackedCells&) = delete;
   bool Valid() const { return FPack != nullptr; }
   // Paints the cell of visible column AIndex when the pack answers for it;
-  // false leaves it to its own painter.
+  // false leaves it to its own painter (the canvas handed back as EndTexts
+  // leaves it).
   bool Paint(int AIndex);
+  // The canvas's DC handed back with the font, text colour and background
+  // mode it had before the cells' texts: before anything else draws on the
+  // canvas or widens its clip while this object lives.
+  void EndTexts() { FTexts.End(); }
   // The cells answered for and the runs of grounds filled (for tests).
   int PaintedCount() const { return FPainted; }
   int FilledRuns() const { return FFilledRuns; }
@@ -457,6 +463,8 @@ class TcxGridRowPackedCells {
   int FLineWidth = 0;
   int FPainted = 0;
   int FFilledRuns = 0;
+  // The texts drawn from the pack, one after another with the DC set up once.
+  editors::TcxPlainTextRun FTexts;
   // What Paint does with each cell, decided once for the row.
   std::uint8_t* FDecisions = nullptr;
   std::uint8_t FInlineDecisions[48];
@@ -469,6 +477,10 @@ class TcxGridRowsPainter : public grid::TcxCustomGridRecordsPainter {
   void Paint() override;
   // The row's made cells in column order, then its cells area.
   static void DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo);
+  // A number of its own for the paint of rows under way on this thread, 0
+  // outside any: what the rows' cells painters work out once for all rows of
+  // one paint is kept under it, and holds for no other paint.
+  static unsigned CurrentPaint();
 };
 
 // ---- the view -----------------------------------------------------------------------------

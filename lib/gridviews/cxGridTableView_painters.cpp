@@ -504,7 +504,24 @@ TcxGridDataRowViewInfo* dataRowOf(grid::TcxCustomGridRecordViewInfo* ARecord) {
 }
 }  // namespace
 
+namespace {
+thread_local unsigned currentRowsPaint = 0;
+thread_local unsigned lastRowsPaint = 0;
+}  // namespace
+
+unsigned TcxGridRowsPainter::CurrentPaint() { return currentRowsPaint; }
+
 void TcxGridRowsPainter::Paint() {
+  // A paint of a detail's rows within a row of this one has a number of its
+  // own; this one's comes back after it.
+  struct Scope {
+    unsigned outer = currentRowsPaint;
+    Scope() {
+      if (++lastRowsPaint == 0) ++lastRowsPaint;
+      currentRowsPaint = lastRowsPaint;
+    }
+    ~Scope() { currentRowsPaint = outer; }
+  } scope;
   auto* rows = static_cast<TcxGridRowsViewInfo*>(ViewInfo());
   if (rows->HasFilterRow() && rows->FilterRowViewInfo()->Calculated()) rows->FilterRowViewInfo()->Paint(Canvas());
   if (rows->HasNewItemRow() && rows->NewItemRowViewInfo()->Calculated()) rows->NewItemRowViewInfo()->Paint(Canvas());
@@ -819,7 +836,7 @@ void TcxGridRowPackedCells::TakeAfterWidths(TcxGridDataRowViewInfo* ARowViewInfo
 }
 
 TcxGridRowPackedCells::TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo)
-    : FCanvas(ACanvas), FRow(ARowViewInfo) {
+    : FCanvas(ACanvas), FRow(ARowViewInfo), FTexts(ACanvas) {
   if (!IsCurrent(ARowViewInfo) || ARowViewInfo->HasInplaceEditFormArea() ||
       ARowViewInfo->TableView()->HasCustomDrawCell())
     return;
@@ -860,7 +877,7 @@ TcxGridRowPackedCells::TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDa
     TcxGridPackedCell& cell = FPack->Cells[i];
     if (FDecisions[i] == dPaint && (cell.Flags & TcxGridPackedCell::pcPackedText) &&
         cell.PlainText.State == editors::TcxPlainTextPaint::ptUnplaced)
-      editors::PlacePlainTextPaint(ACanvas, cell.PlainText, static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit));
+      FTexts.Place(cell.PlainText, static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit));
   }
   FillGrounds();
 }
@@ -894,19 +911,29 @@ void TcxGridRowPackedCells::FillGrounds() {
 
 void TcxGridRowPackedCells::DrawBorder(const TRect& ABounds) {
   if (FLines && FLines->AddGridLine(ABounds)) return;
+  // The canvas sets the DC up for its own fill (its background mode and
+  // colour among it): the texts set theirs again after.
+  FTexts.End();
   FCanvas->FillRect(ABounds, FLineColor);
 }
 
 bool TcxGridRowPackedCells::Paint(int AIndex) {
-  if (!FPack || AIndex < 0 || static_cast<size_t>(AIndex) >= FPack->Cells.size()) return false;
+  if (!FPack || AIndex < 0 || static_cast<size_t>(AIndex) >= FPack->Cells.size()) {
+    FTexts.End();
+    return false;
+  }
   const Decision decision = static_cast<Decision>(FDecisions[AIndex]);
-  if (decision == dOwnPainter) return false;
+  if (decision == dOwnPainter) {
+    FTexts.End();
+    return false;
+  }
   ++FPainted;
   if (decision == dNothing) return true;
   TcxGridPackedCell& cell = FPack->Cells[static_cast<size_t>(AIndex)];
   // The editor placed where the cell moved only when it draws: a text drawn
   // from the pack leaves it to follow whenever the cell hands it out.
   const auto placedEditor = [&]() {
+    FTexts.End();
     if (cell.Flags & TcxGridPackedCell::pcPlaceEditor) {
       FRow->InternalCellViewInfos(AIndex)->EditViewInfo();
       cell.Flags &= ~TcxGridPackedCell::pcPlaceEditor;
@@ -918,7 +945,7 @@ bool TcxGridRowPackedCells::Paint(int AIndex) {
     // From the pack when it holds a lone plain row; else the exact kind
     // (see isPlainText): its own DrawText.
     if ((cell.Flags & TcxGridPackedCell::pcDrawsText) &&
-        (!(cell.Flags & TcxGridPackedCell::pcPackedText) || !editors::DrawPlainTextPaint(FCanvas, cell.PlainText)))
+        (!(cell.Flags & TcxGridPackedCell::pcPackedText) || !FTexts.Draw(cell.PlainText)))
       static_cast<editors::TcxCustomTextEditViewInfo*>(placedEditor())
           ->editors::TcxCustomTextEditViewInfo::DrawText(FCanvas);
   } else {
@@ -928,7 +955,10 @@ bool TcxGridRowPackedCells::Paint(int AIndex) {
   if (!borders.empty())
     drawCellBorders(insideBorders(cell.Bounds, borders, FLineWidth), borders, FLineWidth,
                     [this](const TRect& R) { DrawBorder(R); });
-  if (FExcludeCells) FCanvas->ExcludeClipRect(cell.Bounds);
+  if (FExcludeCells) {
+    FTexts.End();
+    FCanvas->ExcludeClipRect(cell.Bounds);
+  }
   return true;
 }
 
@@ -940,6 +970,7 @@ void TcxGridRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataR
     for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i)
       if (!packed.Paint(i))
         if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i)) cell->Paint(ACanvas);
+    packed.EndTexts();
   } else {
     const TcxGridRowCellsGround ground(ACanvas, ARowViewInfo);
     TcxGridRowPlainCells plain(ACanvas, ARowViewInfo);

@@ -11,6 +11,7 @@
 #include "lib/core/cxGraphicsColors.h"
 #include "lib/core/cxTextOut.h"
 #include "lib/editors/cxEditViewInfo.h"
+#include "lib/editors/cxPlainTextPaint.h"
 #include "lib/editors/cxTextEdit.h"
 #include "platform/gdi/gdi.h"
 #include "tests/editors/editors_fixture.h"
@@ -538,5 +539,164 @@ TEST_F(TextEditView, AFilledPlainCellPaintsItsTextAloneAsPaintWould) {
     for (int y = 0; y < alone.paper.Height(); ++y)
       for (int x = 0; x < alone.paper.Width(); ++x) differing += alone.paper.At(x, y) != painted.paper.At(x, y);
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// Plain texts drawn one after another by a run, as a row draws its cells'
+// texts: each shows exactly as it does drawn alone, whether its font and
+// colour are the one before's or differ from them, and once the run ends
+// the DC holds the font, text colour and background mode it had before.
+// A text the clip's box leaves out is not drawn; after an end the run reads
+// the clip again, so a clip widened meanwhile shows the next text.
+TEST_F(TextEditView, TextsOfARunShowAsEachAloneAndLeaveTheDCAsItWas) {
+  constexpr gdi::COLORREF kOther = 0x00563412;
+  const struct {
+    const char* what;
+    void (*change)(ui::TFont&, TColor&);
+  } cases[] = {
+      {"the same font and colour", [](ui::TFont&, TColor&) {}},
+      {"another colour", [](ui::TFont&, TColor& AColor) { AColor = TColor(0x0000C0); }},
+      {"bold", [](ui::TFont& F, TColor&) { F.SetStyle({ui::fsBold}); }},
+      {"another face and colour",
+       [](ui::TFont& F, TColor& AColor) {
+         F.SetName(u"Courier New");
+         AColor = TColor(0x008000);
+       }},
+  };
+  const ui::TRect firstBounds{10, 5, 230, 35}, secondBounds{10, 40, 230, 75};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextCell first, second, alone;
+    ui::TFont firstFont, secondFont;
+    TColor secondColour = ui::clWindowText;
+    firstFont.Assign(first.style.GetVisibleFont());
+    secondFont.Assign(first.style.GetVisibleFont());
+    c.change(secondFont, secondColour);
+    first.Make(true);
+    first.Calculate(Variant(u"Posto Central 1"), firstBounds);
+    first.viewInfo->Font = &firstFont;
+    first.viewInfo->TextColor = ui::clWindowText;
+    for (TextCell* cell : {&second, &alone}) {
+      cell->Make(true);
+      cell->Calculate(Variant(u"Diesel S10 4,25"), secondBounds);
+      cell->viewInfo->Font = &secondFont;
+      cell->viewInfo->TextColor = secondColour;
+    }
+    TcxPlainTextPaint firstText, secondText, aloneText;
+    ASSERT_TRUE(TakePlainTextPaint(first.viewInfo.get(), firstText));
+    ASSERT_TRUE(TakePlainTextPaint(second.viewInfo.get(), secondText));
+    ASSERT_TRUE(TakePlainTextPaint(alone.viewInfo.get(), aloneText));
+    // Other tools straight in the DC, opaque: a text leaking them shows them.
+    core::TcxCanvas* canvas = first.paper.c();
+    const gdi::HDC dc = canvas->Handle();
+    gdi::LOGFONTW lf{};
+    lf.lfHeight = -20;
+    std::char_traits<char16_t>::copy(lf.lfFaceName, u"Courier New", 12);
+    const gdi::HFONT other = gdi::CreateFontIndirectW(&lf);
+    gdi::SelectObject(dc, other);
+    gdi::SetTextColor(dc, kOther);
+    gdi::SetBkMode(dc, gdi::OPAQUE);
+    {
+      TcxPlainTextRun run(canvas);
+      run.Place(firstText, first.viewInfo.get());
+      EXPECT_TRUE(run.Draw(firstText));
+      EXPECT_TRUE(run.Draw(secondText));
+      run.End();
+      EXPECT_EQ(gdi::GetCurrentObject(dc, gdi::OBJ_FONT), other);
+      EXPECT_EQ(gdi::GetTextColor(dc), kOther);
+      EXPECT_EQ(gdi::GetBkMode(dc), gdi::OPAQUE);
+    }
+    EXPECT_TRUE(DrawPlainTextPaint(alone.paper.c(), aloneText));
+    int differing = 0;
+    for (int y = secondBounds.top; y < secondBounds.bottom; ++y)
+      for (int x = secondBounds.left; x < secondBounds.right; ++x)
+        differing += first.paper.At(x, y) != alone.paper.At(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(alone.paper.DarkBox(secondBounds), ui::TRect{}) << "nothing drawn";
+    EXPECT_NE(first.paper.DarkBox(firstBounds), ui::TRect{}) << "the first text not drawn";
+    gdi::SelectObject(dc, canvas->Font()->Handle());
+    gdi::DeleteObject(other);
+  }
+
+  // The clip: the second text outside it while the run holds the DC, then
+  // inside it once the clip is widened after an end.
+  TextCell first, second;
+  first.Make(true);
+  first.Calculate(Variant(u"Posto Central 1"), firstBounds);
+  second.Make(true);
+  second.Calculate(Variant(u"Diesel S10 4,25"), secondBounds);
+  TcxPlainTextPaint firstText, secondText;
+  ASSERT_TRUE(TakePlainTextPaint(first.viewInfo.get(), firstText));
+  ASSERT_TRUE(TakePlainTextPaint(second.viewInfo.get(), secondText));
+  core::TcxCanvas* canvas = first.paper.c();
+  canvas->SaveClipRegion();
+  canvas->IntersectClipRect(ui::TRect{0, 0, 240, 38});
+  TcxPlainTextRun run(canvas);
+  EXPECT_TRUE(run.Draw(firstText));
+  EXPECT_TRUE(run.Draw(secondText));
+  EXPECT_EQ(first.paper.DarkBox(secondBounds), ui::TRect{}) << "a text out of the clip drawn";
+  EXPECT_NE(first.paper.DarkBox(firstBounds), ui::TRect{}) << "a text in the clip not drawn";
+  run.End();
+  canvas->RestoreClipRegion();
+  EXPECT_TRUE(run.Draw(secondText));
+  EXPECT_NE(first.paper.DarkBox(secondBounds), ui::TRect{}) << "the clip widened after the end not read again";
+}
+
+// A lone row its rectangle cuts is drawn from what its layout kept (the
+// characters drawn, an ellipsis after them, each clipped as the editor
+// clips them) and shows exactly as the editor draws it: clipped, or cut
+// short with an ellipsis; left, centred and right, from a little too
+// narrow to room for the ellipsis alone, a row cut by a line limit, and
+// moved after its layout.
+TEST_F(TextEditView, ARowCutByItsRectangleIsDrawnFromItsLayoutAsTheEditorDrawsIt) {
+  const struct {
+    const char* what;
+    TAlignment horz;
+    int width;
+    bool ellipsis;
+    bool wrapped;  // wrapped to two rows and cut to one
+    int moveX;
+  } cases[] = {
+      {"clipped, left", TAlignment::taLeftJustify, 120, false, false, 0},
+      {"clipped, right", TAlignment::taRightJustify, 90, false, false, 0},
+      {"clipped, centred and moved", TAlignment::taCenter, 60, false, false, 17},
+      {"left, a little too narrow", TAlignment::taLeftJustify, 120, true, false, 0},
+      {"left, very narrow", TAlignment::taLeftJustify, 14, true, false, 0},
+      {"centred", TAlignment::taCenter, 90, true, false, 0},
+      {"right", TAlignment::taRightJustify, 90, true, false, 0},
+      {"right, room for little but the ellipsis", TAlignment::taRightJustify, 16, true, false, 0},
+      {"right, no room even for the ellipsis", TAlignment::taRightJustify, 6, true, false, 0},
+      {"a line limit", TAlignment::taLeftJustify, 140, true, true, 0},
+      {"moved", TAlignment::taLeftJustify, 100, true, false, 23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextCell packed, editor;
+    for (TextCell* cell : {&packed, &editor}) {
+      cell->properties->Alignment()->SetHorz(c.horz);
+      auto* data = cell->Make(true);
+      data->PaintOptions = {};
+      if (c.ellipsis) data->PaintOptions.Include(TcxEditPaintOption::epoShowEndEllipsis);
+      if (c.wrapped) data->PaintOptions.Include(TcxEditPaintOption::epoAutoHeight);
+      cell->Calculate(Variant(u"Diesel S10 aditivado, bomba 4"), ui::TRect{10, 10, 10 + c.width, 40});
+      if (c.wrapped) cell->viewInfo->MaxLineCount = 1;
+    }
+    // The editor moved; the packed text moves after its layout.
+    if (c.moveX) editor.viewInfo->Offset(c.moveX, 0);
+    TcxPlainTextPaint text;
+    ASSERT_TRUE(TakePlainTextPaint(packed.viewInfo.get(), text));
+    {
+      TcxPlainTextRun run(packed.paper.c());
+      run.Place(text, packed.viewInfo.get());
+      EXPECT_EQ(text.State, TcxPlainTextPaint::ptCutRow);
+      if (c.moveX) OffsetPlainTextPaint(text, c.moveX, 0);
+      EXPECT_TRUE(run.Draw(text));
+    }
+    editor.viewInfo->DrawText(editor.paper.c());
+    int differing = 0;
+    for (int y = 0; y < packed.paper.Height(); ++y)
+      for (int x = 0; x < packed.paper.Width(); ++x) differing += packed.paper.At(x, y) != editor.paper.At(x, y);
+    EXPECT_EQ(differing, 0);
+    if (c.width >= 14) EXPECT_NE(editor.paper.DarkBox(ui::TRect{0, 0, 240, 80}), ui::TRect{}) << "nothing drawn";
   }
 }

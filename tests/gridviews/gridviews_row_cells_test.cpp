@@ -533,14 +533,16 @@ TEST_F(RowCells, ALookChangedAfterTheRowPackedItIsPaintedAsItIsNow) {
 // first drawn and kept for the paints after. Each change follows the last,
 // on a grid painting from its packs and one whose cells all go through
 // their painters: the pictures stay the same, a text that no longer fits
-// one plain row (an ellipsis) or shows a found text marked going through
-// its editor, a text changed or moved drawn where it now is.
+// its cell drawn from the pack as its row cut short with an ellipsis, one
+// that shows a found text marked going through its editor, a text changed
+// or moved drawn where it now is.
 TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
   const Scene scene{.name = "texts", .evenOdd = true, .aligned = true};
-  // The packed texts of the grid's rows: drawn as one plain row, and left
-  // to the editor.
+  // The packed texts of the grid's rows: drawn as one plain row, as one
+  // row cut short with an ellipsis, and left to the editor.
   struct Texts {
     int rows = 0;
+    int cut = 0;
     int editor = 0;
     // Of the packed texts left to their editors, those whose editor holds
     // no layout of its own: the rows made as the pack's text was placed
@@ -561,8 +563,11 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
               if ((cell.Flags & gridviews::TcxGridPackedCell::pcPackedText) &&
                   !static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit)->TextOutData.Initialized)
                 ++t.editorWithoutRows;
-            } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptRow)
+            } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptRow) {
               ++t.rows;
+            } else if (cell.PlainText.State == editors::TcxPlainTextPaint::ptCutRow) {
+              ++t.cut;
+            }
           }
     return t;
   };
@@ -570,39 +575,46 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
   struct Step {
     const char* name;
     std::function<void(grid::TcxGrid*)> apply;
+    bool moreCut;       // more texts cut short than at the start
     bool moreByEditor;  // more texts drawn by their editors than at the start
   };
   const Step steps[] = {
-      {"painted again", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false},
+      {"painted again", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false, false},
       {"a value made longer than its cell",
        [&](grid::TcxGrid* G) {
          view(G)->DataController()->SetValue(1, 0, rtl::Variant(rtl::S("Station of the far northern junction")));
        },
-       true},
+       true, false},
       {"a value made shorter",
-       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(1, 0, rtl::Variant(rtl::S("S1"))); }, false},
+       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(1, 0, rtl::Variant(rtl::S("S1"))); }, false,
+       false},
       {"a value right-aligned made longer",
-       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(4, 2, rtl::Variant(rtl::S("1234567"))); }, false},
-      {"a found text marked", [&](grid::TcxGrid* G) { view(G)->Controller()->ApplyFindFilterText(rtl::S("ese")); }, true},
-      {"the found text cleared", [&](grid::TcxGrid* G) { view(G)->Controller()->ClearFindFilterText(); }, false},
+       [&](grid::TcxGrid* G) { view(G)->DataController()->SetValue(4, 2, rtl::Variant(rtl::S("1234567"))); }, false,
+       false},
+      {"a found text marked", [&](grid::TcxGrid* G) { view(G)->Controller()->ApplyFindFilterText(rtl::S("ese")); },
+       false, true},
+      {"the found text cleared", [&](grid::TcxGrid* G) { view(G)->Controller()->ClearFindFilterText(); }, false,
+       false},
       {"scrolled sideways",
        [&](grid::TcxGrid* G) { static_cast<gridviews::TcxGridTableController*>(view(G)->Controller())->SetLeftPos(40); },
-       false},
+       false, false},
       {"a column wider, the columns right of it moved",
-       [&](grid::TcxGrid* G) { view(G)->Columns(0)->ForceWidth(120); }, false},
-      {"painted again after the move", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false},
-      {"a column too narrow for its texts", [&](grid::TcxGrid* G) { view(G)->Columns(1)->ForceWidth(30); }, true},
+       [&](grid::TcxGrid* G) { view(G)->Columns(0)->ForceWidth(120); }, false, false},
+      {"painted again after the move", [](grid::TcxGrid* G) { G->InvalidateWithChildren(); }, false, false},
+      {"a column too narrow for its texts", [&](grid::TcxGrid* G) { view(G)->Columns(1)->ForceWidth(30); }, true,
+       false},
       {"scrolled back", [&](grid::TcxGrid* G) {
          static_cast<gridviews::TcxGridTableController*>(view(G)->Controller())->SetLeftPos(0);
        },
-       true},
+       true, false},
   };
   std::unique_ptr<grid::TcxGrid> shown = build(scene, false, 0);
   std::unique_ptr<grid::TcxGrid> reference = build(scene, true, 450);
   expectSame(shownBy(shown.get()), shownBy(reference.get()), "texts-start");
   // The notes too long for their column end in an ellipsis.
+  const int cut = texts(shown.get()).cut;
   const int byEditor = texts(shown.get()).editor;
-  ASSERT_GT(byEditor, 0) << "no text cut with an ellipsis";
+  ASSERT_GT(cut, 0) << "no text cut with an ellipsis";
   EXPECT_EQ(texts(shown.get()).editorWithoutRows, 0);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -612,6 +624,7 @@ TEST_F(RowCells, TextsDrawnFromThePackShowAsTheirEditorsDrawThem) {
     expectSame(after, shownBy(reference.get()), std::string("texts-") + step.name);
     const Texts t = texts(shown.get());
     EXPECT_GT(t.rows, 0) << "no text drawn from its row's pack";
+    EXPECT_EQ(t.cut > cut, step.moreCut) << t.cut << " texts cut short";
     EXPECT_EQ(t.editor > byEditor, step.moreByEditor) << t.editor << " texts drawn by their editors";
     EXPECT_EQ(t.editorWithoutRows, 0);
   }
@@ -797,6 +810,90 @@ TEST_F(RowCells, AWidthsOnlyLayoutMovesThePackedCellsAndShowsThemAsTheyAreNow) {
     reference.reset();
     Process();
   }
+}
+
+}  // namespace
+}  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+// The order a banded view's rows paint their cells in is worked out once a
+// paint: a column hidden, shown, moved to another band or a band fixed
+// between two paints must show in the next paint as it now stands. Each
+// step follows the last on a grid painting from its packs and on one whose
+// cells all go through their painters: the two show the same pixels, and
+// every visible column's cell of the first row shows ink inside it.
+TEST_F(RowCells, ABandedViewsColumnsChangedBetweenPaintsShowAsTheyNowStand) {
+  using Step = void (*)(TcxGridBandedTableView*);
+  const struct {
+    const char* what;
+    Step step;
+  } steps[] = {
+      {"the price hidden", [](TcxGridBandedTableView* V) { V->Columns(3)->SetVisible(false); }},
+      {"the price shown again", [](TcxGridBandedTableView* V) { V->Columns(3)->SetVisible(true); }},
+      {"the fuel moved to the second band",
+       [](TcxGridBandedTableView* V) { static_cast<TcxGridBandedColumn*>(V->Columns(1))->Position()->SetBandIndex(1); }},
+      {"the first band fixed on the left",
+       [](TcxGridBandedTableView* V) { V->Bands()->Items(0)->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft); }},
+      {"the station hidden", [](TcxGridBandedTableView* V) { V->Columns(0)->SetVisible(false); }},
+      {"the station shown again", [](TcxGridBandedTableView* V) { V->Columns(0)->SetVisible(true); }},
+      {"the columns narrower, a sixth one in the first band",
+       [](TcxGridBandedTableView* V) {
+         for (int c = 0; c < V->ColumnCount(); ++c) V->Columns(c)->SetWidth(60);
+         gridviews::TcxGridColumn* column = V->CreateColumn();
+         column->SetCaption(rtl::S("Tank"));
+         column->SetWidth(60);
+         static_cast<TcxGridBandedColumn*>(column)->Position()->SetBandIndex(0);
+         for (int r = 0; r < kRecords; ++r)
+           V->DataController()->SetValue(r, column->Index(), rtl::Variant(rtl::S("T" + std::to_string(r % 4))));
+       }},
+  };
+  const Scene scene{.name = "banded", .banded = true};
+  // Each grid through all the steps alone, so that nothing paints between
+  // two of its paints.
+  const auto run = [&](bool AReference) {
+    std::vector<gdi::ImageBGRA> pictures;
+    std::unique_ptr<grid::TcxGrid> g = build(scene, AReference, 0);
+    pictures.push_back(shotOf(scene, g.get()));
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.what);
+      s.step(static_cast<TcxGridBandedTableView*>(tableOf(g.get())));
+      Process();
+      const gdi::ImageBGRA picture = shotOf(scene, g.get());
+      pictures.push_back(picture);
+      gridviews::TcxGridDataRowViewInfo* row = rowOf(g.get(), 0);
+      EXPECT_NE(row, nullptr);
+      if (!row) continue;
+      // The site's client origin in the grid's picture.
+      const ui::TPoint origin = g->ScreenToClient(tableOf(g.get())->Site()->ClientToScreen(ui::TPoint{0, 0}));
+      int cells = 0;
+      for (int i = 0; i < row->CellViewInfoCount(); ++i) {
+        gridviews::TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(i);
+        if (!cell || !cell->Calculated() || !cell->Visible()) continue;
+        ++cells;
+        const TRect r = cell->Bounds;
+        int ink = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+          for (int x = r.left; x < r.right; ++x) {
+            const int px = x + origin.x, py = y + origin.y;
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+            const std::uint32_t p = picture.at(px, py);
+            ink += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 96;
+          }
+        EXPECT_GT(ink, 0) << "no text in visible column " << i;
+      }
+      EXPECT_GE(cells, 3) << "too few cells laid out to tell";
+    }
+    g.reset();
+    Process();
+    return pictures;
+  };
+  const std::vector<gdi::ImageBGRA> shown = run(false);
+  const std::vector<gdi::ImageBGRA> reference = run(true);
+  ASSERT_EQ(shown.size(), reference.size());
+  for (size_t i = 0; i < shown.size(); ++i)
+    expectSame(shown[i], reference[i], std::string("banded-changed-") + (i == 0 ? "start" : steps[i - 1].what));
 }
 
 }  // namespace
