@@ -431,6 +431,29 @@ TEST_F(TextEditView, TextTakesTheCanvasFontAndLeavesTheDCsStateAsItWas) {
   }
 }
 
+// A first text, and a second one whose font and colour AChange turns from
+// the first's, drawn after it (second) or on a canvas of its own (alone).
+struct TwoTexts {
+  TextCell first, second, alone;
+  ui::TFont firstFont, secondFont;
+  TwoTexts(void (*AChange)(ui::TFont&, TColor&), const ui::TRect& AFirstBounds, const ui::TRect& ASecondBounds) {
+    TColor secondColour = ui::clWindowText;
+    firstFont.Assign(first.style.GetVisibleFont());
+    secondFont.Assign(first.style.GetVisibleFont());
+    AChange(secondFont, secondColour);
+    first.Make(true);
+    first.Calculate(Variant(u"Posto Central 1"), AFirstBounds);
+    first.viewInfo->Font = &firstFont;
+    first.viewInfo->TextColor = ui::clWindowText;
+    for (TextCell* cell : {&second, &alone}) {
+      cell->Make(true);
+      cell->Calculate(Variant(u"Diesel S10 4,25"), ASecondBounds);
+      cell->viewInfo->Font = &secondFont;
+      cell->viewInfo->TextColor = secondColour;
+    }
+  }
+};
+
 // Texts drawn one after another on one canvas: the second shows exactly as
 // it does alone on a fresh canvas, whether its font and colour are the
 // first's or differ from them in one thing.
@@ -451,22 +474,8 @@ TEST_F(TextEditView, ATextAfterAnotherShowsAsItDoesAlone) {
   };
   const ui::TRect firstBounds{10, 5, 230, 35}, secondBounds{10, 40, 230, 75};
   for (const auto& c : cases) {
-    TextCell first, second, alone;
-    ui::TFont firstFont, secondFont;
-    TColor secondColour = ui::clWindowText;
-    firstFont.Assign(first.style.GetVisibleFont());
-    secondFont.Assign(first.style.GetVisibleFont());
-    c.change(secondFont, secondColour);
-    first.Make(true);
-    first.Calculate(Variant(u"Posto Central 1"), firstBounds);
-    first.viewInfo->Font = &firstFont;
-    first.viewInfo->TextColor = ui::clWindowText;
-    for (TextCell* cell : {&second, &alone}) {
-      cell->Make(true);
-      cell->Calculate(Variant(u"Diesel S10 4,25"), secondBounds);
-      cell->viewInfo->Font = &secondFont;
-      cell->viewInfo->TextColor = secondColour;
-    }
+    TwoTexts texts(c.change, firstBounds, secondBounds);
+    TextCell &first = texts.first, &second = texts.second, &alone = texts.alone;
     first.viewInfo->DrawText(first.paper.c());
     second.viewInfo->DrawText(first.paper.c());
     alone.viewInfo->DrawText(alone.paper.c());
@@ -566,22 +575,8 @@ TEST_F(TextEditView, TextsOfARunShowAsEachAloneAndLeaveTheDCAsItWas) {
   const ui::TRect firstBounds{10, 5, 230, 35}, secondBounds{10, 40, 230, 75};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TextCell first, second, alone;
-    ui::TFont firstFont, secondFont;
-    TColor secondColour = ui::clWindowText;
-    firstFont.Assign(first.style.GetVisibleFont());
-    secondFont.Assign(first.style.GetVisibleFont());
-    c.change(secondFont, secondColour);
-    first.Make(true);
-    first.Calculate(Variant(u"Posto Central 1"), firstBounds);
-    first.viewInfo->Font = &firstFont;
-    first.viewInfo->TextColor = ui::clWindowText;
-    for (TextCell* cell : {&second, &alone}) {
-      cell->Make(true);
-      cell->Calculate(Variant(u"Diesel S10 4,25"), secondBounds);
-      cell->viewInfo->Font = &secondFont;
-      cell->viewInfo->TextColor = secondColour;
-    }
+    TwoTexts texts(c.change, firstBounds, secondBounds);
+    TextCell &first = texts.first, &second = texts.second, &alone = texts.alone;
     TcxPlainTextPaint firstText, secondText, aloneText;
     ASSERT_TRUE(TakePlainTextPaint(first.viewInfo.get(), firstText));
     ASSERT_TRUE(TakePlainTextPaint(second.viewInfo.get(), secondText));

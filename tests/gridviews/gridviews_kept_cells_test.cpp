@@ -1609,17 +1609,20 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
   gridviews::cxGridBandedTableViewUnitStop();
 }
 
+// The cells the data rows of AInfo hold, row by row.
+std::vector<grid::TcxGridTableDataCellViewInfo*> keptCellsShown(gridviews::TcxGridTableViewInfo* AInfo) {
+  std::vector<grid::TcxGridTableDataCellViewInfo*> cells;
+  gridviews::TcxGridRowsViewInfo* rows = AInfo->RecordsViewInfo();
+  for (int i = 0; i < rows->Count(); ++i)
+    if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+      for (int c = 0; c < row->CellViewInfoCount(); ++c)
+        if (row->InternalCellViewInfos(c)) cells.push_back(row->InternalCellViewInfos(c));
+  return cells;
+}
+
 TEST_F(KeptDataCells, ARelayoutTakesTheCellsBackAndFreesTheRest) {
   auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
-  auto cellsShown = [&] {
-    std::vector<grid::TcxGridTableDataCellViewInfo*> cells;
-    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
-    for (int i = 0; i < rows->Count(); ++i)
-      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
-        for (int c = 0; c < row->CellViewInfoCount(); ++c)
-          if (row->InternalCellViewInfos(c)) cells.push_back(row->InternalCellViewInfos(c));
-    return cells;
-  };
+  auto cellsShown = [&] { return keptCellsShown(info); };
   const std::vector<grid::TcxGridTableDataCellViewInfo*> before = cellsShown();
   ASSERT_GT(before.size(), 30u);
   scene.fuel->SetWidth(100);
@@ -1675,19 +1678,13 @@ TEST_F(KeptDataCells, ARelayoutTakesTheCellsBackAndFreesTheRest) {
   EXPECT_EQ(info->CellPool().KeptCount(), 0);
 }
 
-// After a sort or a filter the kept rows show other records: each row's
-// cells are kept with it and laid out once the rows are placed. Every cell
+// After a sort or a filter the kept rows show other records: every cell
 // then shows its row's record, the cell objects are the ones the rows had,
 // and each row's paint pack holds for the cells as they are now.
 TEST_F(KeptDataCells, ASortOrAFilterLeavesEveryRowsCellsShowingItsRecordAndItsPackHolding) {
   auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
   auto cellsShown = [&] {
-    std::vector<grid::TcxGridTableDataCellViewInfo*> cells;
-    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
-    for (int i = 0; i < rows->Count(); ++i)
-      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
-        for (int c = 0; c < row->CellViewInfoCount(); ++c)
-          if (row->InternalCellViewInfos(c)) cells.push_back(row->InternalCellViewInfos(c));
+    std::vector<grid::TcxGridTableDataCellViewInfo*> cells = keptCellsShown(info);
     std::sort(cells.begin(), cells.end());
     return cells;
   };
