@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     end = ref.Offset + ref.Length;
   }
   rtl::String rewritten =
-      dac::RewriteSqlParams(sql, parsed, dac::PlaceholderStyle::DollarNumber);
+      dac::RewriteSqlParams(sql, parsed, dac::ParamMarkerStyle::DollarNumber);
   // Rewriting what has no parameters changes nothing.
   if (parsed.Refs.empty() && rewritten != sql) std::abort();
   return 0;

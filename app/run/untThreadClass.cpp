@@ -485,7 +485,7 @@ const std::string& TThreadXML::driverText(const char16_t* statement) {
   if (it != driverTexts_.end()) return it->second;
   const String text = StatementText(statement, FDtm->Dialect());
   const String rewritten = dac::RewriteSqlParams(text, dac::ParseSqlParams(text),
-                                                 FDtm->FDConnection->Placeholders());
+                                                 FDtm->FDConnection->ParamMarkers());
   return driverTexts_.emplace(statement, rtl::StringToUtf8(rewritten)).first->second;
 }
 

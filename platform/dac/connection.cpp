@@ -122,9 +122,9 @@ DriverKind TConnection::Driver() const {
   return ResolveSettings().Driver;
 }
 
-PlaceholderStyle TConnection::Placeholders() const {
-  return Driver() == DriverKind::PostgreSQL ? PlaceholderStyle::DollarNumber
-                                            : PlaceholderStyle::QuestionNumber;
+ParamMarkerStyle TConnection::ParamMarkers() const {
+  return Driver() == DriverKind::PostgreSQL ? ParamMarkerStyle::DollarNumber
+                                            : ParamMarkerStyle::QuestionNumber;
 }
 
 void TConnection::SetConnected(bool value) {
@@ -391,7 +391,7 @@ Int64 TConnection::ExecSQL(const String& sql, const std::vector<rtl::Variant>& p
                                     static_cast<int>(params.size())}));
   std::vector<BindValue> binds;
   for (std::size_t i = 0; i < parsed.Names.size(); ++i) binds.push_back(BindVariant(params[i]));
-  return Execute(RewriteSqlParams(sql, parsed, Placeholders()), binds).RowsAffected;
+  return Execute(RewriteSqlParams(sql, parsed, ParamMarkers()), binds).RowsAffected;
 }
 
 void TConnection::StartTransaction() {

@@ -98,12 +98,12 @@ class TConnection : public rtl::TComponent {
   // Runs statements that do not depend on each other, as
   // DriverConnection::RunPipelined: each result or error (an EDatabaseError)
   // comes back in its place; a lost connection raises. Texts in the driver's
-  // placeholder form, UTF-8.
+  // parameter marker form, UTF-8.
   std::vector<PipelinedResult> RunPipelined(const std::vector<BatchStatement>& statements);
   // Transaction control and scripts, no parameters.
   void ExecScript(const String& sql);
-  // The placeholder form the driver reads.
-  PlaceholderStyle Placeholders() const;
+  // The parameter marker form the driver reads.
+  ParamMarkerStyle ParamMarkers() const;
 
  protected:
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;

@@ -190,17 +190,17 @@ BindValue BindParam(const db::TParam& p) {
 class RowWriter {
  public:
   RowWriter(db::TFieldDefs* defs, const String& table, const String& keyFields,
-            PlaceholderStyle style)
+            ParamMarkerStyle style)
       : defs_(defs), tableName_(table), table_(quoteTable(table)), keyFields_(keyFields),
-        dollar_(style == PlaceholderStyle::DollarNumber) {
+        dollar_(style == ParamMarkerStyle::DollarNumber) {
     for (int i = 0; i < defs->Count(); ++i) types_.push_back(defs->Items(i)->DataType());
   }
 
   // Whether it writes what a writer made with these would.
   bool Serves(db::TFieldDefs* defs, const String& table, const String& keyFields,
-              PlaceholderStyle style) const {
+              ParamMarkerStyle style) const {
     return defs == defs_ && table == tableName_ && keyFields == keyFields_ &&
-           dollar_ == (style == PlaceholderStyle::DollarNumber) &&
+           dollar_ == (style == ParamMarkerStyle::DollarNumber) &&
            types_.size() == static_cast<std::size_t>(defs->Count());
   }
 
@@ -212,7 +212,7 @@ class RowWriter {
              std::vector<BindValue>& binds);
 
  private:
-  String placeholder(std::size_t n) const {
+  String paramMarker(std::size_t n) const {
     return (dollar_ ? u"$" : u"?") + rtl::IntToStr(static_cast<Int64>(n));
   }
   String whereClause(const std::vector<rtl::Variant>& original, std::vector<BindValue>& binds) const;
@@ -259,7 +259,7 @@ String RowWriter::whereClause(const std::vector<rtl::Variant>& original,
       where += QuoteSqlIdentifier(def->Name()) + u" IS NULL";
     } else {
       binds.push_back(std::move(b));
-      where += QuoteSqlIdentifier(def->Name()) + u" = " + placeholder(binds.size());
+      where += QuoteSqlIdentifier(def->Name()) + u" = " + paramMarker(binds.size());
     }
   }
   return where;
@@ -300,7 +300,7 @@ bool RowWriter::Build(db::TUpdateStatus status, const std::vector<rtl::Variant>&
           marks += u", ";
         }
         columns += QuoteSqlIdentifier(defs_->Items(i)->Name());
-        marks += placeholder(n);
+        marks += paramMarker(n);
       }
       if (columns.empty())
         text = u"INSERT INTO " + table_ + u" DEFAULT VALUES";
@@ -326,7 +326,7 @@ bool RowWriter::Build(db::TUpdateStatus status, const std::vector<rtl::Variant>&
       if (same) continue;
       binds.push_back(bindField(def->DataType(), after));
       if (!sets.empty()) sets += u", ";
-      sets += QuoteSqlIdentifier(def->Name()) + u" = " + placeholder(binds.size());
+      sets += QuoteSqlIdentifier(def->Name()) + u" = " + paramMarker(binds.size());
     }
     if (sets.empty()) return false;
     text = u"UPDATE " + table_ + u" SET " + sets;
@@ -409,7 +409,7 @@ void TQuery::checkConnection() const {
 
 String TQuery::DriverSQL() const {
   checkConnection();
-  return RewriteSqlParams(sql_->Text(), parsed_, connection_->Placeholders());
+  return RewriteSqlParams(sql_->Text(), parsed_, connection_->ParamMarkers());
 }
 
 std::vector<BindValue> TQuery::bindParams() const {
@@ -436,7 +436,7 @@ std::vector<BindValue> TQuery::bindParams() const {
 ResultSet TQuery::run(bool sourceView) {
   checkConnection();
   if (!connection_->Connected()) connection_->Open();
-  const PlaceholderStyle style = connection_->Placeholders();
+  const ParamMarkerStyle style = connection_->ParamMarkers();
   if (sourceView && hasSourceView()) {
     std::vector<BindValue> binds = bindParams();
     const std::string sql = sourceSql(style, binds);
@@ -469,7 +469,7 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
   }
   checkConnection();
   if (!connection_->Connected()) connection_->Open();
-  const PlaceholderStyle style = connection_->Placeholders();
+  const ParamMarkerStyle style = connection_->ParamMarkers();
   opened.Binds = bindParams();
   // The count leaves every order out: it counts the same rows unsorted.
   opened.CountBinds.resize(parsed_.Names.size());
@@ -885,7 +885,7 @@ RowWriter& TQuery::writer() {
   checkConnection();
   if (updateTableName_.empty())
     db::DatabaseError(u"No UpdateTableName to write the changes to", this);
-  const PlaceholderStyle style = connection_->Placeholders();
+  const ParamMarkerStyle style = connection_->ParamMarkers();
   if (!writer_ || !writer_->Serves(FieldDefs(), updateTableName_, keyFields_, style)) {
     writer_ = std::make_unique<RowWriter>(FieldDefs(), updateTableName_, keyFields_, style);
   }

@@ -144,7 +144,7 @@ class TQuery : public db::TCustomMemDataSet {
   // appended to `binds` (which holds the statement's own).
   // With `count`, the statement counting those rows (no order).
   // `filtered` tells whether a filter was written into it.
-  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count = false,
+  std::string sourceSql(ParamMarkerStyle style, std::vector<BindValue>& binds, bool count = false,
                         bool* filtered = nullptr) const;
   // The statement's own ORDER BY as terms of the wrapping statement; false
   // when a term is not a result column.
@@ -203,10 +203,10 @@ class TQuery : public db::TCustomMemDataSet {
   rtl::OwnedPtr<rtl::TStringList> sql_;
   rtl::OwnedPtr<db::TParams> params_;
   ParsedSql parsed_;
-  // The text the driver runs, in UTF-8, made once per text and placeholder
+  // The text the driver runs, in UTF-8, made once per text and parameter marker
   // form.
   std::string driverSql_;
-  PlaceholderStyle driverSqlStyle_ = PlaceholderStyle::QuestionNumber;
+  ParamMarkerStyle driverSqlStyle_ = ParamMarkerStyle::QuestionNumber;
   bool driverSqlValid_ = false;
   rtl::OwnedPtr<RowWriter> writer_;
   std::vector<BindValue> rowBinds_;  // reused by writeRow
@@ -219,10 +219,10 @@ class TQuery : public db::TCustomMemDataSet {
   struct SourceTexts {
     String Select;
     String Count;
-    PlaceholderStyle Style = PlaceholderStyle::QuestionNumber;
+    ParamMarkerStyle Style = ParamMarkerStyle::QuestionNumber;
     unsigned Sql = ~0u;  // sqlGeneration_ they were made for
   };
-  const SourceTexts& sourceTexts(PlaceholderStyle style) const;
+  const SourceTexts& sourceTexts(ParamMarkerStyle style) const;
   mutable SourceTexts sourceTexts_;
   // ownOrderTerms as found for the text and fields of those generations.
   mutable std::vector<String> ownTerms_;

@@ -71,7 +71,7 @@ bool sourceTokens(StringView sql, std::vector<SourceToken>& out) {
         out.push_back({SourceToken::Kind::Quoted, name, start, i});
       }
     } else if (c == u'$' && i + 1 < n && (sql[i + 1] == u'$' || sourceIdentStart(sql[i + 1]))) {
-      // A dollar-quoted body ($tag$ ... $tag$); "$1" is a placeholder.
+      // A dollar-quoted body ($tag$ ... $tag$); "$1" is a parameter marker.
       std::size_t k = i + 1;
       while (k < n && sourceIdentPart(sql[k]) && sql[k] != u'$') ++k;
       if (k < n && sql[k] == u'$') {
@@ -148,7 +148,7 @@ db::TFilterSqlTarget::TFieldKind sourceKindOf(db::TFieldType type) {
 // them.
 class SourceFilterTarget : public db::TFilterSqlTarget {
  public:
-  SourceFilterTarget(db::TFieldDefs* defs, DriverKind driver, PlaceholderStyle style, std::vector<BindValue>& binds)
+  SourceFilterTarget(db::TFieldDefs* defs, DriverKind driver, ParamMarkerStyle style, std::vector<BindValue>& binds)
       : defs_(defs), driver_(driver), style_(style), binds_(binds) {}
 
   String FieldRef(const String& name, TFieldKind& kind) override {
@@ -178,7 +178,7 @@ class SourceFilterTarget : public db::TFilterSqlTarget {
     }
     binds_.push_back(std::move(b));
     const String number = rtl::IntToStr(static_cast<Int64>(binds_.size()));
-    return (style_ == PlaceholderStyle::DollarNumber ? u"$" : u"?") + number;
+    return (style_ == ParamMarkerStyle::DollarNumber ? u"$" : u"?") + number;
   }
 
   String Upper(const String& sql) override {
@@ -190,7 +190,7 @@ class SourceFilterTarget : public db::TFilterSqlTarget {
  private:
   db::TFieldDefs* defs_;
   DriverKind driver_;
-  PlaceholderStyle style_;
+  ParamMarkerStyle style_;
   std::vector<BindValue>& binds_;
 };
 
@@ -306,13 +306,13 @@ bool TQuery::CanSourceOrder() const {
 String TQuery::SourceSQL(std::vector<BindValue>* extraBinds) const {
   checkConnection();
   std::vector<BindValue> binds(parsed_.Names.size());
-  const std::string sql = sourceSql(connection_->Placeholders(), binds);
+  const std::string sql = sourceSql(connection_->ParamMarkers(), binds);
   if (extraBinds) extraBinds->assign(std::make_move_iterator(binds.begin() + static_cast<std::ptrdiff_t>(parsed_.Names.size())),
                                      std::make_move_iterator(binds.end()));
   return rtl::Utf8ToString(sql);
 }
 
-const TQuery::SourceTexts& TQuery::sourceTexts(PlaceholderStyle style) const {
+const TQuery::SourceTexts& TQuery::sourceTexts(ParamMarkerStyle style) const {
   if (sourceTexts_.Sql != sqlGeneration_ || sourceTexts_.Style != style) {
     const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
     sourceTexts_.Select = u"select * from (" + sourceTrimmed(statement) + u"\n) src";
@@ -323,7 +323,7 @@ const TQuery::SourceTexts& TQuery::sourceTexts(PlaceholderStyle style) const {
   return sourceTexts_;
 }
 
-std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count, bool* filtered) const {
+std::string TQuery::sourceSql(ParamMarkerStyle style, std::vector<BindValue>& binds, bool count, bool* filtered) const {
   if (filtered) *filtered = false;
   const SourceTexts& texts = sourceTexts(style);
   String sql = count ? texts.Count : texts.Select;
@@ -479,7 +479,7 @@ DriverCursor::PlaceSeek TQuery::placeSeek(const OpenedRows& opened) const {
                      def->DataType()});
   }
   if (terms.empty()) return {};
-  const PlaceholderStyle style = connection_->Placeholders();
+  const ParamMarkerStyle style = connection_->ParamMarkers();
   // The count the rows were opened with, narrowed to the rows up to the
   // given one; the statement's own values are bound when the seek runs.
   if (opened.Binds.size() < parsed_.Names.size()) return {};
@@ -509,7 +509,7 @@ DriverCursor::PlaceSeek TQuery::placeSeek(const OpenedRows& opened) const {
     binds.insert(binds.end(), base.begin(), base.end());
     auto mark = [&](const rtl::Variant& v, db::TFieldType type) {
       binds.push_back(seekBind(type, v));
-      return (style == PlaceholderStyle::DollarNumber ? u"$" : u"?") + rtl::IntToStr(static_cast<Int64>(binds.size()));
+      return (style == ParamMarkerStyle::DollarNumber ? u"$" : u"?") + rtl::IntToStr(static_cast<Int64>(binds.size()));
     };
     // Rows no later than `row`: before it in the first term, or equal there
     // and no later in the rest.
@@ -580,7 +580,7 @@ bool TQuery::SourceDistinctValues(StringView fieldName, int limit, std::vector<r
   db::TFieldDef* def = FieldDefs()->FindDef(fieldName);
   if (def == nullptr) return false;
   if (!connection_->Connected()) connection_->Open();
-  const PlaceholderStyle style = connection_->Placeholders();
+  const ParamMarkerStyle style = connection_->ParamMarkers();
   const String name = QuoteSqlIdentifier(def->Name());
   String sql = u"select distinct " + name + u" from (" +
                sourceTrimmed(RewriteSqlParams(sql_->Text(), parsed_, style)) + u"\n) src order by 1 ASC NULLS FIRST";

@@ -109,13 +109,13 @@ ParsedSql ParseSqlParams(StringView s) {
   return out;
 }
 
-String RewriteSqlParams(StringView sql, const ParsedSql& parsed, PlaceholderStyle style) {
+String RewriteSqlParams(StringView sql, const ParsedSql& parsed, ParamMarkerStyle style) {
   String out;
   out.reserve(sql.size() + parsed.Refs.size() * 2);
   std::size_t pos = 0;
   for (const SqlParamRef& ref : parsed.Refs) {
     out.append(sql.substr(pos, ref.Offset - pos));
-    out.push_back(style == PlaceholderStyle::DollarNumber ? u'$' : u'?');
+    out.push_back(style == ParamMarkerStyle::DollarNumber ? u'$' : u'?');
     out += rtl::IntToStr(ref.Index + 1);
     pos = ref.Offset + ref.Length;
   }

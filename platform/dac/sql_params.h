@@ -27,14 +27,14 @@ struct ParsedSql {
 
 ParsedSql ParseSqlParams(StringView sql);
 
-enum class PlaceholderStyle {
+enum class ParamMarkerStyle {
   QuestionNumber,  // ?1, ?2 ... (SQLite)
   DollarNumber,    // $1, $2 ... (PostgreSQL)
 };
 
-// The text with every use replaced by the placeholder of its parameter's
+// The text with every use replaced by the parameter marker of its parameter's
 // position (1-based), so a name used twice is bound once.
-String RewriteSqlParams(StringView sql, const ParsedSql& parsed, PlaceholderStyle style);
+String RewriteSqlParams(StringView sql, const ParsedSql& parsed, ParamMarkerStyle style);
 
 // A column or table name as a quoted identifier of both engines ("a""b").
 String QuoteSqlIdentifier(StringView name);

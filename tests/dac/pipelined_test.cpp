@@ -21,7 +21,7 @@ class PipelinedTest : public DriverTest {
     conn.ExecSQL(u"insert into linha values (1, 'a'), (2, 'b')");
   }
 
-  // Texts in the driver's placeholder form.
+  // Texts in the driver's parameter marker form.
   std::string p1() const { return pg() ? "$1" : "?1"; }
   std::string p2() const { return pg() ? "$2" : "?2"; }
 

@@ -9,7 +9,7 @@ struct ScanCase {
   const char* sql;
   std::vector<std::string> names;  // in order of first use
   int uses;
-  const char* rewritten;           // with $n placeholders
+  const char* rewritten;           // with $n parameter markers
 };
 
 std::vector<std::string> utf8(const std::vector<rtl::String>& names) {
@@ -47,16 +47,16 @@ TEST(SqlParams, ScannerFindsOnlyRealParameters) {
     EXPECT_EQ(utf8(parsed.Names), c.names);
     EXPECT_EQ(static_cast<int>(parsed.Refs.size()), c.uses);
     EXPECT_EQ(rtl::StringToUtf8(
-                  dac::RewriteSqlParams(sql, parsed, dac::PlaceholderStyle::DollarNumber)),
+                  dac::RewriteSqlParams(sql, parsed, dac::ParamMarkerStyle::DollarNumber)),
               c.rewritten);
   }
 }
 
-TEST(SqlParams, SQLitePlaceholdersNumberTheSameWay) {
+TEST(SqlParams, SQLiteParamMarkersNumberTheSameWay) {
   rtl::String sql = u"select :x, :y, :X";
   dac::ParsedSql parsed = dac::ParseSqlParams(sql);
   EXPECT_EQ(rtl::StringToUtf8(dac::RewriteSqlParams(sql, parsed,
-                                                    dac::PlaceholderStyle::QuestionNumber)),
+                                                    dac::ParamMarkerStyle::QuestionNumber)),
             "select ?1, ?2, ?1");
 }
 
