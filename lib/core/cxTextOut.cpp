@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "lib/core/cxTextRowCut.h"
 #include "lib/core/dxWinHelpers.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -693,28 +694,15 @@ void cxTextRowsOutHighlight(gdi::HDC ADC, const TRect& R, const TcxTextParams& p
       out.patterned(row);
       continue;
     }
-    const bool needEllipsis = lastRow && p.EndEllipsis && (AForceEndEllipsis || row.TextExtents > width);
-    const bool spread = (p.TextAlignX == taJustifyX || p.TextAlignX == taDistributeX) && !needEllipsis &&
-                        row.BreakCount > 0 && width > row.TextExtents;
-    const bool clip = !p.NoClip && (row.TextExtents > width || rowRect.top < R.top || rowRect.bottom > R.bottom);
+    const TcxTextRowCut cut = cxCutTextRow(ADC, R, p, row, lastRow, AForceEndEllipsis);
+    const bool needEllipsis = cut.NeedEllipsis, spread = cut.Spread, clip = cut.Clip;
     const bool selecting = selBrush && ASelStart < row.StartOffset + row.TextLength &&
                            ASelStart + ASelLength > row.StartOffset;
     const int saved = (clip || selecting || spread) ? gdi::SaveDC(ADC) : 0;
-    if (clip)
-      gdi::IntersectClipRect(ADC, std::max(rowRect.left, R.left), std::max(rowRect.top, R.top),
-                             std::min(rowRect.right, R.right), std::min(rowRect.bottom, R.bottom));
+    if (clip) gdi::IntersectClipRect(ADC, cut.ClipRect.left, cut.ClipRect.top, cut.ClipRect.right, cut.ClipRect.bottom);
     if (spread) gdi::SetTextJustification(ADC, width - row.TextExtents, row.BreakCount);
-    int length = row.TextLength;
-    int extents = row.TextExtents;
-    if (needEllipsis) {
-      int fit = 0;
-      cxGetTextExtentExPoint(ADC, row.Text, length, nullptr, fit, width - p.EndEllipsisWidth);
-      if (p.TextAlignX == taLeft) fit = std::max(fit, 1);
-      length = std::min(fit, length);
-      TSize size{0, 0};
-      cxCalcTextExtentsEx(ADC, row.Text, length, size, p.ExpandTabs, nullptr);
-      extents = size.cx;
-    }
+    const int length = cut.Length;
+    const int extents = cut.Extents;
     if (selecting) {
       const int a = std::max(ASelStart, row.StartOffset) - row.StartOffset;
       const int b = std::min(ASelStart + ASelLength, row.StartOffset + row.TextLength) - row.StartOffset;
@@ -741,6 +729,33 @@ void cxTextRowsOutHighlight(gdi::HDC ADC, const TRect& R, const TcxTextParams& p
     if (spread) gdi::SetTextJustification(ADC, 0, 0);
     if (saved) gdi::RestoreDC(ADC, saved);
   }
+}
+
+TcxTextRowCut cxCutTextRow(gdi::HDC ADC, const TRect& AR, const TcxTextParams& AParams, const TcxTextRow& ARow,
+                           bool ALastRow, bool AForceEndEllipsis) {
+  const TcxTextParams& p = AParams;
+  const int width = AR.right - AR.left;
+  TcxTextRowCut cut;
+  cut.RowRect = gdi::RECT{AR.left, ARow.TextOriginY, AR.right, ARow.TextOriginY + p.FullRowHeight};
+  cut.NeedEllipsis = ALastRow && p.EndEllipsis && (AForceEndEllipsis || ARow.TextExtents > width);
+  cut.Spread = (p.TextAlignX == taJustifyX || p.TextAlignX == taDistributeX) && !cut.NeedEllipsis &&
+               ARow.BreakCount > 0 && width > ARow.TextExtents;
+  cut.Clip = !p.NoClip &&
+             (ARow.TextExtents > width || cut.RowRect.top < AR.top || cut.RowRect.bottom > AR.bottom);
+  cut.ClipRect = gdi::RECT{std::max(cut.RowRect.left, AR.left), std::max(cut.RowRect.top, AR.top),
+                           std::min(cut.RowRect.right, AR.right), std::min(cut.RowRect.bottom, AR.bottom)};
+  cut.Length = ARow.TextLength;
+  cut.Extents = ARow.TextExtents;
+  if (cut.NeedEllipsis) {
+    int fit = 0;
+    cxGetTextExtentExPoint(ADC, ARow.Text, cut.Length, nullptr, fit, width - p.EndEllipsisWidth);
+    if (p.TextAlignX == taLeft) fit = std::max(fit, 1);
+    cut.Length = std::min(fit, cut.Length);
+    TSize size{0, 0};
+    cxCalcTextExtentsEx(ADC, ARow.Text, cut.Length, size, p.ExpandTabs, nullptr);
+    cut.Extents = size.cx;
+  }
+  return cut;
 }
 
 // ---- the engine's entry points ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "lib/core/cxGraphics.h"
 #include "lib/core/cxGraphicsColors.h"
 #include "lib/core/cxTextOut.h"
+#include "lib/core/cxTextRowCut.h"
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEditUtils.h"
 #include "lib/editors/cxPlainTextPaint.h"
@@ -277,33 +278,16 @@ bool keepCutRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& A
   const core::TcxTextParams& p = ALayout.Params;
   const TRect& R = ALayout.Rect;
   const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
-  const int width = R.right - R.left;
   if (ALayout.Count != 1 || row.TextLength <= 0 || p.PatternedText || p.ExpandTabs) return false;
-  const bool needEllipsis = p.EndEllipsis && (ALayout.ForceEndEllipsis || row.TextExtents > width);
-  const bool spread = (p.TextAlignX == core::taJustifyX || p.TextAlignX == core::taDistributeX) && !needEllipsis &&
-                      row.BreakCount > 0 && width > row.TextExtents;
-  if (spread) return false;
-  const TRect rowRect{R.left, row.TextOriginY, R.right, row.TextOriginY + p.FullRowHeight};
-  const bool clip = !p.NoClip && (row.TextExtents > width || rowRect.top < R.top || rowRect.bottom > R.bottom);
-  int length = row.TextLength;
-  int extents = row.TextExtents;
-  if (needEllipsis) {
-    int fit = 0;
-    core::cxGetTextExtentExPoint(ADC, row.Text, length, nullptr, fit, width - p.EndEllipsisWidth);
-    if (p.TextAlignX == core::taLeft) fit = std::max(fit, 1);
-    length = std::min(fit, length);
-    TSize size{0, 0};
-    core::cxCalcTextExtentsEx(ADC, row.Text, length, size, p.ExpandTabs, nullptr);
-    extents = size.cx;
-  }
+  const core::TcxTextRowCut cut = core::cxCutTextRow(ADC, R, p, row, true, ALayout.ForceEndEllipsis);
+  if (cut.Spread) return false;
+  const bool needEllipsis = cut.NeedEllipsis, clip = cut.Clip;
   AText.Text = row.Text;
-  AText.Length = length;
+  AText.Length = cut.Length;
   AText.OriginX = row.TextOriginX;
   AText.OriginY = row.TextOriginY;
-  AText.EllipsisX = row.TextOriginX + extents;
-  AText.Rect = clip ? TRect{std::max(rowRect.left, R.left), std::max(rowRect.top, R.top),
-                            std::min(rowRect.right, R.right), std::min(rowRect.bottom, R.bottom)}
-                    : rowRect;
+  AText.EllipsisX = row.TextOriginX + cut.Extents;
+  AText.Rect = clip ? TRect(cut.ClipRect) : TRect(cut.RowRect);
   AText.Cut = 0;
   if (clip) AText.Cut |= TcxPlainTextPaint::ecText;
   if (!needEllipsis || AText.EllipsisX >= R.right)
