@@ -552,14 +552,14 @@ TEST_F(CellTexts, ColumnTextSettingsChangedBetweenLayoutsReachEveryRow) {
       {"the data-text handler taken away", [&](db::TField*) { code->SetOnGetDataText({}); }, Shows::field},
       {"a display-text handler set", [&](db::TField*) { code->SetOnGetDisplayText(marked); }, Shows::marked},
       {"the display-text handler taken away", [&](db::TField*) { code->SetOnGetDisplayText({}); }, Shows::field},
-      {"settings of its own set", [&](db::TField*) { code->SetPropertiesClass(made<TcxTextEditProperties, upperCase>); },
-       Shows::upper},
+      {"settings of its own set",
+       [&](db::TField*) { code->SetPropertiesClass(made<TcxTextEditProperties, upperCase>); }, Shows::upper},
       {"its settings taken away", [&](db::TField*) { code->SetPropertiesClass(nullptr); }, Shows::field},
       {"settings handed out for odd records", [&](db::TField*) { code->SetOnGetProperties(oddUpper); },
        Shows::oddUpper},
       {"the handing out stopped", [&](db::TField*) { code->SetOnGetProperties({}); }, Shows::field},
-      {"the case of the settings it draws with changed", [&](db::TField*) { caseOf(code, ui::TEditCharCase::ecUpperCase); },
-       Shows::editor},
+      {"the case of the settings it draws with changed",
+       [&](db::TField*) { caseOf(code, ui::TEditCharCase::ecUpperCase); }, Shows::editor},
       {"their case set back", [&](db::TField*) { caseOf(code, ui::TEditCharCase::ecNormal); }, Shows::field},
   };
   auto recordOf = [&](int ARow) { return row(ARow)->GridRecord()->RecordIndex(); };
@@ -609,7 +609,8 @@ TEST_F(CellTexts, ColumnTextSettingsChangedBetweenLayoutsReachEveryRow) {
       if (c.shows == Shows::editor) {
         bool changed = false;
         for (int r = 0; r < kRows; ++r)
-          changed |= shown(r, codeItem) != field->DisplayTextOf(view->DataController()->GetValue(recordOf(r), codeItem));
+          changed |=
+              shown(r, codeItem) != field->DisplayTextOf(view->DataController()->GetValue(recordOf(r), codeItem));
         EXPECT_TRUE(changed);
       }
       expectAFreshLayoutShows(taken);
