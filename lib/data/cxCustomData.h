@@ -1003,6 +1003,14 @@ class TcxCustomDataController : public TPersistent {
   // other rows (and the new-item record's) the record's value of the item.
   rtl::Variant GetRowValue(const TcxRowInfo& ARowInfo, int AItemIndex) const;
   rtl::String GetRowDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex) const;
+  // The field whose stored or provided text GetDisplayText answers for the
+  // item for every record, nothing else having a say; nullptr where more
+  // may (a class whose GetDisplayText adds steps of its own answers here
+  // too). What it answers holds while the item's settings and handlers do.
+  virtual TcxCustomDataField* GetDisplayTextField(int AItemIndex) const { return GetItemField(AItemIndex); }
+  // GetRowDisplayText, for a caller reading many rows of one item that
+  // asked GetDisplayTextField once: AField is its answer, not nullptr.
+  rtl::String GetRowFieldDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex, TcxCustomDataField* AField) const;
   // The value and text of the item grouped at the group row's level, read
   // from the row's record.
   virtual rtl::Variant GetGroupRowValue(const TcxRowInfo& ARowInfo) const;

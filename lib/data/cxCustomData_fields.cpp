@@ -475,6 +475,13 @@ String TcxCustomDataController::GetRowDisplayText(const TcxRowInfo& ARowInfo, in
   return GetDisplayText(ARowInfo.RecordIndex, AItemIndex);
 }
 
+String TcxCustomDataController::GetRowFieldDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex,
+                                                       TcxCustomDataField* AField) const {
+  if (isGroupRow(*this, ARowInfo)) return GetGroupRowDisplayText(ARowInfo);
+  CheckRecordRange(ARowInfo.RecordIndex);
+  return GetInternalDisplayText(ARowInfo.RecordIndex, AField);
+}
+
 Variant TcxCustomDataController::GetGroupRowValue(const TcxRowInfo& ARowInfo) const {
   return GetValue(ARowInfo.RecordIndex, GetGroupingItemIndex(ARowInfo.Level));
 }

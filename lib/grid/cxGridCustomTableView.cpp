@@ -248,6 +248,17 @@ bool TcxCustomGridTableViewData::GetDisplayText(int ARecordIndex, int AItemIndex
   return true;
 }
 
+bool TcxCustomGridTableViewData::LeavesDataText(int AItemIndex) {
+  TcxCustomGridTableView* view = GridView();
+  if (AItemIndex < 0 || AItemIndex >= view->ItemCount()) return false;
+  TcxCustomGridTableItem* item = view->Items(AItemIndex);
+  if (item->OnGetProperties() || item->OnGetDataText()) return false;
+  // Without a handler handing out properties, GetDisplayText above asks the
+  // item's own for every record.
+  editors::TcxCustomEditProperties* properties = item->GetProperties();
+  return !properties || properties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue;
+}
+
 data::TcxFilterCriteriaItem* TcxCustomGridTableViewData::AddItemToFilter(
     data::TcxFilterCriteriaItemList* AParent, TcxCustomGridTableItem* AItem, data::TcxFilterOperatorKind AOperatorKind,
     const rtl::Variant& AValue, String ADisplayText, bool AReplaceExistent) {
@@ -298,6 +309,13 @@ rtl::String TcxGridDataController::GetDisplayText(int ARecordIndex, int AItemInd
     text = data::TcxDataController::GetDisplayText(ARecordIndex, AItemIndex);
   if (view && AItemIndex >= 0 && AItemIndex < view->ItemCount()) view->Items(AItemIndex)->DoGetDataText(ARecordIndex, text);
   return text;
+}
+
+data::TcxCustomDataField* TcxGridDataController::GetDisplayTextField(int AItemIndex) const {
+  // GetDisplayText's own steps, asked for all records at once.
+  TcxCustomGridTableView* view = GridView();
+  if (!view || !view->ViewData() || !view->ViewData()->LeavesDataText(AItemIndex)) return nullptr;
+  return data::TcxDataController::GetDisplayTextField(AItemIndex);
 }
 
 bool TcxGridDataController::IsIncrementalSearchTextStored(int AItemIndex) const {

@@ -359,6 +359,9 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   // field type's default editor, the fallback text editor) answer through
   // the item that asked last: every read for this item's cells follows this.
   void UseOwnDefaultValues(editors::TcxCustomEditProperties* AProperties);
+  // Whether the display text AData makes is left as its properties make it
+  // (no display-text handler of this item's, nor another, changes it).
+  bool LeavesEditViewDataText(const editors::TcxCustomEditViewData* AData);
   // Recomputes which properties show the item's values.
   void PropertiesValueChanged();
   void RepositoryItemChanged();
@@ -728,6 +731,11 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   void RefreshRecords();
   // The display text the data controller asks for; false: its own text.
   virtual bool GetDisplayText(int ARecordIndex, int AItemIndex, String& AText);
+  // Whether the data controller's own text of the item is what it shows
+  // for every record: GetDisplayText above and the item's data-text
+  // handler leave it (a class whose GetDisplayText answers otherwise
+  // answers here too).
+  virtual bool LeavesDataText(int AItemIndex);
 
   // Date-range hooks: an item grouped by date ranges groups its records by
   // the range that holds each date, and shows the range's text.
@@ -781,6 +789,7 @@ class TcxGridDataController : public data::TcxDataController,
   rtl::TObject* GetItem(int Index) const override;
   int GetItemID(rtl::TObject* AItem) const override;
   rtl::String GetDisplayText(int ARecordIndex, int AItemIndex) const override;
+  data::TcxCustomDataField* GetDisplayTextField(int AItemIndex) const override;
   // An item without an editor of its own that makes the text, and without
   // a data-text handler, shows (and is searched by) its stored text.
   bool IsIncrementalSearchTextStored(int AItemIndex) const override;

@@ -1166,6 +1166,10 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // asked once per item in a layout.
   bool ItemKeepsLayout();
   bool ItemMarksFoundText();
+  // The record's text as its editor would draw it, read straight from the
+  // item's data field where neither the grid nor the editor has a say in
+  // it (resolved once per item in a layout); false: take the full path.
+  bool ReadDataTextAsIs(String& AText);
   // ATakenText: the text PrepareTakenText made for the record, if it did.
   bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight, String* ATakenText);
   String FTakenText;
@@ -1348,6 +1352,32 @@ class TcxGridDataCellParamsCache {
   bool MarksFoundText(const TcxCustomGridTableItem* AItem, int AIndex, Ask AAsk) {
     return remembered(&Entry::MarksFoundText, AItem, AIndex, AAsk);
   }
+  // The field the item's cells read their data texts from, as the data
+  // controller's GetDisplayTextField answers (AAsk, asked once); nullptr
+  // when they take the full path.
+  template <class Ask>
+  data::TcxCustomDataField* TextField(const TcxCustomGridTableItem* AItem, int AIndex, Ask AAsk) {
+    if (const Entry* e = entry(AItem, AIndex))
+      if (e->TextFieldKnown) return e->TextField;
+    data::TcxCustomDataField* field = AAsk();
+    Entry& e = make(AItem, AIndex);
+    e.TextField = field;
+    e.TextFieldKnown = true;
+    return field;
+  }
+  // Whether the item's editor under AProperties draws a data text handed to
+  // it as it is (AAsk, asked once for those properties).
+  template <class Ask>
+  bool DrawsTextAsIs(const TcxCustomGridTableItem* AItem, int AIndex,
+                     const editors::TcxCustomEditProperties* AProperties, Ask AAsk) {
+    if (const Entry* e = entry(AItem, AIndex))
+      if (e->TextAsIsOf == AProperties && e->TextAsIs >= 0) return e->TextAsIs != 0;
+    const bool answer = AAsk();
+    Entry& e = make(AItem, AIndex);
+    e.TextAsIsOf = AProperties;
+    e.TextAsIs = answer ? 1 : 0;
+    return answer;
+  }
   void Clear() { FEntries.clear(); }
 
  private:
@@ -1361,6 +1391,10 @@ class TcxGridDataCellParamsCache {
     int MarksFoundText = -1;
     const editors::TcxCustomEditProperties* ValueSourceOf = nullptr;
     int ShowsValue = -1;
+    bool TextFieldKnown = false;
+    data::TcxCustomDataField* TextField = nullptr;
+    const editors::TcxCustomEditProperties* TextAsIsOf = nullptr;
+    int TextAsIs = -1;
     core::TcxViewParams Params[kSlots];
   };
   static int slot(bool AEven, Look ALook) { return (AEven ? 0 : lkCount) + ALook; }

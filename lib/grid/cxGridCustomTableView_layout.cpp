@@ -80,6 +80,13 @@ void TcxCustomGridTableItem::DestroyEditViewData() {
   FEditViewData.reset();
 }
 
+bool TcxCustomGridTableItem::LeavesEditViewDataText(const editors::TcxCustomEditViewData* AData) {
+  if (!AData->OnGetDisplayText) return true;
+  return !FOnGetDisplayText &&
+         AData->OnGetDisplayText ==
+             editors::TcxEditGetDisplayTextEvent::bind<&TcxCustomGridTableItem::EditViewDataGetDisplayText>(this);
+}
+
 editors::TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(editors::TcxCustomEditProperties* AProperties,
                                                                        bool& AIsLocalCopy) {
   AIsLocalCopy = false;

@@ -796,12 +796,49 @@ bool layoutReadsTextAlone(const editors::TcxCustomEditViewData* AData) {
 }
 }  // namespace
 
+bool TcxGridTableDataCellViewInfo::ReadDataTextAsIs(String& AText) {
+  TcxGridDataCellParamsCache* cache = RecordViewInfo()->RecordsViewInfo()->DataCellParamsCache();
+  TcxCustomGridRecord* record = GridRecord();
+  if (!cache || !record) return false;
+  // The cells that show the data controller's text (see GetDisplayValue).
+  const bool ownProperties = FProperties != cxGridFallbackEditProperties();
+  if (ownProperties) FItem->UseOwnDefaultValues(FProperties);
+  if (ownProperties && ShowsValue()) return false;
+  const int index = FItem->Index();
+  data::TcxCustomDataController* controller = record->DataController();
+  data::TcxCustomDataField* field =
+      cache->TextField(FItem, index, [controller, index] { return controller->GetDisplayTextField(index); });
+  if (!field) return false;
+  const auto drawsAsIs = [this] {
+    bool isLocalCopy = false;
+    editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
+    bool asIs = false;
+    TryFinally(
+        [&] {
+          // EditValueToDrawText's steps for a text handed in.
+          asIs = layoutReadsTextAlone(data) && !data->PreviewMode && FItem->LeavesEditViewDataText(data) &&
+                 static_cast<editors::TcxCustomTextEditViewData*>(data)->Properties()->ShowsTextAsIs();
+        },
+        [&] { ReleaseEditViewData(data, isLocalCopy); });
+    return asIs;
+  };
+  if (!cache->DrawsTextAsIs(FItem, index, FProperties, drawsAsIs)) return false;
+  AText = controller->GetRowFieldDisplayText(record->RecordInfo, index, field);
+  return true;
+}
+
 bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
   FTakenTextPrepared = false;
   if (!FRecordTaken || FLayoutKept || FKeptInPlace) return false;
   // The editors TakeRecordKeepingLook draws from the value in its text alone.
   auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(EditViewInfo());
   if (!text || text->SelLength != 0) return false;
+  try {
+    if (ReadDataTextAsIs(FTakenText)) return FTakenTextPrepared = true;
+  } catch (...) {
+    // Met again, where it was met before, by the cell's Calculate.
+    return false;
+  }
   bool isLocalCopy = false;
   editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
   TryFinally(

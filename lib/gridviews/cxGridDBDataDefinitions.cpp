@@ -347,6 +347,13 @@ String TcxGridDBDataController::GetDisplayText(int ARecordIndex, int AItemIndex)
   return text;
 }
 
+data::TcxCustomDataField* TcxGridDBDataController::GetDisplayTextField(int AItemIndex) const {
+  // GetDisplayText's own steps, asked for all records at once.
+  TcxCustomGridTableView* view = GridView();
+  if (!view || !view->ViewData() || !view->ViewData()->LeavesDataText(AItemIndex)) return nullptr;
+  return data::TcxDBDataController::GetDisplayTextField(AItemIndex);
+}
+
 bool TcxGridDBDataController::IsIncrementalSearchTextStored(int AItemIndex) const {
   TcxCustomGridTableView* view = GridView();
   return view && view->IsItemIncrementalSearchTextStored(AItemIndex);

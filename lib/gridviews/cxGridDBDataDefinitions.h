@@ -124,6 +124,7 @@ class TcxGridDBDataController : public data::TcxDBDataController,
   rtl::TObject* GetItem(int Index) const override;
   int GetItemID(rtl::TObject* AItem) const override;
   rtl::String GetDisplayText(int ARecordIndex, int AItemIndex) const override;
+  data::TcxCustomDataField* GetDisplayTextField(int AItemIndex) const override;
   bool IsIncrementalSearchTextStored(int AItemIndex) const override;
   bool NeedsCustomDataComparison(data::TcxCustomDataField* AField,
                                  data::TcxDataControllerComparisonMode AMode) const override;

@@ -503,6 +503,121 @@ TEST_F(CellTexts, FieldTextSettingsChangedWhileOpenReachEveryRow) {
   }
 }
 
+// What the grid and the editor have a say in, for a column without settings
+// of its own, changed between two layouts (a data-text handler, a
+// display-text handler, settings of its own set and taken away, settings
+// handed out record by record, the case of the settings it draws with),
+// reaches every
+// row the next layout shows, rows that take other records by the sort made
+// after it among them, with all records loaded and in grid mode; every
+// column shows what a fresh layout shows.
+TEST_F(CellTexts, ColumnTextSettingsChangedBetweenLayoutsReachEveryRow) {
+  connection->ExecSQL(u"CREATE TABLE c (id INTEGER PRIMARY KEY, code VARCHAR(10), n REAL)");
+  connection->ExecSQL(
+      u"INSERT INTO c (id, code, n) VALUES (1, 'delta', 40.5), (2, 'alpha', 7), (3, 'foxtrot', NULL), "
+      u"(4, 'charlie', -3.25), (5, 'bravo', 12), (6, 'echo', 0.5)");
+  grid::TcxCustomGridTableItem* byId = addColumn(u"id", nullptr);
+  TcxGridDBColumn* code = addColumn(u"code", nullptr);
+  addColumn(u"n", nullptr);
+  const int codeItem = code->Index();
+  using Item = grid::TcxCustomGridTableItem;
+  const auto prefixed = Item::TGetDataTextEvent::fromClosure(
+      this, [](Item*, int, String& AText) { AText = u"d:" + AText; });
+  const auto marked =
+      Item::TGetDisplayTextEvent::fromClosure(this, [](Item*, grid::TcxCustomGridRecord*, String& AText) {
+        AText += u"!";
+      });
+  editors::TcxCustomEditProperties* upper = keep(made<TcxTextEditProperties, upperCase>(nullptr));
+  // Odd records draw upper case.
+  const auto oddUpper = Item::TGetPropertiesEvent::fromClosure(
+      this, [upper](Item*, grid::TcxCustomGridRecord* ARecord, editors::TcxCustomEditProperties*& AProperties) {
+        if (ARecord && ARecord->RecordIndex() % 2 == 1) AProperties = upper;
+      });
+  // The settings the column's cells draw with (the grid's own for a column
+  // without any), their case changed.
+  const auto caseOf = [this](TcxGridDBColumn* AColumn, ui::TEditCharCase ACase) {
+    auto* properties =
+        dynamic_cast<editors::TcxCustomTextEditProperties*>(row(0)->CellViewInfos(AColumn->Index())->Properties());
+    ASSERT_NE(properties, nullptr);
+    properties->SetCharCase(ACase);
+  };
+  enum class Shows { field, prefixed, marked, upper, oddUpper, editor };
+  struct Case {
+    const char* what;
+    std::function<void(db::TField*)> change;
+    Shows shows;
+  };
+  const Case cases[] = {
+      {"a data-text handler set", [&](db::TField*) { code->SetOnGetDataText(prefixed); }, Shows::prefixed},
+      {"the data-text handler taken away", [&](db::TField*) { code->SetOnGetDataText({}); }, Shows::field},
+      {"a display-text handler set", [&](db::TField*) { code->SetOnGetDisplayText(marked); }, Shows::marked},
+      {"the display-text handler taken away", [&](db::TField*) { code->SetOnGetDisplayText({}); }, Shows::field},
+      {"settings of its own set",
+       [&](db::TField*) { code->SetPropertiesClass(made<TcxTextEditProperties, upperCase>); }, Shows::upper},
+      {"its settings taken away", [&](db::TField*) { code->SetPropertiesClass(nullptr); }, Shows::field},
+      {"settings handed out for odd records", [&](db::TField*) { code->SetOnGetProperties(oddUpper); },
+       Shows::oddUpper},
+      {"the handing out stopped", [&](db::TField*) { code->SetOnGetProperties({}); }, Shows::field},
+      {"the case of the settings it draws with changed",
+       [&](db::TField*) { caseOf(code, ui::TEditCharCase::ecUpperCase); }, Shows::editor},
+      {"their case set back", [&](db::TField*) { caseOf(code, ui::TEditCharCase::ecNormal); }, Shows::field},
+  };
+  auto recordOf = [&](int ARow) { return row(ARow)->GridRecord()->RecordIndex(); };
+  // The record's id: in grid mode a row keeps its record index whichever record it shows.
+  auto idOf = [&](int ARow) { return rtl::VarToStr(view->DataController()->GetValue(recordOf(ARow), 0)); };
+  for (bool gridMode : {false, true}) {
+    SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
+    auto opened = std::make_unique<dac::TQuery>(nullptr);
+    opened->SetConnection(connection.get());
+    opened->SQL().SetText(u"select id, code, n from c order by id");
+    view->DataController()->DataModeController()->SetGridMode(gridMode);
+    std::swap(query, opened);
+    open();
+    opened.reset();
+    // Sorted down from the order the statement gave.
+    byId->SetSortOrder(data::soNone);
+    data::TdxSortOrder order = data::soDescending;
+    byId->SetSortOrder(order);
+    Process();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::vector<String> before;
+      for (int r = 0; r < kRows; ++r) before.push_back(idOf(r));
+      db::TField* field = query->FieldByName(u"code");
+      c.change(field);
+      order = order == data::soAscending ? data::soDescending : data::soAscending;
+      byId->SetSortOrder(order);
+      Process();
+      const std::vector<String> taken = allShown(kRows);
+      for (int r = 0; r < kRows; ++r) {
+        ASSERT_NE(row(r), nullptr) << "row " << r;
+        // Every row shows another record than before the sort.
+        EXPECT_NE(rtl::StringToUtf8(idOf(r)), rtl::StringToUtf8(before[static_cast<size_t>(r)])) << "row " << r;
+        const String text = field->DisplayTextOf(view->DataController()->GetValue(recordOf(r), codeItem));
+        String expected = text;
+        switch (c.shows) {
+          case Shows::field: break;
+          case Shows::prefixed: expected = u"d:" + text; break;
+          case Shows::marked: expected = text + u"!"; break;
+          case Shows::upper: expected = rtl::UpperCase(text); break;
+          case Shows::oddUpper: expected = recordOf(r) % 2 == 1 ? rtl::UpperCase(text) : text; break;
+          case Shows::editor: expected = editorText(r, codeItem); break;
+        }
+        EXPECT_EQ(rtl::StringToUtf8(shown(r, codeItem)), rtl::StringToUtf8(expected)) << "row " << r;
+      }
+      // The settings change what the column shows.
+      if (c.shows == Shows::editor) {
+        bool changed = false;
+        for (int r = 0; r < kRows; ++r)
+          changed |=
+              shown(r, codeItem) != field->DisplayTextOf(view->DataController()->GetValue(recordOf(r), codeItem));
+        EXPECT_TRUE(changed);
+      }
+      expectAFreshLayoutShows(taken);
+    }
+  }
+}
+
 // Records of one column may draw with settings of their own: one set takes
 // the data's display text, another the record's value, in alternate rows of
 // the same layout.
