@@ -474,8 +474,15 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
   // The count leaves every order out: it counts the same rows unsorted.
   opened.CountBinds.resize(parsed_.Names.size());
   if (hasSourceView()) {
-    opened.Sql = sourceSql(style, opened.Binds);
-    opened.CountSql = sourceSql(style, opened.CountBinds, true, &opened.CountFiltered);
+    // The count's condition is the rows' own, its values numbered alike
+    // after the statement's.
+    const String where = sourceWhere(style, opened.Binds);
+    opened.Sql = sourceText(style, where, false);
+    opened.CountSql = sourceText(style, where, true);
+    opened.CountBinds.insert(opened.CountBinds.end(),
+                             opened.Binds.begin() + static_cast<std::ptrdiff_t>(parsed_.Names.size()),
+                             opened.Binds.end());
+    opened.CountFiltered = !where.empty();
   } else {
     opened.Sql = ToUtf8(RewriteSqlParams(sql_->Text(), parsed_, style));
     opened.CountSql = ToUtf8(sourceTexts(style).Count);
@@ -515,7 +522,9 @@ void TQuery::takeRows(OpenedRows& opened) {
   gapSource_ = gapCount_ = 0;
   sourceTotal_ = -1;
   opened.Rows.clear();
-  cursorSeek_ = fetchOnDemand_ ? placeSeek(opened) : DriverCursor::PlaceSeek();
+  // Read to its end, the statement opens no cursor again until it is read
+  // anew: no seek is needed.
+  cursorSeek_ = fetchOnDemand_ && opened.Cursor ? placeSeek(opened) : DriverCursor::PlaceSeek();
   cursor_ = std::move(opened.Cursor);
   cursorSql_ = std::move(opened.Sql);
   cursorCountSql_ = std::move(opened.CountSql);
