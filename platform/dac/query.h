@@ -193,6 +193,10 @@ class TQuery : public db::TCustomMemDataSet {
   // How a cursor of the statement `opened` read (order and filter) counts
   // the rows up to a given row: empty when its order names no column.
   DriverCursor::PlaceSeek placeSeek(const OpenedRows& opened) const;
+  // placeSeek() for the cursor's statement (cursorSql_), worked out the
+  // first time a cursor asks for it: it serves only once rows before the
+  // cursor's place changed, and most reads never get there.
+  DriverCursor::PlaceSeek cursorPlaceSeek();
   // Where the row after `row` stands now among the cursor's rows, counted
   // by the place seek; false when the order does not tell.
   bool seekAfter(DriverCursor& cursor, const std::vector<rtl::Variant>& row, Int64& place);
@@ -253,6 +257,7 @@ class TQuery : public db::TCustomMemDataSet {
   std::string cursorSql_;
   std::string cursorCountSql_;
   std::vector<BindValue> cursorBinds_;
+  bool cursorCountFiltered_ = false;  // a filter was written into cursorCountSql_
   DriverCursor::PlaceSeek cursorSeek_;  // placeSeek() for the cursor's statement
   Int64 sourceRead_ = 0;
   // After StoreReserveRest: the records from gapFirstId_ on stand for the
