@@ -1252,6 +1252,13 @@ void SourceGrid(benchmark::State& state, bool ABig, bool AFilter) {
     }
     win::headless::ProcessMessages();
   };
+  // Once untimed, as the floor's case runs its statement and count before
+  // its timed runs: the statement is prepared on the reader and the count
+  // the navigator shows is made and kept there. Otherwise the first timed
+  // run alone counts the rows (of 1,000,000 rows, a third of three runs).
+  if (!AFilter) pause(w);
+  apply();
+  takeBack();
   Timer timer(state);
   for (auto _ : state) {
     if (!AFilter) pause(w);

@@ -2,6 +2,7 @@
 #include "platform/dac/sql_params.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -474,8 +475,15 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
   // The count leaves every order out: it counts the same rows unsorted.
   opened.CountBinds.resize(parsed_.Names.size());
   if (hasSourceView()) {
-    opened.Sql = sourceSql(style, opened.Binds);
-    opened.CountSql = sourceSql(style, opened.CountBinds, true, &opened.CountFiltered);
+    // The count's condition is the rows' own, its values numbered alike
+    // after the statement's.
+    const String where = sourceWhere(style, opened.Binds);
+    opened.Sql = sourceText(style, where, false);
+    opened.CountSql = sourceText(style, where, true);
+    opened.CountBinds.insert(opened.CountBinds.end(),
+                             opened.Binds.begin() + static_cast<std::ptrdiff_t>(parsed_.Names.size()),
+                             opened.Binds.end());
+    opened.CountFiltered = !where.empty();
   } else {
     opened.Sql = ToUtf8(RewriteSqlParams(sql_->Text(), parsed_, style));
     opened.CountSql = ToUtf8(sourceTexts(style).Count);
@@ -515,12 +523,36 @@ void TQuery::takeRows(OpenedRows& opened) {
   gapSource_ = gapCount_ = 0;
   sourceTotal_ = -1;
   opened.Rows.clear();
-  cursorSeek_ = fetchOnDemand_ ? placeSeek(opened) : DriverCursor::PlaceSeek();
   cursor_ = std::move(opened.Cursor);
   cursorSql_ = std::move(opened.Sql);
   cursorCountSql_ = std::move(opened.CountSql);
   cursorBinds_ = std::move(opened.Binds);
+  cursorCountFiltered_ = opened.CountFiltered;
+  // Read to its end, the statement opens no cursor again until it is read
+  // anew: no seek is needed.
+  cursorSeek_ = fetchOnDemand_ && cursor_ ? cursorPlaceSeek() : DriverCursor::PlaceSeek();
   if (cursor_) cursor_->SetPlaceSeek(cursorSeek_);
+}
+
+DriverCursor::PlaceSeek TQuery::cursorPlaceSeek() {
+  auto made = std::make_shared<std::optional<DriverCursor::PlaceSeek>>();
+  return [this, made](const std::vector<std::size_t>& key, const std::vector<rtl::Variant>& row, std::string& sql,
+                      std::vector<BindValue>& binds) {
+    if (!*made) {
+      // The statement as takeRows kept it: the count's values are the
+      // statement's own left unset, then the filter's.
+      OpenedRows opened;
+      opened.CountSql = cursorCountSql_;
+      opened.Binds = cursorBinds_;
+      const std::size_t own = std::min(parsed_.Names.size(), cursorBinds_.size());
+      opened.CountBinds.resize(parsed_.Names.size());
+      opened.CountBinds.insert(opened.CountBinds.end(), cursorBinds_.begin() + static_cast<std::ptrdiff_t>(own),
+                               cursorBinds_.end());
+      opened.CountFiltered = cursorCountFiltered_;
+      *made = placeSeek(opened);
+    }
+    return **made && (**made)(key, row, sql, binds);
+  };
 }
 
 rtl::OwnedPtr<DriverCursor> TQuery::openCursorAgain() {

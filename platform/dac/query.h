@@ -10,6 +10,7 @@
 
 #include "platform/dac/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/filter.h"
 #include "platform/db/params.h"
 #include "platform/rtl/owned.h"
 
@@ -142,10 +143,13 @@ class TQuery : public db::TCustomMemDataSet {
   bool hasSourceView() const { return !sourceOrder_.empty() || !sourceFilter_.empty(); }
   // The statement wrapped for the source order and filter, its values
   // appended to `binds` (which holds the statement's own).
-  // With `count`, the statement counting those rows (no order).
-  // `filtered` tells whether a filter was written into it.
-  std::string sourceSql(ParamMarkerStyle style, std::vector<BindValue>& binds, bool count = false,
-                        bool* filtered = nullptr) const;
+  std::string sourceSql(ParamMarkerStyle style, std::vector<BindValue>& binds) const;
+  // The source filter as the wrapping statements' condition (empty for
+  // none), its values appended to `binds` after the statement's own.
+  String sourceWhere(ParamMarkerStyle style, std::vector<BindValue>& binds) const;
+  // The wrapping statement with the condition `where` (sourceWhere's): the
+  // rows in the source order, or with `count` the statement counting them.
+  std::string sourceText(ParamMarkerStyle style, const String& where, bool count) const;
   // The statement's own ORDER BY as terms of the wrapping statement; false
   // when a term is not a result column.
   bool ownOrderTerms(std::vector<String>& terms) const;
@@ -189,6 +193,10 @@ class TQuery : public db::TCustomMemDataSet {
   // How a cursor of the statement `opened` read (order and filter) counts
   // the rows up to a given row: empty when its order names no column.
   DriverCursor::PlaceSeek placeSeek(const OpenedRows& opened) const;
+  // placeSeek() for the cursor's statement (cursorSql_), worked out the
+  // first time a cursor asks for it: it serves only once rows before the
+  // cursor's place changed, and most reads never get there.
+  DriverCursor::PlaceSeek cursorPlaceSeek();
   // Where the row after `row` stands now among the cursor's rows, counted
   // by the place seek; false when the order does not tell.
   bool seekAfter(DriverCursor& cursor, const std::vector<rtl::Variant>& row, Int64& place);
@@ -237,6 +245,9 @@ class TQuery : public db::TCustomMemDataSet {
   std::vector<TSourceOrderField> sourceOrder_;
   String sourceFilter_;
   db::TFilterOptions sourceFilterOptions_;
+  // sourceFilter_ parsed (null when empty): each read again writes it as it
+  // is, with the field definitions of the moment.
+  std::unique_ptr<db::TFilterExpression> sourceFilterExpression_;
   OpenedRows* rereadRows_ = nullptr;  // set while readAgain loads them
   // The values of the records the last read again let go of, for the next
   // one's first rows to be read into.
@@ -246,6 +257,7 @@ class TQuery : public db::TCustomMemDataSet {
   std::string cursorSql_;
   std::string cursorCountSql_;
   std::vector<BindValue> cursorBinds_;
+  bool cursorCountFiltered_ = false;  // a filter was written into cursorCountSql_
   DriverCursor::PlaceSeek cursorSeek_;  // placeSeek() for the cursor's statement
   Int64 sourceRead_ = 0;
   // After StoreReserveRest: the records from gapFirstId_ on stand for the

@@ -323,17 +323,16 @@ const TQuery::SourceTexts& TQuery::sourceTexts(ParamMarkerStyle style) const {
   return sourceTexts_;
 }
 
-std::string TQuery::sourceSql(ParamMarkerStyle style, std::vector<BindValue>& binds, bool count, bool* filtered) const {
-  if (filtered) *filtered = false;
+String TQuery::sourceWhere(ParamMarkerStyle style, std::vector<BindValue>& binds) const {
+  if (!sourceFilterExpression_) return String();
+  SourceFilterTarget target(FieldDefs(), connection_->Driver(), style, binds);
+  return sourceFilterExpression_->WriteSql(target, FormatSettings());
+}
+
+std::string TQuery::sourceText(ParamMarkerStyle style, const String& where, bool count) const {
   const SourceTexts& texts = sourceTexts(style);
   String sql = count ? texts.Count : texts.Select;
-  if (!sourceFilter_.empty()) {
-    const std::unique_ptr<db::TFilterExpression> filter = db::TFilterExpression::Parse(sourceFilter_, sourceFilterOptions_);
-    SourceFilterTarget target(FieldDefs(), connection_->Driver(), style, binds);
-    const String where = filter->WriteSql(target, FormatSettings());
-    if (!where.empty()) sql += u" where " + where;
-    if (filtered) *filtered = !where.empty();
-  }
+  if (!where.empty()) sql += u" where " + where;
   if (!sourceOrder_.empty() && !count) {
     String order;
     for (const TSourceOrderField& f : sourceOrder_) {
@@ -349,6 +348,10 @@ std::string TQuery::sourceSql(ParamMarkerStyle style, std::vector<BindValue>& bi
     sql += u" order by " + order;
   }
   return ToUtf8(sql);
+}
+
+std::string TQuery::sourceSql(ParamMarkerStyle style, std::vector<BindValue>& binds) const {
+  return sourceText(style, sourceWhere(style, binds), false);
 }
 
 void TQuery::readAgain() {
@@ -395,15 +398,18 @@ void TQuery::SetSourceOrder(const std::vector<TSourceOrderField>& fields) {
 
 void TQuery::SetSourceFilter(const String& filter, db::TFilterOptions options) {
   // A text the filter language refuses never reaches the statement.
-  if (!filter.empty()) db::TFilterExpression::Parse(filter, options);
+  std::unique_ptr<db::TFilterExpression> parsed =
+      filter.empty() ? nullptr : db::TFilterExpression::Parse(filter, options);
   String oldFilter = std::exchange(sourceFilter_, filter);
   const db::TFilterOptions oldOptions = std::exchange(sourceFilterOptions_, options);
+  std::unique_ptr<db::TFilterExpression> oldParsed = std::exchange(sourceFilterExpression_, std::move(parsed));
   if (!Active()) return;
   try {
     readAgain();
   } catch (...) {
     sourceFilter_ = std::move(oldFilter);
     sourceFilterOptions_ = oldOptions;
+    sourceFilterExpression_ = std::move(oldParsed);
     throw;
   }
 }

@@ -139,6 +139,34 @@ TEST_P(QuerySourceTest, OrderAndFilterStayThroughCloseAndOpenAndAFailureKeepsThe
   EXPECT_EQ(Ids(), "9,8,7,6,5,4");
 }
 
+// A filter refused, by the filter language or by the statement, leaves the
+// one before it for every read that follows: another order, its count, an
+// open again.
+TEST_P(QuerySourceTest, ARefusedFilterLeavesTheOneBeforeForTheReadsAfterIt) {
+  q_->SetSourceFilter(u"km >= 200", {db::foNoPartialCompare});
+  EXPECT_EQ(Ids(), "8,6,4,3,1");
+  struct Case {
+    const char* name;
+    const char16_t* filter;
+  };
+  const Case refused[] = {
+      {"a text the filter language refuses", u"km >= '"},
+      {"a field the statement has not", u"nope = 1"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(q_->SetSourceFilter(c.filter, {}), db::EDatabaseError);
+    EXPECT_EQ(q_->SourceFilter(), u"km >= 200");
+    q_->SetSourceOrder({{u"km", false}});
+    EXPECT_EQ(Ids(), "3,6,4,1,8");
+    EXPECT_EQ(q_->RecordCount(), 5);
+    q_->SetSourceOrder({});
+    q_->Close();
+    q_->Open();
+    EXPECT_EQ(Ids(), "8,6,4,3,1");
+  }
+}
+
 // An order or filter set again, back and forth as a person clicks, reads
 // the rows its statement, values, fields and settings give now: what the
 // query ran before is no answer once one of them changed.
