@@ -872,13 +872,6 @@ TcxGridRowPackedCells::TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDa
     }
     FDecisions[i] = decision;
   }
-  // The texts first drawn now are laid out together before any is drawn.
-  for (size_t i = 0; i < count; ++i) {
-    TcxGridPackedCell& cell = FPack->Cells[i];
-    if (FDecisions[i] == dPaint && (cell.Flags & TcxGridPackedCell::pcPackedText) &&
-        cell.PlainText.State == editors::TcxPlainTextPaint::ptUnplaced)
-      FTexts.Place(cell.PlainText, static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit));
-  }
   FillGrounds();
 }
 
@@ -944,6 +937,11 @@ bool TcxGridRowPackedCells::Paint(int AIndex) {
     if (decision == dPaint) editors::cxEditFillRect(FCanvas, cell.EditBounds, cell.Ground);
     // From the pack when it holds a lone plain row; else the exact kind
     // (see isPlainText): its own DrawText.
+    // A text first drawn now is laid out just before: its line, measured
+    // then, is the one the font engine finds first when it is drawn.
+    if ((cell.Flags & TcxGridPackedCell::pcPackedText) &&
+        cell.PlainText.State == editors::TcxPlainTextPaint::ptUnplaced)
+      FTexts.Place(cell.PlainText, static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit));
     if ((cell.Flags & TcxGridPackedCell::pcDrawsText) &&
         (!(cell.Flags & TcxGridPackedCell::pcPackedText) || !FTexts.Draw(cell.PlainText)))
       static_cast<editors::TcxCustomTextEditViewInfo*>(placedEditor())
