@@ -935,13 +935,13 @@ bool TcxGridRowPackedCells::Paint(int AIndex) {
   };
   if (cell.Flags & TcxGridPackedCell::pcPlainText) {
     if (decision == dPaint) editors::cxEditFillRect(FCanvas, cell.EditBounds, cell.Ground);
-    // From the pack when it holds a lone plain row; else the exact kind
-    // (see isPlainText): its own DrawText.
     // A text first drawn now is laid out just before: its line, measured
     // then, is the one the font engine finds first when it is drawn.
     if ((cell.Flags & TcxGridPackedCell::pcPackedText) &&
         cell.PlainText.State == editors::TcxPlainTextPaint::ptUnplaced)
       FTexts.Place(cell.PlainText, static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit));
+    // From the pack when it holds a lone plain row; else the exact kind
+    // (see isPlainText): its own DrawText.
     if ((cell.Flags & TcxGridPackedCell::pcDrawsText) &&
         (!(cell.Flags & TcxGridPackedCell::pcPackedText) || !FTexts.Draw(cell.PlainText)))
       static_cast<editors::TcxCustomTextEditViewInfo*>(placedEditor())
