@@ -65,11 +65,11 @@ bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint&
 // having drawn nothing: the caller draws it through its view info.
 bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText);
 
-// Lays AText, taken from AViewInfo, out ahead of its drawing. Laid out just
-// before it is drawn, its line is the one the font engine measured last and
-// finds first. A text that is more than one row drawn as it stands hands its
-// layout to AViewInfo, which draws it from then on (DrawPlainTextPaint
-// answers false).
+// Lays AText, taken from AViewInfo, out ahead of its drawing: a row's texts
+// laid out together, then drawn together, each keep the code of one step
+// cached for the next text. A text that is more than one row drawn as it
+// stands hands its layout to AViewInfo, which draws it from then on
+// (DrawPlainTextPaint answers false).
 void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo);
 
 // AText moved with its editor.

@@ -872,6 +872,13 @@ TcxGridRowPackedCells::TcxGridRowPackedCells(core::TcxCanvas* ACanvas, TcxGridDa
     }
     FDecisions[i] = decision;
   }
+  // The texts first drawn now are laid out together before any is drawn.
+  for (size_t i = 0; i < count; ++i) {
+    TcxGridPackedCell& cell = FPack->Cells[i];
+    if (FDecisions[i] == dPaint && (cell.Flags & TcxGridPackedCell::pcPackedText) &&
+        cell.PlainText.State == editors::TcxPlainTextPaint::ptUnplaced)
+      FTexts.Place(cell.PlainText, static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit));
+  }
   FillGrounds();
 }
 
@@ -935,11 +942,6 @@ bool TcxGridRowPackedCells::Paint(int AIndex) {
   };
   if (cell.Flags & TcxGridPackedCell::pcPlainText) {
     if (decision == dPaint) editors::cxEditFillRect(FCanvas, cell.EditBounds, cell.Ground);
-    // A text first drawn now is laid out just before: its line, measured
-    // then, is the one the font engine finds first when it is drawn.
-    if ((cell.Flags & TcxGridPackedCell::pcPackedText) &&
-        cell.PlainText.State == editors::TcxPlainTextPaint::ptUnplaced)
-      FTexts.Place(cell.PlainText, static_cast<editors::TcxCustomTextEditViewInfo*>(cell.Edit));
     // From the pack when it holds a lone plain row; else the exact kind
     // (see isPlainText): its own DrawText.
     if ((cell.Flags & TcxGridPackedCell::pcDrawsText) &&
