@@ -1732,6 +1732,10 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   bool FCalculateDown = true;
   int FFirstRecordIndex = -1;
   rtl::OwnedPtr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
+  // The navigator's site, kept through a recreation that keeps the rows for
+  // the view infos made next: the navigator is measured and placed again,
+  // its buttons' view infos taking over what they showed.
+  rtl::OwnedPtr<TcxNavigatorSiteViewInfo> FKeptNavigatorSiteViewInfo;
   std::vector<TcxCustomGridPartViewInfo*> FParts;
   int FPixelScrollRecordOffset = INT_MAX;
   // Before the records, whose rows hand it their cells as they go.

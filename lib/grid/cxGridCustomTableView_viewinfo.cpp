@@ -1917,11 +1917,15 @@ void TcxCustomGridTableViewInfo::CreateViewInfos() {
   FFilterViewInfo.reset(CreateFilterViewInfo());
   FFilterViewInfo->SetIndex(1);
   TcxCustomGridViewInfo::CreateViewInfos();
-  FNavigatorSiteViewInfo = std::make_unique<TcxNavigatorSiteViewInfo>(this);
-  // The navigator's buttons repaint only where their state or place changes.
-  FNavigatorSiteViewInfo->NavigatorViewInfo()->TakeOverShownButtons(std::move(FShownNavigatorButtons));
+  if (FKeptNavigatorSiteViewInfo) {
+    FNavigatorSiteViewInfo = std::move(FKeptNavigatorSiteViewInfo);
+  } else {
+    FNavigatorSiteViewInfo = std::make_unique<TcxNavigatorSiteViewInfo>(this);
+    // The navigator's buttons repaint only where their state or place changes.
+    FNavigatorSiteViewInfo->NavigatorViewInfo()->TakeOverShownButtons(std::move(FShownNavigatorButtons));
+    FNavigatorSiteViewInfo->NavigatorViewInfo()->TakeOverShownPanel(FShownNavigatorPanel);
+  }
   FShownNavigatorButtons.clear();
-  FNavigatorSiteViewInfo->NavigatorViewInfo()->TakeOverShownPanel(FShownNavigatorPanel);
   FShownNavigatorPanel = {};
   FRecordsViewInfo.reset(GetRecordsViewInfoClass()(this));
   if (!FRowsInPassing.empty()) FRecordsViewInfo->AdoptRows(std::move(FRowsInPassing), FKeepRowsForAnyRecord);
@@ -1941,7 +1945,9 @@ void TcxCustomGridTableViewInfo::RecreateViewInfosKeepingRows(bool AAnyRecord) {
 void TcxCustomGridTableViewInfo::DestroyViewInfos() {
   if (FKeepRowsThroughRecreate && FRecordsViewInfo) FRowsInPassing = FRecordsViewInfo->ReleaseRows();
   FRecordsViewInfo.reset();
-  if (FNavigatorSiteViewInfo) {
+  if (FNavigatorSiteViewInfo && FKeepRowsThroughRecreate) {
+    FKeptNavigatorSiteViewInfo = std::move(FNavigatorSiteViewInfo);
+  } else if (FNavigatorSiteViewInfo) {
     FShownNavigatorButtons = FNavigatorSiteViewInfo->NavigatorViewInfo()->ShownButtons();
     FShownNavigatorPanel = FNavigatorSiteViewInfo->NavigatorViewInfo()->ShownPanel();
   }

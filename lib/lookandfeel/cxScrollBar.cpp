@@ -181,6 +181,18 @@ void TcxScrollBarViewInfo::AdjustPageRects() {
   PartInfo(TPart::sbpPageDown)->SetBounds(pageDown);
 }
 
+TRect TcxScrollBarViewInfo::TrackBounds() const {
+  TRect track = FScrollBar->BoundsRect();
+  if (FKind == TScrollBarKind::sbHorizontal) {
+    track.left = PartBounds(TPart::sbpLineUp).right;
+    track.right = std::max(track.left, PartBounds(TPart::sbpLineDown).left);
+  } else {
+    track.top = PartBounds(TPart::sbpLineUp).bottom;
+    track.bottom = std::max(track.top, PartBounds(TPart::sbpLineDown).top);
+  }
+  return track;
+}
+
 void TcxScrollBarViewInfo::SetThumbnailPos(int AValue) {
   TRect thumb = PartBounds(TPart::sbpThumbnail);
   if (FKind == TScrollBarKind::sbHorizontal) { thumb.right += AValue - thumb.left; thumb.left = AValue; }
@@ -440,7 +452,16 @@ bool TcxScrollBarPainter::IsButtonHotTrack() { return LookAndFeelPainter()->IsBu
 
 void TcxScrollBarPainter::Paint(TcxCanvas* ACanvas) {
   DrawScrollBarBackground(ACanvas, FScrollBar->BoundsRect());
-  for (TPart part : kParts) DrawScrollBarPart(ACanvas, part);
+  // A part the canvas's clip leaves out (an arrow button while the track
+  // alone repaints) is not drawn at all.
+  gdi::RECT clip{};
+  const bool clipped = gdi::GetClipBox(ACanvas->Handle(), &clip) != gdi::ERROR;
+  for (TPart part : kParts) {
+    const TRect& r = FScrollBar->ViewInfo()->PartBounds(part);
+    if (clipped && (r.right <= clip.left || r.left >= clip.right || r.bottom <= clip.top || r.top >= clip.bottom))
+      continue;
+    DrawScrollBarPart(ACanvas, part);
+  }
 }
 
 // ---- helper ---------------------------------------------------------------------------------
@@ -503,9 +524,11 @@ void TcxScrollBarHelper::SetScrollParams(int AMin, int AMax, int APosition, int 
     // to the new one and no others: above both lies the same page-up area,
     // below both the same page-down area. A thumb that kept its place
     // (a large range moves it less than a pixel a page) draws nothing.
+    // Another range or page changes the track alone: the arrow buttons keep
+    // their places and looks, which follow the bar's size and state only.
     const TRect& newThumb = FViewInfo->PartBounds(TPart::sbpThumbnail);
     if (rangeChanged || core::cxRectIsEmpty(oldThumb) || core::cxRectIsEmpty(newThumb))
-      Repaint();
+      RepaintRect(FViewInfo->TrackBounds());
     else if (oldThumb != newThumb)
       RepaintRect(core::cxRectUnion(oldThumb, newThumb));
   }
@@ -694,32 +717,15 @@ void TcxScrollBar::ThemeChanged() {
 void TcxScrollBar::DoPaint(TcxCanvas* ACanvas) { FHelper->DoPaint(ACanvas); }
 
 void TcxScrollBar::Paint() {
-  // A bar its parent hides wholly (a grid taller than its form) shows none
-  // of the picture: none is made.
+  // A bar its parent hides wholly (a grid taller than its form) draws
+  // nothing.
   gdi::RECT shown{};
   if (gdi::GetClipBox(Canvas()->Handle(), &shown) == gdi::NULLREGION) return;
-  // Only what is shown is drawn: a moved thumb repaints the strip between
-  // its places, not the whole bar. The picture keeps the bar's own
-  // coordinates, so patterns tile as they would over the whole of it.
-  const TRect client = ClientRect();
-  TRect r;
-  if (!gdi::IntersectRect(&r, &shown, &client)) return;
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  // The picture only grows: a bar painted whole, then a strip of it, then
-  // whole again would otherwise be made anew at each change of size. What
-  // lies beyond the part shown now is neither drawn nor copied.
-  if (!FPicture)
-    FPicture = std::make_unique<core::TcxBitmap>(width, height, ui::pf32bit);
-  else if (FPicture->Width() < width || FPicture->Height() < height)
-    FPicture->SetSize(std::max(FPicture->Width(), width), std::max(FPicture->Height(), height));
-  core::TcxCanvas* canvas = FPicture->cxCanvas();
-  canvas->SaveClipRegion();
-  canvas->IntersectClipRect(TRect{0, 0, width, height});
-  canvas->SetWindowOrg(TPoint{r.left, r.top});
-  DoPaint(canvas);
-  canvas->SetWindowOrg(TPoint{0, 0});
-  canvas->RestoreClipRegion();
-  Canvas()->CopyRect(r, FPicture->Canvas(), TRect{0, 0, width, height});
+  // Straight onto the window, within the part to repaint: the background
+  // goes down first, opaque, under the parts, so the bar needs no picture
+  // of its own to be drawn whole before it shows.
+  core::TcxCanvas canvas(Canvas());
+  DoPaint(&canvas);
 }
 
 void TcxScrollBar::Resize() {

@@ -118,6 +118,9 @@ class TcxScrollBarViewInfo : public rtl::TObject {
   void SetPressedPart(TcxScrollBarPart AValue) { FPressedPart = AValue; }
   TcxScrollBarPartViewInfo* PartInfo(TcxScrollBarPart APart) const;
   const TRect& PartBounds(TcxScrollBarPart APart) const { return PartInfo(APart)->Bounds(); }
+  // The bar between its arrow buttons: all that a change of the range, page
+  // or position changes.
+  TRect TrackBounds() const;
   TcxScrollBarHelper* ScrollBar() const { return FScrollBar; }
 
  private:
@@ -387,9 +390,6 @@ class TcxScrollBar : public ui::TCustomControl, public IcxScrollBarOwner {
 
   rtl::OwnedPtr<TcxScrollBarHelper> FHelper;
   rtl::OwnedPtr<TcxLookAndFeel> FLookAndFeel;
-  // The picture a paint is drawn into before it goes on screen, kept for
-  // the next paint of the same size.
-  std::unique_ptr<core::TcxBitmap> FPicture;
   bool FRealCtl3D = true;
   rtl::TNotifyEvent FOnChange;
   TScrollEvent FOnScroll;

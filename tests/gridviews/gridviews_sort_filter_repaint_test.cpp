@@ -399,6 +399,30 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
          });
        },
        [&] { click(litros); }, false},
+      // What a sort or a filter keeps from the layout before (the header,
+      // the bands, the navigator) is what the changes in between left.
+      {"a column's caption lengthened, then litres sorted",
+       [&] { nome->SetCaption(u"Posto de abastecimento da frota"); }, [&] { click(litros); }, true},
+      {"a band's caption changed, then the station sorted",
+       [&] { view->Bands()->Items(1)->SetCaption(u"Litros e placa"); }, [&] { click(nome); }, true},
+      {"the caption changed and the column sorted at once",
+       [&] {}, [&] {
+         nome->SetCaption(u"Posto");
+         click(nome);
+       }, false},
+      {"the plate column hidden, then litres sorted", [&] { placa->SetVisible(false); }, [&] { click(litros); },
+       true},
+      {"a plate filtered with the plate column hidden", none, [&] { filterPlate(u"PLC4"); }, false},
+      {"the plate column shown again, then the id sorted", [&] { placa->SetVisible(true); }, [&] { click(id); },
+       true},
+      {"the grid made narrower and lower, then the station sorted",
+       [&] { grid->SetBounds(grid->Left(), grid->Top(), grid->Width() - 90, grid->Height() - 60); },
+       [&] { click(nome); }, true},
+      {"the filter cleared in the smaller grid: the navigator counts every record again", none,
+       [&] { view->DataController()->Filter()->Clear(); }, false},
+      {"the grid at its size again, then litres sorted",
+       [&] { grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 90, grid->Height() + 60); },
+       [&] { click(litros); }, true},
   };
   // What the view's bars show: hidden, or enabled, range, page, thumb and place.
   auto bars = [&] { return gridviews_test::scrollBarLines(view->Site()); };

@@ -273,6 +273,10 @@ TEST_P(ScrollBarRepaint, EveryMoveShowsWhatTheBarPaintedWholeShows) {
       {"the bar made shorter", 200, 40, 120, 180},
       {"a move in the shorter bar", 200, 40, 20, 180},
       {"the bar made taller again", 200, 40, 160, 320},
+      {"a page as long as the range: the thumb fills the track", 40, 40, 0, 320},
+      {"a thousand times the range: the shortest thumb", 40000, 40, 20000, 320},
+      {"no page: the system's thumb", 500, 0, 250, 320},
+      {"a page again, the position kept", 500, 100, 250, 320},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -305,6 +309,38 @@ TEST_P(ScrollBarRepaint, AMoveWhileAPageAreaIsHeldShowsTheHeldLook) {
 // A bar keeps the picture it paints into for its next paint: after many
 // paints in other states and sizes it shows what a bar made for the state
 // it is in shows, pixel for pixel.
+// A new range or page repaints the track alone: an arrow under the pointer
+// or held down keeps the look it shows.
+TEST_P(ScrollBarRepaint, ANewRangeUnderAHotOrHeldArrowKeepsItsLook) {
+  struct Case {
+    const char* what;
+    int y;
+    bool held;
+  };
+  const Case cases[] = {
+      {"the pointer resting on the up arrow", 8, false},
+      {"the down arrow held", 292, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TcxScrollBar* bar = MakeVerticalBar(300, 0, 1000, 100, 500);
+    MouseMove(bar, 8, c.y);
+    if (c.held) MouseDown(bar, 8, c.y);
+    Process();
+    for (const int max : {200, 100000, 100}) {
+      SCOPED_TRACE(max);
+      bar->SetScrollParams(0, max, bar->Position(), 100);
+      Process();
+      const gdi::ImageBGRA changed = Shown();
+      EXPECT_TRUE(changed == PaintedWhole(bar));
+    }
+    if (c.held) MouseUp(bar, 8, c.y);
+    MouseMove(bar, 200, 200);
+    delete bar;
+    Process();
+  }
+}
+
 TEST_P(ScrollBarRepaint, ABarThatPaintedBeforeShowsWhatANewBarShows) {
   TcxScrollBar* bar = MakeVerticalBar(300, 0, 1000000, 40, 0);
   struct Step {
