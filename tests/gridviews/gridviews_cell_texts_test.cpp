@@ -136,6 +136,22 @@ class CellTexts : public gridviews_test::DBGridTest {
     Process();
   }
 
+  // A query of its own over AStatement (its fields start with no settings),
+  // shown with all records loaded or in grid mode.
+  void openOwnQuery(const String& AStatement, bool AGridMode) {
+    auto opened = std::make_unique<dac::TQuery>(nullptr);
+    opened->SetConnection(connection.get());
+    opened->SQL().SetText(AStatement);
+    view->DataController()->DataModeController()->SetGridMode(AGridMode);
+    std::swap(query, opened);
+    open();
+    opened.reset();
+  }
+  int recordOf(int ARow) { return row(ARow)->GridRecord()->RecordIndex(); }
+  // The record's id: in grid mode a row keeps its record index whichever
+  // record it shows.
+  String idOf(int ARow) { return rtl::VarToStr(view->DataController()->GetValue(recordOf(ARow), 0)); }
+
   gridviews::TcxGridDataRowViewInfo* row(int AIndex) {
     auto* rows = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo())->RecordsViewInfo();
     return dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(AIndex));
@@ -457,19 +473,9 @@ TEST_F(CellTexts, FieldTextSettingsChangedWhileOpenReachEveryRow) {
       {"the date's format cleared", 4,
        [](db::TField* F) { static_cast<db::TDateTimeField*>(F)->SetDisplayFormat(u""); }, nullptr, false},
   };
-  auto recordOf = [&](int ARow) { return row(ARow)->GridRecord()->RecordIndex(); };
-  // The record's id: in grid mode a row keeps its record index whichever record it shows.
-  auto idOf = [&](int ARow) { return rtl::VarToStr(view->DataController()->GetValue(recordOf(ARow), 0)); };
   for (bool gridMode : {false, true}) {
     SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
-    // A query of its own: its fields start with no settings.
-    auto opened = std::make_unique<dac::TQuery>(nullptr);
-    opened->SetConnection(connection.get());
-    opened->SQL().SetText(statement);
-    view->DataController()->DataModeController()->SetGridMode(gridMode);
-    std::swap(query, opened);
-    open();
-    opened.reset();
+    openOwnQuery(statement, gridMode);
     byCode->SetSortOrder(data::soDescending);
     grid->LayoutChanged();
     Process();
@@ -562,18 +568,9 @@ TEST_F(CellTexts, ColumnTextSettingsChangedBetweenLayoutsReachEveryRow) {
        [&](db::TField*) { caseOf(code, ui::TEditCharCase::ecUpperCase); }, Shows::editor},
       {"their case set back", [&](db::TField*) { caseOf(code, ui::TEditCharCase::ecNormal); }, Shows::field},
   };
-  auto recordOf = [&](int ARow) { return row(ARow)->GridRecord()->RecordIndex(); };
-  // The record's id: in grid mode a row keeps its record index whichever record it shows.
-  auto idOf = [&](int ARow) { return rtl::VarToStr(view->DataController()->GetValue(recordOf(ARow), 0)); };
   for (bool gridMode : {false, true}) {
     SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
-    auto opened = std::make_unique<dac::TQuery>(nullptr);
-    opened->SetConnection(connection.get());
-    opened->SQL().SetText(u"select id, code, n from c order by id");
-    view->DataController()->DataModeController()->SetGridMode(gridMode);
-    std::swap(query, opened);
-    open();
-    opened.reset();
+    openOwnQuery(u"select id, code, n from c order by id", gridMode);
     // Sorted down from the order the statement gave.
     byId->SetSortOrder(data::soNone);
     data::TdxSortOrder order = data::soDescending;

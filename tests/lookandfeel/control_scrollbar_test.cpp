@@ -306,9 +306,6 @@ TEST_P(ScrollBarRepaint, AMoveWhileAPageAreaIsHeldShowsTheHeldLook) {
   MouseUp(bar, 8, 280);
 }
 
-// A bar keeps the picture it paints into for its next paint: after many
-// paints in other states and sizes it shows what a bar made for the state
-// it is in shows, pixel for pixel.
 // A new range or page repaints the track alone: an arrow under the pointer
 // or held down keeps the look it shows.
 TEST_P(ScrollBarRepaint, ANewRangeUnderAHotOrHeldArrowKeepsItsLook) {
@@ -341,6 +338,8 @@ TEST_P(ScrollBarRepaint, ANewRangeUnderAHotOrHeldArrowKeepsItsLook) {
   }
 }
 
+// After many paints in other states and sizes a bar shows what a bar made
+// for the state it is in shows, pixel for pixel.
 TEST_P(ScrollBarRepaint, ABarThatPaintedBeforeShowsWhatANewBarShows) {
   TcxScrollBar* bar = MakeVerticalBar(300, 0, 1000000, 40, 0);
   struct Step {
