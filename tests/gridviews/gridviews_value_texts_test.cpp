@@ -149,8 +149,12 @@ class ValueTexts : public gridviews_test::DBGridTest {
             SCOPED_TRACE("row " + std::to_string(k / view->ItemCount()) + ", item " +
                          std::to_string(k % view->ItemCount()));
             EXPECT_EQ(shown[k].data, shown[k].field);
-            if (shown[k].fallback) EXPECT_EQ(shown[k].shown, shown[k].field);
-            if (gridMode) EXPECT_EQ(shown[k].shown, loaded[k].shown);
+            if (shown[k].fallback) {
+              EXPECT_EQ(shown[k].shown, shown[k].field);
+            }
+            if (gridMode) {
+              EXPECT_EQ(shown[k].shown, loaded[k].shown);
+            }
           }
           if (!gridMode) loaded = shown;
           view->DataController()->SetDataSource(nullptr);
