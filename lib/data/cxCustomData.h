@@ -313,6 +313,9 @@ class TcxCustomDataField : public TObject {
   TcxValueDef* GetValueDef() const;
   TcxValueTypeClass GetValueTypeClass() const;
   bool GetTextStored() const;
+  // The settings that spell the field's values where it keeps no texts:
+  // the ones its values' own texts are written with.
+  virtual const rtl::TFormatSettings& GetTextSettings() const;
   void SetValueTypeClass(TcxValueTypeClass AValue);
   void SetTextStored(bool AValue);
   TcxCustomDataField* ReferenceField() const { return FReferenceField; }

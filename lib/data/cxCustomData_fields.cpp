@@ -57,6 +57,10 @@ bool TcxCustomDataField::GetTextStored() const {
   return FReferenceField ? FReferenceField->GetTextStored() : FTextStored;
 }
 
+const rtl::TFormatSettings& TcxCustomDataField::GetTextSettings() const {
+  return FReferenceField ? FReferenceField->GetTextSettings() : rtl::FormatSettings();
+}
+
 void TcxCustomDataField::SetValueTypeClass(TcxValueTypeClass AValue) {
   if (FReferenceField != nullptr || FValueTypeClass == AValue) return;
   BeginRecreateData();
@@ -434,7 +438,7 @@ String TcxCustomDataController::GetStoredDisplayText(int ARecordIndex, TcxCustom
   if (IsGridMode() && IsDataField(AField)) return FProvider->GetExternalDataDisplayText(ARecordIndex, AField);
   TcxValueDef* def = AField->GetValueDef();
   if (def == nullptr) return String();
-  return FDataStorage->GetDisplayText(ARecordIndex, def);
+  return FDataStorage->GetDisplayText(ARecordIndex, def, AField->GetTextSettings());
 }
 
 void TcxCustomDataController::SetStoredValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& Value) {

@@ -197,6 +197,13 @@ const TcxDBDataField* TcxDBDataField::target() const {
 db::TField* TcxDBDataField::Field() const { return target()->FField; }
 int TcxDBDataField::FieldCount() const { return static_cast<int>(target()->FFields.size()); }
 TcxDBDataField* TcxDBDataField::Fields(int AIndex) const { return target()->FFields.at(static_cast<size_t>(AIndex)); }
+
+const rtl::TFormatSettings& TcxDBDataField::GetTextSettings() const {
+  db::TField* field = Field();
+  if (field == nullptr || field->DataSet() == nullptr) return TcxCustomDataField::GetTextSettings();
+  return field->DataSet()->FormatSettings();
+}
+
 bool TcxDBDataField::IsLookup() const { return Field() != nullptr && Field()->Lookup(); }
 
 void TcxDBDataField::SetField(db::TField* AValue) {

@@ -185,6 +185,8 @@ class TcxDBDataField : public TcxCustomDataField {
   bool CanModify() const override;
   bool IsUnbound() const override;
   bool IsValueDefInternal() const override;
+  // Its dataset's, the ones its field's texts are written with.
+  const rtl::TFormatSettings& GetTextSettings() const override;
 
   // Through the referenced field when this one references another.
   db::TField* Field() const;

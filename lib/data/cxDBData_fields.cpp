@@ -64,8 +64,16 @@ bool IsFieldFormatted(db::TField* AField, bool AIsTextEdit) {
     return AIsTextEdit;
   if (auto* numeric = dynamic_cast<db::TNumericField*>(AField)) {
     if (!numeric->DisplayFormat().empty() || !numeric->EditFormat().empty()) return true;
+    // A float spelled with other significant digits than its stored value's
+    // own text has (7 for a single, 15 for others).
+    if (auto* real = dynamic_cast<db::TFloatField*>(AField)) {
+      const int digits = dynamic_cast<db::TSingleField*>(AField) != nullptr ? 7 : 15;
+      if (real->Precision() != digits) return true;
+    }
     return dbFieldsCurrencyFlag(AField);
   }
+  // A time spells no date; a stored value's own text does.
+  if (dynamic_cast<db::TTimeField*>(AField) != nullptr) return true;
   if (auto* dateTime = dynamic_cast<db::TDateTimeField*>(AField)) return !dateTime->DisplayFormat().empty();
   if (auto* aggregate = dynamic_cast<db::TAggregateField*>(AField))
     return !aggregate->DisplayFormat().empty() || aggregate->Currency();

@@ -165,9 +165,9 @@ void TcxValueType::FreeBuffer(TcxDataPtr) const {}
 int TcxValueType::GetDataSize() const { return 0; }
 Variant TcxValueType::GetDataValue(TcxConstDataPtr) const { return rtl::Null(); }
 
-String TcxValueType::GetDefaultDisplayText(TcxConstDataPtr slot) const {
+String TcxValueType::GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings& fs) const {
   try {
-    return rtl::VarToStr(GetDataValue(slot));
+    return rtl::VarToStr(GetDataValue(slot), fs);
   } catch (const rtl::EVariantError&) {
     return String();
   }
@@ -239,7 +239,7 @@ int TcxStringValueType::CompareValues(TcxPreparedValue p1, TcxPreparedValue p2) 
 void TcxStringValueType::FreeBuffer(TcxDataPtr slot) const { take<String>(slot); }
 int TcxStringValueType::GetDataSize() const { return kRefSize; }
 Variant TcxStringValueType::GetDataValue(TcxConstDataPtr slot) const { return GetValue(PrepareValueBuffer(slot)); }
-String TcxStringValueType::GetDefaultDisplayText(TcxConstDataPtr slot) const {
+String TcxStringValueType::GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings&) const {
   const String* text = StringOf(PrepareValueBuffer(slot));
   return text ? *text : String();
 }
@@ -369,9 +369,9 @@ int TcxBooleanValueType::CompareValues(TcxPreparedValue p1, TcxPreparedValue p2)
 }
 int TcxBooleanValueType::GetDataSize() const { return 1; }
 Variant TcxBooleanValueType::GetDataValue(TcxConstDataPtr slot) const { return Variant(*slot != 0); }
-String TcxBooleanValueType::GetDefaultDisplayText(TcxConstDataPtr slot) const {
+String TcxBooleanValueType::GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings& fs) const {
   try {
-    return rtl::VarToStr(GetDataValue(slot));
+    return rtl::VarToStr(GetDataValue(slot), fs);
   } catch (const rtl::EVariantError&) {
     return String();
   }
@@ -450,11 +450,11 @@ int TcxDateTimeValueType::GetDataSize() const { return 8; }
 Variant TcxDateTimeValueType::GetDataValue(TcxConstDataPtr slot) const {
   return Variant::FromDateTime(load<double>(slot));
 }
-String TcxDateTimeValueType::GetDefaultDisplayText(TcxConstDataPtr slot) const {
+String TcxDateTimeValueType::GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings& fs) const {
   try {
-    return rtl::VarToStr(GetDataValue(slot));
+    return rtl::VarToStr(GetDataValue(slot), fs);
   } catch (const rtl::EVariantError&) {
-    return rtl::DateTimeToStr(load<double>(slot));
+    return rtl::DateTimeToStr(load<double>(slot), fs);
   }
 }
 TVarType TcxDateTimeValueType::GetVarType() const { return rtl::varDate; }
@@ -496,8 +496,8 @@ int TcxFMTBcdValueType::GetDataSize() const { return kBcdSize; }
 Variant TcxFMTBcdValueType::GetDataValue(TcxConstDataPtr slot) const {
   return rtl::VarFMTBcdCreate(unpackBcd(slot));
 }
-String TcxFMTBcdValueType::GetDefaultDisplayText(TcxConstDataPtr slot) const {
-  return rtl::BcdToStr(unpackBcd(slot));
+String TcxFMTBcdValueType::GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings& fs) const {
+  return rtl::BcdToStr(unpackBcd(slot), fs);
 }
 TVarType TcxFMTBcdValueType::GetVarType() const { return rtl::VarFMTBcd(); }
 void TcxFMTBcdValueType::SetDataValue(TcxDataPtr slot, const Variant& value) const {
@@ -778,10 +778,12 @@ void TcxValueDef::SetDataValue(Byte* buffer, const Variant& value) const {
   buffer[FOffset] = 1;
 }
 
-String TcxValueDef::GetDisplayText(const Byte* buffer) const {
+String TcxValueDef::GetDisplayText(const Byte* buffer) const { return GetDisplayText(buffer, rtl::FormatSettings()); }
+
+String TcxValueDef::GetDisplayText(const Byte* buffer, const rtl::TFormatSettings& fs) const {
   if (FLayoutTextStored) return TcxValueType::GetDisplayText(buffer + FDisplayTextOffset);
   if (IsNullValue(buffer)) return String();
-  return FValueTypeClass->GetDefaultDisplayText(buffer + FDataOffset);
+  return FValueTypeClass->GetDefaultDisplayText(buffer + FDataOffset, fs);
 }
 
 void TcxValueDef::SetDisplayText(Byte* buffer, rtl::StringView text) const {
@@ -1353,10 +1355,14 @@ void TcxDataStorage::SetValue(int recordIndex, TcxValueDef* valueDef, const Vari
 }
 
 String TcxDataStorage::GetDisplayText(int recordIndex, TcxValueDef* valueDef) const {
+  return GetDisplayText(recordIndex, valueDef, rtl::FormatSettings());
+}
+
+String TcxDataStorage::GetDisplayText(int recordIndex, TcxValueDef* valueDef, const rtl::TFormatSettings& fs) const {
   const TcxValueDef* def = CheckValueDef(recordIndex, valueDef);
   const Byte* buffer = bufferSlot(recordIndex);
   if (def == nullptr || buffer == nullptr || def->BufferSize() == 0) return String();
-  return def->GetDisplayText(buffer);
+  return def->GetDisplayText(buffer, fs);
 }
 
 void TcxDataStorage::SetDisplayText(int recordIndex, TcxValueDef* valueDef, rtl::StringView text) {

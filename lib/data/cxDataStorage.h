@@ -48,7 +48,8 @@ class TcxValueType {
   virtual void FreeBuffer(TcxDataPtr slot) const;
   virtual int GetDataSize() const;
   virtual Variant GetDataValue(TcxConstDataPtr slot) const;
-  virtual String GetDefaultDisplayText(TcxConstDataPtr slot) const;
+  // The text of a value that keeps none of its own, spelled by `fs`.
+  virtual String GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings& fs) const;
   // Reads the stream form of a value and stores it; the slot changes only
   // once the whole value was read and converted.
   virtual void ReadDataValue(TcxDataPtr slot, TStream* stream, bool isUnicode) const;
@@ -102,7 +103,7 @@ CX_DECLARE_VALUE_TYPE(TcxStringValueType, TcxValueType)
   int GetDataSize() const override;
   Variant GetDataValue(TcxConstDataPtr slot) const override;
   // The stored text itself, without a detour through a variant.
-  String GetDefaultDisplayText(TcxConstDataPtr slot) const override;
+  String GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings& fs) const override;
   Variant GetValue(TcxPreparedValue prepared) const override;
   TVarType GetVarType() const override;
   bool IsString() const override;
@@ -158,7 +159,7 @@ CX_DECLARE_VALUE_TYPE(TcxBooleanValueType, TcxValueType)
   int CompareValues(TcxPreparedValue p1, TcxPreparedValue p2) const override;
   int GetDataSize() const override;
   Variant GetDataValue(TcxConstDataPtr slot) const override;
-  String GetDefaultDisplayText(TcxConstDataPtr slot) const override;
+  String GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings& fs) const override;
   TVarType GetVarType() const override;
   void ReadDataValue(TcxDataPtr slot, TStream* stream, bool isUnicode) const override;
   void SetDataValue(TcxDataPtr slot, const Variant& value) const override;
@@ -199,7 +200,7 @@ CX_DECLARE_VALUE_TYPE(TcxDateTimeValueType, TcxValueType)
   int CompareValues(TcxPreparedValue p1, TcxPreparedValue p2) const override;
   int GetDataSize() const override;
   Variant GetDataValue(TcxConstDataPtr slot) const override;
-  String GetDefaultDisplayText(TcxConstDataPtr slot) const override;
+  String GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings& fs) const override;
   TVarType GetVarType() const override;
   void ReadDataValue(TcxDataPtr slot, TStream* stream, bool isUnicode) const override;
   void SetDataValue(TcxDataPtr slot, const Variant& value) const override;
@@ -222,7 +223,7 @@ CX_DECLARE_VALUE_TYPE(TcxFMTBcdValueType, TcxValueType)
   int CompareValues(TcxPreparedValue p1, TcxPreparedValue p2) const override;
   int GetDataSize() const override;
   Variant GetDataValue(TcxConstDataPtr slot) const override;
-  String GetDefaultDisplayText(TcxConstDataPtr slot) const override;
+  String GetDefaultDisplayText(TcxConstDataPtr slot, const rtl::TFormatSettings& fs) const override;
   TVarType GetVarType() const override;
   void SetDataValue(TcxDataPtr slot, const Variant& value) const override;
 };
@@ -344,7 +345,10 @@ class TcxValueDef : public rtl::TObject {
     return ReadSlot(buffer + FDataOffset);
   }
   void SetDataValue(Byte* buffer, const Variant& value) const;
+  // The stored text where the def keeps texts, else the value's text
+  // spelled by `fs` (the process's settings when none is given).
   String GetDisplayText(const Byte* buffer) const;
+  String GetDisplayText(const Byte* buffer, const rtl::TFormatSettings& fs) const;
   void SetDisplayText(Byte* buffer, rtl::StringView text) const;
   int Compare(const Byte* buffer1, const Byte* buffer2) const;
   int CompareValues(bool isNull1, bool isNull2, TcxPreparedValue p1, TcxPreparedValue p2) const;
@@ -581,6 +585,7 @@ class TcxDataStorage : public rtl::TObject {
   }
   void SetValue(int recordIndex, TcxValueDef* valueDef, const Variant& value);
   String GetDisplayText(int recordIndex, TcxValueDef* valueDef) const;
+  String GetDisplayText(int recordIndex, TcxValueDef* valueDef, const rtl::TFormatSettings& fs) const;
   void SetDisplayText(int recordIndex, TcxValueDef* valueDef, rtl::StringView text);
   rtl::Integer GetRecordID(int recordIndex);
   void SetRecordID(int recordIndex, rtl::Integer id);

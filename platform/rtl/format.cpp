@@ -988,13 +988,45 @@ bool readDigits(const char* from, const char* to, DigitText& d) {
   return true;
 }
 
+// The digits of a positive value that is a whole number n of 10^-k, n of
+// at most 15 digits, read off n: no other decimal of 15 significant digits
+// or fewer names the same double, so they are its shortest digits too, got
+// without to_chars's search. False for other values (thirds, tiny or huge
+// ones), which take to_chars.
+bool wholeTenthsDigits(double magnitude, DigitText& d) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr double kLimit = 1e15;
+  if (!(magnitude < kLimit)) return false;
+  for (int k = 0; k < 16; ++k) {
+    const double n = magnitude * kTens[k];
+    if (n >= kLimit) return false;
+    const auto whole = static_cast<long long>(n);
+    // Division by an exact power of ten rounds as reading "n e-k" does.
+    if (static_cast<double>(whole) != n || whole == 0 || n / kTens[k] != magnitude) continue;
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, whole);
+    const int length = static_cast<int>(r.ptr - buf);
+    int count = length;
+    while (buf[count - 1] == '0') --count;
+    std::memcpy(d.digits, buf, static_cast<size_t>(count));
+    d.count = count;
+    d.exponent = length - k;
+    return true;
+  }
+  return false;
+}
+
 // The shortest digits of v when shortestDecimal would take them for the
 // format (the same conditions, for the same reasons); false otherwise.
 bool shortDigits(double magnitude, TFloatFormat format, int precision, int digits, DigitText& d) {
   if (precision > 15 || magnitude < std::numeric_limits<double>::min()) return false;
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-  if (!readDigits(buf, r.ptr, d) || d.count == 0) return false;
+  if (!wholeTenthsDigits(magnitude, d)) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+    if (!readDigits(buf, r.ptr, d)) return false;
+  }
+  if (d.count == 0) return false;
   if (d.count == 1 && d.digits[0] == '1') return false;
   int keep = precision;
   const bool fixed = format == TFloatFormat::ffFixed || format == TFloatFormat::ffNumber ||

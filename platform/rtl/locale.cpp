@@ -739,11 +739,10 @@ void appendClockField(String& AOut, int AValue, int ADigits) {
   AOut += Char(u'0' + AValue % 10);
 }
 
-// The time's text into AOut (cleared first).
-void formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<TimePiece>& pieces, LongWord flags,
+// The time's text after what AOut holds.
+void appendTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<TimePiece>& pieces, LongWord flags,
                 String& AOut) {
   const bool force24 = (flags & TIME_FORCE24HOURFORMAT) != 0;
-  AOut.clear();
   for (const TimePiece& p : pieces) {
     if (!p.token) {
       AOut += p.text;
@@ -769,6 +768,13 @@ void formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<Time
       }
     }
   }
+}
+
+// The time's text into AOut (cleared first).
+void formatTime(const LocaleData& l, const SYSTEMTIME& t, const std::vector<TimePiece>& pieces, LongWord flags,
+                String& AOut) {
+  AOut.clear();
+  appendTime(l, t, pieces, flags, AOut);
 }
 
 // A picture read into its pieces, kept for the locale, the flags and the
@@ -1143,17 +1149,15 @@ bool FormatLocaleMoment(LCID locale, const SYSTEMTIME& moment, StringView datePi
     result.assign(*day);
     return true;
   }
-  // Written into a text kept by the thread, whose room stays for the next,
-  // then joined to the date in room made once.
-  thread_local String time;
-  formatTime(*kept.data, moment, kept.time.pieces, 0, time);
-  if (time.size() > maxPart) {
-    result.assign(*day);
-    return true;
-  }
+  // The time written straight after the date, in room made once for the
+  // longest time the locales write; one longer than maxPart is taken off.
+  constexpr std::size_t kTimeRoom = 24;
   result.clear();
-  result.reserve(day->size() + 1 + time.size());
-  result.append(*day).append(1, u' ').append(time);
+  result.reserve(day->size() + 1 + kTimeRoom);
+  result.append(*day).append(1, u' ');
+  const std::size_t start = result.size();
+  appendTime(*kept.data, moment, kept.time.pieces, 0, result);
+  if (result.size() - start > maxPart) result.resize(day->size());
   return true;
 }
 

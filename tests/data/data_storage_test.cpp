@@ -288,7 +288,8 @@ TEST_P(DirectReads, AgreeWithTheTypeObject) {
       TcxPreparedValue prepared = nullptr;
       ASSERT_FALSE(storage.GetCompareInfo(r, def, prepared));
       EXPECT_EQ(prepared, c.type->PrepareValueBuffer(slot));
-      EXPECT_EQ(storage.GetDisplayText(r, def), textStored ? u"shown" : c.type->GetDefaultDisplayText(slot));
+      EXPECT_EQ(storage.GetDisplayText(r, def),
+                textStored ? u"shown" : c.type->GetDefaultDisplayText(slot, rtl::FormatSettings()));
       storage.SetValue(r, def, rtl::Null());
       EXPECT_TRUE(rtl::VarIsNull(storage.GetValue(r, def)));
       EXPECT_TRUE(storage.GetCompareInfo(r, def, prepared));

@@ -395,7 +395,12 @@ TEST(FloatToStrF, ShortWaysGiveTheLongWaysText) {
       100.0, 10.0, 1000000.0, -98765.4321, 7e-5, 0.99999999999999989, 9.999999999999999e22,
       std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
       std::numeric_limits<double>::denorm_min(), 1e-310, std::numeric_limits<double>::epsilon(),
-      std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+      std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+      // Whole numbers of tenths to 10^-15 with 15 digits or about as many,
+      // and values just past 15 digits or just off such a number.
+      123456789012.345, -0.000123456789012345, 999999999999999.0, 99999999999999.95, 999999999999999.5,
+      0.1234567890123456, 1e-15, 1.5e-15, 1.0000000000000002, 0.30000000000000004, 4503599627370495.5,
+      40.5, -3.25, 1234567.125, 0.07, 8.2, 1e-16};
   const F formats[] = {F::ffGeneral, F::ffExponent, F::ffFixed, F::ffNumber, F::ffCurrency};
   for (const TFormatSettings* fs : {&formatEnUS(), &formatPtBR()})
     for (double v : values)

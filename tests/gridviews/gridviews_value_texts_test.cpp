@@ -1,0 +1,227 @@
+// A dataset-bound column shows its field's text of each value, the same with
+// all records loaded as in grid mode, whatever process locale the program
+// starts in and whether the dataset keeps settings of its own or takes the
+// process's: numbers, dates, times, booleans and large integers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/core/cxFormats.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/grid/cxGridCustomTableView.h"
+#include "lib/gridviews/cxGridDBTableView.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/dac/dac.h"
+#include "platform/db/db.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/locale.h"
+#include "platform/rtl/ustring.h"
+#include "platform/rtl/variant.h"
+#include "tests/gridviews/gridviews_db_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using gridviews::TcxGridDBColumn;
+using rtl::String;
+using rtl::Variant;
+
+// The process locale chosen as the program chooses it at its start: from
+// LC_ALL, LC_TIME or LANG, pt-BR where they name none or "C"/"POSIX". All
+// of it comes back at the end.
+class ProgramLocale {
+ public:
+  ProgramLocale() {
+    for (int i = 0; i < 3; ++i)
+      if (const char* v = std::getenv(kVars[i])) saved_[i] = std::string(v);
+  }
+  ~ProgramLocale() {
+    for (int i = 0; i < 3; ++i) set(kVars[i], saved_[i] ? saved_[i]->c_str() : nullptr);
+    rtl::SetUserDefaultLCID(savedUser_);
+    rtl::SetThreadLocale(savedThread_);
+    rtl::SetFormatSettings(savedSettings_);
+    core::cxFormatsUnitStop();
+  }
+  // LANG as given (null: unset), LC_ALL and LC_TIME unset.
+  void Start(const char* ALang) {
+    set("LC_ALL", nullptr);
+    set("LC_TIME", nullptr);
+    set("LANG", ALang);
+    rtl::SetProcessLocale(rtl::EnvironmentLocale(rtl::LOCALE_PT_BR));
+    core::cxFormatsUnitStop();
+  }
+
+ private:
+  static void set(const char* AName, const char* AValue) {
+    if (AValue)
+      setenv(AName, AValue, 1);
+    else
+      unsetenv(AName);
+  }
+  static constexpr const char* kVars[3] = {"LC_ALL", "LC_TIME", "LANG"};
+  std::optional<std::string> saved_[3];
+  rtl::LCID savedUser_ = rtl::GetUserDefaultLCID();
+  rtl::LCID savedThread_ = rtl::GetThreadLocale();
+  rtl::TFormatSettings savedSettings_ = rtl::FormatSettings();
+};
+
+constexpr const char* kLangs[] = {nullptr, "C", "C.UTF-8", "pt_BR.UTF-8", "en_US.UTF-8"};
+
+class ValueTexts : public gridviews_test::DBGridTest {
+ protected:
+  void SetUp() override { OpenGrid(1800, 400, 1780, 380); }
+
+  void bind(db::TDataSet* ADataSet, bool AGridMode) {
+    view->DataController()->DataModeController()->SetGridMode(AGridMode);
+    source->SetDataSet(ADataSet);
+    view->DataController()->SetDataSource(source.get());
+    grid->SetFocus();
+    Process();
+  }
+  void addColumns(db::TDataSet* ADataSet) {
+    for (int i = 0; i < ADataSet->FieldCount(); ++i) {
+      TcxGridDBColumn* column = view->CreateColumn();
+      column->DataBinding()->SetFieldName(ADataSet->Fields()->Fields(i)->FieldName());
+      column->SetWidth(150);
+    }
+  }
+  gridviews::TcxGridDataRowViewInfo* row(int AIndex) {
+    auto* rows = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo())->RecordsViewInfo();
+    return AIndex < rows->Count() ? dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(AIndex)) : nullptr;
+  }
+
+  // What one layout shows, cell by cell, and what the field's text of each
+  // cell's value is.
+  struct Cell {
+    std::string shown;      // the cell's text
+    std::string data;       // the data controller's text of the record
+    std::string field;      // the field's text of the record's value
+    bool fallback = false;  // drawn with the grid's fallback text settings
+  };
+  std::vector<Cell> cells(db::TDataSet* ADataSet, int ARows) {
+    std::vector<Cell> result;
+    auto* dc = view->DataController();
+    for (int r = 0; r < ARows; ++r) {
+      gridviews::TcxGridDataRowViewInfo* info = row(r);
+      EXPECT_NE(info, nullptr) << "row " << r;
+      if (info == nullptr) return result;
+      const int record = info->GridRecord()->RecordIndex();
+      for (int i = 0; i < view->ItemCount(); ++i) {
+        Cell cell;
+        auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(info->CellViewInfos(i)->EditViewInfo());
+        cell.shown = text ? rtl::StringToUtf8(text->Text) : "<no text>";
+        cell.fallback = info->CellViewInfos(i)->Properties() == grid::cxGridFallbackEditProperties();
+        cell.data = rtl::StringToUtf8(dc->GetDisplayText(record, i));
+        cell.field = rtl::StringToUtf8(ADataSet->Fields()->Fields(i)->DisplayTextOf(dc->GetValue(record, i)));
+        result.push_back(cell);
+      }
+    }
+    return result;
+  }
+
+  // The dataset bound with all records loaded and in grid mode, in each
+  // process locale, with its own settings and with the process's: the data
+  // controller answers the field's text, a cell drawn with the fallback
+  // settings shows it, and both modes show the same.
+  void expectFieldTexts(db::TDataSet* ADataSet, int ARows, const std::function<void()>& AReopen) {
+    addColumns(ADataSet);
+    ProgramLocale locale;
+    const rtl::TFormatSettings own = ADataSet->FormatSettings();
+    for (const char* lang : kLangs) {
+      for (bool processSettings : {false, true}) {
+        SCOPED_TRACE(std::string("LANG=") + (lang ? lang : "(unset)") +
+                     (processSettings ? ", the process's settings" : ", the dataset's own settings"));
+        locale.Start(lang);
+        ADataSet->SetFormatSettings(processSettings ? rtl::FormatSettings() : own);
+        AReopen();
+        std::vector<Cell> loaded;
+        for (bool gridMode : {false, true}) {
+          SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
+          bind(ADataSet, gridMode);
+          const std::vector<Cell> shown = cells(ADataSet, ARows);
+          ASSERT_EQ(shown.size(), static_cast<size_t>(ARows * view->ItemCount()));
+          for (size_t k = 0; k < shown.size(); ++k) {
+            SCOPED_TRACE("row " + std::to_string(k / view->ItemCount()) + ", item " +
+                         std::to_string(k % view->ItemCount()));
+            EXPECT_EQ(shown[k].data, shown[k].field);
+            if (shown[k].fallback) {
+              EXPECT_EQ(shown[k].shown, shown[k].field);
+            }
+            if (gridMode) {
+              EXPECT_EQ(shown[k].shown, loaded[k].shown);
+            }
+          }
+          if (!gridMode) loaded = shown;
+          view->DataController()->SetDataSource(nullptr);
+        }
+      }
+    }
+  }
+};
+
+// Types SQLite declares: floats, booleans, dates, times, date-times and
+// large integers, with negative, fractional, huge and tiny values, midnight
+// and no value at all.
+TEST_F(ValueTexts, SqliteColumnsShowTheFieldsTextInBothModesInEveryLocale) {
+  connection->ExecSQL(
+      u"CREATE TABLE v (id INTEGER PRIMARY KEY, r REAL, b BOOLEAN, d DATE, t TIME, dt TIMESTAMP, big BIGINT)");
+  connection->ExecSQL(
+      u"INSERT INTO v (id, r, b, d, t, dt, big) VALUES "
+      u"(1, 40.5, 1, '2026-06-22', '08:05:09', '2026-06-22 14:30:00', 9007199254740993), "
+      u"(2, -3.25, 0, '1850-03-04', '00:00:00', '2026-06-22 00:00:00', -42), "
+      u"(3, 0.5, NULL, NULL, '23:59:59', '1899-12-30 12:00:00', NULL), "
+      u"(4, 1234567.125, 1, '1999-12-31', NULL, NULL, 0), "
+      u"(5, 1.5e-7, 0, '2000-02-29', '12:00:00', '1999-12-31 23:59:59', 1234567890123), "
+      u"(6, NULL, 1, '1900-01-01', '00:00:01', '1900-01-01 00:00:01', -9223372036854775807)");
+  query = std::make_unique<dac::TQuery>(nullptr);
+  query->SetConnection(connection.get());
+  query->SQL().SetText(u"select r, b, d, t, dt, big from v order by id");
+  query->Open();
+  expectFieldTexts(query.get(), 6, [this] {
+    query->Close();
+    query->Open();
+  });
+}
+
+// Number types a dataset of the program's own may hold: currency-like
+// BCD, FMTBcd, singles and floats, none of them formatted by the field but
+// for one float spelled with fewer significant digits.
+TEST_F(ValueTexts, MemoryDatasetNumbersShowTheFieldsTextInBothModesInEveryLocale) {
+  auto table = std::make_unique<dac::TMemTable>(nullptr);
+  table->FieldDefs()->Add(u"f", db::ftFloat);
+  table->FieldDefs()->Add(u"bcd", db::ftBCD);
+  table->FieldDefs()->Add(u"fmt", db::ftFMTBcd);
+  table->FieldDefs()->Add(u"s", db::ftSingle);
+  table->FieldDefs()->Add(u"p", db::ftFloat);
+  table->CreateDataSet();
+  auto* fewer = dynamic_cast<db::TFloatField*>(table->FieldByName(u"p"));
+  ASSERT_NE(fewer, nullptr);
+  fewer->SetPrecision(4);
+  const struct {
+    double f;
+    const char* bcd;
+    const char* fmt;
+    float s;
+  } rows[] = {
+      {40.5, "40.5", "40.5", 40.5f},
+      {-3.25, "-3.25", "-1234.0567", -3.25f},
+      {0.1 + 0.2, "0.0001", "0.0001", 0.1f},
+      {1e20, "922337203685477.5807", "123456789012345678", 1e20f},
+      {-0.0, "0", "0", 1.5e-7f},
+  };
+  const rtl::TFormatSettings invariant = rtl::TFormatSettings::Invariant();
+  for (const auto& r : rows)
+    table->AppendRecord({Variant(r.f), Variant(rtl::StrToCurr(rtl::Utf8ToString(r.bcd), invariant)),
+                         rtl::VarFMTBcdCreate(rtl::StrToBcd(rtl::Utf8ToString(r.fmt), invariant)), Variant(r.s),
+                         Variant(r.f + 1234.5678)});
+  table->First();
+  const int count = static_cast<int>(std::size(rows));
+  expectFieldTexts(table.get(), count, [] {});
+}
+
+}  // namespace
