@@ -4,10 +4,8 @@
 // process's: numbers, dates, times, booleans and large integers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -36,12 +35,7 @@ using rtl::Variant;
 // of it comes back at the end.
 class ProgramLocale {
  public:
-  ProgramLocale() {
-    for (int i = 0; i < 3; ++i)
-      if (const char* v = std::getenv(kVars[i])) saved_[i] = std::string(v);
-  }
   ~ProgramLocale() {
-    for (int i = 0; i < 3; ++i) set(kVars[i], saved_[i] ? saved_[i]->c_str() : nullptr);
     rtl::SetUserDefaultLCID(savedUser_);
     rtl::SetThreadLocale(savedThread_);
     rtl::SetFormatSettings(savedSettings_);
@@ -49,22 +43,13 @@ class ProgramLocale {
   }
   // LANG as given (null: unset), LC_ALL and LC_TIME unset.
   void Start(const char* ALang) {
-    set("LC_ALL", nullptr);
-    set("LC_TIME", nullptr);
-    set("LANG", ALang);
+    environment_.Lang(ALang);
     rtl::SetProcessLocale(rtl::EnvironmentLocale(rtl::LOCALE_PT_BR));
     core::cxFormatsUnitStop();
   }
 
  private:
-  static void set(const char* AName, const char* AValue) {
-    if (AValue)
-      setenv(AName, AValue, 1);
-    else
-      unsetenv(AName);
-  }
-  static constexpr const char* kVars[3] = {"LC_ALL", "LC_TIME", "LANG"};
-  std::optional<std::string> saved_[3];
+  testing_support::LocaleEnvironment environment_;
   rtl::LCID savedUser_ = rtl::GetUserDefaultLCID();
   rtl::LCID savedThread_ = rtl::GetThreadLocale();
   rtl::TFormatSettings savedSettings_ = rtl::FormatSettings();

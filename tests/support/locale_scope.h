@@ -2,6 +2,10 @@
 // The thread locale and the run-time formats of one test, and a format
 // controller built from them; the earlier ones come back at the end. The
 // integrator's windows are tested in the Brazilian locale of their users.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "lib/core/cxFormats.h"
 #include "platform/rtl/formatsettings.h"
 
@@ -25,6 +29,37 @@ class LocaleScope {
  private:
   rtl::LCID savedLocale_ = rtl::GetThreadLocale();
   rtl::TFormatSettings savedSettings_ = rtl::FormatSettings();
+};
+
+// The environment variables that name the process locale (LC_ALL, LC_TIME,
+// LANG), put back as they were at the end.
+class LocaleEnvironment {
+ public:
+  LocaleEnvironment() {
+    for (int i = 0; i < 3; ++i)
+      if (const char* v = std::getenv(kVars[i])) saved_[i] = std::string(v);
+  }
+  ~LocaleEnvironment() {
+    for (int i = 0; i < 3; ++i) set(kVars[i], saved_[i] ? saved_[i]->c_str() : nullptr);
+  }
+  LocaleEnvironment(const LocaleEnvironment&) = delete;
+  LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+  // LANG as given (null: unset), LC_ALL and LC_TIME unset.
+  void Lang(const char* AValue) {
+    set("LC_ALL", nullptr);
+    set("LC_TIME", nullptr);
+    set("LANG", AValue);
+  }
+
+ private:
+  static void set(const char* AName, const char* AValue) {
+    if (AValue)
+      setenv(AName, AValue, 1);
+    else
+      unsetenv(AName);
+  }
+  static constexpr const char* kVars[3] = {"LC_ALL", "LC_TIME", "LANG"};
+  std::optional<std::string> saved_[3];
 };
 
 }  // namespace testing_support

@@ -2,9 +2,7 @@
 // numbers in every window whatever the process locale, the period editors'
 // calendar buttons, the wheel over the grid, the focused row's date buttons
 // and a column dragged into another band.
-#include <cstdlib>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,39 +15,14 @@
 #include "platform/rtl/locale.h"
 #include "platform/ui/clipbrd.h"
 #include "tests/app/forms/principal_fixture.h"
+#include "tests/support/locale_scope.h"
 
 namespace forms_test {
 namespace {
 
 using gridviews::TcxGridDBBandedColumn;
 
-// The environment variables that name the process locale, put back at the end.
-class LocaleEnvironment {
- public:
-  LocaleEnvironment() {
-    for (int i = 0; i < 3; ++i)
-      if (const char* v = std::getenv(kVars[i])) saved_[i] = std::string(v);
-  }
-  ~LocaleEnvironment() {
-    for (int i = 0; i < 3; ++i) set(kVars[i], saved_[i] ? saved_[i]->c_str() : nullptr);
-  }
-  // LANG as given (null: unset), LC_ALL and LC_TIME unset.
-  void Lang(const char* value) {
-    set("LC_ALL", nullptr);
-    set("LC_TIME", nullptr);
-    set("LANG", value);
-  }
-
- private:
-  static void set(const char* name, const char* value) {
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  static constexpr const char* kVars[3] = {"LC_ALL", "LC_TIME", "LANG"};
-  std::optional<std::string> saved_[3];
-};
+using testing_support::LocaleEnvironment;
 
 class PrincipalUi : public PrincipalTest {
  protected:
