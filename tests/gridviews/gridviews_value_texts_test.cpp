@@ -2,7 +2,8 @@
 // all records loaded as in grid mode, whatever process locale the program
 // starts in and whether the dataset keeps settings of its own or takes the
 // process's: numbers, dates, times, booleans and large integers; and so it
-// stays when a field's text settings change while the records are shown.
+// stays when a field's text settings or the user's regional settings change
+// while the records are shown.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +23,8 @@
 #include "platform/rtl/locale.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
+#include "platform/win/constants.h"
+#include "platform/win/message_loop.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
 #include "tests/support/locale_scope.h"
 #include "tests/support/test_support.h"
@@ -329,6 +332,106 @@ TEST_F(ValueTexts, FieldTextSettingsChangedAfterTheLoadReachEveryRowInBothModes)
       before = shown;
     }
     view->DataController()->SetDataSource(nullptr);
+  }
+}
+
+// The user's regional settings changed while a dataset is loaded: a
+// dataset on the process's settings spells its fields' texts by the new
+// ones, one that took a copy of them at its open keeps the former; either
+// way what the rows show is what the fields show, with all records loaded
+// as in grid mode, for the values spelled by the settings as for the
+// texts kept from the load (a time, a float of fewer digits, money, a
+// formatted date-time) and for NULLs; also where a record was being edited
+// at the change and is posted after it, with only changed records read
+// again at a post or all of them.
+TEST_F(ValueTexts, RegionalSettingsChangedWhileLoadedShowTheFieldsTextInBothModes) {
+  struct Change {
+    const char* from;
+    rtl::LCID to;
+  };
+  const Change changes[] = {{"pt_BR.UTF-8", rtl::LOCALE_EN_US}, {"en_US.UTF-8", rtl::LOCALE_PT_BR}};
+  struct Moment {
+    const char* what;
+    std::function<void(db::TDataSet*)> before;  // with the former settings
+    bool smartRefresh = false;
+  };
+  // The record's time written again as it was: the rows keep their values.
+  const auto edit = [](db::TDataSet* ADataSet) {
+    ADataSet->SetRecNo(2);
+    ADataSet->Edit();
+    db::TField* time = ADataSet->FieldByName(u"t");
+    time->SetAsDateTime(time->AsDateTime());
+  };
+  const auto append = [](db::TDataSet* ADataSet) {
+    ADataSet->Append();
+    ADataSet->FieldByName(u"f")->SetAsFloat(2.5);
+    ADataSet->FieldByName(u"t")->SetAsDateTime(rtl::EncodeTime(17, 45, 0, 0));
+  };
+  const Moment moments[] = {{"browsing", nullptr},
+                            {"a record edited, posted after", edit},
+                            {"a record edited, posted after, changed records read again", edit, true},
+                            {"a record appended, posted after", append}};
+  const int count = 6;
+  ProgramLocale locale;
+  for (bool follows : {true, false}) {
+    for (const Change& change : changes) {
+      for (const Moment& moment : moments) {
+        SCOPED_TRACE(std::string(follows ? "the process's settings" : "a copy of the process's settings") +
+                     ", from " + change.from + ", " + moment.what);
+        std::vector<Cell> loaded;
+        for (bool gridMode : {false, true}) {
+          SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
+          locale.Start(change.from);
+          auto plain = std::make_unique<db::TCustomMemDataSet>(nullptr);
+          if (!follows) plain->SetFormatSettings(rtl::FormatSettings());
+          auto table = textKindsTable(std::move(plain));
+          static_cast<db::TFloatField*>(table->FieldByName(u"s"))->SetPrecision(3);
+          static_cast<db::TBCDField*>(table->FieldByName(u"bcd"))->SetCurrency(true);
+          static_cast<db::TDateTimeField*>(table->FieldByName(u"dt"))->SetDisplayFormat(u"ddddd t");
+          if (view->ItemCount() == 0) addColumns(table.get());
+          view->DataController()->DataModeController()->SetSmartRefresh(moment.smartRefresh);
+          bind(table.get(), gridMode);
+          const std::vector<Cell> before = cells(table.get(), count);
+          if (moment.before) moment.before(table.get());
+          core::cxFormatController();
+          rtl::SetUserDefaultLCID(change.to);
+          static const char16_t kIntl[] = u"intl";
+          win::SendMessageW(win::HWND_BROADCAST, win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>(kIntl));
+          Process();
+          if (moment.before) {
+            table->Post();
+            Process();
+          }
+          // A record appended is one record, whenever the change came.
+          if (!gridMode) {
+            EXPECT_EQ(view->DataController()->GetRecordCount(), table->RecordCount());
+          }
+          const std::vector<Cell> shown = cells(table.get(), count);
+          ASSERT_EQ(shown.size(), before.size());
+          int changed = 0;
+          for (size_t k = 0; k < shown.size(); ++k) {
+            SCOPED_TRACE("row " + std::to_string(k / view->ItemCount()) + ", item " +
+                         std::to_string(k % view->ItemCount()));
+            EXPECT_EQ(shown[k].data, shown[k].field);
+            if (shown[k].fallback) {
+              EXPECT_EQ(shown[k].shown, shown[k].field);
+            }
+            if (gridMode) {
+              EXPECT_EQ(shown[k].shown, loaded[k].shown);
+            }
+            if (shown[k].field != before[k].field) ++changed;
+          }
+          if (follows) {
+            EXPECT_GT(changed, 0) << "no field spells its values otherwise";
+          } else {
+            EXPECT_EQ(changed, 0) << "a field spells its values by other settings than its dataset's";
+          }
+          if (!gridMode) loaded = shown;
+          view->DataController()->SetDataSource(nullptr);
+          view->DataController()->DataModeController()->SetSmartRefresh(false);
+        }
+      }
+    }
   }
 }
 
