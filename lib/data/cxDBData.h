@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "lib/core/cxFormats.h"
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataSummary.h"
@@ -327,7 +328,7 @@ struct TcxDBDataSavePosInfo {
   int ActiveRecord = 0;
 };
 
-class TcxDBDataProvider : public TcxCustomDataProvider {
+class TcxDBDataProvider : public TcxCustomDataProvider, public core::IcxFormatControllerListener {
   RTL_CLASS(TcxDBDataProvider, TcxCustomDataProvider)
 
  public:
@@ -369,6 +370,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void DataScrolled(int ADistance) override;
   void LayoutChanged(TcxDataLayoutChanges ADataLayoutChanges) override;
   void BeginLocate() override;
+  // The user's regional settings changed (heard while the dataset is open):
+  // a dataset spelling its fields' texts by the process's settings has its
+  // records' texts read again, as when a field's text settings change.
+  void FormatChanged() override;
   std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
 
   // Editing through the dataset.

@@ -200,6 +200,7 @@ TcxDBDataProvider::TcxDBDataProvider(TcxCustomDataController* ADataController)
 }
 
 TcxDBDataProvider::~TcxDBDataProvider() {
+  if (core::cxFormatControllerAssigned()) core::cxFormatController()->RemoveListener(this);
   RemoveFromListeners();
   FListeners.clear();
   // The link leaves its source before the provider goes from the list.
@@ -501,8 +502,21 @@ void TcxDBDataProvider::DataScrolled(int ADistance) {
 
 void TcxDBDataProvider::ActiveChanged(bool AActive) {
   TcxCustomDataProvider::ActiveChanged(AActive);
+  // An open dataset's texts may be spelled by the process's settings.
+  if (AActive)
+    core::cxFormatController()->AddListener(this);
+  else if (core::cxFormatControllerAssigned())
+    core::cxFormatController()->RemoveListener(this);
   db::TDataSet* ds = GetDataSet();
   if (ds != nullptr && !ds->Active() && IsDefaultFields(ds)) GetDataController()->ResetDBFields();
+}
+
+void TcxDBDataProvider::FormatChanged() {
+  db::TDataSet* ds = GetDataSet();
+  if (!IsActive() || ds == nullptr) return;
+  // A dataset with settings of its own spells its texts as before.
+  if (&ds->FormatSettings() != &rtl::FormatSettings()) return;
+  FDataLink->CallDataSetChanged();
 }
 
 void TcxDBDataProvider::LayoutChanged(TcxDataLayoutChanges ADataLayoutChanges) {

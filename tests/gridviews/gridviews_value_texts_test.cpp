@@ -1,7 +1,9 @@
 // A dataset-bound column shows its field's text of each value, the same with
 // all records loaded as in grid mode, whatever process locale the program
 // starts in and whether the dataset keeps settings of its own or takes the
-// process's: numbers, dates, times, booleans and large integers.
+// process's: numbers, dates, times, booleans and large integers; and so it
+// stays when a field's text settings or the user's regional settings change
+// while the records are shown.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,10 +18,13 @@
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/locale.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
+#include "platform/win/constants.h"
+#include "platform/win/message_loop.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
 #include "tests/support/locale_scope.h"
 #include "tests/support/test_support.h"
@@ -207,6 +212,227 @@ TEST_F(ValueTexts, MemoryDatasetNumbersShowTheFieldsTextInBothModesInEveryLocale
   table->First();
   const int count = static_cast<int>(std::size(rows));
   expectFieldTexts(table.get(), count, [] {});
+}
+
+// A dataset of the program's own with every kind whose texts its field's
+// settings make: floats, a single, money, a BCD, a date-time, a date and a
+// time, with a NULL of each and floats at the edge of their digits.
+std::unique_ptr<db::TDataSet> textKindsTable(std::unique_ptr<db::TCustomMemDataSet> ATable) {
+  ATable->FieldDefs()->Add(u"f", db::ftFloat);
+  ATable->FieldDefs()->Add(u"s", db::ftSingle);
+  ATable->FieldDefs()->Add(u"c", db::ftCurrency);
+  ATable->FieldDefs()->Add(u"bcd", db::ftBCD);
+  ATable->FieldDefs()->Add(u"dt", db::ftDateTime);
+  ATable->FieldDefs()->Add(u"d", db::ftDate);
+  ATable->FieldDefs()->Add(u"t", db::ftTime);
+  ATable->CreateDataSet();
+  const Variant null = rtl::Null();
+  auto money = [](const char* AText) {
+    return Variant(rtl::StrToCurr(rtl::Utf8ToString(AText), rtl::TFormatSettings::Invariant()));
+  };
+  auto at = [](int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond) {
+    return rtl::EncodeDate(AYear, AMonth, ADay) + rtl::EncodeTime(AHour, AMinute, ASecond, 0);
+  };
+  const std::vector<std::vector<Variant>> rows = {
+      {Variant(40.5), Variant(40.5f), money("1234.5"), money("40.5"), Variant::FromDateTime(at(2026, 6, 22, 14, 30, 0)),
+       Variant::FromDateTime(at(2026, 6, 22, 0, 0, 0)), Variant::FromDateTime(at(1899, 12, 30, 8, 5, 9))},
+      // 15 significant digits spell it 0.3, 17 do not.
+      {Variant(0.1 + 0.2), Variant(0.1f), money("-0.005"), money("-3.25"),
+       Variant::FromDateTime(at(1899, 12, 30, 0, 0, 0)), Variant::FromDateTime(at(1850, 3, 4, 0, 0, 0)),
+       Variant::FromDateTime(at(1899, 12, 30, 0, 0, 0))},
+      // Rounded up to the next power of ten at 15 digits; 7 digits of a single.
+      {Variant(999999999999999.9), Variant(9999999.0f), money("922337203685477.5807"), money("0.0001"),
+       Variant::FromDateTime(at(1999, 12, 31, 23, 59, 59)), Variant::FromDateTime(at(2000, 2, 29, 0, 0, 0)),
+       Variant::FromDateTime(at(1899, 12, 30, 23, 59, 59))},
+      {Variant(-1234.5678), Variant(1e20f), money("0"), money("-922337203685477.5807"), null, null, null},
+      {null, null, null, null, Variant::FromDateTime(at(1900, 1, 1, 0, 0, 1)),
+       Variant::FromDateTime(at(1900, 1, 1, 0, 0, 0)), Variant::FromDateTime(at(1899, 12, 30, 12, 0, 0))},
+      // More whole digits than 15.
+      {Variant(123456789012345678.0), Variant(1.5e-7f), money("7"), money("99.75"), null, null, null},
+  };
+  for (const auto& r : rows) ATable->AppendRecord(r);
+  ATable->First();
+  return ATable;
+}
+
+// A field's text settings changed after its dataset is open and bound (its
+// digits, display format, money, a text handler set and taken away) reach
+// every row's cell the same with all records loaded as in grid mode: the
+// data controller answers the field's new text and the cells show it,
+// without the grid being told anything but what the field's setter tells.
+TEST_F(ValueTexts, FieldTextSettingsChangedAfterTheLoadReachEveryRowInBothModes) {
+  const auto hashed = db::TFieldGetTextEvent::fromClosure(this, [](db::TField* AField, String& AText, bool) {
+    AText = AField->IsNull() ? String(u"-") : u"#" + AField->AsString();
+  });
+  struct Case {
+    const char* what;
+    const char16_t* field;
+    std::function<void(db::TField*)> change;
+  };
+  auto floatOf = [](db::TField* F) { return static_cast<db::TFloatField*>(F); };
+  const Case cases[] = {
+      {"a float's digits fewer", u"f", [&](db::TField* F) { floatOf(F)->SetPrecision(4); }},
+      {"the float's digits more than its value's own text has", u"f",
+       [&](db::TField* F) { floatOf(F)->SetPrecision(17); }},
+      {"the float's digits back to its value's own", u"f", [&](db::TField* F) { floatOf(F)->SetPrecision(15); }},
+      {"a single's digits fewer", u"s", [&](db::TField* F) { floatOf(F)->SetPrecision(3); }},
+      {"the float's display format", u"f",
+       [](db::TField* F) { static_cast<db::TNumericField*>(F)->SetDisplayFormat(u"#,##0.00"); }},
+      {"the float's display format cleared", u"f",
+       [](db::TField* F) { static_cast<db::TNumericField*>(F)->SetDisplayFormat(u""); }},
+      {"the float shown as money", u"f", [&](db::TField* F) { floatOf(F)->SetCurrency(true); }},
+      {"the money field shown as a number", u"c", [&](db::TField* F) { floatOf(F)->SetCurrency(false); }},
+      {"the BCD shown as money", u"bcd", [](db::TField* F) { static_cast<db::TBCDField*>(F)->SetCurrency(true); }},
+      {"the date-time's display format", u"dt",
+       [](db::TField* F) { static_cast<db::TDateTimeField*>(F)->SetDisplayFormat(u"dd mmm yyyy hh:nn"); }},
+      {"the date's display format", u"d",
+       [](db::TField* F) { static_cast<db::TDateTimeField*>(F)->SetDisplayFormat(u"yyyy"); }},
+      {"the time's display format", u"t",
+       [](db::TField* F) { static_cast<db::TDateTimeField*>(F)->SetDisplayFormat(u"hh:nn"); }},
+      {"a handler makes the float's texts", u"f", [&](db::TField* F) { F->SetOnGetText(hashed); }},
+      {"a handler makes the single's texts", u"s", [&](db::TField* F) { F->SetOnGetText(hashed); }},
+      {"the float's handler taken away", u"f", [](db::TField* F) { F->SetOnGetText(nullptr); }},
+      {"the date-time's format cleared", u"dt",
+       [](db::TField* F) { static_cast<db::TDateTimeField*>(F)->SetDisplayFormat(u""); }},
+  };
+  const int count = 6;
+  std::vector<std::vector<Cell>> loaded;
+  for (bool gridMode : {false, true}) {
+    SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
+    // A table of its own: its fields start with no settings.
+    auto table = textKindsTable(std::make_unique<dac::TMemTable>(nullptr));
+    if (!gridMode) addColumns(table.get());
+    bind(table.get(), gridMode);
+    std::vector<Cell> before = cells(table.get(), count);
+    for (size_t c = 0; c < std::size(cases); ++c) {
+      const Case& step = cases[c];
+      SCOPED_TRACE(step.what);
+      db::TField* field = table->FieldByName(step.field);
+      ASSERT_NE(field, nullptr);
+      step.change(field);
+      Process();
+      const std::vector<Cell> shown = cells(table.get(), count);
+      ASSERT_EQ(shown.size(), before.size());
+      bool changed = false;
+      for (size_t k = 0; k < shown.size(); ++k) {
+        SCOPED_TRACE("row " + std::to_string(k / view->ItemCount()) + ", item " +
+                     std::to_string(k % view->ItemCount()));
+        EXPECT_EQ(shown[k].data, shown[k].field);
+        if (shown[k].fallback) {
+          EXPECT_EQ(shown[k].shown, shown[k].field);
+        }
+        if (gridMode) {
+          EXPECT_EQ(shown[k].shown, loaded[c][k].shown);
+        }
+        if (static_cast<int>(k) % view->ItemCount() == field->Index() && shown[k].field != before[k].field)
+          changed = true;
+      }
+      EXPECT_TRUE(changed) << "the change shows in no row's field text";
+      if (!gridMode) loaded.push_back(shown);
+      before = shown;
+    }
+    view->DataController()->SetDataSource(nullptr);
+  }
+}
+
+// The user's regional settings changed while a dataset is loaded: a
+// dataset on the process's settings spells its fields' texts by the new
+// ones, one that took a copy of them at its open keeps the former; either
+// way what the rows show is what the fields show, with all records loaded
+// as in grid mode, for the values spelled by the settings as for the
+// texts kept from the load (a time, a float of fewer digits, money, a
+// formatted date-time) and for NULLs; also where a record was being edited
+// at the change and is posted after it, with only changed records read
+// again at a post or all of them.
+TEST_F(ValueTexts, RegionalSettingsChangedWhileLoadedShowTheFieldsTextInBothModes) {
+  struct Change {
+    const char* from;
+    rtl::LCID to;
+  };
+  const Change changes[] = {{"pt_BR.UTF-8", rtl::LOCALE_EN_US}, {"en_US.UTF-8", rtl::LOCALE_PT_BR}};
+  struct Moment {
+    const char* what;
+    std::function<void(db::TDataSet*)> before;  // with the former settings
+    bool smartRefresh = false;
+  };
+  // The record's time written again as it was: the rows keep their values.
+  const auto edit = [](db::TDataSet* ADataSet) {
+    ADataSet->SetRecNo(2);
+    ADataSet->Edit();
+    db::TField* time = ADataSet->FieldByName(u"t");
+    time->SetAsDateTime(time->AsDateTime());
+  };
+  const auto append = [](db::TDataSet* ADataSet) {
+    ADataSet->Append();
+    ADataSet->FieldByName(u"f")->SetAsFloat(2.5);
+    ADataSet->FieldByName(u"t")->SetAsDateTime(rtl::EncodeTime(17, 45, 0, 0));
+  };
+  const Moment moments[] = {{"browsing", nullptr},
+                            {"a record edited, posted after", edit},
+                            {"a record edited, posted after, changed records read again", edit, true},
+                            {"a record appended, posted after", append}};
+  const int count = 6;
+  ProgramLocale locale;
+  for (bool follows : {true, false}) {
+    for (const Change& change : changes) {
+      for (const Moment& moment : moments) {
+        SCOPED_TRACE(std::string(follows ? "the process's settings" : "a copy of the process's settings") +
+                     ", from " + change.from + ", " + moment.what);
+        std::vector<Cell> loaded;
+        for (bool gridMode : {false, true}) {
+          SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
+          locale.Start(change.from);
+          auto plain = std::make_unique<db::TCustomMemDataSet>(nullptr);
+          if (!follows) plain->SetFormatSettings(rtl::FormatSettings());
+          auto table = textKindsTable(std::move(plain));
+          static_cast<db::TFloatField*>(table->FieldByName(u"s"))->SetPrecision(3);
+          static_cast<db::TBCDField*>(table->FieldByName(u"bcd"))->SetCurrency(true);
+          static_cast<db::TDateTimeField*>(table->FieldByName(u"dt"))->SetDisplayFormat(u"ddddd t");
+          if (view->ItemCount() == 0) addColumns(table.get());
+          view->DataController()->DataModeController()->SetSmartRefresh(moment.smartRefresh);
+          bind(table.get(), gridMode);
+          const std::vector<Cell> before = cells(table.get(), count);
+          if (moment.before) moment.before(table.get());
+          core::cxFormatController();
+          rtl::SetUserDefaultLCID(change.to);
+          static const char16_t kIntl[] = u"intl";
+          win::SendMessageW(win::HWND_BROADCAST, win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>(kIntl));
+          Process();
+          if (moment.before) {
+            table->Post();
+            Process();
+          }
+          // A record appended is one record, whenever the change came.
+          if (!gridMode) {
+            EXPECT_EQ(view->DataController()->GetRecordCount(), table->RecordCount());
+          }
+          const std::vector<Cell> shown = cells(table.get(), count);
+          ASSERT_EQ(shown.size(), before.size());
+          int changed = 0;
+          for (size_t k = 0; k < shown.size(); ++k) {
+            SCOPED_TRACE("row " + std::to_string(k / view->ItemCount()) + ", item " +
+                         std::to_string(k % view->ItemCount()));
+            EXPECT_EQ(shown[k].data, shown[k].field);
+            if (shown[k].fallback) {
+              EXPECT_EQ(shown[k].shown, shown[k].field);
+            }
+            if (gridMode) {
+              EXPECT_EQ(shown[k].shown, loaded[k].shown);
+            }
+            if (shown[k].field != before[k].field) ++changed;
+          }
+          if (follows) {
+            EXPECT_GT(changed, 0) << "no field spells its values otherwise";
+          } else {
+            EXPECT_EQ(changed, 0) << "a field spells its values by other settings than its dataset's";
+          }
+          if (!gridMode) loaded = shown;
+          view->DataController()->SetDataSource(nullptr);
+          view->DataController()->DataModeController()->SetSmartRefresh(false);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
