@@ -1004,6 +1004,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // Kept through a layout pass for another row of its item: drops what
   // others hold of it and leaves its row.
   virtual void Retire();
+  // Kept by its row for another record: drops what others hold of it and
+  // what it held for the record it showed (see TakeRecordKeepingPlace).
+  virtual void LeaveShownRecord();
   // Taken back by ARecordViewInfo: a cell never laid out for that record,
   // keeping its editor view info when the record's properties are the ones
   // it was made for. A cell taken back by its own record in a layout that
@@ -1037,6 +1040,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // look (see CanTakeRecordKeepingLook): that Calculate touches the value
   // alone and may come after its row's.
   bool TakesRecordKeepingLook() const { return FRecordTaken; }
+  // Its last Calculate took its record keeping its bounds and look: only
+  // its text was read again.
+  bool TookRecordKeepingLook() const { return FTookRecordKeepingLook; }
   // The text its next Calculate shows when it takes its record keeping the
   // look, made ahead of that Calculate and kept for it: the rows' layout
   // makes a column's texts one after another, so that the value's
@@ -1044,6 +1050,11 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // nothing kept) for a cell that will not take its record that way or
   // whose conversion fails (its Calculate meets the failure in its turn).
   bool PrepareTakenText();
+  // In a layout of its row keeping its cells, a cell at rest at ALeft, ATop
+  // that showed another record of the row in the present look is handed
+  // the row's record as KeepWithRow would hand it: its next Calculate takes
+  // it keeping the look. False: nothing changed, KeepWithRow decides.
+  bool TakeRecordKeepingPlace(int ALeft, int ATop);
   TcxCustomGridRecord* ShownRecord() const { return FShown.Record; }
   // The record it was laid out for in its layout generation, while that is
   // the present one (a later generation lays every cell out anew); none
@@ -1174,6 +1185,7 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight, String* ATakenText);
   String FTakenText;
   bool FTakenTextPrepared = false;
+  bool FTookRecordKeepingLook = false;
   // What a kept cell can keep at its new place: all it showed (moved), its
   // value drawn by the editor and its params (only its width changed: the
   // text is cut to the new width again), or nothing.

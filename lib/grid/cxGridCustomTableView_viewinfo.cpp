@@ -668,6 +668,34 @@ void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordVie
     ForgetShown();
 }
 
+void TcxGridTableDataCellViewInfo::LeaveShownRecord() {
+  LetGoOfHeld();
+  // As a cell that left its row and was taken back by it: its selection is
+  // asked again for the record it takes.
+  SetRecordViewInfo(RecordViewInfo());
+}
+
+bool TcxGridTableDataCellViewInfo::TakeRecordKeepingPlace(int ALeft, int ATop) {
+  TcxCustomGridRecordViewInfo* row = RecordViewInfo();
+  TcxCustomGridRecord* record = row->GridRecord();
+  if (!Calculated() || FLayoutKept || FRecordTaken || FKeptInPlace || !record || !FShown.Record ||
+      ALeft != Bounds.left || ATop != Bounds.top)
+    return false;
+  // One that showed this record before the data changed may be kept in
+  // place (see IsShownKeepable); one that showed another is not, and Reuse
+  // would find it can take the record keeping its look.
+  if (FShown.Record == record && FShown.RecordIndex == record->Index() &&
+      FShown.Generation == row->TableViewInfo()->LayoutGeneration())
+    return false;
+  if (!IsLookKeepable(row)) return false;
+  LeaveShownRecord();
+  FWasFocusedBeforeClick = false;
+  FTakenTextPrepared = false;
+  FRecordTaken = true;
+  SetCalculated(false);
+  return true;
+}
+
 void TcxGridTableDataCellViewInfo::KeepWithRow() {
   TcxCustomGridRecordViewInfo* row = RecordViewInfo();
   // Its state (hot, pressed) holds while its bounds do.
@@ -1184,6 +1212,7 @@ bool TcxGridTableDataCellViewInfo::ShowsCurrentState() {
 
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   LookChanged();
+  FTookRecordKeepingLook = false;
   bool resized = false;
   const bool inPlace = std::exchange(FKeptInPlace, false);
   if (FLayoutKept) {
@@ -1200,7 +1229,10 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
   } else if (FRecordTaken) {
     FRecordTaken = false;
     const bool prepared = std::exchange(FTakenTextPrepared, false);
-    if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight, prepared ? &FTakenText : nullptr)) return;
+    if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight, prepared ? &FTakenText : nullptr)) {
+      FTookRecordKeepingLook = true;
+      return;
+    }
     ForgetShown();
   }
   FStyleSetByParams = false;

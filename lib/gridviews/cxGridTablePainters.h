@@ -441,13 +441,19 @@ class TcxGridRowPackedCells {
   // Whether the pack still holds for the row's cells.
   static bool IsCurrent(TcxGridDataRowViewInfo* ARowViewInfo);
   // Takes the part of cell AIndex again, keeping the rest: for a cell laid
-  // out after its row while the rest of the pack held.
+  // out after its row while the rest of the pack held. Of a cell that took
+  // its record keeping its look, the text alone is taken again.
   static void Retake(TcxGridDataRowViewInfo* ARowViewInfo, int AIndex);
   // Takes the pack again after a layout of widths alone, in which the cells
   // AFollowed marks only followed their columns (staying or moving): their
   // parts are moved with them, the rest taken anew. The pack must have held
   // as the row's layout began.
   static void TakeAfterWidths(TcxGridDataRowViewInfo* ARowViewInfo, const std::vector<bool>& AFollowed);
+  // Takes the pack again after its row took another record, but for the
+  // cells AKeptLook marks: handed the record keeping their bounds and look,
+  // they keep their parts until they read their texts (Retake). The pack
+  // must have held as the row's layout began.
+  static void TakeAfterRecords(TcxGridDataRowViewInfo* ARowViewInfo, const std::vector<bool>& AKeptLook);
 
  private:
   enum Decision : std::uint8_t { dOwnPainter, dNothing, dPaint, dPaintOverGround };

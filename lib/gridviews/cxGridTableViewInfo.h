@@ -957,6 +957,7 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   // unmerged and the row's merging pass places it again.
   void Retire() override;
   void Reuse(grid::TcxCustomGridRecordViewInfo* ARecordViewInfo) override;
+  void LeaveShownRecord() override;
   bool HasHitTestPoint(const TPoint& P) override;
   void Offset(int DX, int DY) override;
   bool GetIsVisibleForPainting() override;
@@ -1133,6 +1134,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   TcxGridRowPaintPack FPaintPack;
   // The cells the last layout of widths alone only moved (see Calculate).
   std::vector<bool> FFollowedCells;
+  // The cells that took the row's record keeping their look, in a layout
+  // after the data alone changed (see TcxGridRowPackedCells::TakeAfterRecords).
+  std::vector<bool> FKeptLookCells;
   rtl::OwnedPtr<TcxGridPreviewCellViewInfo> FPreviewViewInfo;
   rtl::OwnedPtr<TcxGridInplaceEditFormAreaViewInfo> FInplaceEditFormAreaViewInfo;
 };

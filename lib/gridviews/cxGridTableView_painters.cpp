@@ -803,7 +803,17 @@ bool TcxGridRowPackedCells::IsCurrent(TcxGridDataRowViewInfo* ARowViewInfo) {
 void TcxGridRowPackedCells::Retake(TcxGridDataRowViewInfo* ARowViewInfo, int AIndex) {
   TcxGridRowPaintPack& pack = ARowViewInfo->PaintPack();
   if (AIndex < 0 || static_cast<size_t>(AIndex) >= pack.Cells.size()) return;
-  pack.Cells[static_cast<size_t>(AIndex)] = packCell(ARowViewInfo->InternalCellViewInfos(AIndex));
+  TcxGridPackedCell& packed = pack.Cells[static_cast<size_t>(AIndex)];
+  TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(AIndex);
+  // Where the cell took its record keeping its bounds and look, and the
+  // editor was placed and drew the text from the pack, the text alone is
+  // taken anew.
+  const bool textAlone = cell && cell->TookRecordKeepingLook() && (packed.Flags & TcxGridPackedCell::pcPackedText) &&
+                         !(packed.Flags & TcxGridPackedCell::pcPlaceEditor) && packed.Bounds == cell->Bounds &&
+                         packed.Edit == cell->EditViewInfo();
+  if (!textAlone ||
+      !editors::TakePlainTextPaint(static_cast<editors::TcxCustomTextEditViewInfo*>(packed.Edit), packed.PlainText))
+    packed = packCell(cell);
   pack.Stamp = ARowViewInfo->CellsLookStamp();
 }
 
@@ -830,6 +840,23 @@ void TcxGridRowPackedCells::TakeAfterWidths(TcxGridDataRowViewInfo* ARowViewInfo
                               packed.EditBounds.bottom + dy};
     if (packed.Edit) packed.Flags |= TcxGridPackedCell::pcPlaceEditor;
     if (packed.Flags & TcxGridPackedCell::pcPackedText) editors::OffsetPlainTextPaint(packed.PlainText, dx, dy);
+  }
+  pack.Stamp = ARowViewInfo->CellsLookStamp();
+  pack.Taken = true;
+}
+
+void TcxGridRowPackedCells::TakeAfterRecords(TcxGridDataRowViewInfo* ARowViewInfo, const std::vector<bool>& AKeptLook) {
+  TcxGridRowPaintPack& pack = ARowViewInfo->PaintPack();
+  const int count = ARowViewInfo->CellViewInfoCount();
+  if (pack.Cells.size() != static_cast<size_t>(count) || AKeptLook.size() != static_cast<size_t>(count))
+    return Take(ARowViewInfo);
+  for (int i = 0; i < count; ++i) {
+    // A cell that is to take its record keeping its look keeps its part
+    // until its text is read (Retake).
+    if (AKeptLook[static_cast<size_t>(i)]) continue;
+    TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
+    pack.Cells[static_cast<size_t>(i)] =
+        cell && cell->TakesRecordKeepingLook() ? TcxGridPackedCell{} : packCell(cell);
   }
   pack.Stamp = ARowViewInfo->CellsLookStamp();
   pack.Taken = true;

@@ -382,6 +382,15 @@ void TcxGridDataCellViewInfo::Reuse(grid::TcxCustomGridRecordViewInfo* ARecordVi
   FOriginalHeight = 0;
 }
 
+void TcxGridDataCellViewInfo::LeaveShownRecord() {
+  // As Retire and Reuse leave it.
+  leaveMerge();
+  ClearMerging();
+  OriginalBounds = TRect{};
+  FOriginalHeight = 0;
+  grid::TcxGridTableDataCellViewInfo::LeaveShownRecord();
+}
+
 TcxGridDataRowViewInfo* TcxGridDataCellViewInfo::RowViewInfo() const {
   return static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo());
 }
@@ -963,6 +972,13 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // pack, moved with them, when the pack still holds.
     const bool packHeld = followWidths && TcxGridRowPackedCells::IsCurrent(this);
     if (packHeld) FFollowedCells.assign(FCellViewInfos.size(), false);
+    // After the data alone changed the cells that showed other records here
+    // take the row's record at once (those kept the rows' usual way wait
+    // for the rows' end); the pack keeps the parts of those that kept their
+    // look, with their texts taken anew.
+    const bool takeInPlace = keep && !followWidths && defer;
+    const bool packKept = takeInPlace && TcxGridRowPackedCells::IsCurrent(this);
+    if (packKept) FKeptLookCells.assign(FCellViewInfos.size(), false);
     for (int i = 0; i < CellViewInfoCount(); ++i) {
       // A kept cell that cannot just follow its column (its own column made
       // wider or narrower) is laid out after the rows, with the other cells
@@ -986,6 +1002,19 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
             continue;
           }
       }
+      if (takeInPlace && IsCellVisible(i))
+        if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) {
+          const int left = GetCellLeftBound(i);
+          const int top = GetCellTopBound(i);
+          if (cell->TakeRecordKeepingPlace(left, top)) {
+            // Its text is read with the other cells of its column.
+            rows->DeferCellRefresh(cell, i, left, top, GetCellHeight(i));
+            if (packKept) FKeptLookCells[static_cast<size_t>(i)] = true;
+            allPlaced = false;
+            deferred = true;
+            continue;
+          }
+        }
       if (keep)
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) cell->KeepWithRow();
       if (!IsCellVisible(i)) {
@@ -1012,6 +1041,8 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     // The cells were just read: what their paint needs is taken now.
     if (packHeld)
       TcxGridRowPackedCells::TakeAfterWidths(this, FFollowedCells);
+    else if (packKept)
+      TcxGridRowPackedCells::TakeAfterRecords(this, FKeptLookCells);
     else
       TcxGridRowPackedCells::Take(this);
   } else {
