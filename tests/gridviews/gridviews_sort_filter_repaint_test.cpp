@@ -423,6 +423,18 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
       {"the grid at its size again, then litres sorted",
        [&] { grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 90, grid->Height() + 60); },
        [&] { click(litros); }, true},
+      // A cell that takes another record keeping its look reads its text
+      // alone: one cut short with an ellipsis is cut again for the new one.
+      {"the station's column too narrow for its names, then litres sorted", [&] { nome->SetWidth(34); },
+       [&] { click(litros); }, true},
+      {"litres sorted down with the names still cut", none, [&] { click(litros); }, true},
+      {"a plate filtered with the names still cut", none, [&] { filterPlate(u"PLC2"); }, false},
+      {"the filter cleared and the station's column wide again, then the id sorted",
+       [&] {
+         view->DataController()->Filter()->Clear();
+         nome->SetWidth(130);
+       },
+       [&] { click(id); }, true},
   };
   // What the view's bars show: hidden, or enabled, range, page, thumb and place.
   auto bars = [&] { return gridviews_test::scrollBarLines(view->Site()); };
