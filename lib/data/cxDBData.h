@@ -466,6 +466,9 @@ class TcxDBDataProvider : public TcxCustomDataProvider, public core::IcxFormatCo
   rtl::OwnedPtr<TcxDBDataLink> FDataLink;
   bool FInCanInitEditing = false;
   bool FInSetDataSource = false;
+  // The user's regional settings changed while a record was being edited:
+  // the records' texts are read again, all of them, once the editing ends.
+  bool FFormatChangePending = false;
   bool FIncrementalSearching = false;
   bool FInFirst = false;
   bool FInInsert = false;

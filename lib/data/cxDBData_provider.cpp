@@ -94,6 +94,8 @@ void TcxDBDataLink::DataSetChanged() {
   }
   db::TDataSet* ds = DataSet();
   if (p->IsGridMode()) {
+    // The window of records read again holds the texts by the new settings.
+    if (!db::IsEditState(ds->State())) p->FFormatChangePending = false;
     {
       rtl::ScopedValue<bool> updating(p->FInUpdateGridMode, true);
       FullUpdateScope update(*c);
@@ -105,7 +107,8 @@ void TcxDBDataLink::DataSetChanged() {
     return;
   }
   if (!db::IsEditState(ds->State())) {
-    if (p->GetIsSmartRefresh()) {
+    const bool all = std::exchange(p->FFormatChangePending, false);
+    if (p->GetIsSmartRefresh() && !all) {
       // Only the record that was edited is read again.
       p->SmartDataChanged();
       DataSetScrolled(0);
@@ -516,6 +519,12 @@ void TcxDBDataProvider::FormatChanged() {
   if (!IsActive() || ds == nullptr) return;
   // A dataset with settings of its own spells its texts as before.
   if (&ds->FormatSettings() != &rtl::FormatSettings()) return;
+  // Read again now, the record being edited would be left, what is typed
+  // in it taken by the new settings: it is read again after its post.
+  if (db::IsEditState(ds->State())) {
+    FFormatChangePending = true;
+    return;
+  }
   FDataLink->CallDataSetChanged();
 }
 

@@ -1052,7 +1052,9 @@ void TcxCustomTextEdit::CheckEditValue() {
 
 void TcxCustomTextEdit::FormatChanged() {
   ActiveProperties()->Changed();
-  SynchronizeDisplayValue();
+  // A value being typed stays as the user typed it: only the value the
+  // editor holds is spelled again by the new settings.
+  if (!EditModified()) SynchronizeDisplayValue();
 }
 
 int TcxCustomTextEdit::GetInnerEditHeight() {

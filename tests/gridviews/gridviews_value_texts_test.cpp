@@ -21,11 +21,14 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/locale.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
 #include "platform/win/constants.h"
 #include "platform/win/message_loop.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
 #include "tests/support/locale_scope.h"
 #include "tests/support/test_support.h"
 
@@ -431,6 +434,84 @@ TEST_F(ValueTexts, RegionalSettingsChangedWhileLoadedShowTheFieldsTextInBothMode
           view->DataController()->DataModeController()->SetSmartRefresh(false);
         }
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A person typing in a cell when the user's regional settings change keeps
+// what they typed (the editor does not spell the record's value again over
+// it), with all records loaded as in grid mode; what they then type by the
+// new settings is stored, and Escape brings the record's value back.
+TEST_F(ValueTexts, ATextBeingTypedWhenTheRegionalSettingsChangeStaysAsTyped) {
+  ProgramLocale locale;
+  // No error box comes up: the change neither posts nor reads what is typed.
+  struct Errors {
+    void Add(rtl::TObject*, rtl::Exception* e) { messages.push_back(rtl::StringToUtf8(e->Message())); }
+    std::vector<std::string> messages;
+  } errors;
+  ui::Application->SetOnException(ui::TExceptionEvent::bind<&Errors::Add>(&errors));
+  rtl::ScopeExit noHandler([] { ui::Application->SetOnException(nullptr); });
+  auto editText = [this] {
+    auto* edit = dynamic_cast<editors::TcxCustomTextEdit*>(view->Controller()->EditingController()->Edit());
+    return edit && view->Controller()->IsEditing() ? rtl::StringToUtf8(edit->Text()) : std::string("<no editor>");
+  };
+  auto changeSettings = [this](rtl::LCID ATo) {
+    rtl::SetUserDefaultLCID(ATo);
+    static const char16_t kIntl[] = u"intl";
+    win::SendMessageW(win::HWND_BROADCAST, win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>(kIntl));
+    Process();
+  };
+  for (bool follows : {true, false}) {
+    for (bool gridMode : {false, true}) {
+      SCOPED_TRACE(std::string(follows ? "the process's settings" : "a copy of them") +
+                   (gridMode ? ", grid mode" : ", all records loaded"));
+      locale.Start("pt_BR.UTF-8");
+      auto plain = std::make_unique<db::TCustomMemDataSet>(nullptr);
+      if (!follows) plain->SetFormatSettings(rtl::FormatSettings());
+      auto table = textKindsTable(std::move(plain));
+      if (view->ItemCount() == 0) addColumns(table.get());
+      bind(table.get(), gridMode);
+      view->Controller()->SetFocusedItem(view->Items(0));
+      view->Controller()->EditingController()->ShowEdit(view->Items(0));
+      Process();
+      win::headless::PressKey(win::VK_END);
+      win::headless::TypeText(u"7");
+      Process();
+      ASSERT_EQ(editText(), "40,57");
+      changeSettings(rtl::LOCALE_EN_US);
+      EXPECT_EQ(editText(), "40,57");
+      EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+      // Escape: the record's value, spelled as its field spells it now;
+      // Escape again leaves the record unchanged.
+      win::headless::PressKey(win::VK_ESCAPE);
+      Process();
+      EXPECT_FALSE(view->Controller()->IsEditing());
+      win::headless::PressKey(win::VK_ESCAPE);
+      Process();
+      EXPECT_EQ(table->State(), db::dsBrowse);
+      table->First();
+      EXPECT_EQ(table->FieldByName(u"f")->AsFloat(), 40.5);
+      // Typed again by the new settings, the value is stored.
+      if (!follows) {
+        view->DataController()->SetDataSource(nullptr);
+        continue;
+      }
+      view->Controller()->EditingController()->ShowEdit(view->Items(0));
+      Process();
+      win::headless::PressKey(win::VK_END);
+      for (int i = 0; i < 8; ++i) win::headless::PressKey(win::VK_BACK);
+      win::headless::TypeText(u"12.25");
+      Process();
+      win::headless::PressKey(win::VK_RETURN);
+      Process();
+      if (table->State() != db::dsBrowse) table->Post();
+      table->First();
+      EXPECT_EQ(table->FieldByName(u"f")->AsFloat(), 12.25);
+      view->DataController()->SetDataSource(nullptr);
     }
   }
 }
