@@ -451,8 +451,8 @@ class TcxGridRowPackedCells {
   static void TakeAfterWidths(TcxGridDataRowViewInfo* ARowViewInfo, const std::vector<bool>& AFollowed);
   // Takes the pack again after its row took another record, but for the
   // cells AKeptLook marks: handed the record keeping their bounds and look,
-  // they keep their parts until they read their texts (Retake). The pack
-  // must have held as the row's layout began.
+  // they keep their parts until they read their texts (Retake), painting
+  // themselves meanwhile. The pack must have held as the row's layout began.
   static void TakeAfterRecords(TcxGridDataRowViewInfo* ARowViewInfo, const std::vector<bool>& AKeptLook);
 
  private:

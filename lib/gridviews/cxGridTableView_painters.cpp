@@ -811,8 +811,10 @@ void TcxGridRowPackedCells::Retake(TcxGridDataRowViewInfo* ARowViewInfo, int AIn
   const bool textAlone = cell && cell->TookRecordKeepingLook() && (packed.Flags & TcxGridPackedCell::pcPackedText) &&
                          !(packed.Flags & TcxGridPackedCell::pcPlaceEditor) && packed.Bounds == cell->Bounds &&
                          packed.Edit == cell->EditViewInfo();
-  if (!textAlone ||
-      !editors::TakePlainTextPaint(static_cast<editors::TcxCustomTextEditViewInfo*>(packed.Edit), packed.PlainText))
+  if (textAlone &&
+      editors::TakePlainTextPaint(static_cast<editors::TcxCustomTextEditViewInfo*>(packed.Edit), packed.PlainText))
+    packed.Flags &= static_cast<std::uint8_t>(~TcxGridPackedCell::pcOwnPainter);
+  else
     packed = packCell(cell);
   pack.Stamp = ARowViewInfo->CellsLookStamp();
 }
@@ -852,8 +854,11 @@ void TcxGridRowPackedCells::TakeAfterRecords(TcxGridDataRowViewInfo* ARowViewInf
     return Take(ARowViewInfo);
   for (int i = 0; i < count; ++i) {
     // A cell that is to take its record keeping its look keeps its part
-    // until its text is read (Retake).
-    if (AKeptLook[static_cast<size_t>(i)]) continue;
+    // until its text is read (Retake), painting itself meanwhile.
+    if (AKeptLook[static_cast<size_t>(i)]) {
+      pack.Cells[static_cast<size_t>(i)].Flags |= TcxGridPackedCell::pcOwnPainter;
+      continue;
+    }
     TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i);
     pack.Cells[static_cast<size_t>(i)] =
         cell && cell->TakesRecordKeepingLook() ? TcxGridPackedCell{} : packCell(cell);
