@@ -3,6 +3,7 @@
 #include "platform/win/backend.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -179,6 +180,8 @@ std::unique_ptr<Backend> CreateDefaultBackend() {
   const char* display = std::getenv("DISPLAY");
   if (!headlessOnly && display && *display) {
     if (auto x = CreateX11Backend()) return x;
+    // A program asked to show its windows on a display says why it shows none.
+    std::fprintf(stderr, "cannot open display \"%s\": running without windows\n", display);
   }
 #endif
   (void)headlessOnly;

@@ -221,8 +221,8 @@ Backend* CurrentBackend();
 // keep their state; use it before any window is created.
 void SetBackend(std::unique_ptr<Backend> backend);
 // The program's choice: X11 when $DISPLAY is set, the X11 backend is built
-// and its display opens; headless otherwise. INTEGRADOR_BACKEND=headless
-// forces headless.
+// and its display opens; headless otherwise (a display named but not
+// opened is said on stderr). INTEGRADOR_BACKEND=headless forces headless.
 std::unique_ptr<Backend> CreateDefaultBackend();
 
 // Defined by the X11 backend (called only when the build has it, i.e. with

@@ -163,6 +163,12 @@ TEST(Backends, TheProgramPicksHeadlessWithoutADisplay) {
   ::setenv("INTEGRADOR_BACKEND", "headless", 1);
   EXPECT_EQ(CreateDefaultBackend()->Name(), "headless");
   ::unsetenv("INTEGRADOR_BACKEND");
+  // A display named that does not answer: the program goes on without
+  // windows and says why, naming the display.
+  ::setenv("DISPLAY", ":12345", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CreateDefaultBackend()->Name(), "headless");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot open display \":12345\": running without windows\n");
   if (display) {
     ::setenv("DISPLAY", saved.c_str(), 1);
   } else {
