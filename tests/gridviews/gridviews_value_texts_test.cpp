@@ -117,6 +117,23 @@ class ValueTexts : public gridviews_test::DBGridTest {
     return result;
   }
 
+  // Each cell: the data controller answers its field's text, a cell drawn
+  // with the fallback settings shows it, and, given what the same rows
+  // showed with all records loaded, grid mode shows the same.
+  void expectCellsShowFieldTexts(const std::vector<Cell>& AShown, const std::vector<Cell>* ALoaded) {
+    for (size_t k = 0; k < AShown.size(); ++k) {
+      SCOPED_TRACE("row " + std::to_string(k / view->ItemCount()) + ", item " +
+                   std::to_string(k % view->ItemCount()));
+      EXPECT_EQ(AShown[k].data, AShown[k].field);
+      if (AShown[k].fallback) {
+        EXPECT_EQ(AShown[k].shown, AShown[k].field);
+      }
+      if (ALoaded != nullptr) {
+        EXPECT_EQ(AShown[k].shown, (*ALoaded)[k].shown);
+      }
+    }
+  }
+
   // The dataset bound with all records loaded and in grid mode, in each
   // process locale, with its own settings and with the process's: the data
   // controller answers the field's text, a cell drawn with the fallback
@@ -138,17 +155,7 @@ class ValueTexts : public gridviews_test::DBGridTest {
           bind(ADataSet, gridMode);
           const std::vector<Cell> shown = cells(ADataSet, ARows);
           ASSERT_EQ(shown.size(), static_cast<size_t>(ARows * view->ItemCount()));
-          for (size_t k = 0; k < shown.size(); ++k) {
-            SCOPED_TRACE("row " + std::to_string(k / view->ItemCount()) + ", item " +
-                         std::to_string(k % view->ItemCount()));
-            EXPECT_EQ(shown[k].data, shown[k].field);
-            if (shown[k].fallback) {
-              EXPECT_EQ(shown[k].shown, shown[k].field);
-            }
-            if (gridMode) {
-              EXPECT_EQ(shown[k].shown, loaded[k].shown);
-            }
-          }
+          expectCellsShowFieldTexts(shown, gridMode ? &loaded : nullptr);
           if (!gridMode) loaded = shown;
           view->DataController()->SetDataSource(nullptr);
         }
@@ -316,20 +323,11 @@ TEST_F(ValueTexts, FieldTextSettingsChangedAfterTheLoadReachEveryRowInBothModes)
       Process();
       const std::vector<Cell> shown = cells(table.get(), count);
       ASSERT_EQ(shown.size(), before.size());
+      expectCellsShowFieldTexts(shown, gridMode ? &loaded[c] : nullptr);
       bool changed = false;
-      for (size_t k = 0; k < shown.size(); ++k) {
-        SCOPED_TRACE("row " + std::to_string(k / view->ItemCount()) + ", item " +
-                     std::to_string(k % view->ItemCount()));
-        EXPECT_EQ(shown[k].data, shown[k].field);
-        if (shown[k].fallback) {
-          EXPECT_EQ(shown[k].shown, shown[k].field);
-        }
-        if (gridMode) {
-          EXPECT_EQ(shown[k].shown, loaded[c][k].shown);
-        }
+      for (size_t k = 0; k < shown.size(); ++k)
         if (static_cast<int>(k) % view->ItemCount() == field->Index() && shown[k].field != before[k].field)
           changed = true;
-      }
       EXPECT_TRUE(changed) << "the change shows in no row's field text";
       if (!gridMode) loaded.push_back(shown);
       before = shown;
@@ -411,19 +409,10 @@ TEST_F(ValueTexts, RegionalSettingsChangedWhileLoadedShowTheFieldsTextInBothMode
           }
           const std::vector<Cell> shown = cells(table.get(), count);
           ASSERT_EQ(shown.size(), before.size());
+          expectCellsShowFieldTexts(shown, gridMode ? &loaded : nullptr);
           int changed = 0;
-          for (size_t k = 0; k < shown.size(); ++k) {
-            SCOPED_TRACE("row " + std::to_string(k / view->ItemCount()) + ", item " +
-                         std::to_string(k % view->ItemCount()));
-            EXPECT_EQ(shown[k].data, shown[k].field);
-            if (shown[k].fallback) {
-              EXPECT_EQ(shown[k].shown, shown[k].field);
-            }
-            if (gridMode) {
-              EXPECT_EQ(shown[k].shown, loaded[k].shown);
-            }
+          for (size_t k = 0; k < shown.size(); ++k)
             if (shown[k].field != before[k].field) ++changed;
-          }
           if (follows) {
             EXPECT_GT(changed, 0) << "no field spells its values otherwise";
           } else {
