@@ -271,12 +271,24 @@ data::TcxFilterCriteriaItem* TcxCustomGridTableViewData::AddItemToFilter(
 
 // ---- data controller ---------------------------------------------------------------------------------------------
 
-TcxGridDataController::TcxGridDataController(rtl::TComponent* AOwner) : data::TcxDataController(AOwner) {}
+TcxGridDataController::TcxGridDataController(rtl::TComponent* AOwner) : data::TcxDataController(AOwner) {
+  core::cxFormatController()->AddListener(this);
+}
 
 TcxGridDataController::TcxGridDataController(rtl::TComponent* AOwner, const data::TcxDataControllerParts& AParts)
-    : data::TcxDataController(AOwner, AParts) {}
+    : data::TcxDataController(AOwner, AParts) {
+  core::cxFormatController()->AddListener(this);
+}
 
-TcxGridDataController::~TcxGridDataController() = default;
+TcxGridDataController::~TcxGridDataController() {
+  // The controller may be gone already (the units stop before the last forms).
+  if (core::cxFormatControllerAssigned()) core::cxFormatController()->RemoveListener(this);
+}
+
+void TcxGridDataController::FormatChanged() {
+  if (IsLoading() || IsDestroying()) return;
+  Refresh();
+}
 
 TcxCustomGridTableView* TcxGridDataController::GridView() const {
   if (!FGridViewKnown) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/core/cxFormats.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxDataStorage.h"
@@ -778,7 +779,8 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
 // ---- the grid's data controller for unbound data ----------------------------------------------------------
 class TcxGridDataController : public data::TcxDataController,
                               public IcxCustomGridDataController,
-                              public IcxGridDataController {
+                              public IcxGridDataController,
+                              public core::IcxFormatControllerListener {
   RTL_CLASS(TcxGridDataController, data::TcxDataController)
 
  public:
@@ -832,6 +834,11 @@ class TcxGridDataController : public data::TcxDataController,
   data::TcxSortingBySummaryEngineClass GetSortingBySummaryEngineClass() const override;
   // Copies another controller's records.
   void AssignData(data::TcxCustomDataController* ADataController);
+  // The user's regional settings changed: the records' texts are spelled
+  // by the process's settings as they are read, so the rows are made again
+  // (sorted, grouped and filtered by their texts) and the view lays out
+  // every row anew with them.
+  void FormatChanged() override;
 
   // IcxCustomGridDataController
   TcxCustomGridView* GetGridView() override;

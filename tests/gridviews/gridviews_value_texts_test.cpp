@@ -3,7 +3,9 @@
 // starts in and whether the dataset keeps settings of its own or takes the
 // process's: numbers, dates, times, booleans and large integers; and so it
 // stays when a field's text settings or the user's regional settings change
-// while the records are shown.
+// while the records are shown. A view over values its data controller holds
+// itself spells them by the user's regional settings in force, and follows
+// a change of them at once.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,8 +14,10 @@
 #include <vector>
 
 #include "lib/core/cxFormats.h"
+#include "lib/data/cxDataStorage.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGridCustomTableView.h"
+#include "lib/gridviews/cxGridBandedTableView.h"
 #include "lib/gridviews/cxGridDBTableView.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/dac/dac.h"
@@ -27,6 +31,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/message_loop.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
+#include "tests/gridviews/gridviews_fixture.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/support/locale_scope.h"
@@ -501,6 +506,189 @@ TEST_F(ValueTexts, ATextBeingTypedWhenTheRegionalSettingsChangeStaysAsTyped) {
       table->First();
       EXPECT_EQ(table->FieldByName(u"f")->AsFloat(), 12.25);
       view->DataController()->SetDataSource(nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct HeldColumn {
+  const char* name;
+  data::TcxValueTypeClass type;
+  bool ownProperties;  // text settings of its own, else the grid's fallback ones
+};
+
+// A table or banded view over values its data controller holds itself,
+// floats and date-times in columns with text settings of their own and
+// without (the grid's fallback ones).
+class HeldValueTexts : public gridviews_test::GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    gridviews::cxGridBandedTableViewUnitStart();
+    // Room for every column.
+    grid->SetBounds(0, 0, 630, 300);
+  }
+  void TearDown() override {
+    GridViewsTest::TearDown();
+    gridviews::cxGridBandedTableViewUnitStop();
+  }
+
+  static constexpr int kRows = 4;
+  // A fresh view of the kind on the level, its columns and its rows.
+  gridviews::TcxGridTableView* show(bool ABanded, const std::vector<HeldColumn>& AColumns) {
+    gridviews::TcxGridTableView* shown = nullptr;
+    gridviews::TcxGridBand* band = nullptr;
+    if (ABanded) {
+      auto* banded = grid->CreateView<gridviews::TcxGridBandedTableView>();
+      band = banded->Bands()->Add();
+      shown = banded;
+    } else {
+      shown = grid->CreateView<gridviews::TcxGridTableView>();
+    }
+    level->SetGridView(shown);
+    for (const HeldColumn& c : AColumns) {
+      gridviews::TcxGridColumn* column = shown->CreateColumn();
+      column->SetCaption(rtl::S(c.name));
+      column->DataBinding()->SetValueTypeClass(c.type);
+      column->SetWidth(150);
+      if (c.ownProperties)
+        column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+          return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+        });
+      if (band) static_cast<gridviews::TcxGridBandedColumn*>(column)->Position()->SetBandIndex(band->Index());
+    }
+    const auto at = [](int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond) {
+      return Variant::FromDateTime(rtl::EncodeDate(AYear, AMonth, ADay) + rtl::EncodeTime(AHour, AMinute, ASecond, 0));
+    };
+    const Variant floats[kRows] = {Variant(40.5), Variant(-1234.25), Variant(0.1 + 0.2), rtl::Null()};
+    const Variant dates[kRows] = {at(2026, 6, 22, 0, 0, 0), at(1999, 12, 31, 23, 59, 59), at(1899, 12, 30, 8, 5, 9),
+                                  at(2000, 2, 29, 14, 30, 0)};
+    data::TcxCustomDataController* dc = shown->DataController();
+    dc->SetRecordCount(kRows);
+    for (int r = 0; r < kRows; ++r)
+      for (size_t i = 0; i < AColumns.size(); ++i)
+        dc->SetValue(r, static_cast<int>(i),
+                     AColumns[i].type == data::TcxFloatValueType::Instance() ? floats[r] : dates[r]);
+    grid->SetFocus();
+    Process();
+    return shown;
+  }
+  static gridviews::TcxGridDataRowViewInfo* rowOf(gridviews::TcxGridTableView* AView, int AIndex) {
+    auto* rows = static_cast<gridviews::TcxGridTableViewInfo*>(AView->ViewInfo())->RecordsViewInfo();
+    return AIndex < rows->Count() ? dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(AIndex)) : nullptr;
+  }
+  // What the cell of the row and item shows as its layout left it.
+  static std::string shownText(gridviews::TcxGridTableView* AView, int ARow, int AItem) {
+    gridviews::TcxGridDataRowViewInfo* row = rowOf(AView, ARow);
+    if (row == nullptr) return "<no row>";
+    auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(row->CellViewInfos(AItem)->EditViewInfo());
+    return text ? rtl::StringToUtf8(text->Text) : "<no text>";
+  }
+  // The cell's value spelled by the process's settings in force.
+  static std::string spelled(gridviews::TcxGridTableView* AView, int ARow, int AItem) {
+    data::TcxCustomDataController* dc = AView->DataController();
+    return rtl::StringToUtf8(rtl::VarToStr(dc->GetValue(rowOf(AView, ARow)->GridRecord()->RecordIndex(), AItem),
+                                           rtl::FormatSettings()));
+  }
+  void broadcastRegionalChange(rtl::LCID ATo) {
+    rtl::SetUserDefaultLCID(ATo);
+    static const char16_t kIntl[] = u"intl";
+    win::SendMessageW(win::HWND_BROADCAST, win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>(kIntl));
+    Process();
+  }
+};
+
+const std::vector<HeldColumn> kHeldColumns = {
+    {"float", data::TcxFloatValueType::Instance(), false},
+    {"float, own settings", data::TcxFloatValueType::Instance(), true},
+    {"date", data::TcxDateTimeValueType::Instance(), false},
+    {"date, own settings", data::TcxDateTimeValueType::Instance(), true},
+};
+
+// The user's regional settings changed while a view shows values its data
+// controller holds: once the messages are processed, with nothing else
+// done, every row's cell shows its value spelled by the new settings, in
+// columns with text settings of their own as in those without.
+TEST_F(HeldValueTexts, RegionalSettingsChangedWhileShownSpellEveryCellByTheNewOnesAtOnce) {
+  struct Change {
+    const char* from;
+    rtl::LCID to;
+    const char* fortyAndAHalf;  // 40.5 spelled by the settings changed to
+  };
+  const Change changes[] = {{"pt_BR.UTF-8", rtl::LOCALE_EN_US, "40.5"}, {"en_US.UTF-8", rtl::LOCALE_PT_BR, "40,5"}};
+  ProgramLocale locale;
+  for (bool banded : {false, true}) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(banded ? "banded view" : "table view") + ", from " + change.from);
+      locale.Start(change.from);
+      // The format controller hears the broadcast.
+      core::cxFormatController();
+      gridviews::TcxGridTableView* shown = show(banded, kHeldColumns);
+      std::vector<std::string> before;
+      for (int r = 0; r < kRows; ++r)
+        for (size_t i = 0; i < kHeldColumns.size(); ++i) {
+          before.push_back(shownText(shown, r, static_cast<int>(i)));
+          ASSERT_EQ(before.back(), spelled(shown, r, static_cast<int>(i)));
+        }
+      broadcastRegionalChange(change.to);
+      ASSERT_EQ(spelled(shown, 0, 0), change.fortyAndAHalf);
+      int changed = 0;
+      for (int r = 0; r < kRows; ++r)
+        for (size_t i = 0; i < kHeldColumns.size(); ++i) {
+          SCOPED_TRACE("row " + std::to_string(r) + ", " + kHeldColumns[i].name);
+          const std::string now = spelled(shown, r, static_cast<int>(i));
+          EXPECT_EQ(shownText(shown, r, static_cast<int>(i)), now);
+          if (now != before[r * kHeldColumns.size() + i]) ++changed;
+        }
+      EXPECT_GT(changed, 0) << "no value is spelled otherwise by the new settings";
+    }
+  }
+}
+
+// A person typing in a cell when the user's regional settings change keeps
+// what they typed, while the rows around it are spelled by the new
+// settings; Escape shows the cell's value by them too.
+TEST_F(HeldValueTexts, ATextBeingTypedWhenTheRegionalSettingsChangeStaysAsTyped) {
+  ProgramLocale locale;
+  for (bool banded : {false, true}) {
+    for (bool ownProperties : {false, true}) {
+      SCOPED_TRACE(std::string(banded ? "banded view" : "table view") +
+                   (ownProperties ? ", settings of its own" : ", the grid's fallback settings"));
+      locale.Start("pt_BR.UTF-8");
+      // The format controller hears the broadcast.
+      core::cxFormatController();
+      const std::vector<HeldColumn> columns = {{"float", data::TcxFloatValueType::Instance(), ownProperties},
+                                               {"date", data::TcxDateTimeValueType::Instance(), false}};
+      gridviews::TcxGridTableView* shown = show(banded, columns);
+      shown->DataController()->SetFocusedRecordIndex(0);
+      shown->Columns(0)->SetFocused(true);
+      shown->Controller()->EditingController()->ShowEdit(shown->Columns(0));
+      Process();
+      win::headless::PressKey(win::VK_END);
+      win::headless::TypeText(u"7");
+      Process();
+      auto editText = [shown] {
+        auto* edit = dynamic_cast<editors::TcxCustomTextEdit*>(shown->Controller()->EditingController()->Edit());
+        return edit && shown->Controller()->IsEditing() ? rtl::StringToUtf8(edit->Text())
+                                                        : std::string("<no editor>");
+      };
+      ASSERT_EQ(editText(), "40,57");
+      broadcastRegionalChange(rtl::LOCALE_EN_US);
+      EXPECT_EQ(editText(), "40,57");
+      for (int r = 1; r < kRows; ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        EXPECT_EQ(shownText(shown, r, 0), spelled(shown, r, 0));
+        EXPECT_EQ(shownText(shown, r, 1), spelled(shown, r, 1));
+      }
+      EXPECT_EQ(shownText(shown, 0, 1), spelled(shown, 0, 1));
+      win::headless::PressKey(win::VK_ESCAPE);
+      Process();
+      EXPECT_FALSE(shown->Controller()->IsEditing());
+      EXPECT_EQ(shown->DataController()->GetValue(0, 0).AsDouble(), 40.5);
+      EXPECT_EQ(shownText(shown, 0, 0), "40.5");
     }
   }
 }
