@@ -1125,8 +1125,10 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void DoCancelMode() override;
   bool IsClickableRecordHitTest(TcxCustomGridHitTest* AHitTest);
   // Whether a second press at X, Y within the double-click time lands on
-  // the record the first press focused: not when the rows moved under the
-  // pointer between the two.
+  // the record the first press focused, or on the one it pressed (a handler
+  // may have kept it from the focus) with the rows and the focus as that
+  // press left them: not when the rows moved under the pointer between the
+  // two.
   bool IsDblClickOnPressedRecord(int X, int Y);
 
   // ---- multi-selection
@@ -1366,6 +1368,17 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   int FClickedCellRecordIndex = -1;
   bool FIsRecordUnselecting = false;
   int FUnselectingRecordIndex = -1;
+  // The record the last left press landed on (its row and record index)
+  // and, as the press left them, the focused record and the data
+  // controller's generation: in grid mode a row keeps its indexes while
+  // the window over the dataset moves, the generation does not.
+  struct TPressedRecordPlace {
+    int RowIndex = -1;
+    int RecordIndex = -1;
+    int FocusedRecordIndex = -1;
+    unsigned DataGeneration = 0;
+  };
+  TPressedRecordPlace FPressedRecordPlace;
   bool FIsPullFocusing = false;
   TcxCustomGridTableItem* FPullFocusingItem = nullptr;
   TPoint FPullFocusingMousePos{};

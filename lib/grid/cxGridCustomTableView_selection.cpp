@@ -208,11 +208,12 @@ void TcxCustomGridTableController::MultiSelectMouseUp(TcxCustomGridHitTest* AHit
 // ---- mouse entry points ---------------------------------------------------------------------------
 
 // The window system makes a double click of two presses at one point close
-// in time, whatever came between them. A press that focuses a record is the
-// first half of a double click on that record only: when a key, the wheel or
-// the data moved other rows under the pointer meanwhile, the second press
-// is a plain press on the record now there, which it focuses, and no double
-// click is told (the view's handler would act on the record focused before).
+// in time, whatever came between them. A press on a record is the first half
+// of a double click on that record only: when a key, the wheel or the data
+// moved other rows under the pointer meanwhile, the second press is a plain
+// press on the record now there, which it focuses, and no double click is
+// told (the view's handler would act on the record focused before). A record
+// a handler kept from the focus keeps its double click while nothing moved.
 void TcxCustomGridTableController::WndProc(ui::TMessage& Message) {
   if (Message.Msg == win::WM_LBUTTONDBLCLK &&
       !IsDblClickOnPressedRecord(win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)))
@@ -229,7 +230,11 @@ bool TcxCustomGridTableController::IsDblClickOnPressedRecord(int X, int Y) {
       (viewHit && viewHit->GridView != GridView()))
     return true;
   TcxCustomGridRecord* record = static_cast<TcxGridRecordHitTest*>(hitTest)->GridRecord();
-  return record == nullptr || record->Focused();
+  if (record == nullptr || record->Focused()) return true;
+  const TPressedRecordPlace& pressed = FPressedRecordPlace;
+  return record->Index() == pressed.RowIndex && record->RecordIndex() == pressed.RecordIndex &&
+         FocusedRecordIndex() == pressed.FocusedRecordIndex &&
+         DataController()->DataGeneration() == pressed.DataGeneration;
 }
 
 void TcxCustomGridTableController::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
@@ -237,6 +242,22 @@ void TcxCustomGridTableController::MouseDown(ui::TMouseButton Button, ui::TShift
   FEditingController->StopEditShowingTimer();
   TcxCustomGridTableView* view = GridView();
   SelectionViewLink viewLink(view);
+  if (Button == ui::TMouseButton::mbLeft) {
+    FPressedRecordPlace = {};
+    TcxCustomGridHitTest* hitTest = view->CanGetHitTest() ? view->GetHitTest(X, Y) : nullptr;
+    auto* viewHit = dynamic_cast<TcxCustomGridViewHitTest*>(hitTest);
+    if (hitTest && IsClickableRecordHitTest(hitTest) && !(viewHit && viewHit->GridView != view))
+      if (TcxCustomGridRecord* record = static_cast<TcxGridRecordHitTest*>(hitTest)->GridRecord()) {
+        FPressedRecordPlace.RowIndex = record->Index();
+        FPressedRecordPlace.RecordIndex = record->RecordIndex();
+      }
+  }
+  // How the press left the rows, whichever way it ends.
+  rtl::ScopeExit notePressed([&] {
+    if (Button != ui::TMouseButton::mbLeft || !viewLink.Alive()) return;
+    FPressedRecordPlace.FocusedRecordIndex = FocusedRecordIndex();
+    FPressedRecordPlace.DataGeneration = DataController()->DataGeneration();
+  });
   TcxCustomGridController::MouseDown(Button, Shift, X, Y);
   if (!viewLink.Alive()) return;
   // The shared hit test is refilled by every query: asked again after the

@@ -56,6 +56,8 @@ class CellEvents : public GridTest {
     view->SetOnCellClick({});
     view->SetOnCellDblClick({});
     view->SetOnDblClick({});
+    view->SetOnCanFocusRecord({});
+    view->SetOnFocusedRecordChanged({});
     view->SetOnCustomDrawCell({});
     view->SetOnGetCellHeight({});
     for (int i = 0; i < view->ItemCount(); ++i) {
@@ -200,6 +202,75 @@ TEST_F(CellEvents, ASecondPressOnARecordNoLongerFocusedIsAPlainPress) {
     EXPECT_EQ(controller()->FocusedRecordIndex(), 3);
     EXPECT_EQ(dblClicks, c.dblClicks);
     EXPECT_EQ(cellDblClicks, c.dblClicks);
+  }
+}
+
+// A handler may keep the record pressed from the focus: it refuses it, or
+// moves the focus on to another record. Two presses on that record with
+// nothing between are still a double click on it, told once, for that
+// record, and the focus stays where the handler left it. When a key moved
+// the focus between them, the second press is a plain one.
+TEST_F(CellEvents, TwoPressesOnARecordAHandlerKeepsFromTheFocusAreADoubleClickOnIt) {
+  view->OptionsBehavior()->SetImmediateEditor(false);
+  int dblClicks = 0;
+  std::vector<int> cellDblClicks;
+  view->SetOnDblClick(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) { ++dblClicks; }));
+  view->SetOnCellDblClick(TcxCustomGridTableView::TCellClickEvent::fromClosure(
+      this, [&](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo* ACell, ui::TMouseButton, ui::TShiftState,
+                bool&) { cellDblClicks.push_back(ACell->GridRecord()->Index()); }));
+  struct Handler {
+    const char* name;
+    std::function<void()> set;
+    int focused;  // where a press on record 3 puts the focus (-1: nowhere)
+  };
+  const Handler handlers[] = {
+      {"record 3 refused the focus",
+       [&] {
+         view->SetOnCanFocusRecord(TcxCustomGridTableView::TCanFocusRecordEvent::fromClosure(
+             this, [](TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, bool& AAllow) {
+               if (ARecord->Index() == 3) AAllow = false;
+             }));
+       },
+       -1},
+      {"the focus moved on from record 3",
+       [&] {
+         view->SetOnFocusedRecordChanged(TcxCustomGridTableView::TFocusedRecordChangedEvent::fromClosure(
+             this, [&](TcxCustomGridTableView*, grid::TcxCustomGridRecord*, grid::TcxCustomGridRecord* AFocused, bool) {
+               if (AFocused && AFocused->Index() == 3) controller()->SetFocusedRecordIndex(7);
+             }));
+       },
+       7},
+  };
+  struct Between {
+    const char* name;
+    std::function<void()> act;
+    bool dblClick;
+  };
+  const Between betweens[] = {
+      {"nothing between: a double click", [] {}, true},
+      {"a key moved the focus down", [] { win::headless::PressKey(win::VK_DOWN); }, false},
+  };
+  for (const Handler& h : handlers) {
+    SCOPED_TRACE(h.name);
+    h.set();
+    for (const Between& b : betweens) {
+      SCOPED_TRACE(b.name);
+      controller()->SetFocusedRecordIndex(0);
+      Advance(core::GetDblClickInterval() + 50);
+      dblClicks = 0;
+      cellDblClicks.clear();
+      click(3, 1);
+      ASSERT_EQ(controller()->FocusedRecordIndex(), h.focused == -1 ? 0 : h.focused);
+      b.act();
+      Process();
+      const int focused = controller()->FocusedRecordIndex();
+      click(3, 1);
+      EXPECT_EQ(dblClicks, b.dblClick ? 1 : 0);
+      EXPECT_EQ(cellDblClicks, b.dblClick ? std::vector<int>{3} : std::vector<int>{});
+      EXPECT_EQ(controller()->FocusedRecordIndex(), b.dblClick || h.focused == -1 ? focused : h.focused);
+    }
+    view->SetOnCanFocusRecord({});
+    view->SetOnFocusedRecordChanged({});
   }
 }
 

@@ -374,4 +374,102 @@ TEST_F(GridModePictures, AfterASortOrFilterAClickFocusesTheRecordShownWhereItLan
   }
 }
 
+
+// A handler may keep a record from the focus. Two presses on it within the
+// double-click time are still a double click on it when nothing came
+// between them: the view's handlers hear of it once, for that record.
+// When the rows moved under the pointer meanwhile (a key, the wheel, a row
+// gone from the data) or the focus was moved, the second press is a plain
+// one on the record now there, which it focuses, in the grid mode's window
+// as in data loaded whole.
+TEST_F(GridModePictures, TwoPressesOnARecordAHandlerKeepsFromTheFocusAreADoubleClickOnIt) {
+  view->OptionsBehavior()->SetImmediateEditor(false);
+  auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(view->ViewInfo());
+  auto idOf = [&](grid::TcxCustomGridRecord* ARecord) {
+    return rtl::StringToUtf8(view->DataController()->GetDisplayText(ARecord->RecordIndex(), 0));
+  };
+  auto idAt = [&](int ARow) { return idOf(info->RecordsViewInfo()->Items(ARow)->GridRecord()); };
+  std::string refused;
+  view->SetOnCanFocusRecord(grid::TcxCustomGridTableView::TCanFocusRecordEvent::fromClosure(
+      &styles, [&](grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, bool& AAllow) {
+        if (idOf(ARecord) == refused) AAllow = false;
+      }));
+  int dblClicks = 0;
+  std::vector<std::string> cellDblClicks;
+  view->SetOnDblClick(rtl::TNotifyEvent::fromClosure(&styles, [&](rtl::TObject*) { ++dblClicks; }));
+  view->SetOnCellDblClick(grid::TcxCustomGridTableView::TCellClickEvent::fromClosure(
+      &styles, [&](grid::TcxCustomGridTableView*, grid::TcxGridTableDataCellViewInfo* ACell, ui::TMouseButton,
+                   ui::TShiftState, bool&) { cellDblClicks.push_back(idOf(ACell->GridRecord())); }));
+  auto pressPoint = [&] {
+    const ui::TRect r = info->RecordsViewInfo()->Items(2)->GetCellViewInfoByItem(view->VisibleItems(2))->Bounds;
+    return view->Site()->ClientToScreen(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+    bool rowsMove;  // another record shown where the presses land
+    bool dblClick;
+  };
+  const Case cases[] = {
+      {"nothing between: a double click", [] {}, false, true},
+      {"a key moved the rows a record down", [] { win::headless::PressKey(win::VK_DOWN); }, true, false},
+      {"the wheel moved the rows",
+       [&] {
+         const ui::TPoint p = pressPoint();
+         win::headless::Wheel(-120, p.x, p.y);
+       },
+       true, false},
+      // Through the dataset, which then stands on the focused record
+      // again: the rows shown from the top in loaded data, up from the
+      // focused one in grid mode's window.
+      {"the records on either side gone from the data",
+       [&] {
+         const rtl::Variant focusedId = query->FieldByName(u"id")->AsVariant();
+         for (const int row : {1, 3}) {
+           ASSERT_TRUE(query->Locate(u"id", rtl::Variant(std::stoi(idAt(row)))));
+           query->Delete();
+         }
+         ASSERT_TRUE(query->Locate(u"id", focusedId));
+       },
+       true, false},
+      {"the focus moved by code",
+       [&] { view->Controller()->SetFocusedRecordIndex(view->Controller()->FocusedRecordIndex() - 1); }, false,
+       false},
+  };
+  for (const bool gridMode : {true, false}) {
+    SCOPED_TRACE(gridMode ? "grid mode" : "loaded whole");
+    view->DataController()->DataModeController()->SetGridMode(gridMode);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // The focus on the last row shown, the window's last record in grid
+      // mode: a row down moves the rows.
+      refused.clear();
+      view->Controller()->SetFocusedRecordIndex(gridMode ? view->ViewData()->RecordCount() - 1 : 99);
+      shown();
+      refused = idAt(2);
+      grid::TcxCustomGridRecord* focused = view->Controller()->FocusedRecord();
+      dblClicks = 0;
+      cellDblClicks.clear();
+      clickCell(2, view->VisibleItems(2));
+      ASSERT_EQ(view->Controller()->FocusedRecord(), focused) << "the press is refused the focus";
+      c.between();
+      shown();
+      const std::string now = idAt(2);
+      ASSERT_EQ(now != refused, c.rowsMove);
+      const std::string focusedBefore = idOf(view->Controller()->FocusedRecord());
+      clickCell(2, view->VisibleItems(2), true);
+      EXPECT_EQ(dblClicks, c.dblClick ? 1 : 0);
+      EXPECT_EQ(cellDblClicks, c.dblClick ? std::vector<std::string>{refused} : std::vector<std::string>{});
+      // A plain press focuses the record it lands on, unless that is the
+      // one refused again.
+      const std::string focusedNow = idOf(view->Controller()->FocusedRecord());
+      EXPECT_EQ(focusedNow, now == refused ? focusedBefore : now);
+      EXPECT_EQ(rtl::StringToUtf8(query->FieldByName(u"id")->AsString()), focusedNow);
+    }
+  }
+  view->SetOnCanFocusRecord({});
+  view->SetOnDblClick({});
+  view->SetOnCellDblClick({});
+}
+
 }  // namespace
