@@ -1130,6 +1130,9 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   // press left them: not when the rows moved under the pointer between the
   // two.
   bool IsDblClickOnPressedRecord(int X, int Y);
+  // The record a left press at X, Y focuses: none off the records, on
+  // another view's or where the press drags (a row's sizing edge).
+  TcxCustomGridRecord* RecordPressedAt(int X, int Y);
 
   // ---- multi-selection
   bool CanProcessMultiSelect(bool AIsKeyboard);

@@ -221,15 +221,19 @@ void TcxCustomGridTableController::WndProc(ui::TMessage& Message) {
   TcxCustomGridController::WndProc(Message);
 }
 
-bool TcxCustomGridTableController::IsDblClickOnPressedRecord(int X, int Y) {
-  if (!GridView()->CanGetHitTest()) return true;
+TcxCustomGridRecord* TcxCustomGridTableController::RecordPressedAt(int X, int Y) {
+  if (!GridView()->CanGetHitTest()) return nullptr;
   TcxCustomGridHitTest* hitTest = GridView()->GetHitTest(X, Y);
   auto* viewHit = dynamic_cast<TcxCustomGridViewHitTest*>(hitTest);
   // A press that drags (a row's sizing edge) focuses nothing.
   if (!IsClickableRecordHitTest(hitTest) || hitTest->DragAndDropObjectClass() != nullptr ||
       (viewHit && viewHit->GridView != GridView()))
-    return true;
-  TcxCustomGridRecord* record = static_cast<TcxGridRecordHitTest*>(hitTest)->GridRecord();
+    return nullptr;
+  return static_cast<TcxGridRecordHitTest*>(hitTest)->GridRecord();
+}
+
+bool TcxCustomGridTableController::IsDblClickOnPressedRecord(int X, int Y) {
+  TcxCustomGridRecord* record = RecordPressedAt(X, Y);
   if (record == nullptr || record->Focused()) return true;
   const TPressedRecordPlace& pressed = FPressedRecordPlace;
   return record->Index() == pressed.RowIndex && record->RecordIndex() == pressed.RecordIndex &&
@@ -244,13 +248,10 @@ void TcxCustomGridTableController::MouseDown(ui::TMouseButton Button, ui::TShift
   SelectionViewLink viewLink(view);
   if (Button == ui::TMouseButton::mbLeft) {
     FPressedRecordPlace = {};
-    TcxCustomGridHitTest* hitTest = view->CanGetHitTest() ? view->GetHitTest(X, Y) : nullptr;
-    auto* viewHit = dynamic_cast<TcxCustomGridViewHitTest*>(hitTest);
-    if (hitTest && IsClickableRecordHitTest(hitTest) && !(viewHit && viewHit->GridView != view))
-      if (TcxCustomGridRecord* record = static_cast<TcxGridRecordHitTest*>(hitTest)->GridRecord()) {
-        FPressedRecordPlace.RowIndex = record->Index();
-        FPressedRecordPlace.RecordIndex = record->RecordIndex();
-      }
+    if (TcxCustomGridRecord* record = RecordPressedAt(X, Y)) {
+      FPressedRecordPlace.RowIndex = record->Index();
+      FPressedRecordPlace.RecordIndex = record->RecordIndex();
+    }
   }
   // How the press left the rows, whichever way it ends.
   rtl::ScopeExit notePressed([&] {

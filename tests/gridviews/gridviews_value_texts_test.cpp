@@ -68,6 +68,14 @@ class ProgramLocale {
   rtl::TFormatSettings savedSettings_ = rtl::FormatSettings();
 };
 
+// The user's regional settings made those of ATo, and the windows told as
+// the desktop tells them (the messages are processed by the caller).
+void broadcastRegionalChange(rtl::LCID ATo) {
+  rtl::SetUserDefaultLCID(ATo);
+  static const char16_t kIntl[] = u"intl";
+  win::SendMessageW(win::HWND_BROADCAST, win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>(kIntl));
+}
+
 constexpr const char* kLangs[] = {nullptr, "C", "C.UTF-8", "pt_BR.UTF-8", "en_US.UTF-8"};
 
 class ValueTexts : public gridviews_test::DBGridTest {
@@ -400,9 +408,7 @@ TEST_F(ValueTexts, RegionalSettingsChangedWhileLoadedShowTheFieldsTextInBothMode
           const std::vector<Cell> before = cells(table.get(), count);
           if (moment.before) moment.before(table.get());
           core::cxFormatController();
-          rtl::SetUserDefaultLCID(change.to);
-          static const char16_t kIntl[] = u"intl";
-          win::SendMessageW(win::HWND_BROADCAST, win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>(kIntl));
+          broadcastRegionalChange(change.to);
           Process();
           if (moment.before) {
             table->Post();
@@ -454,9 +460,7 @@ TEST_F(ValueTexts, ATextBeingTypedWhenTheRegionalSettingsChangeStaysAsTyped) {
     return edit && view->Controller()->IsEditing() ? rtl::StringToUtf8(edit->Text()) : std::string("<no editor>");
   };
   auto changeSettings = [this](rtl::LCID ATo) {
-    rtl::SetUserDefaultLCID(ATo);
-    static const char16_t kIntl[] = u"intl";
-    win::SendMessageW(win::HWND_BROADCAST, win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>(kIntl));
+    broadcastRegionalChange(ATo);
     Process();
   };
   for (bool follows : {true, false}) {
@@ -593,10 +597,8 @@ class HeldValueTexts : public gridviews_test::GridViewsTest {
     return rtl::StringToUtf8(rtl::VarToStr(dc->GetValue(rowOf(AView, ARow)->GridRecord()->RecordIndex(), AItem),
                                            rtl::FormatSettings()));
   }
-  void broadcastRegionalChange(rtl::LCID ATo) {
-    rtl::SetUserDefaultLCID(ATo);
-    static const char16_t kIntl[] = u"intl";
-    win::SendMessageW(win::HWND_BROADCAST, win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>(kIntl));
+  void changeRegionalSettings(rtl::LCID ATo) {
+    broadcastRegionalChange(ATo);
     Process();
   }
 };
@@ -633,7 +635,7 @@ TEST_F(HeldValueTexts, RegionalSettingsChangedWhileShownSpellEveryCellByTheNewOn
           before.push_back(shownText(shown, r, static_cast<int>(i)));
           ASSERT_EQ(before.back(), spelled(shown, r, static_cast<int>(i)));
         }
-      broadcastRegionalChange(change.to);
+      changeRegionalSettings(change.to);
       ASSERT_EQ(spelled(shown, 0, 0), change.fortyAndAHalf);
       int changed = 0;
       for (int r = 0; r < kRows; ++r)
@@ -676,7 +678,7 @@ TEST_F(HeldValueTexts, ATextBeingTypedWhenTheRegionalSettingsChangeStaysAsTyped)
                                                         : std::string("<no editor>");
       };
       ASSERT_EQ(editText(), "40,57");
-      broadcastRegionalChange(rtl::LOCALE_EN_US);
+      changeRegionalSettings(rtl::LOCALE_EN_US);
       EXPECT_EQ(editText(), "40,57");
       for (int r = 1; r < kRows; ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
