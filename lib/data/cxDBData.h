@@ -5,6 +5,7 @@
 // that bind items to dataset fields by name; the dataset routines they share;
 // the filter criteria that can hand their filter text to the dataset; and
 // the bookmark list of the grid-mode selection.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -374,6 +375,24 @@ class TcxDBDataProvider : public TcxCustomDataProvider, public core::IcxFormatCo
   // a dataset spelling its fields' texts by the process's settings has its
   // records' texts read again, as when a field's text settings change.
   void FormatChanged() override;
+  // A field's text settings changed (its display format, money, digits...)
+  // while a record is being edited. The records are not read again now:
+  // that would leave the record being edited. In grid mode the rows'
+  // texts are the dataset's buffers' own, spelled by the field as they are
+  // drawn; with all records loaded the field spells the records' values
+  // it holds, until they are read again after the post (or the cancel).
+  // Either way the view lays its rows out again and keeps its editor and
+  // what is typed in it.
+  void FieldTextsChanged(db::TField* AField);
+  // Whether the loaded records' texts of AField are spelled by the field
+  // from their values (FieldTextsChanged), not the ones read with them.
+  bool HasFieldsSpelledFromValues() const { return !FFieldsSpelledFromValues.empty(); }
+  bool IsFieldSpelledFromValues(const db::TField* AField) const {
+    return std::find(FFieldsSpelledFromValues.begin(), FFieldsSpelledFromValues.end(), AField) !=
+           FFieldsSpelledFromValues.end();
+  }
+  // The records are read again: their texts are the ones read with them.
+  void ResetFieldsSpelledFromValues() { FFieldsSpelledFromValues.clear(); }
   std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
 
   // Editing through the dataset.
@@ -466,9 +485,14 @@ class TcxDBDataProvider : public TcxCustomDataProvider, public core::IcxFormatCo
   rtl::OwnedPtr<TcxDBDataLink> FDataLink;
   bool FInCanInitEditing = false;
   bool FInSetDataSource = false;
-  // The user's regional settings changed while a record was being edited:
-  // the records' texts are read again, all of them, once the editing ends.
+  // The user's regional settings, or a field's text settings, changed while
+  // a record was being edited: the records' texts are read again, all of
+  // them, once the editing ends.
   bool FFormatChangePending = false;
+  // The fields whose text settings changed while a record was being edited
+  // with all records loaded, until the records are read again (compared,
+  // never used: a field freed meanwhile has its records read again).
+  std::vector<const db::TField*> FFieldsSpelledFromValues;
   bool FIncrementalSearching = false;
   bool FInFirst = false;
   bool FInInsert = false;
@@ -734,6 +758,10 @@ class TcxDBDataController : public TcxCustomDataController {
   bool IsDataField(TcxCustomDataField* AField) const override;
   void ChangeValueTypeClass(int AItemIndex, TcxValueTypeClass AValueTypeClass) override;
   bool IsDisplayFormatDefined(int AItemIndex, bool AIgnoreSimpleCurrency) const override;
+  // A field's text settings changed while a record is being edited (see
+  // TcxDBDataProvider::FieldTextsChanged): the field spells the record's
+  // value, until the records are read again.
+  rtl::String GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField) const override;
   std::vector<TcxCustomDataField*> GetKeyFields() const override;
   rtl::Variant GetRecordId(int ARecordIndex) const override;
   bool IsKeyNavigation() const override;

@@ -9,6 +9,7 @@
 #include "lib/data/cxVariants.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/rtl/cached_cast.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/variant.h"
 
@@ -198,6 +199,17 @@ bool TcxDBDataController::IsDisplayFormatDefined(int AItemIndex, bool AIgnoreSim
   if (AIgnoreSimpleCurrency && GetItemField(AItemIndex) != nullptr && IsSimpleCurrencyField(GetItemField(AItemIndex)))
     return false;
   return TcxCustomDataController::IsDisplayFormatDefined(AItemIndex, AIgnoreSimpleCurrency);
+}
+
+String TcxDBDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField) const {
+  TcxDBDataProvider* p = Provider();
+  if (p->HasFieldsSpelledFromValues() && !IsGridMode()) {
+    auto* field = rtl::CachedCast<TcxDBDataField>(AField);
+    const db::TField* dbField = field != nullptr ? field->Field() : nullptr;
+    if (dbField != nullptr && p->IsFieldSpelledFromValues(dbField))
+      return dbField->DisplayTextOf(GetInternalValue(ARecordIndex, AField));
+  }
+  return TcxCustomDataController::GetInternalDisplayText(ARecordIndex, AField);
 }
 
 String TcxDBDataController::GetFilterItemFieldName(rtl::TObject* AItem) const {
@@ -471,6 +483,7 @@ void TcxDBDataController::Loaded() {
 }
 
 void TcxDBDataController::LoadStorage() {
+  Provider()->ResetFieldsSpelledFromValues();
   SaveKeys();
   rtl::ScopeExit restore([this] { RestoreKeys(); });
   TcxCustomDataController::LoadStorage();

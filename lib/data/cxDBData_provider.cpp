@@ -65,6 +65,13 @@ void TcxDBDataLink::ActiveChanged() {
 }
 
 void TcxDBDataLink::DataEvent(db::TDataEvent AEvent, db::NativeInt AInfo) {
+  // A data change naming a field is a change of the field's text settings:
+  // while a record is being edited it is no change of the data (see
+  // TcxDBDataProvider::FieldTextsChanged).
+  if (AEvent == db::deDataSetChange && AInfo != 0 && Active() && db::IsEditState(DataSet()->State())) {
+    FProvider->FieldTextsChanged(reinterpret_cast<db::TField*>(AInfo));
+    return;
+  }
   TcxDBCustomDataLink::DataEvent(AEvent, AInfo);
   if (AEvent == db::deDisabledStateChange && AInfo == 0) FLayoutChangedFlag = true;
 }
@@ -526,6 +533,19 @@ void TcxDBDataProvider::FormatChanged() {
     return;
   }
   FDataLink->CallDataSetChanged();
+}
+
+void TcxDBDataProvider::FieldTextsChanged(db::TField* AField) {
+  if (!IsActive() || AField == nullptr) return;
+  TcxDBDataController* c = GetDataController();
+  if (!IsGridMode()) {
+    if (!IsFieldSpelledFromValues(AField)) FFieldsSpelledFromValues.push_back(AField);
+    // The records' texts as the field spells them are read after the post.
+    FFormatChangePending = true;
+  }
+  // The rows laid out again, the focus and the editor left as they are
+  // (inside a bracket, when it ends).
+  c->Refresh();
 }
 
 void TcxDBDataProvider::LayoutChanged(TcxDataLayoutChanges ADataLayoutChanges) {

@@ -243,7 +243,7 @@ void TField::LayoutChanged() {
 }
 
 void TField::TextsChanged() {
-  if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(deDataSetChange, 0);
+  if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(deDataSetChange, reinterpret_cast<NativeInt>(this));
 }
 
 

@@ -257,8 +257,10 @@ class TField : public rtl::TComponent {
   // Tells an open dataset's links that the fields' layout changed (deLayoutChange).
   void LayoutChanged();
   // Tells an open dataset's links that the field's texts changed
-  // (deDataSetChange): a link keeping texts made by the field's former
-  // settings reads them again.
+  // (deDataSetChange, with the field as its info): a link keeping texts made
+  // by the field's former settings reads them again; one that cannot read
+  // the records again while a record is being edited can tell which field's
+  // texts to spell again from the values it holds.
   void TextsChanged();
   // A setting the field's texts are made by: AMember becomes AValue, and an
   // open dataset's links are told when it really changes.

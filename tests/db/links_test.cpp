@@ -146,6 +146,52 @@ TEST(Links, ASettingThatChangesAFieldsTextsArrivesAsADataChange) {
   }
 }
 
+// The data change a field's text setting sends names the field, so that a
+// link can tell it from a change of the data (a grid keeps a record being
+// edited while it spells the field's texts again); the data changes of the
+// records themselves name none. A data source's handler hears no field.
+TEST(Links, ATextSettingsDataChangeNamesItsField) {
+  struct Heard {
+    db::TDataEvent event;
+    db::NativeInt info;
+  };
+  class EventLink : public db::TDataLink {
+   public:
+    std::vector<Heard> heard;
+
+   protected:
+    void DataEvent(db::TDataEvent event, db::NativeInt info) override {
+      if (event == db::deDataSetChange) heard.push_back({event, info});
+      db::TDataLink::DataEvent(event, info);
+    }
+  };
+  Linked l(3);
+  EventLink link;
+  link.SetVisualControl(true);
+  link.SetDataSource(&l.source);
+  int handled = 0;
+  db::TField* handlerField = nullptr;
+  l.source.SetOnDataChange(db::TDataChangeEvent::fromClosure(&handled, [&](rtl::TObject*, db::TField* f) {
+    ++handled;
+    handlerField = f;
+  }));
+  db::TField* field = l.ds->Fields()->Fields(0);
+  l.ds->Edit();
+  link.heard.clear();
+  l.link.clear();
+  handled = 0;
+  field->SetEditMask(u"000;0;_");
+  ASSERT_EQ(link.heard.size(), 1u);
+  EXPECT_EQ(link.heard[0].info, reinterpret_cast<db::NativeInt>(field));
+  EXPECT_EQ(l.link.changes, 1) << "a plain link hears a data change";
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(handlerField, nullptr);
+  EXPECT_EQ(l.ds->State(), db::dsEdit);
+  l.ds->Cancel();
+  ASSERT_EQ(link.heard.size(), 2u);
+  EXPECT_EQ(link.heard[1].info, 0) << "the records' own change";
+}
+
 TEST(Links, ClosingWhileDisabledSendsDisabledStateChangeThenStateAtEnable) {
   Linked l(3);
   l.ds->DisableControls();
