@@ -596,6 +596,9 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   bool HasInfoPanel() { return !GetInfoPanelText().empty(); }
   bool IsInplace() const { return FIsInplace; }
   bool IsSelected() const { return FIsSelected; }
+  // How often the info panel's text was measured rather than found among
+  // the measures kept (see GetInfoPanelSize).
+  int InfoPanelMeasureCount() const { return panelMeasureCount_; }
   // While Paint draws the buttons: what lies behind ABounds (host client
   // coordinates) copied to ACanvas at (0, 0) from the host's parent as it
   // was taken once for every button painted; false outside Paint or for
@@ -610,6 +613,9 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   void CalculateButtons();
   virtual TRect GetNavigatorBoundsForLayout() { return FNavigatorOwner->GetNavigatorBounds(); }
   TSize GetInfoPanelSize(const String& AText);
+  // Measures ASample in AFont (a new canvas's font when null); a fixed width
+  // is the width, and only the height is measured.
+  TSize MeasureInfoPanel(const String& ASample, ui::TFont* AFont, int AFixedWidth);
   String GetInfoPanelText();
   TcxCustomNavigatorInfoPanel* InfoPanel() const;
   ui::TFont* InfoPanelFont();
@@ -657,6 +663,20 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   std::unique_ptr<ui::TBitmap> buttonPicture_;
   // The info panel's text is measured on it in the panel's font.
   std::unique_ptr<ui::TBitmap> measure_;
+  // The last few measures of the info panel's text: what was measured (the
+  // text with its digits made zeros, or the text itself under a fixed
+  // width), the fixed width and the font's description it was measured in.
+  struct PanelMeasure {
+    bool Known = false;
+    bool HasFont = false;
+    int FixedWidth = 0;
+    String Sample;
+    gdi::LOGFONTW Font{};
+    TSize Size{};
+  };
+  std::array<PanelMeasure, 3> panelMeasures_{};
+  size_t nextPanelMeasure_ = 0;
+  int panelMeasureCount_ = 0;
 };
 
 // The navigator inside a host control's scroll-bar area.

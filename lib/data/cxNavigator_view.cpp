@@ -2,6 +2,7 @@
 // info panel, painting through the look-and-feel painter, the mouse with the
 // auto-repeat of Prior and Next, hints and focus.
 #include <algorithm>
+#include <cstring>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGeometry.h"
@@ -320,10 +321,33 @@ String TcxNavigatorViewInfo::GetInfoPanelText() {
 
 // Without a fixed width the panel measures its text with every digit made a
 // zero and room for two more, so it keeps its width while numbers change.
+// What it measures is kept: a layout, a change of the record shown or of the
+// record count asks again for texts it measured already (the same digits
+// made zeros), and nothing but the text, the panel's fixed width and the
+// font's description can change the answer.
 TSize TcxNavigatorViewInfo::GetInfoPanelSize(const String& AText) {
   TcxCustomNavigatorInfoPanel* panel = InfoPanel();
   if (AText.empty() || panel == nullptr) return TSize{0, 0};
   ui::TFont* font = InfoPanelFont();
+  const int fixedWidth = panel->Width();
+  // Without a fixed width the text is measured with every digit a zero.
+  const String sample = fixedWidth > 0 ? AText : digitsAsZeros(AText);
+  gdi::LOGFONTW description{};
+  if (font) description = font->LogFont();
+  for (const PanelMeasure& kept : panelMeasures_)
+    if (kept.Known && kept.HasFont == (font != nullptr) && kept.FixedWidth == fixedWidth && kept.Sample == sample &&
+        std::memcmp(&kept.Font, &description, sizeof description) == 0)
+      return kept.Size;
+  const TSize size = MeasureInfoPanel(sample, font, fixedWidth);
+  PanelMeasure& slot = panelMeasures_[nextPanelMeasure_];
+  nextPanelMeasure_ = (nextPanelMeasure_ + 1) % panelMeasures_.size();
+  slot = PanelMeasure{true, font != nullptr, fixedWidth, sample, description, size};
+  return size;
+}
+
+TSize TcxNavigatorViewInfo::MeasureInfoPanel(const String& ASample, ui::TFont* AFont, int AFixedWidth) {
+  ++panelMeasureCount_;
+  ui::TFont* font = AFont;
   // Without a font of its own the text is measured in a new canvas's.
   std::unique_ptr<ui::TBitmap> fresh;
   std::unique_ptr<ui::TBitmap>& measure = font ? measure_ : fresh;
@@ -333,9 +357,8 @@ TSize TcxNavigatorViewInfo::GetInfoPanelSize(const String& AText) {
   }
   core::TcxCanvas canvas(measure->Canvas());
   if (font) canvas.SetFont(font);
-  if (panel->Width() > 0) return TSize{panel->Width(), canvas.TextHeight(AText)};
-  const String sample = digitsAsZeros(AText);
-  return TSize{canvas.TextWidth(sample), canvas.TextHeight(sample)};
+  if (AFixedWidth > 0) return TSize{AFixedWidth, canvas.TextHeight(ASample)};
+  return TSize{canvas.TextWidth(ASample), canvas.TextHeight(ASample)};
 }
 
 int TcxNavigatorViewInfo::CalculateSize(int AAvailableWidth, int& AHeight, int& AInfoWidth, int& AExtra,

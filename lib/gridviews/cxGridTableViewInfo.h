@@ -470,6 +470,15 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   bool CanShowHint() override;
   String GetHintText() override;
   bool IsHintForText() override { return !HasCustomHint(); }
+  // As every cell's, with the caption's measures kept (see CaptionMeasures).
+  bool NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine, TRect& ATextRect) override;
+  // The caption's width on one line and its height as painted in the text
+  // area, kept through layouts (the header itself is kept through those for
+  // the data alone) and measured again when the caption, its font's
+  // description, its text attributes or the text area's size changed.
+  TSize CaptionMeasures();
+  // How often CaptionMeasures measured rather than answered what it kept.
+  int CaptionMeasureCount() const { return FCaptionMeasureCount; }
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   int GetBestFitWidth() override;
   TRect GetRealBounds() override;
@@ -519,6 +528,19 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
  private:
   int FAdditionalHeightAtTop = 0;
   int FAdditionalWidthAtLeft = 0;
+  // What CaptionMeasures measured last, and what it measured it for.
+  struct CaptionMeasure {
+    bool Known = false;
+    String Text;
+    gdi::LOGFONTW Font{};
+    int WidthFlags = 0;
+    int HeightFlags = 0;
+    int AreaWidth = 0;
+    int AreaHeight = 0;
+    TSize Size{};
+  };
+  CaptionMeasure FCaptionMeasure;
+  int FCaptionMeasureCount = 0;
   std::vector<std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>> FAreaViewInfos;
   // AreaKinds as the areas were made.
   unsigned FAreaKinds = 0;
@@ -1746,6 +1768,9 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   enum class RowKind { Data, Group };
   int KeptDefaultRowHeight(RowKind AKind);
   void KeepDefaultRowHeight(RowKind AKind, int AHeight);
+  // How often the view's own layouts measured a default height (data and
+  // group rows counted apart) rather than taking the one kept.
+  int DefaultRowHeightMeasureCount() const { return FDefaultRowHeightMeasures; }
   // The controller's horizontal scroll position: the header, footer and
   // rows are laid out that far to the left.
   int LeftPos() { return GetLeftPos(); }
@@ -1876,6 +1901,7 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
     int columnCount = -1;
   };
   DefaultRowHeight FDefaultRowHeights[2];
+  int FDefaultRowHeightMeasures = 0;
   // What NoteLayout saw for a layout of widths only.
   struct RowNote {
     int recordIndex = -1;

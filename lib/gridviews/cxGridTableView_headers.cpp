@@ -2,6 +2,7 @@
 // headers' widths (automatic ones shared out over the client width), the
 // headers with their areas (sizing edge, filter button, sorting mark).
 #include <algorithm>
+#include <cstring>
 
 #include "lib/core/cxClasses.h"
 #include "lib/core/cxGraphics.h"
@@ -651,6 +652,69 @@ bool TcxGridColumnHeaderViewInfo::HasCustomHint() { return !FColumn->HeaderHint(
 
 String TcxGridColumnHeaderViewInfo::GetHintText() {
   return HasCustomHint() ? FColumn->HeaderHint() : grid::TcxCustomGridViewCellViewInfo::GetHintText();
+}
+
+TSize TcxGridColumnHeaderViewInfo::CaptionMeasures() {
+  CalculateParams();
+  const TRect area = GetTextAreaBounds();
+  const int widthFlags = GetTextAttributes(false), heightFlags = GetTextAttributes(true);
+  // Without a font of its own the caption is measured in whatever font the
+  // canvas holds: nothing is kept then.
+  gdi::LOGFONTW font{};
+  if (Params.Font) font = Params.Font->LogFont();
+  CaptionMeasure& kept = FCaptionMeasure;
+  if (Params.Font && kept.Known && kept.Text == Text() && std::memcmp(&kept.Font, &font, sizeof font) == 0 &&
+      kept.WidthFlags == widthFlags && kept.HeightFlags == heightFlags && kept.AreaWidth == area.right - area.left &&
+      kept.AreaHeight == area.bottom - area.top)
+    return kept.Size;
+  ++FCaptionMeasureCount;
+  const TSize size{CalculateTextWidth(0), CalculateTextHeight(true)};
+  kept = CaptionMeasure{Params.Font != nullptr, Text(), font, widthFlags, heightFlags, area.right - area.left,
+                        area.bottom - area.top, size};
+  return size;
+}
+
+// The test of every cell's (a caption cut short, or reaching out of the
+// bounds for hints), on the caption's kept measures.
+bool TcxGridColumnHeaderViewInfo::NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
+                                               TRect& ATextRect) {
+  if (!IsHintForText())
+    return grid::TcxCustomGridViewCellViewInfo::NeedShowHint(AMousePos, AHintText, AIsHintMultiLine, ATextRect);
+  if (GetHintText().empty() || !HasHintPoint(AMousePos) || State() == grid::TcxGridCellState::gcsPressed) return false;
+  const TSize caption = CaptionMeasures();
+  const TRect area = GetTextAreaBounds();
+  bool needed = (area.bottom - area.top) < caption.cy || (!MultiLinePainting && (area.right - area.left) < caption.cx);
+  if (!needed) {
+    // Where the caption is drawn (GetTextBounds on the measures kept).
+    TRect text = area;
+    if (!(MultiLinePainting && caption.cx > area.right - area.left)) {
+      switch (AlignmentHorz()) {
+        case ui::TAlignment::taLeftJustify: text.right = text.left + caption.cx; break;
+        case ui::TAlignment::taRightJustify: text.left = text.right - caption.cx; break;
+        case ui::TAlignment::taCenter:
+          text.left = (text.left + text.right - caption.cx) / 2;
+          text.right = text.left + caption.cx;
+          break;
+      }
+      switch (AlignmentVert()) {
+        case core::vaTop: text.bottom = text.top + caption.cy; break;
+        case core::vaBottom: text.top = text.bottom - caption.cy; break;
+        case core::vaCenter:
+          text.top = (text.top + text.bottom - caption.cy) / 2;
+          text.bottom = text.top + caption.cy;
+          break;
+      }
+    }
+    const TRect bounds = GetBoundsForHint();
+    needed = !(text.left >= bounds.left && text.top >= bounds.top && text.right <= bounds.right &&
+               text.bottom <= bounds.bottom);
+  }
+  if (needed) {
+    AHintText = GetHintText();
+    AIsHintMultiLine = IsHintMultiLine();
+    ATextRect = GetHintTextRect(AMousePos);
+  }
+  return needed;
 }
 
 void TcxGridColumnHeaderViewInfo::DoCalculateParams() {

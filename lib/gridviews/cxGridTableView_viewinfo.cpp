@@ -1310,11 +1310,13 @@ bool TcxGridRowsViewInfo::IsDataRowHeightAssigned() {
 
 int TcxGridRowsViewInfo::MeasureDefaultRowHeight(bool AGroup) {
   const auto kind = AGroup ? TcxGridTableViewInfo::RowKind::Group : TcxGridTableViewInfo::RowKind::Data;
-  // The fonts and editors give it, not the columns' widths: a layout after
-  // widths alone changed takes what the last layout of the same look measured.
+  // The fonts, styles and editors give it, not the columns' widths nor the
+  // records: a layout after widths alone changed, or after the data alone (a
+  // sort, a filter, other records), takes what the last layout of the same
+  // look measured. Any other change advances the look and measures again.
   TcxGridTableViewInfo* info = GridViewInfo();
   const bool own = !info->IsInternalUse();
-  if (own && GridView()->LaidOutForWidthsOnly())
+  if (own && (GridView()->LaidOutForWidthsOnly() || GridView()->LaidOutForDataAlone()))
     if (const int kept = info->KeptDefaultRowHeight(kind); kept >= 0) return kept;
   int height = AGroup ? CalculateGroupRowDefaultHeight() : CalculateRowDefaultHeight();
   lookandfeel::dxAdjustToTouchableSize(height);
@@ -2008,6 +2010,7 @@ int TcxGridTableViewInfo::KeptDefaultRowHeight(RowKind AKind) {
 }
 
 void TcxGridTableViewInfo::KeepDefaultRowHeight(RowKind AKind, int AHeight) {
+  ++FDefaultRowHeightMeasures;
   FDefaultRowHeights[static_cast<int>(AKind)] =
       DefaultRowHeight{AHeight, LookGeneration(), GridView()->VisibleColumnCount()};
 }

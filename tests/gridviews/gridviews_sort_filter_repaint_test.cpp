@@ -22,6 +22,7 @@
 #include "lib/gridviews/cxGridDBBandedTableView.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/core/cxClasses.h"
+#include "lib/core/cxGeometry.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -804,4 +805,331 @@ TEST_F(SortFilterRepaint, TheTypedPartOfAnIncrementalSearchShowsAfterAWholeLayou
   const gdi::ImageBGRA made = afresh();
   typedShown("laid out anew");
   EXPECT_EQ(differingPixels(kept, made), 0);
+}
+
+// The rows' default heights come from the fonts, the styles, the editors and
+// the look, not from the records: a sort or a filter takes the heights the
+// last layout of the same look measured. Every change of what they come from
+// measures them again, alone or with a sort in the same update, and the
+// grid then shows and answers what it shows laid out anew.
+TEST_F(SortFilterRepaint, SortsAndFiltersTakeTheRowsDefaultHeightsALookChangeMeasuresThemAgain) {
+  std::unique_ptr<lookandfeel::TcxStyle> content(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  std::unique_ptr<lookandfeel::TcxStyle> group(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  const auto measures = [&] { return info()->DefaultRowHeightMeasureCount(); };
+  const auto rows = [&] { return info()->RecordsViewInfo(); };
+  bool up = true;
+  const auto sortFromCode = [&] {
+    litros->SetSortOrder(up ? data::soAscending : data::soDescending);
+    up = !up;
+  };
+  // What the grid shows as its own layouts left it against the same grid laid out anew.
+  const auto sameAsFresh = [&](const char* AStep) {
+    SCOPED_TRACE(AStep);
+    const gdi::ImageBGRA kept = shown();
+    const std::vector<std::string> keptHits = hits();
+    const int data = rows()->DataRowHeight(), grouped = rows()->GroupRowHeight();
+    EXPECT_EQ(differingPixels(kept, afresh()), 0);
+    EXPECT_EQ(hits(), keptHits);
+    EXPECT_EQ(rows()->DataRowHeight(), data);
+    EXPECT_EQ(rows()->GroupRowHeight(), grouped);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    // Whether it is also made with a sort in the same update.
+    bool withSort = true;
+  };
+  const Case changes[] = {
+      {"the content given a style with a larger font", [&] {
+         content->Font()->SetSize(14);
+         content->SetAssignedValues({lookandfeel::svFont});
+         view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, content.get());
+       }},
+      {"the content style's font made smaller in place", [&] { content->Font()->SetSize(7); }},
+      {"the content style's font made bold and larger in place", [&] {
+         content->Font()->SetStyle({ui::fsBold});
+         content->Font()->SetSize(11);
+       }},
+      {"the content style taken off", [&] {
+         view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, nullptr);
+       }},
+      {"the grid's font made larger", [&] { grid->Font()->SetSize(12); }},
+      // Made with a sort in one update, the check boxes show otherwise than
+      // a fresh layout whether or not the heights are kept: they are changed
+      // alone here.
+      {"the rows' separator widened", [&] { view->OptionsView()->SetRowSeparatorWidth(3); }},
+      {"the litres shown in check boxes", [&] {
+         litros->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+           return rtl::Create<editors_ext::TcxCheckBoxProperties>(AOwner);
+         });
+       }, false},
+      {"the litres in text boxes again", [&] {
+         litros->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+           return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+         });
+       }},
+      {"the group rows given a style with a larger font", [&] {
+         group->Font()->SetSize(16);
+         group->SetAssignedValues({lookandfeel::svFont});
+         view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsGroup, group.get());
+       }},
+      {"the group style's font made smaller in place", [&] { group->Font()->SetSize(6); }},
+  };
+  shown();
+  for (const Case& c : changes) {
+    SCOPED_TRACE(c.name);
+    const int dataBefore = rows()->DataRowHeight(), groupBefore = rows()->GroupRowHeight();
+    // Sorts and a filter, by clicks and from code: nothing is measured.
+    int before = measures();
+    click(litros);
+    shown();
+    click(nome);
+    shown();
+    filterPlate(u"PLC3");
+    shown();
+    view->DataController()->Filter()->Clear();
+    shown();
+    sortFromCode();
+    shown();
+    EXPECT_EQ(measures(), before);
+    EXPECT_EQ(rows()->DataRowHeight(), dataBefore);
+    EXPECT_EQ(rows()->GroupRowHeight(), groupBefore);
+    sameAsFresh("sorted and filtered");
+    if (c.withSort) {
+      // The change with a sort in one update: measured again.
+      before = measures();
+      grid->BeginUpdate();
+      c.change();
+      sortFromCode();
+      grid->EndUpdate();
+      shown();
+      EXPECT_GT(measures(), before);
+      sameAsFresh("changed with a sort");
+      // A person's sort after it takes what that layout measured.
+      before = measures();
+      click(litros);
+      shown();
+      EXPECT_EQ(measures(), before);
+      sameAsFresh("then sorted by a click");
+    }
+    // The change alone (again where it was made with a sort), then a sort.
+    before = measures();
+    c.change();
+    shown();
+    if (!c.withSort) EXPECT_GT(measures(), before);
+    before = measures();
+    click(id);
+    shown();
+    EXPECT_EQ(measures(), before);
+    sameAsFresh("changed alone, then sorted by a click");
+  }
+  // Grouped: the group rows' heights come from the group style, whose font
+  // changed in place is measured again. (Sorts in a grouped view may lay out
+  // more than the data: only what they show is compared there.)
+  placa->SetGroupIndex(0);
+  view->DataController()->FullExpand();
+  sameAsFresh("grouped");
+  const int small = rows()->GroupRowHeight();
+  int before = measures();
+  group->Font()->SetSize(18);
+  shown();
+  EXPECT_GT(measures(), before);
+  const int large = rows()->GroupRowHeight();
+  EXPECT_GT(large, small);
+  sameAsFresh("the group font made larger");
+  click(litros);
+  sameAsFresh("sorted in the grouped view");
+  grid->BeginUpdate();
+  group->Font()->SetSize(8);
+  sortFromCode();
+  grid->EndUpdate();
+  sameAsFresh("the group font made smaller with a sort");
+  EXPECT_LT(rows()->GroupRowHeight(), large);
+  // The heights did change along the way: the cases are not idle.
+  EXPECT_GE(measures(), 2 * static_cast<int>(std::size(changes)));
+}
+
+// A header's hint (its caption cut short) is decided on the caption's
+// measures, which the header keeps through the sorts and filters that keep
+// the header: a sort measures nothing, and a new caption or a new font of
+// the header is measured again and shown in the hint as a person rests the
+// pointer on it.
+TEST_F(SortFilterRepaint, AHeadersHintFollowsItsCaptionAndFontThroughSorts) {
+  lookandfeel::cxSetCanShowHintFunc([](ui::TWinControl*) { return true; });
+  struct Restore {
+    ~Restore() { lookandfeel::cxSetCanShowHintFunc(nullptr); }
+  } restore;
+  ASSERT_TRUE(view->OptionsBehavior()->ColumnHeaderHints());
+  std::unique_ptr<lookandfeel::TcxStyle> header(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  grid::TcxCustomGridController* ctl = view->Controller();
+  const auto headerItem = [&] { return info()->HeaderViewInfo()->Items(nome->VisibleIndex()); };
+  // The middle of the caption's room in the station's header.
+  const auto captionPoint = [&] {
+    const ui::TRect r = headerItem()->GetTextAreaBounds();
+    return ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  // The pointer comes to rest there after a person's pause (a pixel off
+  // where it rested before): whether the header is hinted.
+  int moves = 0;
+  const auto hinted = [&] {
+    Advance(1000);
+    ui::TPoint p = screenAt(captionPoint());
+    p.x += ++moves % 2;
+    win::headless::MouseMove(p.x, p.y);
+    Process();
+    Advance(50);
+    shown();
+    return ctl->HintCellViewInfo() == headerItem();
+  };
+  // What the header's own test answers there, with the hint's text.
+  const auto needs = [&](rtl::String& AText) {
+    bool multiLine = false;
+    ui::TRect textRect{};
+    return headerItem()->NeedShowHint(captionPoint(), AText, multiLine, textRect);
+  };
+  nome->SetCaption(u"Posto");
+  shown();
+  EXPECT_FALSE(hinted());
+  // Sorts and a filter keep the header and its measures.
+  gridviews::TcxGridColumnHeaderViewInfo* kept = headerItem();
+  const int measured = kept->CaptionMeasureCount();
+  EXPECT_GE(measured, 1);
+  click(litros);
+  shown();
+  filterPlate(u"PLC2");
+  shown();
+  EXPECT_FALSE(hinted());
+  ASSERT_EQ(headerItem(), kept);
+  EXPECT_EQ(kept->CaptionMeasureCount(), measured);
+  // A caption too long for the header: the hint comes, with the new caption,
+  // and stays through a sort.
+  nome->SetCaption(u"Posto de abastecimento da frota municipal");
+  shown();
+  EXPECT_TRUE(hinted());
+  rtl::String text;
+  ASSERT_TRUE(needs(text));
+  EXPECT_EQ(text, u"Posto de abastecimento da frota municipal");
+  click(litros);
+  shown();
+  EXPECT_TRUE(hinted());
+  // Short again: no hint.
+  nome->SetCaption(u"Posto de");
+  shown();
+  EXPECT_FALSE(hinted());
+  EXPECT_FALSE(needs(text));
+  // The headers' font made large enough to cut the same caption, in place
+  // on the style they have: the hint comes; smaller again, it goes.
+  header->Font()->SetSize(8);
+  header->SetAssignedValues({lookandfeel::svFont});
+  view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsHeader, header.get());
+  shown();
+  EXPECT_FALSE(hinted());
+  header->Font()->SetSize(30);
+  shown();
+  EXPECT_TRUE(hinted());
+  EXPECT_TRUE(needs(text));
+  click(litros);
+  shown();
+  EXPECT_TRUE(hinted());
+  header->Font()->SetSize(8);
+  shown();
+  EXPECT_FALSE(hinted());
+  // The header made narrower than the caption through its column's width.
+  nome->SetWidth(40);
+  shown();
+  EXPECT_TRUE(hinted());
+  nome->SetWidth(130);
+  shown();
+  EXPECT_FALSE(hinted());
+}
+
+// The navigator keeps the measures of its text (the count's digits made
+// zeros): sorts and filters whose count has as many digits measure nothing;
+// a count with other digits, or a new font of the panel, is measured again,
+// and the navigator then shows what it shows laid out anew.
+TEST_F(SortFilterRepaint, TheNavigatorMeasuresItsTextAgainOnlyWhenItsDigitsOrFontChange) {
+  view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvNever);
+  std::unique_ptr<lookandfeel::TcxStyle> panelStyle(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  const auto navigator = [&] { return info()->NavigatorSiteViewInfo()->NavigatorViewInfo(); };
+  const auto measures = [&] { return navigator()->InfoPanelMeasureCount(); };
+  const auto panelWidth = [&] { return core::cxRectWidth(navigator()->InfoPanelViewInfo()->Bounds()); };
+  const auto sameAsFresh = [&](const char* AStep) {
+    SCOPED_TRACE(AStep);
+    const gdi::ImageBGRA kept = shown();
+    const ui::TRect panel = navigator()->InfoPanelViewInfo()->Bounds();
+    EXPECT_EQ(differingPixels(kept, afresh()), 0);
+    EXPECT_TRUE(navigator()->InfoPanelViewInfo()->Bounds() == panel);
+  };
+  shown();
+  data::TcxNavigatorViewInfo* first = navigator();
+  int before = measures();
+  // "1 de 600": sorts and a filter down to 200 or to 500 rows keep the measure.
+  click(litros);
+  shown();
+  click(nome);
+  shown();
+  filterIds(201);
+  shown();
+  filterIds(501);
+  shown();
+  ASSERT_EQ(navigator(), first) << "the navigator is kept through the layouts for the data";
+  EXPECT_EQ(measures(), before);
+  sameAsFresh("step 1");
+  // 39 rows: fewer digits, measured, the panel narrower.
+  before = measures();
+  const int wide = panelWidth();
+  filterIds(40);
+  shown();
+  EXPECT_GT(measures(), before);
+  EXPECT_LT(panelWidth(), wide);
+  sameAsFresh("step 2");
+  before = measures();
+  click(litros);
+  shown();
+  EXPECT_EQ(measures(), before);
+  // Back to every row: the wide measure is kept from before.
+  view->DataController()->Filter()->Clear();
+  shown();
+  EXPECT_EQ(panelWidth(), wide);
+  sameAsFresh("step 3");
+  // The panel given a larger font, then the same font made larger still in
+  // place: each measured again and the panel wider. (A layout of the look
+  // makes the navigator anew: its measures start afresh.)
+  panelStyle->Font()->SetSize(12);
+  panelStyle->SetAssignedValues({lookandfeel::svFont});
+  view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsNavigatorInfoPanel, panelStyle.get());
+  shown();
+  const int larger = panelWidth();
+  EXPECT_GT(larger, wide);
+  sameAsFresh("a larger font");
+  data::TcxNavigatorViewInfo* kept = navigator();
+  before = measures();
+  click(id);
+  shown();
+  filterIds(501);
+  shown();
+  ASSERT_EQ(navigator(), kept);
+  EXPECT_EQ(measures(), before);
+  EXPECT_EQ(panelWidth(), larger);
+  sameAsFresh("sorted and filtered in the larger font");
+  panelStyle->Font()->SetSize(16);
+  shown();
+  const int largest = panelWidth();
+  EXPECT_GT(largest, larger);
+  sameAsFresh("the font made larger in place");
+  // The font and the count's digits changed in one update.
+  grid->BeginUpdate();
+  panelStyle->Font()->SetSize(20);
+  filterIds(40);
+  grid->EndUpdate();
+  shown();
+  sameAsFresh("the font larger still and fewer digits in one update");
+  kept = navigator();
+  before = measures();
+  view->DataController()->Filter()->Clear();
+  shown();
+  ASSERT_EQ(navigator(), kept);
+  EXPECT_GT(measures(), before) << "more digits";
+  EXPECT_GT(panelWidth(), largest);
+  sameAsFresh("every row in the largest font");
 }
