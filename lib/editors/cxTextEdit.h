@@ -500,8 +500,10 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   virtual bool NeedShowHint(core::TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, String& AText,
                             bool& AIsMultiLine, TRect& ATextRect, int AMaxLineCount = 0);
 
-  // In the order the paint reads them; the text rows, of which a cell
-  // mostly uses the first, and the owner's drawing, last.
+  // In the order the paint reads them, right after the base's painted
+  // fields (IsInplace to Font): with them, up to TextOutData's first bytes,
+  // on two cache lines. The text rows, of which a cell mostly uses the
+  // first, and the owner's drawing, last.
   bool DrawSelectionBar = false;
   bool IsOwnerDrawing = false;
   bool IsEditClass = false;

@@ -942,7 +942,8 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
 
  public:
   TRect OriginalBounds{};
-  int OriginalHeight() const { return FOriginalHeight; }
+  // The height of its last layout before any merge (OriginalBounds').
+  int OriginalHeight() const { return OriginalBounds.bottom - OriginalBounds.top; }
   // The height the cell's content asks for.
   int MeasureHeight() { return CalculateHeight(); }
 
@@ -989,7 +990,6 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   void leaveMerge();
   std::vector<TcxGridDataCellViewInfo*> FMergedCells;
   TcxGridDataCellViewInfo* FMergingCell = nullptr;
-  int FOriginalHeight = 0;
 };
 
 class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {

@@ -379,7 +379,6 @@ void TcxGridDataCellViewInfo::Reuse(grid::TcxCustomGridRecordViewInfo* ARecordVi
   grid::TcxGridTableDataCellViewInfo::Reuse(ARecordViewInfo);
   ClearMerging();
   OriginalBounds = TRect{};
-  FOriginalHeight = 0;
 }
 
 void TcxGridDataCellViewInfo::LeaveShownRecord() {
@@ -387,7 +386,6 @@ void TcxGridDataCellViewInfo::LeaveShownRecord() {
   leaveMerge();
   ClearMerging();
   OriginalBounds = TRect{};
-  FOriginalHeight = 0;
   grid::TcxGridTableDataCellViewInfo::LeaveShownRecord();
 }
 
@@ -476,19 +474,16 @@ void TcxGridDataCellViewInfo::UpdateBounds() {
     TRect r = Bounds;
     r.bottom = FMergedCells.back()->Bounds.bottom;
     grid::TcxCustomGridCellViewInfo::Calculate(r);
-  } else if (!FIsMerging && Bounds.bottom - Bounds.top != FOriginalHeight) {
+  } else if (!FIsMerging && Bounds.bottom - Bounds.top != OriginalHeight()) {
     TRect r = Bounds;
-    r.bottom = r.top + FOriginalHeight;
+    r.bottom = r.top + OriginalHeight();
     grid::TcxCustomGridCellViewInfo::Calculate(r);
   }
 }
 
 void TcxGridDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   grid::TcxGridTableDataCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
-  if (!FIsMerging) {
-    OriginalBounds = Bounds;
-    FOriginalHeight = Bounds.bottom - Bounds.top;
-  }
+  if (!FIsMerging) OriginalBounds = Bounds;
   if (FIsMerged && FMergingCell) FMergingCell->grid::TcxCustomGridCellViewInfo::Calculate(FMergingCell->Bounds);
 }
 
