@@ -539,6 +539,8 @@ class TcxCustomTextEditViewData : public TcxCustomEditViewData {
   // A host that makes many cells' texts one after another calls them apart.
   String EditValueToDrawText(const Variant& AEditValue);
   void DrawTextToDrawValue(String&& AText, TcxCustomTextEditViewInfo* AViewInfo);
+  // The same for a text the host already made into AViewInfo->Text.
+  void DrawTextToDrawValue(TcxCustomTextEditViewInfo* AViewInfo);
   virtual void DisplayValueToDrawValue(const Variant& ADisplayValue, TcxCustomEditViewInfo* AViewInfo);
   virtual bool GetIsEditClass();
   virtual int GetMaxLineCount() { return MaxLineCount; }

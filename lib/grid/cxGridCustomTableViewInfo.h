@@ -1052,10 +1052,11 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
   // its text was read again.
   bool TookRecordKeepingLook() const { return FTookRecordKeepingLook; }
   // The text its next Calculate shows when it takes its record keeping the
-  // look, made ahead of that Calculate and kept for it: the rows' layout
-  // makes a column's texts one after another, so that the value's
-  // conversion stays in the cache from one cell to the next. False (and
-  // nothing kept) for a cell that will not take its record that way or
+  // look, made ahead of that Calculate into its editor's view info (which
+  // that Calculate lays out anew from the value if it cannot keep the look):
+  // the rows' layout makes a column's texts one after another, so that the
+  // value's conversion stays in the cache from one cell to the next. False
+  // (and nothing made) for a cell that will not take its record that way or
   // whose conversion fails (its Calculate meets the failure in its turn).
   bool PrepareTakenText();
   // In a layout of its row keeping its cells, a cell at rest at ALeft, ATop
@@ -1201,9 +1202,9 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
   // item's data field where neither the grid nor the editor has a say in
   // it (resolved once per item in a layout); false: take the full path.
   bool ReadDataTextAsIs(String& AText);
-  // ATakenText: the text PrepareTakenText made for the record, if it did.
-  bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight, String* ATakenText);
-  String FTakenText;
+  // ATextTaken: PrepareTakenText made the record's text into the editor's
+  // view info.
+  bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight, bool ATextTaken);
   bool FTakenTextPrepared = false;
   bool FTookRecordKeepingLook = false;
   // What a kept cell can keep at its new place: all it showed (moved), its

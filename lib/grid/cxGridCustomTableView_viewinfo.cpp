@@ -874,10 +874,15 @@ bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
   FTakenTextPrepared = false;
   if (!FRecordTaken || FLayoutKept || FKeptInPlace) return false;
   // The editors TakeRecordKeepingLook draws from the value in its text alone.
+  // The text is made straight into the editor's view info, which the cell's
+  // next Calculate either takes as it is or lays out anew from the value.
   auto* text = TextEditViewInfo();
   if (!text || text->SelLength != 0) return false;
   try {
-    if (ReadDataTextAsIs(FTakenText)) return FTakenTextPrepared = true;
+    if (ReadDataTextAsIs(text->Text)) {
+      text->TextOutData.Initialized = false;
+      return FTakenTextPrepared = true;
+    }
   } catch (...) {
     // Met again, where it was met before, by the cell's Calculate.
     return false;
@@ -891,7 +896,8 @@ bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
         // set on the data that the conversion may read).
         data->InplaceEditParams.Position = GetInplaceEditPosition();
         try {
-          FTakenText = static_cast<editors::TcxCustomTextEditViewData*>(data)->EditValueToDrawText(GetDisplayValue());
+          text->Text = static_cast<editors::TcxCustomTextEditViewData*>(data)->EditValueToDrawText(GetDisplayValue());
+          text->TextOutData.Initialized = false;
           FTakenTextPrepared = true;
         } catch (...) {
           // Met again, where it was met before, by the cell's Calculate.
@@ -902,7 +908,7 @@ bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
 }
 
 bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight,
-                                                         String* ATakenText) {
+                                                         bool ATextTaken) {
   LookChanged();
   if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return false;
   if (AWidth < 0) AWidth = CalculateWidth();
@@ -949,8 +955,8 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
         textData->SelStart = 0;
         textData->SelLength = 0;
         data->InplaceEditParams.Position = GetInplaceEditPosition();
-        if (ATakenText)
-          textData->DrawTextToDrawValue(std::move(*ATakenText), text);
+        if (ATextTaken)
+          textData->DrawTextToDrawValue(text);
         else
           data->EditValueToDrawValue(GetDisplayValue(), text);
         taken = true;
@@ -1242,7 +1248,7 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
   } else if (FRecordTaken) {
     FRecordTaken = false;
     const bool prepared = std::exchange(FTakenTextPrepared, false);
-    if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight, prepared ? &FTakenText : nullptr)) {
+    if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight, prepared)) {
       FTookRecordKeepingLook = true;
       return;
     }

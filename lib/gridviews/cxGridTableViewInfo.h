@@ -937,6 +937,8 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
 
  private:
   // Asked of every cell of a layout: next to the fields the layout reads.
+  // The lists of a merge (FMergedCells, FMergingCell) come last, on a line
+  // of their own that a cell of no merge leaves untouched.
   bool FIsMerged = false;
   bool FIsMerging = false;
 

@@ -361,9 +361,11 @@ TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(grid::TcxCustomGridRecordViewIn
 TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() { leaveMerge(); }
 
 void TcxGridDataCellViewInfo::leaveMerge() {
+  // The lists are read only by a cell of a merge (a merged cell's merging
+  // cell is set with FIsMerged): those of other cells stay out of the cache.
   if (FIsMerging)
     for (TcxGridDataCellViewInfo* cell : FMergedCells) cell->FMergingCell = nullptr;
-  if (FMergingCell) {
+  if (FIsMerged && FMergingCell) {
     auto& list = FMergingCell->FMergedCells;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
@@ -432,10 +434,11 @@ bool TcxGridDataCellViewInfo::CanBeMergingCell() { return !RecordViewInfo()->Exp
 bool TcxGridDataCellViewInfo::CanCellMerging() { return !RecordViewInfo()->Expanded() && Column()->CanCellMerging(); }
 
 void TcxGridDataCellViewInfo::ClearMerging() {
+  // As leaveMerge: the lists of a cell of no merge are empty already.
+  if (FIsMerging) FMergedCells.clear();
+  if (FIsMerged) FMergingCell = nullptr;
   FIsMerged = false;
   FIsMerging = false;
-  FMergedCells.clear();
-  FMergingCell = nullptr;
 }
 
 void TcxGridDataCellViewInfo::AfterRowsViewInfoCalculate() {
