@@ -265,21 +265,9 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   }
 
   // ---- filled by the view data
-  // What the paint of every editor reads comes first, next to the bounds
-  // and colours above: a grid paints hundreds of editors a frame and each
-  // line of one that it touches is likely a miss. What buttons, hints and
-  // the layout alone read follows.
-  bool IsInplace = false;
-  bool Transparent = false;
-  // Bounds already show PlainBackgroundColor(): the background step draws
-  // nothing. Set by the host around one paint only.
-  bool BackgroundFilled = false;
-  bool Focused = false;
-  bool HasInnerEdit = false;
-  bool IsDBEditPaintCopyDrawing = false;
-  TcxEditBorderStyle EditBorderStyle = TcxEditBorderStyle::ebsNone;
-  TColor TextColor = ui::clDefault;
-  ui::TFont* Font = nullptr;
+  // What buttons, hints and the layout alone read comes first; what the
+  // paint of every editor and a grid's retaking of a cell read comes last
+  // (see below), where a descendant's own such fields follow it.
   std::vector<std::unique_ptr<TcxEditButtonViewInfo>> ButtonsInfo;
 
  private:
@@ -378,6 +366,25 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   TRect FErrorBounds{};
   TRect FEditorBounds{};
   bool FNeedShowErrorIcon = false;
+
+ public:
+  // What the paint of every editor reads, and all a grid reads of a cell's
+  // editor as the cell takes another record keeping its look, starts a
+  // cache line of its own at the end of the object: a text editor's text,
+  // selection and rectangle follow at once (see TcxCustomTextEditViewInfo),
+  // so that a grid's hundreds of editors a frame are touched on two lines
+  // each, not on the five or six these fields spread over among the rest.
+  alignas(64) bool IsInplace = false;
+  bool Transparent = false;
+  // Bounds already show PlainBackgroundColor(): the background step draws
+  // nothing. Set by the host around one paint only.
+  bool BackgroundFilled = false;
+  bool Focused = false;
+  bool HasInnerEdit = false;
+  bool IsDBEditPaintCopyDrawing = false;
+  TcxEditBorderStyle EditBorderStyle = TcxEditBorderStyle::ebsNone;
+  TColor TextColor = ui::clDefault;
+  ui::TFont* Font = nullptr;
 };
 
 // ---- view data ----------------------------------------------------------------------------

@@ -500,8 +500,10 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   virtual bool NeedShowHint(core::TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, String& AText,
                             bool& AIsMultiLine, TRect& ATextRect, int AMaxLineCount = 0);
 
-  // In the order the paint reads them; the text rows, of which a cell
-  // mostly uses the first, and the owner's drawing, last.
+  // In the order the paint reads them, right after the base's painted
+  // fields (IsInplace to Font): with them, up to TextOutData's first bytes,
+  // on two cache lines. The text rows, of which a cell mostly uses the
+  // first, and the owner's drawing, last.
   bool DrawSelectionBar = false;
   bool IsOwnerDrawing = false;
   bool IsEditClass = false;
@@ -537,6 +539,8 @@ class TcxCustomTextEditViewData : public TcxCustomEditViewData {
   // A host that makes many cells' texts one after another calls them apart.
   String EditValueToDrawText(const Variant& AEditValue);
   void DrawTextToDrawValue(String&& AText, TcxCustomTextEditViewInfo* AViewInfo);
+  // The same for a text the host already made into AViewInfo->Text.
+  void DrawTextToDrawValue(TcxCustomTextEditViewInfo* AViewInfo);
   virtual void DisplayValueToDrawValue(const Variant& ADisplayValue, TcxCustomEditViewInfo* AViewInfo);
   virtual bool GetIsEditClass();
   virtual int GetMaxLineCount() { return MaxLineCount; }

@@ -599,6 +599,10 @@ String TcxCustomTextEditViewData::EditValueToDrawText(const Variant& AEditValue)
 
 void TcxCustomTextEditViewData::DrawTextToDrawValue(String&& AText, TcxCustomTextEditViewInfo* AViewInfo) {
   AViewInfo->Text = std::move(AText);
+  DrawTextToDrawValue(AViewInfo);
+}
+
+void TcxCustomTextEditViewData::DrawTextToDrawValue(TcxCustomTextEditViewInfo* AViewInfo) {
   AViewInfo->TextOutData.Initialized = false;
   PrepareSelection(AViewInfo);
 }

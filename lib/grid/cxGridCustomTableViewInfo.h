@@ -13,6 +13,10 @@
 #include "lib/grid/cxGridCustomTableView.h"
 #include "platform/rtl/owned.h"
 
+namespace editors {
+class TcxCustomTextEditViewInfo;
+}
+
 namespace grid {
 
 class TcxCustomGridTableViewInfo;
@@ -960,7 +964,9 @@ class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
 };
 
 // One item's value in one record, laid out and drawn by the item's editor.
-class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
+// A frame retakes and paints hundreds of these: each starts a cache line, so
+// that it spans no more lines than its size needs.
+class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   RTL_CLASS(TcxGridTableDataCellViewInfo, TcxGridTableCellViewInfo)
 
  public:
@@ -990,6 +996,8 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
     TcxGridTableCellViewInfo::BeforeStateChange();
   }
   void Offset(int DX, int DY) override;
+  // Its row's control while it has a row (the same view's site).
+  lookandfeel::TcxControl* GetControl() override;
   TcxGridCellPainterClass GetPainterClass() override;
   bool CanShowHint() override;
   bool NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine, TRect& ATextRect) override;
@@ -1044,10 +1052,11 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // its text was read again.
   bool TookRecordKeepingLook() const { return FTookRecordKeepingLook; }
   // The text its next Calculate shows when it takes its record keeping the
-  // look, made ahead of that Calculate and kept for it: the rows' layout
-  // makes a column's texts one after another, so that the value's
-  // conversion stays in the cache from one cell to the next. False (and
-  // nothing kept) for a cell that will not take its record that way or
+  // look, made ahead of that Calculate into its editor's view info (which
+  // that Calculate lays out anew from the value if it cannot keep the look):
+  // the rows' layout makes a column's texts one after another, so that the
+  // value's conversion stays in the cache from one cell to the next. False
+  // (and nothing made) for a cell that will not take its record that way or
   // whose conversion fails (its Calculate meets the failure in its turn).
   bool PrepareTakenText();
   // In a layout of its row keeping its cells, a cell at rest at ALeft, ATop
@@ -1115,7 +1124,8 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
     return GridHitTests()->GetInstance<TcxGridRecordCellHitTest>();
   }
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
-  String GetText() override { return FEditText; }
+  // The editor's text, as the last layout took it.
+  String GetText() override { return Text(); }
   // The user's drawing: the item's handler, then the view's; they draw with
   // the editor's colours and font and may change them.
   bool HasCustomDraw() override;
@@ -1141,19 +1151,20 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   mutable TPoint FEditOffset{};
   // What the cell was last laid out for: the layout generation, its record
   // and the states its look came from.
+  // Its states in one byte: with them it takes three words of the cell.
   struct Shown {
+    TcxCustomGridRecord* Record = nullptr;
     int Generation = -1;
     // The look generation it was laid out in (see LookGeneration).
     int LookGeneration = -1;
-    TcxCustomGridRecord* Record = nullptr;
     int RecordIndex = -1;
-    bool RecordFocused = false;
+    bool RecordFocused : 1 = false;
     // The focused cell's look follows the record's focus even while the
     // control has none (the focus drawn is then off).
-    bool RecordHasFocus = false;
-    bool Selected = false;
-    bool ItemFocused = false;
-    bool ControlFocused = false;
+    bool RecordHasFocus : 1 = false;
+    bool Selected : 1 = false;
+    bool ItemFocused : 1 = false;
+    bool ControlFocused : 1 = false;
     bool operator==(const Shown&) const = default;
   };
   Shown FShown;
@@ -1162,6 +1173,16 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // Kept by its row still holding its hint, the mouse's tracking and a
   // press (see KeepWithRow).
   bool FKeptInPlace = false;
+  // Its editor view info is a text editor's (TextEditViewInfo): told by a
+  // flag kept with the view info, so that retaking the cell reads nothing
+  // of the editor but the lines of its text (not its class).
+  bool FEditIsText = false;
+  editors::TcxCustomTextEditViewInfo* TextEditViewInfo() const;
+  void SetEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo);
+  // The view info the cell belongs to, read of its row while it has one:
+  // the rows' fields are at hand as they lay out their cells, and the
+  // cell's line that holds its own copy is then left untouched.
+  TcxCustomGridViewInfo* RowGridViewInfo() const;
   void LetGoOfHeld();
   // AJustLaidOut: taken by the layout that has just run, whose answers are
   // current.
@@ -1181,9 +1202,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   // item's data field where neither the grid nor the editor has a say in
   // it (resolved once per item in a layout); false: take the full path.
   bool ReadDataTextAsIs(String& AText);
-  // ATakenText: the text PrepareTakenText made for the record, if it did.
-  bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight, String* ATakenText);
-  String FTakenText;
+  // ATextTaken: PrepareTakenText made the record's text into the editor's
+  // view info.
+  bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight, bool ATextTaken);
   bool FTakenTextPrepared = false;
   bool FTookRecordKeepingLook = false;
   // What a kept cell can keep at its new place: all it showed (moved), its
@@ -1204,7 +1225,6 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   bool FWasFocusedBeforeClick = false;
   void PlaceEditViewInfo() const;
   editors::TcxCustomEditStyle* FStyle;
-  String FEditText;
   // The editor's look kept over the user's drawing, and the font it drew
   // with when it changed the font: made for cells the user's drawing
   // reaches, the first time it does.

@@ -620,8 +620,24 @@ TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridRecordVi
     : TcxGridTableCellViewInfo(ARecordViewInfo), FItem(AItem) {
   FProperties = AItem->GetProperties(ARecordViewInfo->GridRecord());
   if (!FProperties) FProperties = cxGridFallbackEditProperties();
-  FEditViewInfo.reset(FProperties->CreateViewInfo());
+  SetEditViewInfo(FProperties->CreateViewInfo());
   FStyle = AItem->GetCellStyle();
+}
+
+void TcxGridTableDataCellViewInfo::SetEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo) {
+  FEditViewInfo.reset(AEditViewInfo);
+  FEditIsText = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(AEditViewInfo) != nullptr;
+}
+
+TcxCustomGridViewInfo* TcxGridTableDataCellViewInfo::RowGridViewInfo() const {
+  TcxCustomGridRecordViewInfo* row = RecordViewInfo();
+  return row ? row->GridViewInfo() : GridViewInfo();
+}
+
+lookandfeel::TcxControl* TcxGridTableDataCellViewInfo::GetControl() { return RowGridViewInfo()->GetSite(); }
+
+editors::TcxCustomTextEditViewInfo* TcxGridTableDataCellViewInfo::TextEditViewInfo() const {
+  return FEditIsText ? static_cast<editors::TcxCustomTextEditViewInfo*>(EditViewInfo()) : nullptr;
 }
 
 namespace {
@@ -645,7 +661,7 @@ TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
 void TcxGridTableDataCellViewInfo::LetGoOfHeld() {
   LookChanged();
   FKeptInPlace = false;
-  CancelOwnHint();
+  CancelOwnHint(RowGridViewInfo());
   ReleaseOutsideReferences();
   releaseClickedCell(this);
   FWasFocusedBeforeClick = false;
@@ -717,13 +733,12 @@ void TcxGridTableDataCellViewInfo::ForgetShown() {
   FTakenTextPrepared = false;
   FShown = Shown{};
   ForgetLayout();
-  FEditText.clear();
   // Properties may differ per record; the editor view info is of theirs.
   editors::TcxCustomEditProperties* properties = FItem->GetProperties(GridRecord());
   if (!properties) properties = cxGridFallbackEditProperties();
   if (properties != FProperties) {
     FProperties = properties;
-    FEditViewInfo.reset(FProperties->CreateViewInfo());
+    SetEditViewInfo(FProperties->CreateViewInfo());
     FEditOffset = TPoint{};
   }
 }
@@ -859,10 +874,15 @@ bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
   FTakenTextPrepared = false;
   if (!FRecordTaken || FLayoutKept || FKeptInPlace) return false;
   // The editors TakeRecordKeepingLook draws from the value in its text alone.
-  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(EditViewInfo());
+  // The text is made straight into the editor's view info, which the cell's
+  // next Calculate either takes as it is or lays out anew from the value.
+  auto* text = TextEditViewInfo();
   if (!text || text->SelLength != 0) return false;
   try {
-    if (ReadDataTextAsIs(FTakenText)) return FTakenTextPrepared = true;
+    if (ReadDataTextAsIs(text->Text)) {
+      text->TextOutData.Initialized = false;
+      return FTakenTextPrepared = true;
+    }
   } catch (...) {
     // Met again, where it was met before, by the cell's Calculate.
     return false;
@@ -876,7 +896,8 @@ bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
         // set on the data that the conversion may read).
         data->InplaceEditParams.Position = GetInplaceEditPosition();
         try {
-          FTakenText = static_cast<editors::TcxCustomTextEditViewData*>(data)->EditValueToDrawText(GetDisplayValue());
+          text->Text = static_cast<editors::TcxCustomTextEditViewData*>(data)->EditValueToDrawText(GetDisplayValue());
+          text->TextOutData.Initialized = false;
           FTakenTextPrepared = true;
         } catch (...) {
           // Met again, where it was met before, by the cell's Calculate.
@@ -887,17 +908,17 @@ bool TcxGridTableDataCellViewInfo::PrepareTakenText() {
 }
 
 bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight,
-                                                         String* ATakenText) {
+                                                         bool ATextTaken) {
   LookChanged();
   if (!RecordViewInfo()->TableViewInfo()->CellPool().IsOpen() || AHeight < 0) return false;
   if (AWidth < 0) AWidth = CalculateWidth();
   if (AWidth != Bounds.right - Bounds.left || AHeight != Bounds.bottom - Bounds.top) return false;
   // A text editor keeps what it drew from the value in its text alone; a
   // part of that text selected is drawn from more.
-  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(EditViewInfo());
+  auto* text = TextEditViewInfo();
   if (!text || text->SelLength != 0) return false;
   const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
-  const TPoint mouse = GridViewInfo()->MousePos();
+  const TPoint mouse = RowGridViewInfo()->MousePos();
   auto hasMouse = [&mouse](const TRect& R) {
     return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
   };
@@ -934,8 +955,8 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
         textData->SelStart = 0;
         textData->SelLength = 0;
         data->InplaceEditParams.Position = GetInplaceEditPosition();
-        if (ATakenText)
-          textData->DrawTextToDrawValue(std::move(*ATakenText), text);
+        if (ATextTaken)
+          textData->DrawTextToDrawValue(text);
         else
           data->EditValueToDrawValue(GetDisplayValue(), text);
         taken = true;
@@ -943,8 +964,7 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
       [&] { ReleaseEditViewData(data, isLocalCopy); });
   if (!taken) return false;
   if (ALeft != Bounds.left || ATop != Bounds.top) Offset(ALeft - Bounds.left, ATop - Bounds.top);
-  FEditText = text->Text;
-  SetText(FEditText);
+  SetText(text->Text);
   SetCalculated(true);
   // The states were asked for this record above.
   FShown = now;
@@ -1221,15 +1241,14 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
     if (kept == KeptLayout::Moved) return;
     // A text editor keeps what it drew from the value in its own view info;
     // another kind may keep some in the item's shared view data.
-    resized = kept == KeptLayout::Resized &&
-              rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(EditViewInfo()) != nullptr;
+    resized = kept == KeptLayout::Resized && TextEditViewInfo() != nullptr;
     if (!resized) ForgetShown();
   } else if (inPlace) {
     LetGoOfHeld();
   } else if (FRecordTaken) {
     FRecordTaken = false;
     const bool prepared = std::exchange(FTakenTextPrepared, false);
-    if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight, prepared ? &FTakenText : nullptr)) {
+    if (TakeRecordKeepingLook(ALeft, ATop, AWidth, AHeight, prepared)) {
       FTookRecordKeepingLook = true;
       return;
     }
@@ -1245,10 +1264,9 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
   FDrawValueKept = resized;
   rtl::ScopeExit drawValueRead([this] { FDrawValueKept = false; });
   CalculateEditViewInfo(EditViewInfo(), GridViewInfo()->MousePos());
-  // Every cell of a frame asks: the cast is resolved once per class.
-  auto* text = rtl::CachedCast<editors::TcxCustomTextEditViewInfo>(EditViewInfo());
-  FEditText = text ? text->Text : String();
-  SetText(FEditText);
+  // Every cell of a frame asks: the cast is resolved as the view info is made.
+  auto* text = TextEditViewInfo();
+  SetText(text ? text->Text : String());
   FShown = CurrentShown(true);
 }
 

@@ -1578,12 +1578,24 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   bool FParamsCalculated = false;
   bool FCalculatingParams = false;
   bool FIsDestroying = false;
+
+ public:
+  bool MultiLine = false;
+  bool MultiLinePainting = false;
+
+ private:
   TcxCustomGridHitTest* FLinkedHitTest = nullptr;
 
  public:
+  // The look and the text, read by a layout that keeps the cell's look,
+  // follow on one cache line; the geometry a full layout alone works out
+  // comes after them.
   core::TcxViewParams Params{};
-  bool MultiLine = false;
-  bool MultiLinePainting = false;
+
+ private:
+  String FText;
+
+ public:
 
   // ---- geometry
   TRect ClientBounds();
@@ -1737,7 +1749,6 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
  private:
   TRect FClientBounds{};
   TRect FContentBounds{};
-  String FText;
   TcxAlignmentHorz FAlignmentHorz = ui::TAlignment::taLeftJustify;
   TcxAlignmentVert FAlignmentVert = TcxAlignmentVert::vaTop;
   // Made by the first SaveParams: only cells the user's drawing reaches keep
@@ -1782,7 +1793,10 @@ class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo, public l
 
  protected:
   // Closes the hint the cell shows, if any.
-  void CancelOwnHint();
+  void CancelOwnHint() { CancelOwnHint(FGridViewInfo); }
+  // The same, asked of AGridViewInfo, the view info the cell belongs to,
+  // that the caller holds (the cell's own field is then not read).
+  void CancelOwnHint(TcxCustomGridViewInfo* AGridViewInfo);
   // A hot-tracking cell made under a resting pointer becomes hot at once
   // when this answers true.
   void AfterCalculateBounds() override;

@@ -394,8 +394,8 @@ TcxControl* TcxCustomGridViewCellViewInfo::GetControl() { return FGridViewInfo->
 
 TcxCustomGridViewCellViewInfo::~TcxCustomGridViewCellViewInfo() { CancelOwnHint(); }
 
-void TcxCustomGridViewCellViewInfo::CancelOwnHint() {
-  TcxCustomGridController* controller = FGridViewInfo->Controller();
+void TcxCustomGridViewCellViewInfo::CancelOwnHint(TcxCustomGridViewInfo* AGridViewInfo) {
+  TcxCustomGridController* controller = AGridViewInfo->Controller();
   if (controller && controller->HintHelper() && controller->HintCellViewInfo() == this) controller->CancelHint();
 }
 

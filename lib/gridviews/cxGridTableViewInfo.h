@@ -959,12 +959,15 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
 
  private:
   // Asked of every cell of a layout: next to the fields the layout reads.
+  // The lists of a merge (FMergedCells, FMergingCell) come last, on a line
+  // of their own that a cell of no merge leaves untouched.
   bool FIsMerged = false;
   bool FIsMerging = false;
 
  public:
   TRect OriginalBounds{};
-  int OriginalHeight() const { return FOriginalHeight; }
+  // The height of its last layout before any merge (OriginalBounds').
+  int OriginalHeight() const { return OriginalBounds.bottom - OriginalBounds.top; }
   // The height the cell's content asks for.
   int MeasureHeight() { return CalculateHeight(); }
 
@@ -1011,7 +1014,6 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   void leaveMerge();
   std::vector<TcxGridDataCellViewInfo*> FMergedCells;
   TcxGridDataCellViewInfo* FMergingCell = nullptr;
-  int FOriginalHeight = 0;
 };
 
 class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {

@@ -361,9 +361,11 @@ TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(grid::TcxCustomGridRecordViewIn
 TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() { leaveMerge(); }
 
 void TcxGridDataCellViewInfo::leaveMerge() {
+  // The lists are read only by a cell of a merge (a merged cell's merging
+  // cell is set with FIsMerged): those of other cells stay out of the cache.
   if (FIsMerging)
     for (TcxGridDataCellViewInfo* cell : FMergedCells) cell->FMergingCell = nullptr;
-  if (FMergingCell) {
+  if (FIsMerged && FMergingCell) {
     auto& list = FMergingCell->FMergedCells;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
@@ -379,7 +381,6 @@ void TcxGridDataCellViewInfo::Reuse(grid::TcxCustomGridRecordViewInfo* ARecordVi
   grid::TcxGridTableDataCellViewInfo::Reuse(ARecordViewInfo);
   ClearMerging();
   OriginalBounds = TRect{};
-  FOriginalHeight = 0;
 }
 
 void TcxGridDataCellViewInfo::LeaveShownRecord() {
@@ -387,7 +388,6 @@ void TcxGridDataCellViewInfo::LeaveShownRecord() {
   leaveMerge();
   ClearMerging();
   OriginalBounds = TRect{};
-  FOriginalHeight = 0;
   grid::TcxGridTableDataCellViewInfo::LeaveShownRecord();
 }
 
@@ -434,10 +434,11 @@ bool TcxGridDataCellViewInfo::CanBeMergingCell() { return !RecordViewInfo()->Exp
 bool TcxGridDataCellViewInfo::CanCellMerging() { return !RecordViewInfo()->Expanded() && Column()->CanCellMerging(); }
 
 void TcxGridDataCellViewInfo::ClearMerging() {
+  // As leaveMerge: the lists of a cell of no merge are empty already.
+  if (FIsMerging) FMergedCells.clear();
+  if (FIsMerged) FMergingCell = nullptr;
   FIsMerged = false;
   FIsMerging = false;
-  FMergedCells.clear();
-  FMergingCell = nullptr;
 }
 
 void TcxGridDataCellViewInfo::AfterRowsViewInfoCalculate() {
@@ -476,19 +477,16 @@ void TcxGridDataCellViewInfo::UpdateBounds() {
     TRect r = Bounds;
     r.bottom = FMergedCells.back()->Bounds.bottom;
     grid::TcxCustomGridCellViewInfo::Calculate(r);
-  } else if (!FIsMerging && Bounds.bottom - Bounds.top != FOriginalHeight) {
+  } else if (!FIsMerging && Bounds.bottom - Bounds.top != OriginalHeight()) {
     TRect r = Bounds;
-    r.bottom = r.top + FOriginalHeight;
+    r.bottom = r.top + OriginalHeight();
     grid::TcxCustomGridCellViewInfo::Calculate(r);
   }
 }
 
 void TcxGridDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
   grid::TcxGridTableDataCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
-  if (!FIsMerging) {
-    OriginalBounds = Bounds;
-    FOriginalHeight = Bounds.bottom - Bounds.top;
-  }
+  if (!FIsMerging) OriginalBounds = Bounds;
   if (FIsMerged && FMergingCell) FMergingCell->grid::TcxCustomGridCellViewInfo::Calculate(FMergingCell->Bounds);
 }
 

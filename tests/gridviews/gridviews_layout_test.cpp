@@ -2,6 +2,7 @@
 // header's widths, the cells' places, merging, previews, special rows and
 // the sizes the view reports, compared as rectangles.
 #include <algorithm>
+#include <functional>
 
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "tests/gridviews/gridviews_fixture.h"
@@ -375,6 +376,65 @@ TEST_F(TableMerging, EqualNeighboursMergeIntoOneCellClickedInItsFirstRow) {
   }
   // The whole row repaints down to the merged cell's bottom.
   EXPECT_EQ(dataRow(0)->GetBoundsForInvalidate(merged).bottom, top->Bounds.bottom);
+}
+
+TEST_F(TableMerging, MergesFollowTheRowsThroughSortsThatKeepTheirCells) {
+  // The rows keep their cells through a sort: the other column's take their
+  // new records keeping their look, the merging column's leave their merges
+  // and merge again. Every run of equal values must show as one merging cell
+  // over the rest of its run, each side naming the other, and every other
+  // cell must hold no merge at all.
+  fill({{"A", "4"}, {"B", "1"}, {"A", "3"}, {"B", "2"}, {"A", "5"}, {"C", "6"}, {"A", "7"}});
+  layout();
+  struct Case {
+    const char* name;
+    std::function<void()> sort;
+  };
+  const Case cases[] = {
+      {"by o, up", [&] { other->SetSortOrder(data::soAscending); }},
+      {"by o, down", [&] { other->SetSortOrder(data::soDescending); }},
+      {"by m, up", [&] { merged->SetSortOrder(data::soAscending); }},
+      {"by m, down", [&] { merged->SetSortOrder(data::soDescending); }},
+      {"by o again", [&] {
+         merged->SetSortOrder(data::soNone);
+         other->SetSortOrder(data::soAscending);
+       }},
+      {"unsorted", [&] { other->SetSortOrder(data::soNone); }},
+  };
+  const auto value = [&](int ARow, int AColumn) {
+    return rtl::VarToStr(view->DataController()->GetValue(dataRow(ARow)->GridRecord()->RecordIndex(), AColumn));
+  };
+  for (const Case& c : cases) {
+    c.sort();
+    Process();
+    ASSERT_GE(rows()->Count(), 7) << c.name;
+    for (int start = 0; start < 7;) {
+      int end = start + 1;
+      while (end < 7 && value(end, 0) == value(start, 0)) ++end;
+      TcxGridDataCellViewInfo* top = dataRow(start)->CellViewInfos(0);
+      EXPECT_FALSE(top->IsMerged()) << c.name << ", row " << start;
+      EXPECT_EQ(top->MergingCell(), nullptr) << c.name << ", row " << start;
+      EXPECT_EQ(top->IsMerging(), end - start > 1) << c.name << ", row " << start;
+      ASSERT_EQ(top->MergedCellCount(), end - start - 1) << c.name << ", row " << start;
+      for (int r = start + 1; r < end; ++r) {
+        TcxGridDataCellViewInfo* covered = dataRow(r)->CellViewInfos(0);
+        EXPECT_EQ(top->MergedCells(r - start - 1), covered) << c.name << ", row " << r;
+        EXPECT_TRUE(covered->IsMerged()) << c.name << ", row " << r;
+        EXPECT_FALSE(covered->IsMerging()) << c.name << ", row " << r;
+        EXPECT_EQ(covered->MergingCell(), top) << c.name << ", row " << r;
+        EXPECT_EQ(covered->MergedCellCount(), 0) << c.name << ", row " << r;
+      }
+      EXPECT_EQ(top->Bounds.bottom, dataRow(end - 1)->Bounds.bottom) << c.name << ", row " << start;
+      start = end;
+    }
+    for (int r = 0; r < 7; ++r) {
+      TcxGridDataCellViewInfo* cell = dataRow(r)->CellViewInfos(1);
+      EXPECT_EQ(cell->Text(), value(r, 1)) << c.name << ", row " << r;
+      EXPECT_FALSE(cell->IsMerged() || cell->IsMerging()) << c.name << ", row " << r;
+      EXPECT_EQ(cell->MergingCell(), nullptr) << c.name << ", row " << r;
+      EXPECT_EQ(cell->MergedCellCount(), 0) << c.name << ", row " << r;
+    }
+  }
 }
 
 TEST_F(TableMerging, MergingStopsAtAGroupRow) {
