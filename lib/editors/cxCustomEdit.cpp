@@ -263,7 +263,14 @@ void TcxCustomEdit::InitializeViewData(TcxCustomEditViewData* AViewData) {
 TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() {
   if (!FRepositoryItem) return FProperties.get();
   TcxCustomEditProperties* result = FRepositoryItem->Properties();
-  if (FDataBinding) result->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
+  // An in-place editor answers with the defaults its host gave with its
+  // properties (those of the cell's data: its field's characters, settings
+  // and limits), a control with its binding's.
+  IcxEditDefaultValuesProvider* own = FIsInplace ? FProperties->IDefaultValuesProvider() : nullptr;
+  if (own)
+    result->SetIDefaultValuesProvider(own);
+  else if (FDataBinding)
+    result->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
   return result;
 }
 
@@ -645,7 +652,8 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   if (FRepositoryItem) {
     FRepositoryItem->AddListener(this);
     FRepositoryItem->FreeNotification(this);
-    FProperties->SetIDefaultValuesProvider(nullptr);
+    // An in-place editor keeps the defaults its host gave (see ActiveProperties).
+    if (!FIsInplace) FProperties->SetIDefaultValuesProvider(nullptr);
     RepositoryItemListenerPropertiesChanged(FRepositoryItem);
     HookOwnProperties(false);
   } else {

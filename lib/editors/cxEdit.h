@@ -117,6 +117,9 @@ class IcxEditDefaultValuesProvider {
   virtual bool IsOnGetTextAssigned() = 0;
   virtual bool IsOnSetTextAssigned() = 0;
   virtual bool IsValidChar(rtl::Char AChar) = 0;
+  // The settings the data spells its values by and reads texts written into
+  // it by, where they are its own; null where it takes the process's.
+  virtual const rtl::TFormatSettings* DefaultFormatSettings() = 0;
 
  protected:
   ~IcxEditDefaultValuesProvider() = default;
@@ -156,6 +159,7 @@ class TcxCustomEditDefaultValuesProvider : public core::TcxInterfacedPersistent,
   bool IsOnGetTextAssigned() override { return false; }
   bool IsOnSetTextAssigned() override { return false; }
   bool IsValidChar(rtl::Char AChar) override { return true; }
+  const rtl::TFormatSettings* DefaultFormatSettings() override { return nullptr; }
 };
 using TcxCustomEditDefaultValuesProviderClass = std::function<TcxCustomEditDefaultValuesProvider*()>;
 

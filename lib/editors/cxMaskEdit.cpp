@@ -459,7 +459,8 @@ void TcxCustomMaskEditProperties::DoPrepareDisplayValue(const Variant& AEditValu
     TcxCustomTextEditProperties::DoPrepareDisplayValue(AEditValue, ADisplayValue, AEditFocused);
     return;
   }
-  const String value = rtl::VarToStr(AEditValue);
+  const rtl::TFormatSettings* data = DataFormatSettings();
+  const String value = data ? rtl::VarToStr(AEditValue, *data) : rtl::VarToStr(AEditValue);
   if (AEditFocused || FMaskKind != TcxEditMaskKind::emkStandard)
     ADisplayValue = Variant(FTempMode->GetFormattedText(value, false));
   else if (FAlwaysShowBlanksAndLiterals)

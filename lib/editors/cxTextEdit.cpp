@@ -21,6 +21,10 @@ using rtl::Variant;
 
 namespace {
 const rtl::TFormatSettings& textEditFormats() { return *core::dxFormatSettings(); }
+// The data's settings where given, else the process's in force.
+const rtl::TFormatSettings& textEditFormats(const rtl::TFormatSettings* AData) {
+  return AData ? *AData : textEditFormats();
+}
 }  // namespace
 
 void RemoveThousandSeparator(String& AText) {
@@ -346,13 +350,24 @@ void TcxCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue,
     DoPrepareDisplayValue(AEditValue, ADisplayValue, AEditFocused);
 }
 
+const rtl::TFormatSettings* TcxCustomTextEditProperties::DataFormatSettings() {
+  IcxEditDefaultValuesProvider* provider = IDefaultValuesProvider();
+  if (!provider || GetEditValueSource(true) != data::TcxDataEditValueSource::evsText) return nullptr;
+  return provider->DefaultFormatSettings();
+}
+
 void TcxCustomTextEditProperties::DoPrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
                                                         bool AEditFocused) {
   if (!IsEditValueNumeric()) {
-    if (rtl::VarIsArray(AEditValue) && rtl::VarArrayDimCount(AEditValue) != 1)
+    if (rtl::VarIsArray(AEditValue) && rtl::VarArrayDimCount(AEditValue) != 1) {
       ADisplayValue = Variant(String());
-    else
-      ADisplayValue = Variant(core::dxVariantToString(AEditValue));
+      return;
+    }
+    // A value that is no text is spelled as the data it goes to reads it.
+    const bool scalar = !AEditValue.StringPtr() && !rtl::VarIsArray(AEditValue) && !rtl::VarIsNull(AEditValue) &&
+                        !rtl::VarIsEmpty(AEditValue);
+    const rtl::TFormatSettings* data = scalar ? DataFormatSettings() : nullptr;
+    ADisplayValue = Variant(data ? rtl::VarToStr(AEditValue, *data) : core::dxVariantToString(AEditValue));
     return;
   }
   if (rtl::VarIsNull(AEditValue) || rtl::VarIsEmpty(AEditValue)) {
@@ -361,7 +376,7 @@ void TcxCustomTextEditProperties::DoPrepareDisplayValue(const Variant& AEditValu
   }
   if (!rtl::VarIsNumeric(AEditValue) && !rtl::VarIsStr(AEditValue))
     throw rtl::EConvertError(core::cxGetResourceString(&cxSEditNumericValueConvertError));
-  const rtl::TFormatSettings& fs = textEditFormats();
+  const rtl::TFormatSettings& fs = textEditFormats(DataFormatSettings());
   const String plain = rtl::VarToStr(AEditValue, fs);
   // A text that reads as no number keeps its plain form under a format.
   auto formatted = [&](const String& AFormat) {
@@ -403,19 +418,20 @@ Variant TcxCustomTextEditProperties::GetDefaultDisplayValue(const Variant& AEdit
   if (IsEditValueValid(value, AEditFocused))
     PrepareDisplayValue(value, result, AEditFocused);
   else if (rtl::VarType(value) == rtl::varDate)
-    result = Variant(rtl::DateTimeToStr(value.AsDateTime(), textEditFormats()));
+    result = Variant(rtl::DateTimeToStr(value.AsDateTime(), textEditFormats(DataFormatSettings())));
   else
-    result = Variant(rtl::VarToStr(value, textEditFormats()));
+    result = Variant(rtl::VarToStr(value, textEditFormats(DataFormatSettings())));
   return result;
 }
 
 String TcxCustomTextEditProperties::GetDisplayText(const Variant& AEditValue, bool AFullText, bool AIsInplace) {
+  const rtl::TFormatSettings& fs = textEditFormats(DataFormatSettings());
   String text;
   if (IsValueFormattedByProvider()) {
-    text = rtl::VarToStr(AEditValue, textEditFormats());
+    text = rtl::VarToStr(AEditValue, fs);
   } else {
     const bool focused = !AIsInplace && !IsEditValueConversionDependOnFocused();
-    text = rtl::VarToStr(GetDefaultDisplayValue(AEditValue, focused), textEditFormats());
+    text = rtl::VarToStr(GetDefaultDisplayValue(AEditValue, focused), fs);
   }
   DisplayValueToDisplayText(text);
   return text;

@@ -149,6 +149,11 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core:
   // The value as display text: by the provider's format, else as the
   // editor shows it in that focus state.
   Variant GetDefaultDisplayValue(const Variant& AEditValue, bool AEditFocused);
+  // The settings of the data the editor's text is handed to, where that
+  // data spells its values by settings of its own (a field of a dataset
+  // with its own settings, which reads the text by them); null where it
+  // takes the process's or the editor hands a value, not its text.
+  const rtl::TFormatSettings* DataFormatSettings();
 
   // ---- values
   TcxTextEditPropertiesValues* AssignedValues() const {

@@ -180,4 +180,9 @@ bool TcxCustomDBEditDefaultValuesProvider::IsValidChar(rtl::Char AChar) {
   return FField->IsValidChar(AChar);
 }
 
+const rtl::TFormatSettings* TcxCustomDBEditDefaultValuesProvider::DefaultFormatSettings() {
+  db::TDataSet* dataSet = FField ? FField->DataSet() : nullptr;
+  return dataSet && dataSet->HasOwnFormatSettings() ? &dataSet->FormatSettings() : nullptr;
+}
+
 }  // namespace editors_ext

@@ -42,6 +42,8 @@ class TcxCustomDBEditDefaultValuesProvider : public editors::TcxCustomEditDefaul
   bool IsOnGetTextAssigned() override;
   bool IsOnSetTextAssigned() override;
   bool IsValidChar(rtl::Char AChar) override;
+  // The field's dataset's, where it keeps settings of its own.
+  const rtl::TFormatSettings* DefaultFormatSettings() override;
 
   // A field is bound; says nothing of its dataset's state.
   bool IsDefaultDataAvailable() const { return FField != nullptr; }

@@ -66,8 +66,13 @@ editors::TcxCustomEditProperties* TcxCustomGridTableItem::GetPropertiesForEdit()
   TcxCustomGridRecord* record = controller ? controller->FocusedRecord() : nullptr;
   editors::TcxCustomEditProperties* properties = GetProperties(record);
   DoGetPropertiesForEdit(record, properties);
-  // An item with no editor of its own edits with the text editor its cells show.
-  return properties ? properties : cxGridFallbackEditProperties();
+  if (properties) return properties;
+  // An item with no editor of its own edits with the text editor its cells
+  // show, shared by every such item: with this item's defaults (its field's
+  // characters and settings), not those of the item last laid out.
+  properties = cxGridFallbackEditProperties();
+  UseOwnDefaultValues(properties);
+  return properties;
 }
 
 bool TcxCustomGridTableItem::CanInitEditing() {

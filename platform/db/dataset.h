@@ -125,6 +125,9 @@ class TDataSet : public rtl::TComponent {
   // settings until set.
   const rtl::TFormatSettings& FormatSettings() const;
   void SetFormatSettings(const rtl::TFormatSettings& value) { formatSettings_ = value; }
+  // Whether settings were set: the dataset spells by settings of its own
+  // (maybe a copy of the process's), not by the process's in force.
+  bool HasOwnFormatSettings() const { return formatSettings_.has_value(); }
   // An empty text written into any field makes it NULL (Oracle's rule; on by default).
   bool EmptyTextAsNull() const { return emptyTextAsNull_; }
   void SetEmptyTextAsNull(bool value) { emptyTextAsNull_ = value; }

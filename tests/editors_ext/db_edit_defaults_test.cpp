@@ -1,14 +1,19 @@
 // Editor defaults read from a dataset field: the answers per field class,
-// dataset state and data source state, and a freed field or data source.
+// dataset state and data source state, the dataset's own format settings
+// and the text editor spelling by them, and a freed field or data source.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxDBEdit.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/ustring.h"
+#include "tests/support/locale_scope.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -249,6 +254,46 @@ TEST_F(DBEditDefaults, EditorPropertiesTakeTheFieldsDefaults) {
   // A value set explicitly wins.
   properties->SetReadOnly(false);
   EXPECT_FALSE(properties->ReadOnly());
+}
+
+// A dataset that spells its values by settings of its own gives them, and
+// the text editor's settings, whose text the field reads by them, spell a
+// value by them too; the currency editor's, which read a typed number
+// themselves, keep the process's. A dataset on the process's settings
+// gives none, and the text editor spells by the process's.
+TEST_F(DBEditDefaults, TextEditorSettingsSpellByTheDatasetsOwnSettings) {
+  testing_support::LocaleScope locale(rtl::LOCALE_EN_US);
+  std::unique_ptr<editors::TcxTextEditProperties> text(rtl::Create<editors::TcxTextEditProperties>(nullptr));
+  std::unique_ptr<TcxCurrencyEditProperties> money(rtl::Create<TcxCurrencyEditProperties>(nullptr));
+  text->SetIDefaultValuesProvider(&provider);
+  money->SetIDefaultValuesProvider(&provider);
+  auto shown = [](editors::TcxCustomTextEditProperties* AProperties, const rtl::Variant& AValue) {
+    rtl::Variant display;
+    AProperties->PrepareDisplayValue(AValue, display, true);
+    return rtl::StringToUtf8(rtl::VarToStr(display));
+  };
+  const rtl::Variant moment =
+      rtl::Variant::FromDateTime(rtl::EncodeDate(2026, 6, 22) + rtl::EncodeTime(14, 30, 0, 0));
+  provider.SetField(F(u"AMOUNT"));
+  EXPECT_EQ(provider.DefaultFormatSettings(), nullptr);
+  EXPECT_EQ(text->DataFormatSettings(), nullptr);
+  EXPECT_EQ(shown(text.get(), rtl::Variant(40.5)), "40.5");
+  EXPECT_EQ(shown(text.get(), moment), "6/22/2026 2:30:00 PM");
+
+  ds.SetFormatSettings(rtl::TFormatSettings::Create(rtl::LOCALE_PT_BR));
+  ASSERT_EQ(provider.DefaultFormatSettings(), &ds.FormatSettings());
+  EXPECT_EQ(text->DataFormatSettings(), &ds.FormatSettings());
+  EXPECT_EQ(shown(text.get(), rtl::Variant(40.5)), "40,5");
+  EXPECT_EQ(rtl::StringToUtf8(text->GetDisplayText(rtl::Variant(40.5))), "40,5");
+  EXPECT_EQ(shown(text.get(), moment), "22/06/2026 14:30:00");
+  // A text is shown as it is.
+  EXPECT_EQ(shown(text.get(), rtl::Variant(rtl::String(u"12.5"))), "12.5");
+  EXPECT_EQ(money->DataFormatSettings(), nullptr);
+  EXPECT_EQ(shown(money.get(), rtl::Variant(40.5)), "40.5");
+
+  provider.SetField(nullptr);
+  EXPECT_EQ(provider.DefaultFormatSettings(), nullptr);
+  EXPECT_EQ(shown(text.get(), rtl::Variant(40.5)), "40.5");
 }
 
 }  // namespace

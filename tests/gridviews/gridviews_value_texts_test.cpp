@@ -3,19 +3,24 @@
 // starts in and whether the dataset keeps settings of its own or takes the
 // process's: numbers, dates, times, booleans and large integers; and so it
 // stays when a field's text settings or the user's regional settings change
-// while the records are shown. A view over values its data controller holds
-// itself spells them by the user's regional settings in force, and follows
-// a change of them at once.
+// while the records are shown. A cell's editor shows its value as the cell
+// does and reads what is typed by the same settings, its dataset's own or
+// the process's. A view over values its data controller holds itself
+// spells them by the user's regional settings in force, and follows a
+// change of them at once.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "lib/core/cxFormats.h"
 #include "lib/data/cxDataStorage.h"
+#include "lib/editors/cxMaskEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
 #include "lib/gridviews/cxGridDBTableView.h"
@@ -512,6 +517,227 @@ TEST_F(ValueTexts, ATextBeingTypedWhenTheRegionalSettingsChangeStaysAsTyped) {
       view->DataController()->SetDataSource(nullptr);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// How one dataset spells its values, against the process's settings, and
+// what a person sees and types in its cells: 40.5 and 1234.5 (the latter
+// under a display format grouping thousands) as numbers, 22 June 2026
+// 14:30 as a date and time.
+struct SpellingCase {
+  const char* what;
+  const char* process;                 // LANG the program starts with
+  rtl::LCID own;                       // a SQLite query's own settings; 0: an in-memory dataset on the process's
+  const char* number;                  // 40.5, its cell's text and its editor's
+  const char16_t* typedNumber;         // 12.25 typed
+  const char* storedNumber;            // 12.25 in its cell
+  const char* grouped;                 // 1234.5 in its cell
+  const char* groupedEdited;           // 1234.5 in its editor
+  const char16_t* typedGrouped;        // 2345.75 typed
+  const char* storedGrouped;           // 2345.75 in its cell
+  const char* moment;                  // 22/06/2026 14:30, its cell's text and its editor's
+  const char16_t* typedMoment;         // 23/06/2026 09:15 typed
+  const char* storedMoment;            // 23/06/2026 09:15 in its cell
+};
+
+const SpellingCase kSpellingCases[] = {
+    {"a pt-BR query in an en-US process", "en_US.UTF-8", rtl::LOCALE_PT_BR, "40,5", u"12,25", "12,25", "1.234,50",
+     "1234,5", u"2345,75", "2.345,75", "22/06/2026 14:30:00", u"23/06/2026 09:15:00", "23/06/2026 09:15:00"},
+    {"an en-US query in a pt-BR process", "pt_BR.UTF-8", rtl::LOCALE_EN_US, "40.5", u"12.25", "12.25", "1,234.50",
+     "1234.5", u"2345.75", "2,345.75", "6/22/2026 2:30:00 PM", u"6/23/2026 9:15:00 AM", "6/23/2026 9:15:00 AM"},
+    {"a dataset on the settings of a pt-BR process", "pt_BR.UTF-8", 0, "40,5", u"12,25", "12,25", "1.234,50", "1234,5",
+     u"2345,75", "2.345,75", "22/06/2026 14:30:00", u"23/06/2026 09:15:00", "23/06/2026 09:15:00"},
+    {"a dataset on the settings of an en-US process", "en_US.UTF-8", 0, "40.5", u"12.25", "12.25", "1,234.50",
+     "1234.5", u"2345.75", "2,345.75", "6/22/2026 2:30:00 PM", u"6/23/2026 9:15:00 AM", "6/23/2026 9:15:00 AM"},
+};
+
+// The value editors' units (the program starts them: a number's column
+// edits with the mask editor, a date's with the date editor), stopped at
+// the end.
+class ValueEditorsScope {
+ public:
+  ValueEditorsScope() {
+    for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
+      if (unit.Start) unit.Start();
+  }
+  ~ValueEditorsScope() {
+    const core::TdxLibraryUnitList units = editors_ext::cxEditorsExtLibraryUnits();
+    for (auto unit = units.rbegin(); unit != units.rend(); ++unit)
+      if (unit->Stop) unit->Stop();
+  }
+  ValueEditorsScope(const ValueEditorsScope&) = delete;
+  ValueEditorsScope& operator=(const ValueEditorsScope&) = delete;
+};
+
+// A person edits the cells of a row in a grid over a SQLite table's query
+// that spells its values by settings of its own, other than the process's,
+// or over an in-memory dataset that spells them by the process's: the
+// editor of a cell shows its value as the cell does, and what is typed
+// there is read by the same settings, stored and shown so by the cell.
+class CellEditorTexts : public ValueTexts {
+ protected:
+  void SetUp() override {
+    ValueTexts::SetUp();
+    connection->ExecSQL(u"CREATE TABLE itens (id INTEGER PRIMARY KEY, r REAL, m REAL, dt TIMESTAMP, t TIME)");
+  }
+  void TearDown() override {
+    view->DataController()->SetDataSource(nullptr);
+    source->SetDataSet(nullptr);
+    memory_.reset();
+    ValueTexts::TearDown();
+  }
+
+  // The row as it starts, in the case's dataset, bound to the view, whose
+  // columns end with the time: the last one laid out, whose field takes
+  // no ',' from the keyboard.
+  void open(const SpellingCase& ACase, bool AGridMode) {
+    view->DataController()->SetDataSource(nullptr);
+    source->SetDataSet(nullptr);
+    if (ACase.own != 0) {
+      connection->ExecSQL(u"DELETE FROM itens");
+      connection->ExecSQL(
+          u"INSERT INTO itens (id, r, m, dt, t) VALUES (1, 40.5, 1234.5, '2026-06-22 14:30:00', '08:05:09')");
+      query = std::make_unique<dac::TQuery>(nullptr);
+      query->SetConnection(connection.get());
+      query->SQL().SetText(u"select r, m, dt, t, id from itens order by id");
+      query->SetUpdateTableName(u"itens");
+      query->SetKeyFields(u"id");
+      query->SetFormatSettings(rtl::TFormatSettings::Create(ACase.own));
+      query->Open();
+      dataSet_ = query.get();
+    } else {
+      memory_ = std::make_unique<db::TCustomMemDataSet>(nullptr);
+      memory_->FieldDefs()->Add(u"r", db::ftFloat);
+      memory_->FieldDefs()->Add(u"m", db::ftFloat);
+      memory_->FieldDefs()->Add(u"dt", db::ftDateTime);
+      memory_->FieldDefs()->Add(u"t", db::ftTime);
+      memory_->FieldDefs()->Add(u"id", db::ftInteger);
+      memory_->CreateDataSet();
+      memory_->AppendRecord({Variant(40.5), Variant(1234.5),
+                             Variant::FromDateTime(rtl::EncodeDate(2026, 6, 22) + rtl::EncodeTime(14, 30, 0, 0)),
+                             Variant::FromDateTime(rtl::EncodeTime(8, 5, 9, 0)), Variant(1)});
+      memory_->First();
+      dataSet_ = memory_.get();
+    }
+    ASSERT_EQ(dataSet_->HasOwnFormatSettings(), ACase.own != 0);
+    static_cast<db::TNumericField*>(dataSet_->FieldByName(u"m"))->SetDisplayFormat(u"#,##0.00");
+    if (view->ItemCount() == 0) {
+      for (const char16_t* name : {u"r", u"m", u"dt", u"t"}) {
+        TcxGridDBColumn* column = view->CreateColumn();
+        column->DataBinding()->SetFieldName(name);
+        column->SetWidth(180);
+      }
+    }
+    bind(dataSet_, AGridMode);
+  }
+
+  // What the first row's cell of the item shows.
+  std::string cellText(int AItem) {
+    gridviews::TcxGridDataRowViewInfo* info = row(0);
+    if (info == nullptr) return "<no row>";
+    auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(info->CellViewInfos(AItem)->EditViewInfo());
+    return text ? rtl::StringToUtf8(text->Text) : "<no text>";
+  }
+  std::string editText() {
+    auto* edit = dynamic_cast<editors::TcxCustomTextEdit*>(view->Controller()->EditingController()->Edit());
+    return edit && view->Controller()->IsEditing() ? rtl::StringToUtf8(edit->Text()) : std::string("<no editor>");
+  }
+  // The editor of the first row's cell of the item, as it opens.
+  std::string openEditor(int AItem) {
+    view->DataController()->SetFocusedRecordIndex(0);
+    view->Controller()->SetFocusedItem(view->Items(AItem));
+    view->Controller()->EditingController()->ShowEdit(view->Items(AItem));
+    Process();
+    return editText();
+  }
+  // The open editor's text typed over with AText, then Enter: the record
+  // is posted.
+  void typeOver(const String& AText) {
+    win::headless::PressKey(win::VK_END);
+    const size_t length = rtl::Utf8ToString(editText()).size();
+    for (size_t i = 0; i < length; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(AText);
+    Process();
+    win::headless::PressKey(win::VK_RETURN);
+    Process();
+    EXPECT_FALSE(view->Controller()->IsEditing());
+    if (dataSet_->State() != db::dsBrowse) dataSet_->Post();
+    Process();
+  }
+  // The field's value of the row: in the table, read by a query of its
+  // own, or in the in-memory dataset.
+  Variant stored(const char16_t* AField) {
+    if (dataSet_ != query.get()) return dataSet_->FieldByName(AField)->Value();
+    dac::TQuery read(nullptr);
+    read.SetConnection(connection.get());
+    read.SQL().SetText(String(u"select ") + AField + u" from itens where id = 1");
+    read.Open();
+    return read.Fields()->Fields(0)->Value();
+  }
+
+  // Every case, with all records loaded and in grid mode: the numbers, and
+  // the date where it edits as text (not with the value editors).
+  void expectEditorsAgreeWithTheirCells(bool AValueEditors) {
+    auto editorIs = [this](const std::type_info& AClass) {
+      editors::TcxCustomEdit* edit = view->Controller()->EditingController()->Edit();
+      return edit != nullptr && typeid(*edit) == AClass;
+    };
+    const std::type_info& numberEditor =
+        AValueEditors ? typeid(editors::TcxMaskEdit) : typeid(editors::TcxTextEdit);
+    for (const SpellingCase& c : kSpellingCases) {
+      for (bool gridMode : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (gridMode ? ", grid mode" : ", all records loaded"));
+        ProgramLocale locale;
+        locale.Start(c.process);
+        open(c, gridMode);
+        // A number: the editor shows the cell's text; what is typed by the
+        // same settings is stored and shown so.
+        ASSERT_EQ(cellText(0), c.number);
+        EXPECT_EQ(openEditor(0), c.number);
+        EXPECT_TRUE(editorIs(numberEditor));
+        typeOver(c.typedNumber);
+        EXPECT_DOUBLE_EQ(dataSet_->FieldByName(u"r")->AsFloat(), 12.25);
+        EXPECT_DOUBLE_EQ(stored(u"r").AsDouble(), 12.25);
+        EXPECT_EQ(cellText(0), c.storedNumber);
+        // A number under a display format: the editor shows the plain value
+        // with the cell's decimal separator.
+        EXPECT_EQ(cellText(1), c.grouped);
+        EXPECT_EQ(openEditor(1), c.groupedEdited);
+        typeOver(c.typedGrouped);
+        EXPECT_DOUBLE_EQ(stored(u"m").AsDouble(), 2345.75);
+        EXPECT_EQ(cellText(1), c.storedGrouped);
+        if (!AValueEditors) {
+          EXPECT_EQ(cellText(2), c.moment);
+          EXPECT_EQ(openEditor(2), c.moment);
+          EXPECT_TRUE(editorIs(typeid(editors::TcxTextEdit)));
+          typeOver(c.typedMoment);
+          EXPECT_EQ(stored(u"dt").AsDateTime(), rtl::EncodeDate(2026, 6, 23) + rtl::EncodeTime(9, 15, 0, 0));
+          EXPECT_EQ(cellText(2), c.storedMoment);
+        }
+        view->DataController()->SetDataSource(nullptr);
+      }
+    }
+  }
+
+ private:
+  std::unique_ptr<db::TCustomMemDataSet> memory_;
+  db::TDataSet* dataSet_ = nullptr;
+};
+
+// Columns without editor settings of their own: the grid's text editor,
+// shared by them all, edits numbers and dates alike.
+TEST_F(CellEditorTexts, TheTextEditorShowsAndReadsByTheDatasetsSettings) { expectEditorsAgreeWithTheirCells(false); }
+
+// With the value editors the program starts: numbers edit with the mask
+// editor, which hands its text to the field as the text editor does. (A
+// date edits with the date editor, which shows and reads it by the
+// process's settings, its cell as well.)
+TEST_F(CellEditorTexts, TheMaskEditorShowsAndReadsByTheDatasetsSettings) {
+  ValueEditorsScope valueEditors;
+  expectEditorsAgreeWithTheirCells(true);
 }
 
 }  // namespace
