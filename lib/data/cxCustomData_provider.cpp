@@ -338,9 +338,12 @@ void TcxCustomDataProvider::DoInsertingRecord(bool AIsAppending) {
   } else {
     if (!AIsAppending) c->ClearSelection();
     if (IsGridMode()) {
+      // The window read again holds the new record where the source stands
+      // (after the last row when appending): that record is the one edited,
+      // the focused one only gives the group values.
       const int reference = c->GetFocusedRecordIndex();
       readGroupValues(reference);
-      FEditingRecordIndex = reference;
+      FEditingRecordIndex = c->GetActiveRecordIndex();
     } else if (AIsAppending) {
       const int reference = c->GetRecordCount() - 1;
       readGroupValues(reference);

@@ -103,14 +103,17 @@ void TcxDBDataLink::DataSetChanged() {
   if (p->IsGridMode()) {
     // The window of records read again holds the texts by the new settings.
     if (!db::IsEditState(ds->State())) p->FFormatChangePending = false;
+    rtl::ScopedValue<bool> updating(p->FInUpdateGridMode, true);
     {
-      rtl::ScopedValue<bool> updating(p->FInUpdateGridMode, true);
       FullUpdateScope update(*c);
       p->UpdateGridMode();
       c->RefreshSelectionBookmarks();  // the selected records the refresh took away
       c->CheckBookmarkValid(-1);
-      if (ds->State() == db::dsInsert) p->DoInsertingRecordFromLink();
     }
+    // Taken up once the rows hold the window read again: a record appended
+    // after the last row has a row of its own only then, and the focus goes
+    // to it.
+    if (ds->State() == db::dsInsert) p->DoInsertingRecordFromLink();
     return;
   }
   if (!db::IsEditState(ds->State())) {
