@@ -374,6 +374,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider, public core::IcxFormatCo
   // a dataset spelling its fields' texts by the process's settings has its
   // records' texts read again, as when a field's text settings change.
   void FormatChanged() override;
+  // The dataset's fields changed their layout while a record is edited.
+  void EditingLayoutChanged();
   std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
 
   // Editing through the dataset.
@@ -469,6 +471,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider, public core::IcxFormatCo
   // The user's regional settings changed while a record was being edited:
   // the records' texts are read again, all of them, once the editing ends.
   bool FFormatChangePending = false;
+  // A field's label, visibility or place changed while a record was being
+  // edited: the fields were bound again at once, the records are read again
+  // once the editing ends.
+  bool FLayoutChangePending = false;
   bool FIncrementalSearching = false;
   bool FInFirst = false;
   bool FInInsert = false;
