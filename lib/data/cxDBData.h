@@ -393,6 +393,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider, public core::IcxFormatCo
   }
   // The records are read again: their texts are the ones read with them.
   void ResetFieldsSpelledFromValues() { FFieldsSpelledFromValues.clear(); }
+  // The dataset's fields changed their layout while a record is edited.
+  void EditingLayoutChanged();
   std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
 
   // Editing through the dataset.
@@ -493,6 +495,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider, public core::IcxFormatCo
   // with all records loaded, until the records are read again (compared,
   // never used: a field freed meanwhile has its records read again).
   std::vector<const db::TField*> FFieldsSpelledFromValues;
+  // A field's label, visibility or place changed while a record was being
+  // edited: the fields were bound again at once, the records are read again
+  // once the editing ends.
+  bool FLayoutChangePending = false;
   bool FIncrementalSearching = false;
   bool FInFirst = false;
   bool FInInsert = false;

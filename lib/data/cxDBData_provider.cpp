@@ -77,6 +77,12 @@ void TcxDBDataLink::DataEvent(db::TDataEvent AEvent, db::NativeInt AInfo) {
 }
 
 void TcxDBDataLink::LayoutChanged() {
+  // Reading the records again would leave the record being edited, and
+  // what is typed in it, for a change of a field's label or visibility.
+  if (!FLayoutChangedFlag && DataSet() != nullptr && db::IsEditState(DataSet()->State())) {
+    FProvider->EditingLayoutChanged();
+    return;
+  }
   const bool inserting = DataSet() != nullptr && DataSet()->State() == db::dsInsert;
   if (inserting || (FProvider->GetIsSmartRefresh() && FPreventLayoutChanged)) {
     FLayoutChangedFlag = false;
@@ -102,7 +108,10 @@ void TcxDBDataLink::DataSetChanged() {
   db::TDataSet* ds = DataSet();
   if (p->IsGridMode()) {
     // The window of records read again holds the texts by the new settings.
-    if (!db::IsEditState(ds->State())) p->FFormatChangePending = false;
+    if (!db::IsEditState(ds->State())) {
+      p->FFormatChangePending = false;
+      p->FLayoutChangePending = false;
+    }
     rtl::ScopedValue<bool> updating(p->FInUpdateGridMode, true);
     {
       FullUpdateScope update(*c);
@@ -117,7 +126,8 @@ void TcxDBDataLink::DataSetChanged() {
     return;
   }
   if (!db::IsEditState(ds->State())) {
-    const bool all = std::exchange(p->FFormatChangePending, false);
+    const bool formatChanged = std::exchange(p->FFormatChangePending, false);
+    const bool all = std::exchange(p->FLayoutChangePending, false) || formatChanged;
     if (p->GetIsSmartRefresh() && !all) {
       // Only the record that was edited is read again.
       p->SmartDataChanged();
@@ -549,6 +559,15 @@ void TcxDBDataProvider::FieldTextsChanged(db::TField* AField) {
   // The rows laid out again, the focus and the editor left as they are
   // (inside a bracket, when it ends).
   c->Refresh();
+}
+
+void TcxDBDataProvider::EditingLayoutChanged() {
+  // The fields are bound again and the view shows their new labels now;
+  // the records, the one being edited among them, wait for the post.
+  FLayoutChangePending = true;
+  TcxDBDataController* c = GetDataController();
+  if (IsActive()) c->ResyncDBFields();
+  c->Change({dccLayout});
 }
 
 void TcxDBDataProvider::LayoutChanged(TcxDataLayoutChanges ADataLayoutChanges) {

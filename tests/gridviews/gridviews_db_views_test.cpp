@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridFilterValues.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridDBBandedTableView.h"
 #include "lib/gridviews/cxGridDBTableView.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lists/cxPC.h"
 #include "lib/lists/cxPCPainters.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
@@ -21,9 +23,11 @@
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/forms.h"
+#include "platform/win/constants.h"
 #include "platform/win/headless.h"
 #include "tests/data/db_controller_support.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
@@ -361,6 +365,95 @@ TEST_F(DBViewsTest, RowsComeBackAfterTheDatasetIsClosedAndReopened) {
       EXPECT_EQ(static_cast<TcxGridDBColumn*>(view->Items(1))->DataBinding()->Field(), query->FieldByName(u"a"));
     }
     connection->ExecSQL(u"UPDATE t SET id = 50 WHERE id > 100");
+  }
+}
+
+// Code gives a field a new label while a person types in a cell, with all
+// records loaded as in grid mode: the header shows the new label at once,
+// the record stays in edit with what was typed, and moving to the next row
+// stores it. Without an edit the label shows the same way.
+TEST_F(DBViewsTest, ANewFieldLabelWhileTypingKeepsWhatIsTyped) {
+  struct Case {
+    const char* name;
+    bool gridMode;
+    bool typing;
+    const char16_t* relabeled;  // the field given the new label
+  } cases[] = {
+      {"all records, the edited field", false, true, u"a"},
+      {"all records, another field", false, true, u"b"},
+      {"grid mode, the edited field", true, true, u"a"},
+      {"grid mode, another field", true, true, u"b"},
+      {"all records, browsing", false, false, u"a"},
+      {"grid mode, browsing", true, false, u"a"},
+  };
+  auto editText = [this] {
+    auto* edit = dynamic_cast<editors::TcxCustomTextEdit*>(view->Controller()->EditingController()->Edit());
+    return edit && view->Controller()->IsEditing() ? rtl::StringToUtf8(edit->Text()) : std::string("<no editor>");
+  };
+  auto headerText = [this](int AItem) {
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+    return rtl::StringToUtf8(info->HeaderViewInfo()->Items(view->Items(AItem)->VisibleIndex())->Text());
+  };
+  auto stored = [this](int AId) {
+    dac::TQuery check(nullptr);
+    check.SetConnection(connection.get());
+    check.SQL().SetText(u"select a from t where id = " + rtl::IntToStr(AId));
+    check.Open();
+    return rtl::StringToUtf8(check.FieldByName(u"a")->AsString());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->ClearItems();
+    view->DataController()->DataModeController()->SetGridMode(c.gridMode);
+    query = std::make_unique<dac::TQuery>(nullptr);
+    query->SetConnection(connection.get());
+    query->SQL().SetText(u"select id, a, b from t order by id");
+    query->SetUpdateTableName(u"t");
+    query->SetKeyFields(u"id");
+    query->Open();
+    source->SetDataSet(query.get());
+    view->DataController()->SetDataSource(source.get());
+    view->DataController()->CreateAllItems();
+    grid->SetFocus();
+    Process();
+    const int labeled = c.relabeled == String(u"a") ? 1 : 2;
+    ASSERT_EQ(headerText(labeled), c.relabeled == String(u"a") ? "a" : "b");
+    view->Controller()->SetFocusedItem(view->Items(1));
+    if (c.typing) {
+      view->Controller()->EditingController()->ShowEdit(view->Items(1));
+      Process();
+      win::headless::PressKey(win::VK_END);
+      win::headless::TypeText(u"x");
+      Process();
+      ASSERT_EQ(editText(), "a1x");
+      ASSERT_EQ(query->State(), db::dsEdit);
+    }
+
+    query->FieldByName(c.relabeled)->SetDisplayLabel(u"Novo rótulo");
+    Process();
+    EXPECT_EQ(headerText(labeled), "Novo rótulo");
+    EXPECT_EQ(view->DataController()->GetRowCount(), 50);
+    EXPECT_EQ(view->DataController()->GetFocusedRowIndex(), 0);
+    if (!c.typing) {
+      EXPECT_EQ(query->State(), db::dsBrowse);
+      auto* dc = view->DataController();
+      EXPECT_EQ(rtl::StringToUtf8(dc->GetDisplayText(dc->GetRowInfo(1).RecordIndex, 1)), "a2");
+      continue;
+    }
+    EXPECT_EQ(query->State(), db::dsEdit);
+    EXPECT_EQ(editText(), "a1x");
+
+    // The next row: the record is posted as typed and the label stays.
+    win::headless::PressKey(win::VK_DOWN);
+    Process();
+    EXPECT_EQ(query->State(), db::dsBrowse);
+    EXPECT_EQ(stored(1), "a1x");
+    EXPECT_EQ(view->DataController()->GetFocusedRowIndex(), 1);
+    auto* dc = view->DataController();
+    EXPECT_EQ(rtl::StringToUtf8(dc->GetDisplayText(dc->GetRowInfo(0).RecordIndex, 1)), "a1x");
+    EXPECT_EQ(headerText(labeled), "Novo rótulo");
+    connection->ExecSQL(u"UPDATE t SET a = 'a1' WHERE id = 1");
+    view->DataController()->SetDataSource(nullptr);
   }
 }
 
