@@ -95,6 +95,7 @@ db::TField* TcxGridItemDBDataBinding::Field() const {
 void TcxGridItemDBDataBinding::SetFieldName(const String& AValue) {
   if (FFieldName == AValue) return;
   FFieldName = AValue;
+  FFieldVisible.reset();
   if (FilterMRUValueItems()) FilterMRUValueItems()->ClearItems();
   TcxGridDBDataController* dc = DataController();
   const int index = Item()->Index();
@@ -142,6 +143,15 @@ int TcxGridItemDBDataBinding::DefaultWidth() {
   return width;
 }
 
+bool TcxGridItemDBDataBinding::FieldVisibleChanged() {
+  db::TField* field = Field();
+  if (!field) return false;
+  const bool visible = field->Visible();
+  const bool changed = FFieldVisible.has_value() && *FFieldVisible != visible;
+  FFieldVisible = visible;
+  return changed;
+}
+
 void TcxGridItemDBDataBinding::Assign(rtl::TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxGridItemDBDataBinding*>(Source)) SetFieldName(source->FieldName());
   grid::TcxGridItemDataBinding::Assign(Source);
@@ -182,6 +192,8 @@ TcxCustomGridTableItem* TcxGridDBDataController::CreateItemByField(db::TField* A
     binding->SetFieldName(AField->FieldName());
   item->SetName(core::CreateUniqueName(view->Owner(), view, item, u"TcxGrid", AField->FieldName()));
   item->SetVisible(AField->Visible());
+  if (auto* binding = dynamic_cast<TcxGridItemDBDataBinding*>(item->DataBinding()))
+    binding->NoteFieldVisible(AField->Visible());
   return item;
 }
 
@@ -515,6 +527,50 @@ int TcxGridDBDataController::GetDefaultActiveRelationIndex() const {
 data::TcxSortingBySummaryEngineClass TcxGridDBDataController::GetSortingBySummaryEngineClass() const {
   TcxCustomGridTableView* view = GridView();
   return view && view->ViewData() ? view->ViewData()->GetSortingBySummaryEngineClass() : nullptr;
+}
+
+// ---- items following their fields' visibility
+
+void TcxGridDBDataController::UpdateFields() {
+  data::TcxDBDataController::UpdateFields();
+  FItemsFieldVisibleCheckNeeded = true;
+  // Inside an update the view hears of the change first: its records are
+  // made again before columns come and go.
+  if (GetLockCount() == 0) CheckItemsFieldVisible();
+}
+
+void TcxGridDBDataController::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
+  data::TcxDBDataController::UpdateControl(AInfo);
+  if (FItemsFieldVisibleCheckNeeded && GetLockCount() == 0) CheckItemsFieldVisible();
+}
+
+// A field made invisible by code takes its column from the view, as it
+// would have when the column was made; made visible again, it brings the
+// column back at its place. A column the person hid or showed keeps that
+// until its field changes. The rows' order must not rest on a sorting no
+// header shows: a column that goes stops sorting (a grouped column shows
+// its sorting in the group-by box and keeps it). Its filter stays, shown
+// in the filter box.
+void TcxGridDBDataController::CheckItemsFieldVisible() {
+  FItemsFieldVisibleCheckNeeded = false;
+  TcxCustomGridTableView* view = GridView();
+  if (!view || view->IsLoading() || view->IsRestoring() || view->IsDestroyingView()) return;
+  std::vector<TcxCustomGridTableItem*> changed;
+  for (int i = 0; i < view->ItemCount(); ++i) {
+    auto* binding = dynamic_cast<TcxGridItemDBDataBinding*>(view->Items(i)->DataBinding());
+    if (binding && binding->FieldVisibleChanged()) changed.push_back(view->Items(i));
+  }
+  if (changed.empty()) return;
+  view->BeginUpdate();
+  rtl::ScopeExit endUpdate([view] { view->EndUpdate(); });
+  for (TcxCustomGridTableItem* item : changed) {
+    auto* binding = static_cast<TcxGridItemDBDataBinding*>(item->DataBinding());
+    db::TField* field = binding->Field();
+    if (!field) continue;
+    const bool visible = field->Visible();
+    item->SetVisible(visible);
+    if (!visible && item->GroupIndex() == -1 && item->SortOrder() != data::soNone) item->SetSortOrder(data::soNone);
+  }
 }
 
 void TcxGridDBDataController::DoDataSetCurrentChanged(bool AIsCurrent) {

@@ -3,6 +3,7 @@
 // dataset (its items are the view's items, each bound to a field by name),
 // the item binding that names the field, the editor defaults taken from the
 // field and the filter criteria whose conditions know the view's items.
+#include <optional>
 #include <vector>
 
 #include "lib/data/cxDBData.h"
@@ -91,8 +92,18 @@ class TcxGridItemDBDataBinding : public grid::TcxGridItemDataBinding {
   // content font, plus 4; then the item's width rules (its minimum).
   int DefaultWidth() override;
 
+  // Whether the bound field was shown or hidden since the binding last
+  // looked (the field's visibility is noted either way). A field seen for
+  // the first time is only noted: an item bound by name keeps the
+  // visibility it was given until its field is shown or hidden.
+  bool FieldVisibleChanged();
+  // The field's visibility the item was last made to follow or noted.
+  void NoteFieldVisible(bool AVisible) { FFieldVisible = AVisible; }
+
  private:
   rtl::String FFieldName;
+  // The bound field's visibility as last seen; none before a field was seen.
+  std::optional<bool> FFieldVisible;
 };
 
 // ---- the data controller ------------------------------------------------------------------------------
@@ -156,6 +167,10 @@ class TcxGridDBDataController : public data::TcxDBDataController,
   data::TcxSortingBySummaryEngineClass GetSortingBySummaryEngineClass() const override;
   // Dataset hooks.
   void DoDataSetCurrentChanged(bool AIsCurrent) override;
+  // Binds the fields, then lets the items follow their fields' visibility
+  // once the controller is out of its updates.
+  void UpdateFields() override;
+  void UpdateControl(data::TcxUpdateControlInfo* AInfo) override;
   // The view info's buffer count when it knows one, else the base's.
   int GetDefaultGridModeBufferCount() const override;
   void UpdateScrollBars() override;
@@ -183,7 +198,13 @@ class TcxGridDBDataController : public data::TcxDBDataController,
   bool SetScrollBarPos(int Value) override;
 
  private:
+  // Shows the items whose fields were shown and hides those whose fields
+  // were hidden since the last look.
+  void CheckItemsFieldVisible();
+
   mutable int FPrevScrollBarPos = -1;
+  // The fields were bound again: their visibility is to be looked at.
+  bool FItemsFieldVisibleCheckNeeded = false;
 };
 
 }  // namespace gridviews

@@ -186,4 +186,47 @@ TEST_F(DBAppend, EscapeAfterDownOnTheLastRowGoesBackToItAndAddsNothing) {
   }
 }
 
+
+// Down on the last row while its editor holds a typed change: the change is
+// posted into that record first, then the new row is appended and focused.
+// Escape takes the new record back; the former last row is focused again and
+// shows what was posted.
+TEST_F(DBAppend, DownWithATypedChangeOnTheLastRowPostsItThenAppends) {
+  for (const AppendCase& c : kAppendCases) {
+    SCOPED_TRACE(c.name);
+    open(c.rows, c.gridMode);
+    pressCtrl(win::VK_END);
+    const int rowsShown = view->ViewData()->RecordCount();
+    const std::string typed = "a" + std::to_string(c.rows) + "x";
+    press(win::VK_F2);
+    ASSERT_TRUE(view->Controller()->IsEditing());
+    press(win::VK_END);
+    win::headless::TypeText(u"x");
+    Process();
+    ASSERT_EQ(focusedText(), typed);
+    ASSERT_EQ(query->State(), db::dsEdit);
+
+    press(win::VK_DOWN);
+    std::vector<std::string> expected = numbered(c.rows);
+    expected.back() = std::to_string(c.rows) + ":" + typed;
+    EXPECT_EQ(stored(), expected) << "the typed change is posted";
+    EXPECT_EQ(query->State(), db::dsInsert);
+    EXPECT_TRUE(query->FieldByName(u"a")->IsNull()) << "the dataset is on the new record";
+    EXPECT_EQ(focusedText(), "") << "the focused row is the new one";
+    EXPECT_EQ(focusedValue(), "");
+    EXPECT_TRUE(focusedIsLast());
+    EXPECT_EQ(view->Controller()->FocusedItem(), view->Items(1)) << "the column keeps the focus";
+
+    press(win::VK_ESCAPE);
+    EXPECT_EQ(query->State(), db::dsBrowse);
+    EXPECT_FALSE(view->Controller()->IsEditing());
+    EXPECT_EQ(focusedText(), typed) << "the former last row shows the posted text";
+    EXPECT_EQ(focusedValue(), typed);
+    EXPECT_TRUE(focusedIsLast());
+    EXPECT_EQ(view->ViewData()->RecordCount(), rowsShown);
+    EXPECT_EQ(query->FieldByName(u"a")->AsString(), rtl::Utf8ToString(typed));
+    EXPECT_EQ(stored(), expected) << "nothing is added";
+  }
+}
+
 }  // namespace
