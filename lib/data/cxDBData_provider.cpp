@@ -31,6 +31,17 @@ db::TField* dbProviderFieldOf(TcxCustomDataField* AField) {
   return field != nullptr ? field->Field() : nullptr;
 }
 
+// The text a field is edited with: its own edit text, but for a date or
+// time field whose display format drops nothing of its value (a time of day
+// shown as a time, where the edit text of a date-time field would add the
+// day 30/12/1899) the text its cells show, which it reads back as it is.
+String dbProviderEditText(db::TField* AField) {
+  auto* moment = dynamic_cast<db::TDateTimeField*>(AField);
+  if (moment == nullptr || moment->DisplayFormat().empty() || AField->OnGetText()) return AField->Text();
+  const String shown = AField->DisplayText();
+  return moment->ReadsBackAsValue(shown) ? shown : AField->Text();
+}
+
 // DisableControls / EnableControls as a scope.
 class DbProviderControlsScope {
  public:
@@ -909,7 +920,7 @@ Variant TcxDBDataProvider::GetEditValue(int ARecordIndex, TcxCustomDataField* AF
     return rtl::Null();
   }
   if (AEditValueSource == evsText)
-    return !field->IsNull() || field->OnGetText() ? Variant(field->Text()) : rtl::Null();
+    return !field->IsNull() || field->OnGetText() ? Variant(dbProviderEditText(field)) : rtl::Null();
   if (AEditValueSource == evsKey && !field->KeyFields().empty()) return field->DataSet()->FieldValues(field->KeyFields());
   return GetFieldValue(field);
 }

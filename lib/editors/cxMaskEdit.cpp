@@ -228,8 +228,12 @@ bool TcxMaskEditStandardMode::PressRight() {
 String TcxMaskEditStandardMode::Blanked(const String& AText, int AStart, int ALength) {
   String text = AText;
   const int end = std::min<int>(AStart + std::max(ALength, 1), int(text.size()));
-  for (int i = std::max(AStart, 0); i < end; ++i)
-    if (!IsLiteralPos(i)) text[size_t(i)] = GetBlank(i);
+  for (int i = std::max(AStart, 0); i < end; ++i) {
+    // A position without a blank (a time's AM/PM) keeps its character: a NUL
+    // written there would end the editor's text.
+    const Char blank = IsLiteralPos(i) ? Char(0) : GetBlank(i);
+    if (blank != 0) text[size_t(i)] = blank;
+  }
   return text;
 }
 

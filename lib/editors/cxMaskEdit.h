@@ -145,7 +145,8 @@ class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
 
  private:
   bool IsLiteralPos(int APos) const;
-  // Puts the blank into every fill position of [AStart, AStart + ALength).
+  // Puts the blank into every fill position of [AStart, AStart + ALength)
+  // that has one (GetBlank not 0).
   String Blanked(const String& AText, int AStart, int ALength);
   void SelectOneAt(int APos);
 

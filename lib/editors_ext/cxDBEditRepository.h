@@ -1,8 +1,9 @@
 #pragma once
 // Which editor a dataset field gets when its column names none: a registry
 // from field types to items of the default edit repository, with separate
-// answers for lookup fields and money fields. Everything without an entry
-// gets the default item, an unmasked mask editor.
+// answers for lookup fields, money fields and times spelled on a 12-hour
+// clock. Everything without an entry gets the default item, an unmasked
+// mask editor.
 #include "lib/editors/cxEditRepositoryItems.h"
 #include "platform/db/dbtypes.h"
 
@@ -20,13 +21,19 @@ class TcxEditDBRegisteredRepositoryItems : public editors::TcxEditRegisteredRepo
   ~TcxEditDBRegisteredRepositoryItems() override;
 
   // Nil: the default item; a lookup field: the lookup item; a numeric field
-  // whose published "Currency" reads True: the currency item; else by type.
+  // whose published "Currency" reads True: the currency item; a time field,
+  // or a date-time whose display format shows only a time of day: the time
+  // item, the 12-hour one where the field spells its times on a 12-hour
+  // clock and the process's settings name the halves of the day; else by
+  // type.
   editors::TcxEditRepositoryItem* GetItemByField(db::TField* AField);
   using editors::TcxEditRegisteredRepositoryItems::GetItem;
   editors::TcxEditRepositoryItem* GetItem(db::TFieldType AFieldType) { return GetItem(TypeKey(AFieldType)); }
   // The entry of the lowest version, else the default item.
   editors::TcxEditRepositoryItem* GetCurrencyItem();
   editors::TcxEditRepositoryItem* GetLookupItem();
+  // Else the time item.
+  editors::TcxEditRepositoryItem* GetTwelveHourTimeItem();
 
   using editors::TcxEditRegisteredRepositoryItems::RegisterItem;
   using editors::TcxEditRegisteredRepositoryItems::UnregisterItem;
@@ -38,6 +45,7 @@ class TcxEditDBRegisteredRepositoryItems : public editors::TcxEditRegisteredRepo
   // their item or the registry.
   void RegisterCurrencyItem(int AVersion, editors::TcxEditRepositoryItem* ARepositoryItem);
   void RegisterLookupItem(int AVersion, editors::TcxEditRepositoryItem* ARepositoryItem);
+  void RegisterTwelveHourTimeItem(int AVersion, editors::TcxEditRepositoryItem* ARepositoryItem);
   int CurrencyCount() const { return int(FCurrencyItems.size()); }
   int LookupCount() const { return int(FLookupItems.size()); }
 
@@ -54,6 +62,7 @@ class TcxEditDBRegisteredRepositoryItems : public editors::TcxEditRegisteredRepo
 
   editors::TcxEditRegisteredRepositoryItemsDataArray FCurrencyItems;
   editors::TcxEditRegisteredRepositoryItemsDataArray FLookupItems;
+  editors::TcxEditRegisteredRepositoryItemsDataArray FTwelveHourTimeItems;
 };
 
 // The single registry, made (without owner) on first use.
@@ -63,8 +72,9 @@ const rtl::ClassInfo* DBRepositoryItemClass(db::TFieldType AFieldType);
 const rtl::ClassInfo& DBRepositoryCurrencyItemClass();
 
 // The unit's start and stop, handed to the units loader: the default, money,
-// lookup and per-type items made in the default edit repository at version
-// -1, and their typed and default entries taken out again.
+// lookup, 12-hour time and per-type items made in the default edit
+// repository at version -1, and their typed and default entries taken out
+// again.
 void CreateDefaultRepositoryItems();
 void DeleteDefaultRepositoryItems();
 void cxDBEditRepositoryUnitStart();

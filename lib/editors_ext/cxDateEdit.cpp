@@ -269,30 +269,46 @@ void TcxCustomDateEditProperties::DoChanged() {
   editors::TcxCustomPopupEditProperties::DoChanged();
 }
 
+bool TcxCustomDateEditProperties::GetDerivedEditMask(editors::TcxEditMaskKind& AKind, String& AMask) {
+  const String editFormat = EditFormat();
+  if (!editFormat.empty()) {
+    AKind = editors::TcxEditMaskKind::emkRegExprEx;
+    AMask = formats()->RegExprCustomDateEditMask(editFormat);
+    return true;
+  }
+  const bool dateTime = FKind == TcxCalendarKind::ckDateTime;
+  switch (InputKind()) {
+    case TcxInputKind::ikMask:
+      AKind = editors::TcxEditMaskKind::emkStandard;
+      AMask = dateTime ? formats()->StandardDateTimeEditMask() : formats()->StandardDateEditMask();
+      return true;
+    case TcxInputKind::ikRegExpr:
+      AKind = editors::TcxEditMaskKind::emkRegExprEx;
+      AMask = dateTime ? formats()->RegExprDateTimeEditMask() : formats()->RegExprDateEditMask();
+      return true;
+    case TcxInputKind::ikStandard: break;
+  }
+  AMask.clear();
+  return false;
+}
+
+bool TcxCustomDateEditProperties::IsEditMaskCurrent() {
+  editors::TcxEditMaskKind kind = MaskKind();
+  String mask;
+  if (!GetDerivedEditMask(kind, mask)) return true;
+  return kind == MaskKind() && mask == EditMask();
+}
+
 void TcxCustomDateEditProperties::BuildEditMask() {
   if (FBuildingMask) return;
   FBuildingMask = true;
   rtl::ScopeExit done([&] { FBuildingMask = false; });
   LockUpdate(true);
   rtl::ScopeExit unlock([&] { LockUpdate(false); });
-  const String editFormat = EditFormat();
-  if (!editFormat.empty()) {
-    SetMaskKind(editors::TcxEditMaskKind::emkRegExprEx);
-    SetEditMask(formats()->RegExprCustomDateEditMask(editFormat));
-    return;
-  }
-  const bool dateTime = FKind == TcxCalendarKind::ckDateTime;
-  switch (InputKind()) {
-    case TcxInputKind::ikMask:
-      SetMaskKind(editors::TcxEditMaskKind::emkStandard);
-      SetEditMask(dateTime ? formats()->StandardDateTimeEditMask() : formats()->StandardDateEditMask());
-      break;
-    case TcxInputKind::ikRegExpr:
-      SetMaskKind(editors::TcxEditMaskKind::emkRegExprEx);
-      SetEditMask(dateTime ? formats()->RegExprDateTimeEditMask() : formats()->RegExprDateEditMask());
-      break;
-    case TcxInputKind::ikStandard: SetEditMask(String()); break;
-  }
+  editors::TcxEditMaskKind kind = MaskKind();
+  String mask;
+  if (GetDerivedEditMask(kind, mask)) SetMaskKind(kind);
+  SetEditMask(mask);
 }
 
 void TcxCustomDateEditProperties::DoAssign(editors::TcxCustomEditProperties* AProperties) {
@@ -752,6 +768,18 @@ void TcxCustomDateEdit::SetInternalDisplayValue(const Variant& Value) {
     editors::TcxCustomPopupEdit::SetInternalDisplayValue(Variant(String()));
   else
     editors::TcxCustomPopupEdit::SetInternalDisplayValue(Value);
+}
+
+void TcxCustomDateEdit::SynchronizeDisplayValue() {
+  // Properties that heard of no change of the settings since they were made
+  // (the format controller made anew after them) would lay a date spelled by
+  // the settings in force into a mask of the former ones, which drops what
+  // does not fit it: "22/06/2026" in a month-first mask reads "2/06/2026".
+  // They hear of the change now, and this editor takes their new mask.
+  TcxCustomDateEditProperties* properties = ActiveProperties();
+  if (!PropertiesChangeLocked() && !properties->ChangedLocked() && !properties->IsEditMaskCurrent())
+    properties->FormatChanged();
+  editors::TcxCustomPopupEdit::SynchronizeDisplayValue();
 }
 
 bool TcxCustomDateEdit::IsCharValidForPos(Char& AChar, int APos) {

@@ -88,6 +88,14 @@ class TcxCustomDateEditProperties : public editors::TcxCustomPopupEditProperties
   bool GetTimeZoneInfo(int APosition, TcxTimeEditZoneInfo& AInfo);
   rtl::Char GetStandardMaskBlank(int APosition);
   String DateToDisplayValue(TDateTime ADate);
+  // The mask kind and mask the edit format or the input kind take from the
+  // format controller's settings in force; false (and no mask) where the
+  // input kind takes none.
+  bool GetDerivedEditMask(editors::TcxEditMaskKind& AKind, String& AMask);
+  // Whether the mask is the one the settings in force give: properties made
+  // before the format controller now in force heard of no change of the
+  // settings since.
+  bool IsEditMaskCurrent();
   void BuildEditMask();
 
   // ---- derived values
@@ -252,6 +260,8 @@ class TcxCustomDateEdit : public editors::TcxCustomPopupEdit {
 
   void DropDown() override;
   void SetInternalDisplayValue(const Variant& Value) override;
+  // The properties' mask brought up to the settings in force first.
+  void SynchronizeDisplayValue() override;
   void PrepareEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
   bool IsCharValidForPos(rtl::Char& AChar, int APos) override;
   bool CanSynchronizeModeText() override;

@@ -375,6 +375,23 @@ Char TcxTimeEditMaskMode::GetBlank(int APos) {
   return u'0';
 }
 
+bool TcxTimeEditMaskMode::ProcessSelText(const String& AText, String& AResultText, int& ANewCursorPos) {
+  FSelTextRefused = false;
+  if (!editors::TcxMaskEditStandardMode::ProcessSelText(AText, AResultText, ANewCursorPos)) return false;
+  // A time's blank is the digit 0: a pasted character its position does not
+  // take would leave a 0 there and move the digits after it, another time
+  // than both the one shown and the one pasted; an impossible time (25:61)
+  // is none either. As a typed character would be, such a paste is refused:
+  // the beep, and the time stays.
+  String laid = AResultText;
+  Variant shown(AResultText);
+  auto* properties = dynamic_cast<TcxCustomTimeEditProperties*>(GetProperties());
+  if (Mask()->IsFullValid(laid) && properties && properties->IsDisplayValueValid(shown, true)) return true;
+  FSelTextRefused = true;
+  BeepOnError();
+  return false;
+}
+
 // ---- the control -----------------------------------------------------------------------------
 
 TDateTime TcxCustomTimeEdit::WithSavedDate(TDateTime ATime) const {

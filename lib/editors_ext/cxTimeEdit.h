@@ -123,6 +123,8 @@ class TcxTimeEditMaskMode : public editors::TcxMaskEditStandardMode {
   static std::unique_ptr<editors::TcxMaskEditCustomMode> New(editors::TcxCustomMaskEdit* AEdit,
                                                              editors::TcxCustomMaskEditProperties* AProperties);
   rtl::Char GetBlank(int APos) override;
+  // A paste that leaves no whole, possible time is refused whole.
+  bool ProcessSelText(const String& AText, String& AResultText, int& ANewCursorPos) override;
 };
 
 class TcxCustomTimeEdit : public TcxCustomSpinEdit {
@@ -162,6 +164,10 @@ class TcxCustomTimeEdit : public TcxCustomSpinEdit {
   void InternalStoreEditValue(const Variant& Value) override;
   void InternalSetDisplayValue(const Variant& Value) override;
   Variant InternalGetEditingValue() override;
+  // The text is the time shown, not the mask's value form (whose blank is
+  // the digit 0, so that form would show a zero as a blank).
+  String InternalGetText() override { return rtl::VarToStr(GetDisplayValue()); }
+  bool InternalSetText(const String& Value) override { return SetDisplayText(Value); }
 
  private:
   rtl::TDateTime WithSavedDate(rtl::TDateTime ATime) const;

@@ -514,7 +514,17 @@ rtl::Variant TcxCustomGridColumn::GetEditValue() {
     return value;
   }
   grid::TcxCustomGridRecord* record = view ? view->Controller()->FocusedRecord() : nullptr;
-  return record ? record->GetValue(Index()) : rtl::Null();
+  if (!record) return rtl::Null();
+  // An editor that hands its text to the data (the text and mask editors)
+  // starts from the text the data gives for editing, as it gives the typed
+  // text back: a dataset's field spells its own value, a time field a time
+  // and not the record's value spelled again as a date and a time, which
+  // the field would not read back.
+  editors::TcxCustomEditProperties* properties = GetPropertiesForEdit();
+  if (record->GetIsData() && properties &&
+      properties->GetEditValueSource(true) == data::TcxDataEditValueSource::evsText)
+    return grid::TcxCustomGridTableItem::GetEditValue();
+  return record->GetValue(Index());
 }
 
 void TcxCustomGridColumn::SetEditValue(const rtl::Variant& AValue) {

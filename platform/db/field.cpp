@@ -851,6 +851,18 @@ void TDateTimeField::SetAsSQLTimeStampImpl(const rtl::TSQLTimeStamp& value) {
   SetStoredData(ToStorage(Variant::FromDateTime(rtl::SQLTimeStampToDateTime(value))));
 }
 void TDateTimeField::SetVarValue(const Variant& value) { SetStoredData(ToStorage(value)); }
+bool TDateTimeField::ReadsBackAsValue(const String& text) const {
+  const Variant held = GetData();
+  if (isNullValue(held)) return false;
+  Variant read;
+  try {
+    read = ToStorage(Variant(text));
+  } catch (const rtl::Exception&) {
+    return false;
+  }
+  if (isNullValue(read)) return false;
+  return std::llround(read.AsDateTime() * 86400000.0) == std::llround(held.AsDateTime() * 86400000.0);
+}
 String TDateTimeField::GetText(bool displayText) const {
   Variant v = GetData();
   if (isNullValue(v)) return String();

@@ -652,6 +652,9 @@ class TDateTimeField : public TField {
   explicit TDateTimeField(rtl::TComponent* owner);
   const String& DisplayFormat() const { return displayFormat_; }
   void SetDisplayFormat(const String& value) { SetTextSetting(displayFormat_, value); }
+  // Whether `text`, set as the field's text, would store the value it holds
+  // now (to the millisecond): false for NULL and for a text it cannot read.
+  bool ReadsBackAsValue(const String& text) const;
 
  protected:
   Variant GetAsVariant() const override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "lib/editors/cxMaskEdit.h"
 #include "lib/editors_ext/cxBlobEdit.h"
@@ -20,11 +21,13 @@
 #include "lib/editors_ext/dxGallery.h"
 #include "lib/editors_ext/dxSparkline.h"
 #include "platform/db/field.h"
+#include "platform/rtl/locale.h"
 #include "platform/ui/controls.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/editors_ext/ext_units.h"
 #include "tests/editors_ext/stream_host.h"
+#include "tests/support/locale_scope.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -125,6 +128,71 @@ TEST_F(DBEditRepository, EveryFieldTypeGetsItsEditor) {
   EXPECT_NE(R()->GetItem(db::ftBlob), R()->GetItem(db::ftFmtMemo));
   EXPECT_EQ(R()->GetItemByField(nullptr), R()->GetItem(db::ftOraBlob));
   EXPECT_EQ(className(R()->GetItemByField(nullptr)), mask);
+}
+
+// A time of day edits with the time item, on the clock its field spells it
+// on where the process names the halves of the day: a time field, and a
+// date-time or time stamp whose display format shows a time alone ("m"
+// after an hour is the minutes, quoted text and the "/" of "am/pm" count
+// for nothing). A date-time that shows its day edits date and time.
+TEST_F(DBEditRepository, ATimeOfDayEditsWithTheTimeItemOnItsFieldsClock) {
+  enum Item { kDateItem, kTimeItem, kTwelveHourItem };
+  const struct {
+    const char* what;
+    db::TFieldType type;
+    const char16_t* displayFormat;
+    Item ptBR;  // in a pt-BR process (no AM/PM designators)
+    Item enUS;
+  } cases[] = {
+      {"a time field", db::ftTime, u"", kTimeItem, kTwelveHourItem},
+      {"a time field shown on 24 hours", db::ftTime, u"hh:nn", kTimeItem, kTimeItem},
+      {"a time field shown on 12 hours", db::ftTime, u"h:nn am/pm", kTimeItem, kTwelveHourItem},
+      {"a date-time shown as its time", db::ftDateTime, u"hh:nn:ss", kTimeItem, kTimeItem},
+      {"minutes written as m", db::ftDateTime, u"hh:mm", kTimeItem, kTimeItem},
+      {"the halves of the day", db::ftDateTime, u"h:nn ampm", kTimeItem, kTwelveHourItem},
+      {"a/p", db::ftDateTime, u"h:nn a/p", kTimeItem, kTwelveHourItem},
+      {"quoted words", db::ftDateTime, u"'dia' hh\"h\"nn", kTimeItem, kTimeItem},
+      {"a time stamp shown as its time", db::ftTimeStamp, u"hh:nn", kTimeItem, kTimeItem},
+      {"a date-time shown whole", db::ftDateTime, u"", kDateItem, kDateItem},
+      {"a day and a time", db::ftDateTime, u"dd/mm/yyyy hh:nn", kDateItem, kDateItem},
+      {"a month name", db::ftDateTime, u"mmm", kDateItem, kDateItem},
+      {"the short date and long time", db::ftDateTime, u"c", kDateItem, kDateItem},
+      {"a weekday", db::ftDateTime, u"dddd hh:nn", kDateItem, kDateItem},
+      {"a date field with a time format", db::ftDate, u"hh:nn", kDateItem, kDateItem},
+  };
+  for (rtl::LCID locale : {rtl::LOCALE_PT_BR, rtl::LOCALE_EN_US}) {
+    testing_support::LocaleScope scope(locale);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (locale == rtl::LOCALE_PT_BR ? ", pt-BR" : ", en-US"));
+      std::unique_ptr<db::TField> field = makeField(c.type);
+      static_cast<db::TDateTimeField*>(field.get())->SetDisplayFormat(c.displayFormat);
+      const Item expected = locale == rtl::LOCALE_PT_BR ? c.ptBR : c.enUS;
+      TcxEditRepositoryItem* item = R()->GetItemByField(field.get());
+      switch (expected) {
+        case kDateItem:
+          EXPECT_EQ(item, R()->GetItem(c.type));
+          break;
+        case kTimeItem:
+          EXPECT_EQ(item, R()->GetItem(db::ftTime));
+          break;
+        case kTwelveHourItem:
+          EXPECT_EQ(item, R()->GetTwelveHourTimeItem());
+          break;
+      }
+    }
+  }
+  auto* twelve = dynamic_cast<TcxEditRepositoryTimeItem*>(R()->GetTwelveHourTimeItem());
+  ASSERT_NE(twelve, nullptr);
+  EXPECT_FALSE(twelve->Properties()->Use24HourFormat());
+  EXPECT_TRUE(static_cast<TcxEditRepositoryTimeItem*>(R()->GetItem(db::ftTime))->Properties()->Use24HourFormat());
+  // A date-time's item edits date and time, unmasked; a date's the day.
+  for (db::TFieldType type : {db::ftDateTime, db::ftTimeStamp}) {
+    auto* moment = static_cast<TcxEditRepositoryDateItem*>(R()->GetItem(type))->Properties();
+    EXPECT_EQ(moment->Kind(), TcxCalendarKind::ckDateTime);
+    EXPECT_EQ(moment->InputKind(), TcxInputKind::ikRegExpr);
+  }
+  EXPECT_EQ(static_cast<TcxEditRepositoryDateItem*>(R()->GetItem(db::ftDate))->Properties()->Kind(),
+            TcxCalendarKind::ckDate);
 }
 
 TEST_F(DBEditRepository, MoneyIsTheFieldsPublishedBooleanCurrency) {
