@@ -36,6 +36,8 @@ using gridviews::TcxGridLayoutViewCustomizationForm;
 using gridviews::TcxGridLayoutViewItem;
 using gridviews::TcxGridLayoutViewRecordViewInfo;
 using Mode = gridviews::TcxGridLayoutViewViewMode;
+using ui::TPoint;
+using ui::TRect;
 
 constexpr win::UINT kLayoutViewFormStep = win::WM_APP + 57;
 
