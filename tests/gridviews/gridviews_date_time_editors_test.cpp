@@ -74,29 +74,6 @@ class ValueEditorsScope {
   ValueEditorsScope& operator=(const ValueEditorsScope&) = delete;
 };
 
-// The process's convention chosen as the program chooses it at its start,
-// from LANG (pt-BR where it names none); all of it comes back at the end.
-class ProgramLocale {
- public:
-  ~ProgramLocale() {
-    rtl::SetUserDefaultLCID(savedUser_);
-    rtl::SetThreadLocale(savedThread_);
-    rtl::SetFormatSettings(savedSettings_);
-    core::cxFormatsUnitStop();
-  }
-  void Start(const char* ALang) {
-    environment_.Lang(ALang);
-    rtl::SetProcessLocale(rtl::EnvironmentLocale(rtl::LOCALE_PT_BR));
-    core::cxFormatsUnitStop();
-  }
-
- private:
-  testing_support::LocaleEnvironment environment_;
-  rtl::LCID savedUser_ = rtl::GetUserDefaultLCID();
-  rtl::LCID savedThread_ = rtl::GetThreadLocale();
-  rtl::TFormatSettings savedSettings_ = rtl::FormatSettings();
-};
-
 // How a person opens a cell's editor.
 enum class Opening { kClick, kF2, kTyping };
 const char* openingName(Opening AOpening) {
@@ -376,7 +353,7 @@ void DateTimeEditors::expectEditorsShowAndStore(bool AValueEditors) {
   for (const Setting& setting : kSettings) {
     SCOPED_TRACE(std::string("LANG=") + setting.lang +
                  (setting.own ? ", a dataset of the other convention" : ", a dataset on a copy of the process's"));
-    ProgramLocale locale;
+    testing_support::ProgramLocale locale;
     locale.Start(setting.lang);
     const bool gridMode = (turn++ % 2) != 0;
     open(setting.own, gridMode);
@@ -457,7 +434,7 @@ TEST_F(DateTimeEditors, TheTextEditorShowsTheCellsTextAndStoresWhatIsTyped) { ex
 // editor's midnight.
 void DateTimeEditors::expectNothingIsLost(bool AValueEditors) {
   for (const char* lang : {"pt_BR.UTF-8", "en_US.UTF-8"}) {
-    ProgramLocale locale;
+    testing_support::ProgramLocale locale;
     locale.Start(lang);
     for (Column column : {kDate, kTime, kMoment, kClock}) {
       const bool timeEditor = AValueEditors && (column == kTime || column == kClock);

@@ -48,31 +48,6 @@ using gridviews::TcxGridDBColumn;
 using rtl::String;
 using rtl::Variant;
 
-// The process locale chosen as the program chooses it at its start: from
-// LC_ALL, LC_TIME or LANG, pt-BR where they name none or "C"/"POSIX". All
-// of it comes back at the end.
-class ProgramLocale {
- public:
-  ~ProgramLocale() {
-    rtl::SetUserDefaultLCID(savedUser_);
-    rtl::SetThreadLocale(savedThread_);
-    rtl::SetFormatSettings(savedSettings_);
-    core::cxFormatsUnitStop();
-  }
-  // LANG as given (null: unset), LC_ALL and LC_TIME unset.
-  void Start(const char* ALang) {
-    environment_.Lang(ALang);
-    rtl::SetProcessLocale(rtl::EnvironmentLocale(rtl::LOCALE_PT_BR));
-    core::cxFormatsUnitStop();
-  }
-
- private:
-  testing_support::LocaleEnvironment environment_;
-  rtl::LCID savedUser_ = rtl::GetUserDefaultLCID();
-  rtl::LCID savedThread_ = rtl::GetThreadLocale();
-  rtl::TFormatSettings savedSettings_ = rtl::FormatSettings();
-};
-
 // The user's regional settings made those of ATo, and the windows told as
 // the desktop tells them (the messages are processed by the caller).
 void broadcastRegionalChange(rtl::LCID ATo) {
@@ -158,7 +133,7 @@ class ValueTexts : public gridviews_test::DBGridTest {
   // settings shows it, and both modes show the same.
   void expectFieldTexts(db::TDataSet* ADataSet, int ARows, const std::function<void()>& AReopen) {
     addColumns(ADataSet);
-    ProgramLocale locale;
+    testing_support::ProgramLocale locale;
     const rtl::TFormatSettings own = ADataSet->FormatSettings();
     for (const char* lang : kLangs) {
       for (bool processSettings : {false, true}) {
@@ -391,7 +366,7 @@ TEST_F(ValueTexts, RegionalSettingsChangedWhileLoadedShowTheFieldsTextInBothMode
                             {"a record edited, posted after, changed records read again", edit, true},
                             {"a record appended, posted after", append}};
   const int count = 6;
-  ProgramLocale locale;
+  testing_support::ProgramLocale locale;
   for (bool follows : {true, false}) {
     for (const Change& change : changes) {
       for (const Moment& moment : moments) {
@@ -452,7 +427,7 @@ namespace {
 // it), with all records loaded as in grid mode; what they then type by the
 // new settings is stored, and Escape brings the record's value back.
 TEST_F(ValueTexts, ATextBeingTypedWhenTheRegionalSettingsChangeStaysAsTyped) {
-  ProgramLocale locale;
+  testing_support::ProgramLocale locale;
   // No error box comes up: the change neither posts nor reads what is typed.
   struct Errors {
     void Add(rtl::TObject*, rtl::Exception* e) { messages.push_back(rtl::StringToUtf8(e->Message())); }
@@ -690,7 +665,7 @@ class CellEditorTexts : public ValueTexts {
     for (const SpellingCase& c : kSpellingCases) {
       for (bool gridMode : {false, true}) {
         SCOPED_TRACE(std::string(c.what) + (gridMode ? ", grid mode" : ", all records loaded"));
-        ProgramLocale locale;
+        testing_support::ProgramLocale locale;
         locale.Start(c.process);
         open(c, gridMode);
         // A number: the editor shows the cell's text; what is typed by the
@@ -847,7 +822,7 @@ TEST_F(HeldValueTexts, RegionalSettingsChangedWhileShownSpellEveryCellByTheNewOn
     const char* fortyAndAHalf;  // 40.5 spelled by the settings changed to
   };
   const Change changes[] = {{"pt_BR.UTF-8", rtl::LOCALE_EN_US, "40.5"}, {"en_US.UTF-8", rtl::LOCALE_PT_BR, "40,5"}};
-  ProgramLocale locale;
+  testing_support::ProgramLocale locale;
   for (bool banded : {false, true}) {
     for (const Change& change : changes) {
       SCOPED_TRACE(std::string(banded ? "banded view" : "table view") + ", from " + change.from);
@@ -880,7 +855,7 @@ TEST_F(HeldValueTexts, RegionalSettingsChangedWhileShownSpellEveryCellByTheNewOn
 // what they typed, while the rows around it are spelled by the new
 // settings; Escape shows the cell's value by them too.
 TEST_F(HeldValueTexts, ATextBeingTypedWhenTheRegionalSettingsChangeStaysAsTyped) {
-  ProgramLocale locale;
+  testing_support::ProgramLocale locale;
   for (bool banded : {false, true}) {
     for (bool ownProperties : {false, true}) {
       SCOPED_TRACE(std::string(banded ? "banded view" : "table view") +

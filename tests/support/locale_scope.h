@@ -8,6 +8,7 @@
 
 #include "lib/core/cxFormats.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/locale.h"
 
 namespace testing_support {
 
@@ -60,6 +61,34 @@ class LocaleEnvironment {
   }
   static constexpr const char* kVars[3] = {"LC_ALL", "LC_TIME", "LANG"};
   std::optional<std::string> saved_[3];
+};
+
+// The process locale chosen as the program chooses it at its start: from
+// LC_ALL, LC_TIME or LANG, pt-BR where they name none or "C"/"POSIX". All
+// of it comes back at the end.
+class ProgramLocale {
+ public:
+  ProgramLocale() = default;
+  ProgramLocale(const ProgramLocale&) = delete;
+  ProgramLocale& operator=(const ProgramLocale&) = delete;
+  ~ProgramLocale() {
+    rtl::SetUserDefaultLCID(savedUser_);
+    rtl::SetThreadLocale(savedThread_);
+    rtl::SetFormatSettings(savedSettings_);
+    core::cxFormatsUnitStop();
+  }
+  // LANG as given (null: unset), LC_ALL and LC_TIME unset.
+  void Start(const char* ALang) {
+    environment_.Lang(ALang);
+    rtl::SetProcessLocale(rtl::EnvironmentLocale(rtl::LOCALE_PT_BR));
+    core::cxFormatsUnitStop();
+  }
+
+ private:
+  LocaleEnvironment environment_;
+  rtl::LCID savedUser_ = rtl::GetUserDefaultLCID();
+  rtl::LCID savedThread_ = rtl::GetThreadLocale();
+  rtl::TFormatSettings savedSettings_ = rtl::FormatSettings();
 };
 
 }  // namespace testing_support
