@@ -737,7 +737,11 @@ int TcxInplaceNavigatorViewInfo::GetWidth() { return GetNavigatorOffset() + FNav
 
 int TcxInplaceNavigatorViewInfo::GetHeight() {
   if (IsDirty()) ValidateButtonsViewInfos();
-  int height = std::max({FNavigatorSize.cy, GetLookAndFeelPainter()->NavigatorButtonMinSize().cy,
+  // The natural height of the text shown now: the host asks before this
+  // layout measures, and the last layout's (FNavigatorSize) may have been
+  // measured in a larger font since made smaller in place.
+  const int natural = GetInfoPanelSize(GetInfoPanelText()).cy;
+  int height = std::max({natural, GetLookAndFeelPainter()->NavigatorButtonMinSize().cy,
                          win::GetSystemMetrics(win::SM_CYHSCROLL), FButtonsHeight});
   TcxCustomNavigatorInfoPanel* panel = InfoPanel();
   if (panel != nullptr && panel->Visible()) height = std::max(height, GetInfoPanelSize(u"0").cy);

@@ -835,6 +835,9 @@ void TcxCustomGrid::LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender,
   TcxControl::LookAndFeelChanged(Sender, AChangedValues);
   const std::vector<TcxCustomGridView*> views = FViews;
   for (TcxCustomGridView* view : views) view->LookAndFeelChanged();
+  // The border is drawn in the new look whether or not the layout moves
+  // anything in the grid's own window.
+  if (HandleAllocated()) TcxControl::Invalidate();
   SizeChanged();
 }
 

@@ -167,7 +167,9 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecord(int AIndex) {
   TcxCustomGridRecord*& slot = FRecords[static_cast<size_t>(AIndex)];
   if (!slot) {
     const data::TcxRowInfo info = DataController()->GetRowInfo(AIndex);
-    slot = GetRecordClass(info)(this, AIndex, info);
+    const TcxGridRecordClass cls = GetRecordClass(info);
+    slot = cls(this, AIndex, info);
+    slot->FMadeAs = cls;
     FMade.push_back(AIndex);
   }
   return slot;
@@ -231,10 +233,16 @@ void TcxCustomGridTableViewData::Refresh(int ARecordCount) {
   GridView()->SizeChanged(GridView()->IsPattern());
 }
 
-void TcxCustomGridTableViewData::RefreshRecords() {
+bool TcxCustomGridTableViewData::RefreshRecords() {
+  // The same rows may show records of other kinds (a sort of a grouped
+  // column moves group rows where data rows stood).
+  for (int index : FMade)
+    if (FRecords[static_cast<size_t>(index)]->FMadeAs != GetRecordClass(DataController()->GetRowInfo(index)))
+      return false;
   for (int index : FMade) FRecords[static_cast<size_t>(index)]->RefreshRecordInfo();
   if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
   AssignEditingRecord();
+  return true;
 }
 
 bool TcxCustomGridTableViewData::GetDisplayText(int ARecordIndex, int AItemIndex, String& AText) {
@@ -721,10 +729,14 @@ void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem
 }
 
 void TcxCustomGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
-  if (!AItem || AItem->Visible() || AItem->GroupIndex() != -1)
+  // A hidden item's caption shows still in the group-by box and in the
+  // filter box's text of the conditions on it.
+  if (!AItem || AItem->Visible() || AItem->GroupIndex() != -1 ||
+      (AItem->DataBinding() && AItem->DataBinding()->Filtered()))
     Changed(TcxGridViewChangeKind::vcSize);
   else
     Changed(TcxGridViewChangeKind::vcProperty);
+  RefreshCustomizationForm();
 }
 
 int TcxCustomGridTableView::SortedItemCount() const {
@@ -1116,19 +1128,15 @@ void TcxCustomGridTableView::DataChanged() {
   for (TcxCustomGridTableItem* item : FItems) item->DataChanged();
   // The rows may have come and gone: the records are made again on demand.
   const int count = DataController()->GetRowCount();
-  if (ViewData()->RecordCount() != count)
-    PostDataChange();
-  else
-    ViewData()->RefreshRecords();
+  if (ViewData()->RecordCount() != count || !ViewData()->RefreshRecords()) PostDataChange();
   SizeChanged();
 }
 
 void TcxCustomGridTableView::DataLayoutChanged() {
   const int count = DataController()->GetRowCount();
-  if (ViewData()->RecordCount() != count) {
+  if (ViewData()->RecordCount() != count || !ViewData()->RefreshRecords()) {
     PostDataChange();
   } else {
-    ViewData()->RefreshRecords();
     // A scroll moved the grid-mode window: as many records, other ones in
     // the rows' places. Only the rows are laid out and painted again.
     if (Controller()->IsScrollingGridModeWindow() && CanShowOtherRecordsInPlace()) {

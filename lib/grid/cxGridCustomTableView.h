@@ -626,6 +626,9 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
 };
 
 // ---- records ---------------------------------------------------------------------------------------------
+// Makes the record of a row: the view data's choice for the row's info.
+using TcxGridRecordClass = TcxCustomGridRecord* (*)(TcxCustomGridTableViewData*, int, const data::TcxRowInfo&);
+
 class TcxCustomGridRecord : public TObject {
   RTL_CLASS(TcxCustomGridRecord, TObject)
 
@@ -691,8 +694,9 @@ class TcxCustomGridRecord : public TObject {
   TcxCustomGridTableViewData* FViewData;
   int FIndex;
   TcxCustomGridRecordViewInfo* FViewInfo = nullptr;
+  // What the view data made it with, for its row's info then.
+  TcxGridRecordClass FMadeAs = nullptr;
 };
-using TcxGridRecordClass = TcxCustomGridRecord* (*)(TcxCustomGridTableViewData*, int, const data::TcxRowInfo&);
 
 // What the data controller asks a custom value or text for.
 enum TcxGridDataOperation { doSorting, doGrouping, doFiltering };
@@ -729,7 +733,9 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   void CreateNewItemRecord();
   void AssignEditingRecord();
   virtual void Refresh(int ARecordCount);
-  void RefreshRecords();
+  // False, changing nothing, when a row needs a record of another kind now
+  // (a group row where a data row stood): the records are to be made again.
+  [[nodiscard]] bool RefreshRecords();
   // The display text the data controller asks for; false: its own text.
   virtual bool GetDisplayText(int ARecordIndex, int AItemIndex, String& AText);
   // Whether the data controller's own text of the item is what it shows

@@ -1119,6 +1119,10 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
   TRect GetAreaBounds() override;
   TRect GetCellBoundsForHint() override { return ContentBounds(); }
   bool InvalidateOnStateChange() override { return false; }
+  // Back to the normal state, a cell whose editor was laid out under the
+  // mouse is laid out again where the mouse is now: the editor's hot look
+  // (a check box's) goes with the mouse.
+  void StateChanged(TcxGridCellState APrevState) override;
   const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridRecordCellHitTest::classInfo(); }
   TcxCustomGridHitTest* GetHitTestInstance() override {
     return GridHitTests()->GetInstance<TcxGridRecordCellHitTest>();
@@ -1223,6 +1227,8 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
   bool FCalculating = false;
   bool FStyleSetByParams = false;
   bool FWasFocusedBeforeClick = false;
+  // The editor view info was last calculated with the mouse over the cell.
+  bool FEditLaidOutUnderMouse = false;
   void PlaceEditViewInfo() const;
   editors::TcxCustomEditStyle* FStyle;
   // The editor's look kept over the user's drawing, and the font it drew

@@ -1223,6 +1223,17 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
                         AEditViewInfo, true);
       },
       [&] { ReleaseEditViewData(data, isLocalCopy); });
+  if (AEditViewInfo == EditViewInfo())
+    FEditLaidOutUnderMouse = AMousePos.x >= Bounds.left && AMousePos.x < Bounds.right && AMousePos.y >= Bounds.top &&
+                             AMousePos.y < Bounds.bottom;
+}
+
+void TcxGridTableDataCellViewInfo::StateChanged(TcxGridCellState APrevState) {
+  TcxGridTableCellViewInfo::StateChanged(APrevState);
+  if (State() != TcxGridCellState::gcsNone || !FEditLaidOutUnderMouse || !Calculated() || FItem->Editing() ||
+      !GridViewInfo()->GetVisible())
+    return;
+  Invalidate(true);
 }
 
 bool TcxGridTableDataCellViewInfo::ShowsCurrentState() {
@@ -1928,6 +1939,10 @@ void TcxCustomGridRecordsViewInfo::OffsetRecords(int ARecordCountDelta, int APix
   }
   CreateItems();
   CalculateVisibleCount();
+  // Rows of other heights now at the edge may leave slots past it: a whole
+  // layout makes none there, and a row laid out out of sight would still
+  // answer the hit tests over what covers the records' edge.
+  while (Count() > PartVisibleCount()) DeleteItem(Count() - 1);
   for (int i = 0; i < Count(); ++i) {
     TcxCustomGridRecordViewInfo* item = FItems[static_cast<size_t>(i)];
     if (item && !item->Calculated()) item->MainCalculate(GetItemLeftBound(i), GetItemTopBound(i));

@@ -553,6 +553,7 @@ class TcxGridBandedDataRowCellsAreaViewInfo : public TcxGridDataRowCellsAreaView
   bool CalculateVisible() override;
   bool DrawMergedCells() override { return true; }
   bool DrawRowCells(core::TcxCanvas* ACanvas) override;
+  void BeforeRecalculation() override;
   // Each part turns to the view info of its band made anew; false when the
   // bottom bands shown are others.
   bool RenewForLayout() override;

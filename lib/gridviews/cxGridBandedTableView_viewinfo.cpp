@@ -1273,6 +1273,12 @@ void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeft, int ATop, int A
   }
 }
 
+void TcxGridBandedDataRowCellsAreaViewInfo::BeforeRecalculation() {
+  TcxGridDataRowCellsAreaViewInfo::BeforeRecalculation();
+  // Each band's part looks selected with its record as the area does.
+  for (auto& item : FItems) item->BeforeRecalculation();
+}
+
 void TcxGridBandedDataRowCellsAreaViewInfo::Offset(int DX, int DY) {
   TcxGridDataRowCellsAreaViewInfo::Offset(DX, DY);
   for (auto& item : FItems) item->DoOffset(DX, DY);

@@ -1113,6 +1113,8 @@ void TcxGridDataRowViewInfo::BeforeRecalculation() {
   TcxCustomGridRowViewInfo::BeforeRecalculation();
   for (auto& cell : FCellViewInfos)
     if (cell) cell->BeforeRecalculation();
+  // The area around the cells looks selected with its record: asked anew too.
+  if (FCellsAreaViewInfo) FCellsAreaViewInfo->BeforeRecalculation();
   if (FPreviewViewInfo) FPreviewViewInfo->BeforeRecalculation();
 }
 

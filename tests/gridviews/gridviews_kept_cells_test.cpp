@@ -18,6 +18,7 @@
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/core/dxDIBHelpers.h"
+#include "lib/editors_ext/cxCheckBox.h"
 #include "lib/lookandfeel/cxStyles.h"
 #include "platform/gdi/png.h"
 #include "platform/win/paint.h"
@@ -791,6 +792,180 @@ TEST_F(KeptDataCells, SelectedLooksFollowStylesFocusAndParity) {
   }
 }
 
+// What a sort or a filter keeps from the layout before was made from the
+// look, the editors and the styles: after a change of any of them, alone or
+// with a sort in one update of the grid, the grid and its sorts show and
+// answer what a grid made afresh with the same settings does.
+TEST_F(KeptDataCells, ALookEditorOrStyleChangeThenASortShowsWhatAFreshGridShows) {
+  using lookandfeel::TcxLookAndFeelKind;
+  lookandfeel::TcxStyle* header = makeFontStyle(10);
+  lookandfeel::TcxStyle* panel = makeFontStyle(10);
+  lookandfeel::TcxStyle* content = makeFontStyle(10);
+  auto kind = [](TcxLookAndFeelKind AKind) {
+    return same([AKind](Scene& s) { s.view->Control()->LookAndFeel()->SetKind(AKind); });
+  };
+  auto editor = [](bool ACheckBoxes) {
+    return [ACheckBoxes](Scene& s) {
+      if (ACheckBoxes)
+        s.litres->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+          return rtl::Create<editors_ext::TcxCheckBoxProperties>(AOwner);
+        });
+      else
+        s.litres->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+          return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+        });
+    };
+  };
+  // A change and a sort by code in one update of the grid.
+  auto withSort = [](Step AChange, TcxGridColumn* Scene::*AColumn, data::TdxSortOrder AOrder) {
+    return same([AChange, AColumn, AOrder](Scene& s) {
+      s.view->Control()->BeginUpdate();
+      AChange(s);
+      s.dc()->ClearSorting(false);
+      (s.*AColumn)->SetSortOrder(AOrder);
+      s.view->Control()->EndUpdate();
+    });
+  };
+  auto sortBy = [](TcxGridColumn* Scene::*AColumn, data::TdxSortOrder AOrder) {
+    return same([AColumn, AOrder](Scene& s) {
+      s.dc()->ClearSorting(false);
+      (s.*AColumn)->SetSortOrder(AOrder);
+    });
+  };
+  auto inPlace = [](std::function<void()> AChange) {
+    return [AChange](Scene& s) {
+      AChange();
+      return Step();
+    };
+  };
+  const std::vector<Change> changes = {
+      {"the navigator and its text shown, the styles given", same([&](Scene& s) {
+         s.view->Navigator()->SetVisible(true);
+         s.view->Navigator()->InfoPanel()->SetVisible(true);
+         s.view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsHeader, header);
+         s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsNavigatorInfoPanel, panel);
+         s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, content);
+       })},
+      {"sorted by litres", sortBy(&Scene::litres, data::soAscending)},
+      {"the grid's look made flat", kind(TcxLookAndFeelKind::lfFlat)},
+      {"sorted by fuel in the flat look", sortBy(&Scene::fuel, data::soDescending)},
+      {"the look made standard with a sort in one update",
+       withSort([](Scene& s) { s.view->Control()->LookAndFeel()->SetKind(TcxLookAndFeelKind::lfStandard); },
+                &Scene::station, data::soAscending)},
+      {"sorted by litres in the standard look", sortBy(&Scene::litres, data::soDescending)},
+      {"the look native", same([](Scene& s) { s.view->Control()->LookAndFeel()->SetNativeStyle(true); })},
+      {"sorted by fuel in the native look", sortBy(&Scene::fuel, data::soAscending)},
+      {"the look no longer native, ultra flat, with a sort in one update", withSort([](Scene& s) {
+         s.view->Control()->LookAndFeel()->SetNativeStyle(false);
+         s.view->Control()->LookAndFeel()->SetKind(TcxLookAndFeelKind::lfUltraFlat);
+       }, &Scene::litres, data::soAscending)},
+      {"the litres shown in check boxes with a sort in one update",
+       withSort(editor(true), &Scene::fuel, data::soAscending)},
+      {"sorted by station over the check boxes", sortBy(&Scene::station, data::soDescending)},
+      {"text boxes again with a sort by litres in one update",
+       withSort(editor(false), &Scene::litres, data::soDescending)},
+      {"check boxes again", same(editor(true))},
+      {"sorted by litres over the check boxes", sortBy(&Scene::litres, data::soAscending)},
+      {"the navigator text's font made much larger in place", inPlace([&] { panel->Font()->SetSize(20); })},
+      {"sorted by station under the large navigator text", sortBy(&Scene::station, data::soDescending)},
+      {"the navigator text's font made smaller in place", inPlace([&] { panel->Font()->SetSize(7); })},
+      {"sorted by fuel with the smaller navigator text", sortBy(&Scene::fuel, data::soAscending)},
+      {"filtered to diesel with the smaller navigator text", same([](Scene& s) {
+         filterTo(s.dc()->Filter(), s.fuel, "Diesel");
+       })},
+      {"the navigator text's font made larger in place with the filter taken off in one update",
+       [&](Scene& s) {
+         grid->BeginUpdate();
+         panel->Font()->SetSize(13);
+         s.dc()->Filter()->Clear();
+         grid->EndUpdate();
+         return Step([](Scene& t) { t.dc()->Filter()->Clear(); });
+       }},
+      {"the header's font made larger in place", inPlace([&] { header->Font()->SetSize(13); })},
+      {"sorted by station under the larger header", sortBy(&Scene::station, data::soAscending)},
+      {"the content's font made smaller in place", inPlace([&] { content->Font()->SetSize(8); })},
+      {"sorted by fuel in the smaller content font", sortBy(&Scene::fuel, data::soDescending)},
+      {"the header given colours in place", inPlace([&] {
+         header->SetColor(ui::clNavy);
+         header->SetTextColor(ui::clWhite);
+       })},
+      {"the navigator text given colours in place", inPlace([&] {
+         panel->SetColor(ui::clTeal);
+         panel->SetTextColor(ui::clYellow);
+       })},
+      {"sorted by litres under the coloured header", sortBy(&Scene::litres, data::soDescending)},
+  };
+  std::vector<Step> steps;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    steps.push_back(c.make(scene));
+    const gdi::ImageBGRA kept = shownBy(grid);
+    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
+    const gdi::ImageBGRA made = shotOf(fresh.get());
+    expectSamePicture(kept, made, "kept-look", steps.size());
+    expectSameHits(*fresh);
+    fresh.reset();
+    Process();
+  }
+}
+
+// A sort that turns the groups' order over, some of them collapsed, puts
+// group rows where data rows stood and data rows where group rows stood,
+// with as many rows as before: each row shows a record of its own kind, as
+// a fresh grid does, whether the sort comes alone or with a font changed in
+// place in one update.
+TEST_F(KeptDataCells, AGroupedColumnSortedTheOtherWayShowsEachRowAsItsKind) {
+  lookandfeel::TcxStyle* content = makeFontStyle(10);
+  std::vector<Step> steps;
+  auto apply = [&](Step AStep) {
+    AStep(scene);
+    steps.push_back(AStep);
+  };
+  auto expectAsFresh = [&](const char* AStep) {
+    SCOPED_TRACE(AStep);
+    const gdi::ImageBGRA kept = shownBy(grid);
+    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
+    expectSamePicture(kept, shotOf(fresh.get()), "grouped-sorted", steps.size());
+    expectSameHits(*fresh);
+    // Every row on screen is of its record's kind.
+    auto* rows = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo())->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (grid::TcxCustomGridRecordViewInfo* row = rows->Items(i))
+        EXPECT_EQ(dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(row) != nullptr, row->GridRecord()->GetIsData())
+            << "row " << i;
+    fresh.reset();
+    Process();
+  };
+  apply([content](Scene& s) { s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, content); });
+  // Only the diesel deliveries' group is expanded: the others were filtered
+  // out as everything was expanded.
+  apply([](Scene& s) { filterTo(s.dc()->Filter(), s.fuel, "Diesel"); });
+  apply([](Scene& s) {
+    s.fuel->SetGroupIndex(0);
+    s.dc()->FullExpand();
+  });
+  apply([](Scene& s) { s.dc()->Filter()->Clear(); });
+  expectAsFresh("grouped by fuel, diesel alone expanded");
+  const struct {
+    const char* name;
+    data::TdxSortOrder order;
+    int fontSize;  // 0: the font is left as it is
+  } cases[] = {
+      {"the groups turned over", data::soDescending, 0},
+      {"turned back", data::soAscending, 0},
+      {"turned over with the content's font made smaller in one update", data::soDescending, 7},
+      {"turned back with the font larger again in one update", data::soAscending, 10},
+  };
+  for (const auto& c : cases) {
+    grid->BeginUpdate();
+    if (c.fontSize) content->Font()->SetSize(c.fontSize);
+    const data::TdxSortOrder order = c.order;
+    apply([order](Scene& s) { s.fuel->SetSortOrder(order); });
+    grid->EndUpdate();
+    expectAsFresh(c.name);
+  }
+}
+
 // A change made to the scene, and whether the layout after it keeps what
 // the test looks at.
 struct KeptChangeCase {
@@ -1521,6 +1696,30 @@ TEST_F(KeptDataCells, ABandedGridSortedAndPagedShowsWhatAFreshOneShows) {
       {"the focus moved to the station's column", {},
        [](Banded& t) { t.view->Controller()->SetFocusedItem(t.columns[0]); }},
       {"sorted by price with the station's column focused", sortBy(3, data::soDescending), {}},
+      // An editor of another kind for a column, with a sort in one update of
+      // the grid: the rows kept through the sort are laid out for it.
+      {"the litres shown in check boxes and sorted by them in one update",
+       [sortBy](Banded& t) {
+         t.view->Control()->BeginUpdate();
+         t.columns[2]->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+           return rtl::Create<editors_ext::TcxCheckBoxProperties>(AOwner);
+         });
+         sortBy(2, data::soDescending)(t);
+         t.view->Control()->EndUpdate();
+       },
+       {}},
+      {"sorted by station over the check boxes", sortBy(0, data::soAscending), {}},
+      {"a page down over the check boxes", {}, [](Banded& t) { t.view->Controller()->ShowNextPage(); }},
+      {"text boxes again and sorted by price in one update",
+       [sortBy](Banded& t) {
+         t.view->Control()->BeginUpdate();
+         t.columns[2]->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+           return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+         });
+         sortBy(3, data::soAscending)(t);
+         t.view->Control()->EndUpdate();
+       },
+       {}},
   };
   // Each bar: hidden, or enabled, its range, page and thumb, and where it lies.
   auto barsOf = [](Banded& t) { return scrollBarLines(t.view->Site()); };

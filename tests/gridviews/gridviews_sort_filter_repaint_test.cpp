@@ -854,15 +854,12 @@ TEST_F(SortFilterRepaint, SortsAndFiltersTakeTheRowsDefaultHeightsALookChangeMea
          view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, nullptr);
        }},
       {"the grid's font made larger", [&] { grid->Font()->SetSize(12); }},
-      // Made with a sort in one update, the check boxes show otherwise than
-      // a fresh layout whether or not the heights are kept: they are changed
-      // alone here.
       {"the rows' separator widened", [&] { view->OptionsView()->SetRowSeparatorWidth(3); }},
       {"the litres shown in check boxes", [&] {
          litros->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
            return rtl::Create<editors_ext::TcxCheckBoxProperties>(AOwner);
          });
-       }, false},
+       }},
       {"the litres in text boxes again", [&] {
          litros->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
            return rtl::Create<editors::TcxTextEditProperties>(AOwner);
@@ -1132,4 +1129,249 @@ TEST_F(SortFilterRepaint, TheNavigatorMeasuresItsTextAgainOnlyWhenItsDigitsOrFon
   EXPECT_GT(measures(), before) << "more digits";
   EXPECT_GT(panelWidth(), largest);
   sameAsFresh("every row in the largest font");
+}
+
+// Whatever a sort or a filter keeps from the layout before (the cells' look,
+// the rows' heights, the header's and the navigator's measures, the rows'
+// paint data) was made from the look, the editors and the styles: after any
+// of them changes, alone or with a sort in one update, a person's sort or
+// filter shows and answers what the same grid laid out anew does.
+TEST_F(SortFilterRepaint, ASortOrAFilterAfterALookChangeShowsWhatAFreshLayoutShows) {
+  view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvNever);
+  std::unique_ptr<lookandfeel::TcxStyle> header(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  std::unique_ptr<lookandfeel::TcxStyle> content(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  std::unique_ptr<lookandfeel::TcxStyle> panel(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  for (lookandfeel::TcxStyle* style : {header.get(), content.get(), panel.get()}) {
+    style->Font()->SetSize(10);
+    style->SetAssignedValues({lookandfeel::svFont});
+  }
+  view->Styles()->SetStyle(gridviews::TcxGridTableViewStyles::vsHeader, header.get());
+  view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, content.get());
+  view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsNavigatorInfoPanel, panel.get());
+  const auto editorOf = [](TcxGridDBBandedColumn* AColumn, bool ACheckBoxes) {
+    if (ACheckBoxes)
+      AColumn->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors_ext::TcxCheckBoxProperties>(AOwner);
+      });
+    else
+      AColumn->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+      });
+  };
+  // A sort of the column the check boxes come to, or of another.
+  int sorts = 0;
+  const auto sortFromCode = [&] {
+    TcxGridDBBandedColumn* column = sorts % 2 ? nome : litros;
+    column->SetSortOrder(sorts % 4 < 2 ? data::soAscending : data::soDescending);
+    ++sorts;
+  };
+  int index = 0;
+  const auto sameAsFresh = [&](const char* AStep) {
+    SCOPED_TRACE(AStep);
+    ++index;
+    const gdi::ImageBGRA kept = shown();
+    const std::vector<std::string> keptHits = hits();
+    const gdi::ImageBGRA made = afresh();
+    EXPECT_EQ(hits(), keptHits);
+    const int differing = differingPixels(kept, made);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+      const std::string stem = testing_support::FailureOutputFolder() + "look-change-" + std::to_string(index);
+      gdi::WritePngFile(kept, stem + "-kept.png");
+      gdi::WritePngFile(made, stem + "-fresh.png");
+      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
+    }
+  };
+  using lookandfeel::TcxLookAndFeelKind;
+  const auto kind = [&](TcxLookAndFeelKind AKind) {
+    return [this, AKind](bool AOn) {
+      grid->LookAndFeel()->SetKind(AOn ? AKind : TcxLookAndFeelKind::lfUltraFlat);
+    };
+  };
+  const auto fontSize = [](lookandfeel::TcxStyle* AStyle, int ASize) {
+    return [AStyle, ASize](bool AOn) { AStyle->Font()->SetSize(AOn ? ASize : 10); };
+  };
+  const auto fontStyle = [](lookandfeel::TcxStyle* AStyle, ui::TFontStyle AFontStyle) {
+    return [AStyle, AFontStyle](bool AOn) {
+      AStyle->Font()->SetStyle(AOn ? ui::TFontStyles{AFontStyle} : ui::TFontStyles{});
+    };
+  };
+  const auto colours = [](lookandfeel::TcxStyle* AStyle, ui::TColor AColor, ui::TColor ATextColor) {
+    return [AStyle, AColor, ATextColor](bool AOn) {
+      if (AOn) {
+        AStyle->SetColor(AColor);
+        AStyle->SetTextColor(ATextColor);
+      } else {
+        AStyle->SetAssignedValues({lookandfeel::svFont});
+      }
+    };
+  };
+  const rtl::String contentFont = content->Font()->Name();
+  const int gridFont = grid->Font()->Size();
+  // Each change made (true) and taken back (false).
+  struct Case {
+    const char* name;
+    std::function<void(bool)> change;
+  };
+  const Case changes[] = {
+      {"the grid's look made flat", kind(TcxLookAndFeelKind::lfFlat)},
+      {"the grid's look made standard", kind(TcxLookAndFeelKind::lfStandard)},
+      {"the grid's look made Office 11", kind(TcxLookAndFeelKind::lfOffice11)},
+      {"the grid's look made native", [&](bool AOn) { grid->LookAndFeel()->SetNativeStyle(AOn); }},
+      {"the litres shown in check boxes", [&](bool AOn) { editorOf(litros, AOn); }},
+      {"the header style's font made much larger in place", fontSize(header.get(), 20)},
+      {"the header style's font made bold in place", fontStyle(header.get(), ui::fsBold)},
+      {"the content style's font made larger in place", fontSize(content.get(), 12)},
+      {"the content style's font made smaller in place", fontSize(content.get(), 7)},
+      {"the content style's font made italic in place", fontStyle(content.get(), ui::fsItalic)},
+      {"the content style's font named otherwise in place",
+       [&](bool AOn) { content->Font()->SetName(AOn ? rtl::String(u"DejaVu Serif") : contentFont); }},
+      {"the navigator panel's font made smaller in place", fontSize(panel.get(), 7)},
+      {"the navigator panel's font made much larger in place", fontSize(panel.get(), 20)},
+      {"the navigator panel's font made bold in place", fontStyle(panel.get(), ui::fsBold)},
+      {"the header style given colours", colours(header.get(), ui::clNavy, ui::clWhite)},
+      {"the content style given colours", colours(content.get(), ui::clCream, ui::clGreen)},
+      {"the navigator panel given colours", colours(panel.get(), ui::clTeal, ui::clYellow)},
+      {"the grid's font made larger", [&](bool AOn) { grid->Font()->SetSize(AOn ? gridFont + 3 : gridFont); }},
+  };
+  shown();
+  for (const Case& c : changes) {
+    SCOPED_TRACE(c.name);
+    // Made alone, then a person's sort and a filter.
+    c.change(true);
+    sameAsFresh("made");
+    click(litros);
+    sameAsFresh("made, then sorted by a click");
+    filterIds(300);
+    sameAsFresh("made, then filtered");
+    view->DataController()->Filter()->Clear();
+    sameAsFresh("made, then the filter cleared");
+    // Taken back and made again, each with a sort in one update.
+    for (const bool on : {false, true}) {
+      grid->BeginUpdate();
+      c.change(on);
+      sortFromCode();
+      grid->EndUpdate();
+      sameAsFresh(on ? "made with a sort in one update" : "taken back with a sort in one update");
+      click(litros);
+      sameAsFresh("then sorted by a click");
+    }
+    // Taken back alone, then a person's sort.
+    c.change(false);
+    sameAsFresh("taken back");
+    click(id);
+    sameAsFresh("taken back, then sorted by a click");
+  }
+}
+
+// What the grid shows where a part of it is painted anew after a step that
+// keeps the rest of its picture: it must be what the grid laid out and
+// painted anew shows there, and its hit tests must answer the same.
+class SortFilterRepaintKept : public SortFilterRepaint {
+ protected:
+  void expectAsFresh(const char* AStep) {
+    SCOPED_TRACE(AStep);
+    const gdi::ImageBGRA kept = shown();
+    const std::vector<std::string> keptHits = hits();
+    const gdi::ImageBGRA made = afresh();
+    EXPECT_EQ(hits(), keptHits);
+    EXPECT_EQ(differingPixels(kept, made), 0);
+  }
+  void checkBoxes(TcxGridDBBandedColumn* AColumn) {
+    AColumn->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors_ext::TcxCheckBoxProperties>(AOwner);
+    });
+  }
+  // The pointer taken off the grid, as a person's moving on.
+  void pointerAway() {
+    const ui::TPoint off = grid->ClientToScreen(ui::TPoint{grid->Width() + 40, grid->Height() + 40});
+    win::headless::MouseMove(off.x, off.y);
+    Process();
+    Advance(50);
+  }
+};
+
+// A band whose columns are all hidden leaves a part of each row that is the
+// row's own ground: it looks focused and selected with the row when the keys
+// move the focus, whether the rows scroll or not.
+TEST_F(SortFilterRepaintKept, ARowsPartUnderAnEmptyBandFollowsTheFocus) {
+  litros->SetVisible(false);
+  placa->SetVisible(false);
+  expectAsFresh("the second band emptied");
+  const struct {
+    const char* name;
+    rtl::Word key;
+  } steps[] = {
+      {"a page down", win::VK_NEXT}, {"a row down past the last one shown", win::VK_DOWN},
+      {"a row down again", win::VK_DOWN}, {"a row up", win::VK_UP},
+      {"a page up", win::VK_PRIOR},   {"a row up past the first one shown", win::VK_UP},
+  };
+  for (const auto& step : steps) {
+    key(step.key);
+    expectAsFresh(step.name);
+  }
+}
+
+// Rows scrolled by a key lay out only as many rows as the room shows: a row
+// of other heights now at the rows' edge leaves no row out of sight that
+// would answer a press over the filter box. Grouped with a few groups
+// collapsed, the rows change heights as they scroll.
+TEST_F(SortFilterRepaintKept, ARowScrolledOutOfSightAnswersNoHitTest) {
+  std::unique_ptr<lookandfeel::TcxStyle> content(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  content->Font()->SetSize(15);
+  content->SetAssignedValues({lookandfeel::svFont});
+  placa->SetGroupIndex(0);
+  view->DataController()->FullExpand();
+  filterIds(165);
+  click(placa);
+  view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, content.get());
+  expectAsFresh("grouped, filtered and sorted in a larger font");
+  auto* rows = info()->RecordsViewInfo();
+  for (int i = 0; i < 24; ++i) {
+    SCOPED_TRACE(i);
+    key(i % 5 == 4 ? win::VK_NEXT : win::VK_DOWN);
+    expectAsFresh("after the key");
+    for (int r = 0; r < rows->Count(); ++r)
+      if (rows->Items(r)) EXPECT_LT(rows->Items(r)->Bounds.top, rows->ContentBounds().bottom) << "row " << r;
+  }
+}
+
+// A check box laid out under the resting pointer shows it hot; as the
+// pointer leaves, the box shows as any other does.
+TEST_F(SortFilterRepaintKept, ACheckBoxLaidOutUnderThePointerLetsItsHotLookGoWithIt) {
+  checkBoxes(litros);
+  expectAsFresh("check boxes");
+  const struct {
+    const char* name;
+    std::function<void()> relayout;
+  } cases[] = {
+      {"grouped by the plate", [&] {
+         placa->SetGroupIndex(0);
+         view->DataController()->FullExpand();
+       }},
+      {"the grouping taken off", [&] { placa->SetGroupIndex(-1); }},
+      {"the columns' widths changed", [&] { nome->SetWidth(nome->Width() + 10); }},
+      {"the station sorted from code", [&] { nome->SetSortOrder(data::soAscending); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restMouseOn(4, litros);
+    c.relayout();
+    shown();
+    pointerAway();
+    expectAsFresh("the pointer gone");
+  }
+}
+
+// The filter box tells of its conditions by their columns' captions, shown
+// or hidden: a new caption of a hidden column it names shows there.
+TEST_F(SortFilterRepaintKept, TheFilterBoxNamesAHiddenColumnByItsNewCaption) {
+  id->SetVisible(false);
+  filterIds(300);
+  expectAsFresh("filtered by the hidden column");
+  const rtl::String before = info()->FilterViewInfo()->Text();
+  id->SetCaption(u"Registro");
+  expectAsFresh("its caption changed");
+  EXPECT_NE(info()->FilterViewInfo()->Text(), before);
+  EXPECT_NE(rtl::StringToUtf8(info()->FilterViewInfo()->Text()).find("Registro"), std::string::npos);
 }
