@@ -1215,7 +1215,17 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
     bool Selected : 1 = false;
     bool ItemFocused : 1 = false;
     bool ControlFocused : 1 = false;
-    bool operator==(const Shown&) const = default;
+    // What that layout left in the editor's view info, kept here so that a
+    // cell taking another record keeping its look reads nothing of the
+    // editor but its text: a text editor's text with no part selected, and
+    // its transparency. Not states the look came from: left out of ==.
+    bool EditTextPlain : 1 = false;
+    bool EditTransparent : 1 = false;
+    bool operator==(const Shown& A) const {
+      return Record == A.Record && Generation == A.Generation && LookGeneration == A.LookGeneration &&
+             RecordIndex == A.RecordIndex && RecordFocused == A.RecordFocused && RecordHasFocus == A.RecordHasFocus &&
+             Selected == A.Selected && ItemFocused == A.ItemFocused && ControlFocused == A.ControlFocused;
+    }
   };
   Shown FShown;
   // How far the cell moved since its editor view info was last placed.

@@ -978,6 +978,8 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
   SetCalculated(true);
   // The states were asked for this record above.
   FShown = now;
+  FShown.EditTextPlain = true;
+  FShown.EditTransparent = text->Transparent;
   return true;
 }
 
@@ -1048,8 +1050,10 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun(TcxGridTakenLookRu
   if (APlace.Left != Bounds.left || APlace.Top != Bounds.top || APlace.Width != Bounds.right - Bounds.left ||
       APlace.Height != Bounds.bottom - Bounds.top || APlace.Height < 0)
     return false;
+  // The editor's view info as the last layout left it (see Shown): its
+  // lines of text alone are read here.
   auto* text = TextEditViewInfo();
-  if (!text || text->SelLength != 0) return false;
+  if (!text || !FShown.EditTextPlain) return false;
   const TPoint mouse = ARun.MousePos;
   if ((mouse.x >= Bounds.left && mouse.x < Bounds.right && mouse.y >= Bounds.top && mouse.y < Bounds.bottom) ||
       Borders() != APlace.Borders)
@@ -1066,7 +1070,7 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun(TcxGridTakenLookRu
   now.ItemFocused = ARun.ItemFocused;
   if (now.RecordFocused != FShown.RecordFocused || now.RecordHasFocus != FShown.RecordHasFocus ||
       now.Selected != FShown.Selected || now.ItemFocused != FShown.ItemFocused ||
-      now.ControlFocused != FShown.ControlFocused || text->Transparent != APlace.Transparent)
+      now.ControlFocused != FShown.ControlFocused || FShown.EditTransparent != APlace.Transparent)
     return false;
   // The params follow from the item, the record's parity and the look
   // alone (see TcxCustomGridTableViewStyles::GetDataCellParams): asked of
@@ -1107,15 +1111,18 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun(TcxGridTakenLookRu
   } catch (...) {
     return false;
   }
-  // As TakeRecordKeepingLook leaves the cell and the item's data.
+  // As TakeRecordKeepingLook leaves the cell and the item's data (the
+  // view info's selection, none, stays as it was).
   LookChanged();
   SetSelected(now.Selected);
   data->Selected = now.Selected;
   data->SelStart = 0;
   data->SelLength = 0;
-  data->DrawTextToDrawValue(text);
+  text->TextOutData.Initialized = false;
   SetText(text->Text);
   SetCalculated(true);
+  now.EditTextPlain = true;
+  now.EditTransparent = APlace.Transparent;
   FShown = now;
   FRecordTaken = false;
   FTakenTextPrepared = false;
@@ -1420,6 +1427,8 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
   auto* text = TextEditViewInfo();
   SetText(text ? text->Text : String());
   FShown = CurrentShown(true);
+  FShown.EditTextPlain = text && text->SelLength == 0;
+  FShown.EditTransparent = EditViewInfo()->Transparent;
 }
 
 void TcxGridTableDataCellViewInfo::BeforeRecalculation() {
