@@ -647,9 +647,12 @@ class Timer {
   explicit Timer(benchmark::State& AState) : state_(AState) {}
   // Under callgrind started with --collect-atstart=no only the timed work
   // is counted, each run of it in a profile of its own (the macros do
-  // nothing outside valgrind).
+  // nothing outside valgrind). Started with --instr-atstart=no as well, the
+  // set-up runs uninstrumented: the caches are simulated from the first
+  // timed run on, so a later run's profile is as a fully simulated one's.
   template <class F>
   void operator()(F&& AWork) {
+    CALLGRIND_START_INSTRUMENTATION;
     const auto start = std::chrono::steady_clock::now();
     CALLGRIND_ZERO_STATS;
     CALLGRIND_TOGGLE_COLLECT;

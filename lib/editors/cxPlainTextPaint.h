@@ -59,6 +59,13 @@ struct TcxPlainTextPaint {
 // shows a selection (a found text marked): the view info draws it.
 bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint& AText);
 
+// Takes into AText, last taken by TakePlainTextPaint from AViewInfo, the
+// view info's new text alone: its font, colour, flags and line limit are
+// kept as taken, the rectangle is read again and the text is to be laid
+// out anew. For a view info given another text and nothing else since
+// (no selection, the same look), whose other fields are then not read.
+void RetakePlainTextPaint(const TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint& AText);
+
 // Draws AText as its view info's DrawText draws it, laying it out the
 // first time. A text that is more than one row drawn as it stands (several
 // rows, an ellipsis, a cut) is drawn from that layout once; after, false,

@@ -239,6 +239,19 @@ bool TakePlainTextPaint(TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint&
   return true;
 }
 
+void RetakePlainTextPaint(const TcxCustomTextEditViewInfo* AViewInfo, TcxPlainTextPaint& AText) {
+  TcxPlainTextPaint taken;
+  taken.Text = AViewInfo->Text.data();
+  taken.Length = int(AViewInfo->Text.size());
+  taken.Font = AText.Font;
+  taken.Color = AText.Color;
+  taken.Rect = AViewInfo->TextRect;
+  taken.Flags = AText.Flags;
+  taken.MaxLineCount = AText.MaxLineCount;
+  if (taken.Length == 0) taken.State = TcxPlainTextPaint::ptNothing;
+  AText = taken;
+}
+
 namespace {
 
 // A plain text laid out as InternalTextOut lays out a view info's text,

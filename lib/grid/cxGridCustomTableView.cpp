@@ -679,15 +679,18 @@ void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* AItem, int 
 }
 
 void TcxCustomGridTableView::RefreshVisibleItemsList() {
-  FVisibleItems.clear();
+  std::vector<TcxCustomGridTableItem*> visible;
+  visible.reserve(FItems.size());
   for (TcxCustomGridTableItem* item : FItems) {
     if (item->GetActuallyVisible()) {
-      FVisibleItems.push_back(item);
+      visible.push_back(item);
     } else {
       item->SetVisibleIndexValue(-1);
     }
   }
-  SortVisibleItems(FVisibleItems);
+  SortVisibleItems(visible);
+  if (visible != FVisibleItems) ++visibleItemsGeneration_;
+  FVisibleItems = std::move(visible);
   for (size_t i = 0; i < FVisibleItems.size(); ++i) FVisibleItems[i]->SetVisibleIndexValue(static_cast<int>(i));
 }
 

@@ -1639,6 +1639,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   TcxCustomGridTableItem* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
   int VisibleItemCount() const { return static_cast<int>(FVisibleItems.size()); }
   TcxCustomGridTableItem* VisibleItems(int AIndex) const { return FVisibleItems.at(static_cast<size_t>(AIndex)); }
+  // Moves on whenever the visible items or their order change.
+  int VisibleItemsGeneration() const { return visibleItemsGeneration_; }
   int FilterableItemCount() const { return static_cast<int>(FFilterableItems.size()); }
   TcxCustomGridTableItem* FilterableItems(int AIndex) const {
     return FFilterableItems.at(static_cast<size_t>(AIndex));
@@ -1951,6 +1953,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   rtl::OwnedPtr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
   std::vector<TcxCustomGridTableItem*> FItems;
   std::vector<TcxCustomGridTableItem*> FVisibleItems;
+  int visibleItemsGeneration_ = 0;
   std::vector<TcxCustomGridTableItem*> FFilterableItems;
   int FNextID = 0;
   int FAssigningItems = 0;

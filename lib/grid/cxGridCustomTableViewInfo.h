@@ -23,6 +23,7 @@ class TcxCustomGridTableViewInfo;
 class TcxCustomGridRecordsViewInfo;
 class TcxCustomGridRecordViewInfo;
 class TcxGridTableDataCellViewInfo;
+class TcxGridTakenLookRun;
 
 // ---- hit tests of records -------------------------------------------------------------------
 // Keeps the record by row index and kind, so that a kept hit test names the
@@ -1059,6 +1060,31 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
   // (and nothing made) for a cell that will not take its record that way or
   // whose conversion fails (its Calculate meets the failure in its turn).
   bool PrepareTakenText();
+  // What the row of a cell taking its record keeping its look answers for
+  // the cell as it places it (see TakeRecordKeepingLookInRun): the answers
+  // the cell's own virtual calls would give for its new record, asked once
+  // for the row or the column.
+  struct TakenLookPlace {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    TcxBorders Borders;
+    // Selected and GetTransparent for the record.
+    bool Selected = false;
+    bool Transparent = false;
+    // The look its params come in for the record (a
+    // TcxGridDataCellParamsCache::Look), or -1: asked of the view for the
+    // cell's item.
+    int Look = -1;
+  };
+  // Starts ARun with this cell, handed its record keeping its look: what
+  // every cell of its item and properties asks alike is asked now. False:
+  // the item's cells take their records through Calculate.
+  bool BeginTakenLookRun(TcxGridTakenLookRun& ARun);
+  // What PrepareTakenText and Calculate do for a cell handed its record
+  // keeping its look, with ARun's and APlace's answers instead of the
+  // cell's own questions. False, the cell left as it was: they are to be
+  // called (the cell is laid out anew, or the text's conversion failed and
+  // fails there again).
+  bool TakeRecordKeepingLookInRun(TcxGridTakenLookRun& ARun, const TakenLookPlace& APlace);
   // In a layout of its row keeping its cells, a cell at rest at ALeft, ATop
   // that showed another record of the row in the present look is handed
   // the row's record as KeepWithRow would hand it: its next Calculate takes
@@ -1111,6 +1137,15 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
   // but the data changed since it was laid out: the cells of plain table
   // rows, whose look comes from their params and states alone.
   virtual bool CanTakeRecordKeepingLook() { return false; }
+  // TakeRecordKeepingPlace's steps, for rows that answer their part once
+  // for all their cells. Whether the cell at rest at ALeft, ATop showed
+  // another record than its row's (the row's record given):
+  bool ShowedAnotherRecordAt(int ALeft, int ATop);
+  // IsLookKeepable but for the row's part (its record, its own height, the
+  // row's side of CanTakeRecordKeepingLook), ALookGeneration the layout's:
+  bool IsOwnLookKeepable(TcxCustomGridRecord* ARecord, int ALookGeneration);
+  // The record handed once the cell left the one it showed (LeaveShownRecord).
+  void RecordTakenKeepingPlace();
   int CalculateHeight() override;
   void DoCalculateParams() override;
   bool GetMultiLine() override;
@@ -1145,14 +1180,29 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
   editors::TcxCustomEditViewData* AcquireEditViewData(bool& AIsLocalCopy);
   void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
 
-  // What a layout that keeps the cell reads (its item, properties, what it
-  // showed and how it is kept) lies together, next to its row's fields.
+  // What a layout that keeps the cell reads (how it is kept, its item,
+  // properties, editor view info and what it showed) lies together, on the
+  // line of its row's fields: the flags first, in the room the row's
+  // fields leave before the next word.
+  // Taken back with what it shows: the next Calculate moves it when it can.
+  bool FLayoutKept = false;
+  // Kept by its row still holding its hint, the mouse's tracking and a
+  // press (see KeepWithRow).
+  bool FKeptInPlace = false;
+  // Its editor view info is a text editor's (TextEditViewInfo): told by a
+  // flag kept with the view info, so that retaking the cell reads nothing
+  // of the editor but the lines of its text (not its class).
+  bool FEditIsText = false;
+  // Taken by a row showing another record after layouts of the data alone:
+  // at the same size, in the same look and states, only its value is read
+  // again (see CanTakeRecordKeepingLook).
+  bool FRecordTaken = false;
+  bool FTakenTextPrepared = false;
+  bool FTookRecordKeepingLook = false;
   TcxCustomGridTableItem* FItem;
   editors::TcxCustomEditProperties* FProperties;
   // Every paint of the cell reads its editor view info: next to its item.
   rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FEditViewInfo;
-  // How far the cell moved since its editor view info was last placed.
-  mutable TPoint FEditOffset{};
   // What the cell was last laid out for: the layout generation, its record
   // and the states its look came from.
   // Its states in one byte: with them it takes three words of the cell.
@@ -1169,18 +1219,21 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
     bool Selected : 1 = false;
     bool ItemFocused : 1 = false;
     bool ControlFocused : 1 = false;
-    bool operator==(const Shown&) const = default;
+    // What that layout left in the editor's view info, kept here so that a
+    // cell taking another record keeping its look reads nothing of the
+    // editor but its text: a text editor's text with no part selected, and
+    // its transparency. Not states the look came from: left out of ==.
+    bool EditTextPlain : 1 = false;
+    bool EditTransparent : 1 = false;
+    bool operator==(const Shown& A) const {
+      return Record == A.Record && Generation == A.Generation && LookGeneration == A.LookGeneration &&
+             RecordIndex == A.RecordIndex && RecordFocused == A.RecordFocused && RecordHasFocus == A.RecordHasFocus &&
+             Selected == A.Selected && ItemFocused == A.ItemFocused && ControlFocused == A.ControlFocused;
+    }
   };
   Shown FShown;
-  // Taken back with what it shows: the next Calculate moves it when it can.
-  bool FLayoutKept = false;
-  // Kept by its row still holding its hint, the mouse's tracking and a
-  // press (see KeepWithRow).
-  bool FKeptInPlace = false;
-  // Its editor view info is a text editor's (TextEditViewInfo): told by a
-  // flag kept with the view info, so that retaking the cell reads nothing
-  // of the editor but the lines of its text (not its class).
-  bool FEditIsText = false;
+  // How far the cell moved since its editor view info was last placed.
+  mutable TPoint FEditOffset{};
   editors::TcxCustomTextEditViewInfo* TextEditViewInfo() const;
   void SetEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo);
   // The view info the cell belongs to, read of its row while it has one:
@@ -1193,10 +1246,6 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
   Shown CurrentShown(bool AJustLaidOut = false);
   // AAnyState: also while hot or pressed.
   bool IsShownKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo, bool AAnyState = false);
-  // Taken by a row showing another record after layouts of the data alone:
-  // at the same size, in the same look and states, only its value is read
-  // again (see CanTakeRecordKeepingLook).
-  bool FRecordTaken = false;
   bool IsLookKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo);
   // CanKeepLayout and the item's part of NeedHighlightFindFilterText,
   // asked once per item in a layout.
@@ -1209,8 +1258,6 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
   // ATextTaken: PrepareTakenText made the record's text into the editor's
   // view info.
   bool TakeRecordKeepingLook(int ALeft, int ATop, int AWidth, int AHeight, bool ATextTaken);
-  bool FTakenTextPrepared = false;
-  bool FTookRecordKeepingLook = false;
   // What a kept cell can keep at its new place: all it showed (moved), its
   // value drawn by the editor and its params (only its width changed: the
   // text is cut to the new width again), or nothing.
@@ -1462,6 +1509,53 @@ class TcxGridDataCellParamsCache {
     return answer;
   }
   std::vector<Entry> FEntries;
+};
+
+// What the cells of one item that take the records of their rows keeping
+// their look in a layout ask alike (see
+// TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun), asked by the
+// first of a run of them: the item's edit view data is held until End.
+class TcxGridTakenLookRun {
+ public:
+  TcxGridTakenLookRun() = default;
+  TcxGridTakenLookRun(const TcxGridTakenLookRun&) = delete;
+  TcxGridTakenLookRun& operator=(const TcxGridTakenLookRun&) = delete;
+  ~TcxGridTakenLookRun() { End(); }
+  // Begun (BeginTakenLookRun answered true) and not ended.
+  bool Started() const { return Data != nullptr; }
+  // Lets go of the item's edit view data.
+  void End();
+
+  // The cells of the run: of this item, under these properties.
+  TcxCustomGridTableItem* Item = nullptr;
+  editors::TcxCustomEditProperties* Properties = nullptr;
+  int ItemIndex = -1;
+  editors::TcxCustomEditViewData* Data = nullptr;
+  bool DataIsLocalCopy = false;
+  // The data field the texts are read from as they stand; none: the
+  // editor makes them from the values (ValueShown: the record's value,
+  // else the data's display text).
+  data::TcxCustomDataField* TextField = nullptr;
+  bool ValueShown = false;
+  bool ItemFocused = false;
+  TPoint MousePos{};
+  // The params of the item's cells by record parity and look, as the
+  // first cell asking for them found them.
+  const core::TcxViewParams* FindParams(bool AEven, int ALook) const {
+    const int at = slot(AEven, ALook);
+    return paramsKnown_ & (1u << at) ? &params_[at] : nullptr;
+  }
+  void KeepParams(bool AEven, int ALook, const core::TcxViewParams& AParams) {
+    const int at = slot(AEven, ALook);
+    params_[at] = AParams;
+    paramsKnown_ |= 1u << at;
+  }
+
+ private:
+  static constexpr int kLooks = TcxGridDataCellParamsCache::lkCount;
+  static int slot(bool AEven, int ALook) { return (AEven ? 0 : kLooks) + ALook; }
+  core::TcxViewParams params_[2 * kLooks];
+  unsigned paramsKnown_ = 0;
 };
 
 // The record view infos of the rows on screen, made on demand in ascending

@@ -692,6 +692,13 @@ void TcxGridTableDataCellViewInfo::LeaveShownRecord() {
 }
 
 bool TcxGridTableDataCellViewInfo::TakeRecordKeepingPlace(int ALeft, int ATop) {
+  if (!ShowedAnotherRecordAt(ALeft, ATop) || !IsLookKeepable(RecordViewInfo())) return false;
+  LeaveShownRecord();
+  RecordTakenKeepingPlace();
+  return true;
+}
+
+bool TcxGridTableDataCellViewInfo::ShowedAnotherRecordAt(int ALeft, int ATop) {
   TcxCustomGridRecordViewInfo* row = RecordViewInfo();
   TcxCustomGridRecord* record = row->GridRecord();
   if (!Calculated() || FLayoutKept || FRecordTaken || FKeptInPlace || !record || !FShown.Record ||
@@ -700,16 +707,15 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingPlace(int ALeft, int ATop) {
   // One that showed this record before the data changed may be kept in
   // place (see IsShownKeepable); one that showed another is not, and Reuse
   // would find it can take the record keeping its look.
-  if (FShown.Record == record && FShown.RecordIndex == record->Index() &&
-      FShown.Generation == row->TableViewInfo()->LayoutGeneration())
-    return false;
-  if (!IsLookKeepable(row)) return false;
-  LeaveShownRecord();
+  return FShown.Record != record || FShown.RecordIndex != record->Index() ||
+         FShown.Generation != row->TableViewInfo()->LayoutGeneration();
+}
+
+void TcxGridTableDataCellViewInfo::RecordTakenKeepingPlace() {
   FWasFocusedBeforeClick = false;
   FTakenTextPrepared = false;
   FRecordTaken = true;
   SetCalculated(false);
-  return true;
 }
 
 void TcxGridTableDataCellViewInfo::KeepWithRow() {
@@ -797,13 +803,17 @@ bool TcxGridTableDataCellViewInfo::IsShownKeepable(TcxCustomGridRecordViewInfo* 
 
 bool TcxGridTableDataCellViewInfo::IsLookKeepable(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
   TcxCustomGridRecord* record = ARecordViewInfo->GridRecord();
-  if (!Calculated() || !record || !FShown.Record ||
-      FShown.LookGeneration != ARecordViewInfo->TableViewInfo()->LookGeneration() ||
-      State() != TcxGridCellState::gcsNone || !CanTakeRecordKeepingLook())
+  // Rows of their own height follow the value's text.
+  return record && !ARecordViewInfo->GetAutoHeight() && CanTakeRecordKeepingLook() &&
+         IsOwnLookKeepable(record, ARecordViewInfo->TableViewInfo()->LookGeneration());
+}
+
+bool TcxGridTableDataCellViewInfo::IsOwnLookKeepable(TcxCustomGridRecord* ARecord, int ALookGeneration) {
+  // Wrapped text follows the value's text.
+  if (!Calculated() || !FShown.Record || FShown.LookGeneration != ALookGeneration ||
+      State() != TcxGridCellState::gcsNone || MultiLine)
     return false;
-  // Wrapped text and rows of their own height follow the value's text.
-  if (MultiLine || ARecordViewInfo->GetAutoHeight()) return false;
-  editors::TcxCustomEditProperties* properties = FItem->PropertiesFor(record);
+  editors::TcxCustomEditProperties* properties = FItem->PropertiesFor(ARecord);
   if (!properties) properties = cxGridFallbackEditProperties();
   // Whether its editor drew from the value in its text alone is asked as
   // the record is taken: the editor's view info is read then anyway, and a
@@ -968,6 +978,155 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
   SetCalculated(true);
   // The states were asked for this record above.
   FShown = now;
+  FShown.EditTextPlain = true;
+  FShown.EditTransparent = text->Transparent;
+  return true;
+}
+
+void TcxGridTakenLookRun::End() {
+  if (Data) Item->ReleaseEditViewData(Data, DataIsLocalCopy);
+  Data = nullptr;
+  DataIsLocalCopy = false;
+}
+
+bool TcxGridTableDataCellViewInfo::BeginTakenLookRun(TcxGridTakenLookRun& ARun) {
+  ARun.End();
+  TcxCustomGridRecordViewInfo* row = RecordViewInfo();
+  TcxCustomGridRecord* record = row ? row->GridRecord() : nullptr;
+  TcxGridDataCellParamsCache* cache = row ? row->RecordsViewInfo()->DataCellParamsCache() : nullptr;
+  if (!FRecordTaken || !record || !cache || !row->TableViewInfo()->CellPool().IsOpen()) return false;
+  // A part of the text marked (the typed part of a search, a found text)
+  // is drawn from more than the text: those cells are laid out anew. With
+  // a style event the params may differ record by record.
+  TcxCustomGridTableView* view = TableView();
+  if (view->Controller()->IncSearchingItem() == FItem || ItemMarksFoundText() ||
+      view->Styles()->OnGetContentStyle() || (FItem->Styles() && FItem->Styles()->OnGetContentStyle()))
+    return false;
+  // GetDisplayValue's and ReadDataTextAsIs' answers for the item.
+  const bool ownProperties = FProperties != cxGridFallbackEditProperties();
+  if (ownProperties) FItem->UseOwnDefaultValues(FProperties);
+  const bool valueShown = ownProperties && ShowsValue();
+  bool isLocalCopy = false;
+  editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
+  ARun.Item = FItem;
+  ARun.Properties = FProperties;
+  ARun.Data = data;
+  ARun.DataIsLocalCopy = isLocalCopy;
+  if (!layoutReadsTextAlone(data)) {
+    ARun.End();
+    return false;
+  }
+  const int index = FItem->Index();
+  ARun.ItemIndex = index;
+  ARun.ValueShown = valueShown;
+  ARun.TextField = nullptr;
+  if (!valueShown) {
+    data::TcxCustomDataController* controller = record->DataController();
+    data::TcxCustomDataField* field =
+        cache->TextField(FItem, index, [controller, index] { return controller->GetDisplayTextField(index); });
+    const auto drawsAsIs = [this, data] {
+      return !data->PreviewMode && FItem->LeavesEditViewDataText(data) &&
+             static_cast<editors::TcxCustomTextEditViewData*>(data)->Properties()->ShowsTextAsIs();
+    };
+    if (field && cache->DrawsTextAsIs(FItem, index, FProperties, drawsAsIs)) ARun.TextField = field;
+  }
+  ARun.ItemFocused = FItem->Focused();
+  ARun.MousePos = RowGridViewInfo()->MousePos();
+  return true;
+}
+
+bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun(TcxGridTakenLookRun& ARun,
+                                                              const TakenLookPlace& APlace) {
+  if (!ARun.Started() || !FRecordTaken || FLayoutKept || FKeptInPlace || FItem != ARun.Item ||
+      FProperties != ARun.Properties)
+    return false;
+  TcxCustomGridRecordViewInfo* row = RecordViewInfo();
+  const TcxCustomGridRecordViewInfo::PlacingStates* states = row->CellPlacingStates();
+  TcxCustomGridRecord* record = row->GridRecord();
+  if (!states || !record || states->Record != record) return false;
+  // TakeRecordKeepingLook's questions, answered by the run and the row: at
+  // its place and size, a plain text, no mouse over it, its borders, states,
+  // transparency and params as they were.
+  if (APlace.Left != Bounds.left || APlace.Top != Bounds.top || APlace.Width != Bounds.right - Bounds.left ||
+      APlace.Height != Bounds.bottom - Bounds.top || APlace.Height < 0)
+    return false;
+  // The editor's view info as the last layout left it (see Shown): its
+  // lines of text alone are read here.
+  auto* text = TextEditViewInfo();
+  if (!text || !FShown.EditTextPlain) return false;
+  const TPoint mouse = ARun.MousePos;
+  if ((mouse.x >= Bounds.left && mouse.x < Bounds.right && mouse.y >= Bounds.top && mouse.y < Bounds.bottom) ||
+      Borders() != APlace.Borders)
+    return false;
+  Shown now;
+  now.Generation = states->Generation;
+  now.LookGeneration = states->LookGeneration;
+  now.Record = record;
+  now.RecordIndex = states->RecordIndex;
+  now.RecordHasFocus = states->RecordHasFocus;
+  now.ControlFocused = states->ControlFocused;
+  now.RecordFocused = states->RecordHasFocus && states->ControlFocused;
+  now.Selected = APlace.Selected;
+  now.ItemFocused = ARun.ItemFocused;
+  if (now.RecordFocused != FShown.RecordFocused || now.RecordHasFocus != FShown.RecordHasFocus ||
+      now.Selected != FShown.Selected || now.ItemFocused != FShown.ItemFocused ||
+      now.ControlFocused != FShown.ControlFocused || FShown.EditTransparent != APlace.Transparent)
+    return false;
+  // The params follow from the item, the record's parity and the look
+  // alone (see TcxCustomGridTableViewStyles::GetDataCellParams): asked of
+  // the first cell of the run in each.
+  const bool even = record->Index() % 2 == 0;
+  int look = APlace.Look;
+  if (look < 0) {
+    using Look = TcxGridDataCellParamsCache::Look;
+    TcxCustomGridTableView* view = TableView();
+    look = !view->DrawDataCellSelected(record, FItem)
+               ? Look::lkContent
+               : (view->DrawRecordActive(record) ? Look::lkSelectedActive : Look::lkSelectedInactive);
+  }
+  const core::TcxViewParams* params = ARun.FindParams(even, look);
+  if (!params) {
+    core::TcxViewParams asked;
+    GetViewParams(asked);
+    ARun.KeepParams(even, look, asked);
+    params = ARun.FindParams(even, look);
+  }
+  if (params->Bitmap != Params.Bitmap || params->Color != Params.Color || params->Font != Params.Font ||
+      params->TextColor != Params.TextColor)
+    return false;
+  // The text, as PrepareTakenText makes it; a conversion that fails is met
+  // again by Calculate.
+  auto* data = static_cast<editors::TcxCustomTextEditViewData*>(ARun.Data);
+  data->InplaceEditParams.Position = {FItem, record->RecordIndex()};
+  try {
+    const String made =
+        ARun.TextField
+            ? record->DataController()->GetRowFieldDisplayText(record->RecordInfo, ARun.ItemIndex, ARun.TextField)
+            : data->EditValueToDrawText(ARun.ValueShown ? record->GetValue(ARun.ItemIndex)
+                                                        : rtl::Variant(record->GetDisplayText(ARun.ItemIndex)));
+    // Copied into the text's own room where it fits: the room the text
+    // held last is not handed back to the heap, whose bookkeeping of it
+    // would be read from memory long out of the cache.
+    text->Text.assign(made);
+  } catch (...) {
+    return false;
+  }
+  // As TakeRecordKeepingLook leaves the cell and the item's data (the
+  // view info's selection, none, stays as it was).
+  LookChanged();
+  SetSelected(now.Selected);
+  data->Selected = now.Selected;
+  data->SelStart = 0;
+  data->SelLength = 0;
+  text->TextOutData.Initialized = false;
+  SetText(text->Text);
+  SetCalculated(true);
+  now.EditTextPlain = true;
+  now.EditTransparent = APlace.Transparent;
+  FShown = now;
+  FRecordTaken = false;
+  FTakenTextPrepared = false;
+  FTookRecordKeepingLook = true;
   return true;
 }
 
@@ -1279,6 +1438,8 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, in
   auto* text = TextEditViewInfo();
   SetText(text ? text->Text : String());
   FShown = CurrentShown(true);
+  FShown.EditTextPlain = text && text->SelLength == 0;
+  FShown.EditTransparent = EditViewInfo()->Transparent;
 }
 
 void TcxGridTableDataCellViewInfo::BeforeRecalculation() {

@@ -565,6 +565,11 @@ class TcxGridBandedDataRowCellsAreaViewInfo : public TcxGridDataRowCellsAreaView
   // The bottom bands' view infos, as the row's rows view info knows them.
   std::vector<TcxGridBandViewInfo*> BottomBands() const;
   std::vector<std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo>> FItems;
+  // The bands' view infos the parts were made or renewed for, and whether
+  // any part was laid out since: parts left as they were renewed, for the
+  // same bands, have nothing to renew (read here, not of the parts).
+  std::vector<TcxGridBandViewInfo*> itemBands_;
+  bool itemsLaidOut_ = false;
 };
 
 class TcxGridBandedRowsViewInfo : public TcxGridRowsViewInfo {

@@ -1226,8 +1226,8 @@ std::vector<TcxGridBandViewInfo*> bottomBandViewInfos(TcxGridBandedTableViewInfo
 }  // namespace
 
 TcxGridBandedDataRowCellsAreaViewInfo::TcxGridBandedDataRowCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo)
-    : TcxGridDataRowCellsAreaViewInfo(ARowViewInfo) {
-  for (TcxGridBandViewInfo* band : BottomBands())
+    : TcxGridDataRowCellsAreaViewInfo(ARowViewInfo), itemBands_(BottomBands()) {
+  for (TcxGridBandViewInfo* band : itemBands_)
     FItems.push_back(std::make_unique<TcxGridBandedDataRowCellsAreaItemViewInfo>(this, band));
 }
 
@@ -1248,7 +1248,13 @@ bool TcxGridBandedDataRowCellsAreaViewInfo::RenewForLayout() {
   const std::vector<TcxGridBandViewInfo*>& bands = *shown;
   if (bands.size() != FItems.size()) return false;
   TcxGridDataRowCellsAreaViewInfo::RenewForLayout();
+  // Parts never laid out since they were renewed for these same bands (a
+  // cells area that does not show, kept with its header) are as renewed:
+  // nothing outside holds them, they have no place, look or text.
+  if (!itemsLaidOut_ && itemBands_ == bands) return true;
   for (size_t i = 0; i < bands.size(); ++i) FItems[i]->RenewForBand(bands[i]);
+  itemBands_ = bands;
+  itemsLaidOut_ = false;
   return true;
 }
 
@@ -1264,6 +1270,7 @@ bool TcxGridBandedDataRowCellsAreaViewInfo::CalculateVisible() {
 }
 
 void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  itemsLaidOut_ = true;
   TcxGridDataRowCellsAreaViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   for (int i = 0; i < Count(); ++i) {
     TcxGridBandedDataRowCellsAreaItemViewInfo* item = Items(i);

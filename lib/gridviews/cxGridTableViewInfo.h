@@ -539,7 +539,11 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
     int AreaHeight = 0;
     TSize Size{};
   };
+  // The last measures and those before them: a header whose text area
+  // takes a sort mark and gives it back (a sort, then another column's)
+  // finds both kept.
   CaptionMeasure FCaptionMeasure;
+  CaptionMeasure FCaptionMeasureBefore;
   int FCaptionMeasureCount = 0;
   std::vector<std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>> FAreaViewInfos;
   // AreaKinds as the areas were made.
@@ -983,6 +987,14 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   void Retire() override;
   void Reuse(grid::TcxCustomGridRecordViewInfo* ARecordViewInfo) override;
   void LeaveShownRecord() override;
+  // TakeRecordKeepingPlace for a cell of a row that answered its part of
+  // the question for all its cells: its record handed to cells keeping
+  // their look (see IsLookKeepable), ALookGeneration the layout's.
+  // ACellsMayMerge: a column of the view merges cells (else the cell is in
+  // no merge: cells merge only under such a column, and one that stops
+  // merging starts a new look generation, whose layout leaves every cell
+  // out of merges).
+  bool TakeRowRecordKeepingPlace(int ALeft, int ATop, int ALookGeneration, bool ACellsMayMerge);
   bool HasHitTestPoint(const TPoint& P) override;
   void Offset(int DX, int DY) override;
   bool GetIsVisibleForPainting() override;
@@ -1002,11 +1014,15 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   bool CanTakeRecordKeepingLook() override;
   int CalculateWidth() override;
   bool CalculateSelected() override;
-  TcxBorders GetBorders() override;
   int GetBorderWidth(TcxBorder ASide) override;
   bool GetMultiLine() override;
   bool GetVisibleForHitTest() override { return Visible(); }
   void UpdateBounds();
+
+ public:
+  // The borders its layout gives it in its row (asked once for a column's
+  // cells refreshed together).
+  TcxBorders GetBorders() override;
 
  private:
   void ClearMerging();
@@ -1045,6 +1061,20 @@ class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
 struct TcxGridFollowedCellPlace {
   bool Visible = false;
   int Left = 0, Width = 0, TopOffset = 0, Height = 0;
+};
+
+// What a data row answers alike for its cells that take its record keeping
+// their look and are refreshed after the rows (see
+// TcxGridRowsViewInfo::DeferCellRefresh and
+// grid::TcxGridTableDataCellViewInfo::TakenLookPlace), asked as it places
+// them: whether its cells area ends at the row's bottom (the cells' bottom
+// borders follow), and the cells' selection, transparency and params' look
+// for the record.
+struct TcxGridKeptLookRowAnswers {
+  bool AreaBottom = true;
+  bool Selected = false;
+  bool Transparent = false;
+  signed char Look = -1;
 };
 
 class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
@@ -1092,6 +1122,9 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   void KeepThroughRelayout() override;
 
   virtual void CalculateCellViewInfo(int AIndex);
+  // What the row answers alike for its cells handed its record keeping
+  // their look, ACell the first of them (see TcxGridRowsViewInfo::DeferCellRefresh).
+  TcxGridKeptLookRowAnswers KeptLookAnswers(TcxGridDataCellViewInfo* ACell);
   // The places of the row's cells while the rows follow widths (see
   // TcxGridRowsViewInfo::FollowedCellPlaces), made by the first row asking.
   const std::vector<TcxGridFollowedCellPlace>& FollowedCellPlaces();
@@ -1146,6 +1179,10 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   // Some cell may still hold a place it was kept in: the row was kept
   // through a layout and has not placed every cell since.
   bool FCellsLeftUnplaced = true;
+  // The visible columns' generation (see
+  // TcxCustomGridTableView::VisibleItemsGeneration) at which every cell of
+  // the row was last found to be of the column at its place.
+  int cellItemsGeneration_ = -1;
   // Kept through a layout whose cells are kept with it as they are placed,
   // so that the layout visits each cell once (see KeepCellsWithRow).
   bool FCellsToKeep = false;
@@ -1655,6 +1692,9 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   // no column that merges cells, where rows taken back cleared their cells'
   // merging and new rows' cells have none.
   bool CellsMayMerge() const { return FCellsMayMerge; }
+  // While the rows are placed (DefersCellRefresh): whether a column of the
+  // view merges cells, asked once for the rows.
+  bool ColumnsMergeCells() const { return columnsMergeCells_; }
   // Whether the rows being placed follow a change of nothing but widths, in
   // a view whose cells do not merge: kept rows move their kept cells only
   // where their columns moved (see TcxGridTableDataCellViewInfo::FollowWidths).
@@ -1672,8 +1712,10 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
     FFollowedCellPlacesMade = true;
     return FFollowedCellPlaces;
   }
-  void DeferCellRefresh(TcxGridDataCellViewInfo* ACell, int AColumn, int ALeft, int ATop, int AHeight) {
-    FDeferredCells.push_back({ACell, AColumn, ALeft, ATop, AHeight});
+  using DeferredRowAnswers = TcxGridKeptLookRowAnswers;
+  void DeferCellRefresh(TcxGridDataCellViewInfo* ACell, int AColumn, int ALeft, int ATop, int AHeight,
+                        DeferredRowAnswers ARow = {}) {
+    FDeferredCells.push_back({ACell, AColumn, ALeft, ATop, AHeight, ARow});
   }
 
  protected:
@@ -1715,12 +1757,18 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   struct DeferredCell {
     TcxGridDataCellViewInfo* Cell;
     int Column, Left, Top, Height;
+    DeferredRowAnswers Row;
   };
+  // Refreshes the deferred cells of one column, [ABegin, AEnd) of
+  // FDeferredOrder: those that take their records keeping their look as a
+  // run of the column's cells, the rest through Calculate.
+  void RefreshDeferredColumn(size_t ABegin, size_t AEnd);
   std::vector<DeferredCell> FDeferredCells;
   // The counting sort's room, kept between layouts.
   std::vector<size_t> FDeferredStarts;
   std::vector<const DeferredCell*> FDeferredOrder;
   bool FDeferringCells = false;
+  bool columnsMergeCells_ = true;
   // False while a layout's rows finish it with no column that merges cells.
   bool FCellsMayMerge = true;
   bool FFollowingWidths = false;

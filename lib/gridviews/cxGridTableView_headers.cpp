@@ -2,6 +2,7 @@
 // headers' widths (automatic ones shared out over the client width), the
 // headers with their areas (sizing edge, filter button, sorting mark).
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 #include "lib/core/cxClasses.h"
@@ -662,15 +663,18 @@ TSize TcxGridColumnHeaderViewInfo::CaptionMeasures() {
   // canvas holds: nothing is kept then.
   gdi::LOGFONTW font{};
   if (Params.Font) font = Params.Font->LogFont();
-  CaptionMeasure& kept = FCaptionMeasure;
-  if (Params.Font && kept.Known && kept.Text == Text() && std::memcmp(&kept.Font, &font, sizeof font) == 0 &&
-      kept.WidthFlags == widthFlags && kept.HeightFlags == heightFlags && kept.AreaWidth == area.right - area.left &&
-      kept.AreaHeight == area.bottom - area.top)
-    return kept.Size;
+  const auto holds = [&](const CaptionMeasure& AKept) {
+    return Params.Font && AKept.Known && AKept.Text == Text() && std::memcmp(&AKept.Font, &font, sizeof font) == 0 &&
+           AKept.WidthFlags == widthFlags && AKept.HeightFlags == heightFlags &&
+           AKept.AreaWidth == area.right - area.left && AKept.AreaHeight == area.bottom - area.top;
+  };
+  if (holds(FCaptionMeasure)) return FCaptionMeasure.Size;
+  std::swap(FCaptionMeasure, FCaptionMeasureBefore);
+  if (holds(FCaptionMeasure)) return FCaptionMeasure.Size;
   ++FCaptionMeasureCount;
   const TSize size{CalculateTextWidth(0), CalculateTextHeight(true)};
-  kept = CaptionMeasure{Params.Font != nullptr, Text(), font, widthFlags, heightFlags, area.right - area.left,
-                        area.bottom - area.top, size};
+  FCaptionMeasure = CaptionMeasure{Params.Font != nullptr, Text(), font, widthFlags, heightFlags,
+                                   area.right - area.left, area.bottom - area.top, size};
   return size;
 }
 

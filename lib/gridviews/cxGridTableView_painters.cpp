@@ -807,15 +807,18 @@ void TcxGridRowPackedCells::Retake(TcxGridDataRowViewInfo* ARowViewInfo, int AIn
   TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(AIndex);
   // Where the cell took its record keeping its bounds and look, and the
   // editor was placed and drew the text from the pack, the text alone is
-  // taken anew.
+  // taken anew: the editor's text, with no part selected (a cell taking its
+  // record keeping its look selects none), is all of it that changed since
+  // the pack took it.
   const bool textAlone = cell && cell->TookRecordKeepingLook() && (packed.Flags & TcxGridPackedCell::pcPackedText) &&
                          !(packed.Flags & TcxGridPackedCell::pcPlaceEditor) && packed.Bounds == cell->Bounds &&
                          packed.Edit == cell->EditViewInfo();
-  if (textAlone &&
-      editors::TakePlainTextPaint(static_cast<editors::TcxCustomTextEditViewInfo*>(packed.Edit), packed.PlainText))
+  if (textAlone) {
+    editors::RetakePlainTextPaint(static_cast<editors::TcxCustomTextEditViewInfo*>(packed.Edit), packed.PlainText);
     packed.Flags &= static_cast<std::uint8_t>(~TcxGridPackedCell::pcOwnPainter);
-  else
+  } else {
     packed = packCell(cell);
+  }
   pack.Stamp = ARowViewInfo->CellsLookStamp();
 }
 

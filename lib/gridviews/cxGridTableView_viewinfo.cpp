@@ -391,6 +391,23 @@ void TcxGridDataCellViewInfo::LeaveShownRecord() {
   grid::TcxGridTableDataCellViewInfo::LeaveShownRecord();
 }
 
+bool TcxGridDataCellViewInfo::TakeRowRecordKeepingPlace(int ALeft, int ATop, int ALookGeneration,
+                                                        bool ACellsMayMerge) {
+  // CanTakeRecordKeepingLook's part of the cell.
+  if (ClassType() != &TcxGridDataCellViewInfo::classInfo() || !ShowedAnotherRecordAt(ALeft, ATop) ||
+      !IsOwnLookKeepable(GridRecord(), ALookGeneration))
+    return false;
+  // LeaveShownRecord, the merge left only where there may be one.
+  if (ACellsMayMerge) {
+    leaveMerge();
+    ClearMerging();
+  }
+  OriginalBounds = TRect{};
+  grid::TcxGridTableDataCellViewInfo::LeaveShownRecord();
+  RecordTakenKeepingPlace();
+  return true;
+}
+
 TcxGridDataRowViewInfo* TcxGridDataCellViewInfo::RowViewInfo() const {
   return static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo());
 }
@@ -670,9 +687,15 @@ bool TcxGridDataRowViewInfo::CanKeepThroughRelayout() {
   TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
   if (!header || header->Count() != CellViewInfoCount()) return false;
   TcxGridTableView* view = GridView();
+  // A cell is made for the column at its place: while the visible columns
+  // stay as they were when the cells were last found to be theirs, they
+  // still are (and the cells, cold by now, are not read).
+  const int generation = view->VisibleItemsGeneration();
+  if (cellItemsGeneration_ == generation) return true;
   for (int i = 0; i < CellViewInfoCount(); ++i)
     if (const TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i))
       if (cell->Item() != view->VisibleColumns(i)) return false;
+  cellItemsGeneration_ = generation;
   return true;
 }
 
@@ -977,6 +1000,23 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     const bool takeInPlace = keep && !followWidths && defer;
     const bool packKept = takeInPlace && TcxGridRowPackedCells::IsCurrent(this);
     if (packKept) FKeptLookCells.assign(FCellViewInfos.size(), false);
+    // A plain data row's cells stand where the columns put them (see
+    // FollowedCellPlaces); a row of this kind, of a fixed height and with no
+    // edit form answers its part of whether its record may be handed to
+    // its cells keeping their look once for them all.
+    const std::vector<TcxGridFollowedCellPlace>* takePlaces =
+        takeInPlace && ClassType() == &TcxGridDataRowViewInfo::classInfo() ? &FollowedCellPlaces() : nullptr;
+    const bool rowKeepsLooks =
+        takePlaces && GridRecord() && !FInplaceEditFormAreaViewInfo && !GetAutoHeight();
+    const int lookGeneration = TableViewInfo()->LookGeneration();
+    const bool cellsMayMerge = rows->ColumnsMergeCells();
+    // What the row answers alike for the cells it leaves for later, asked
+    // with the first of them.
+    std::optional<TcxGridKeptLookRowAnswers> keptLook;
+    const auto keptLookAnswers = [&](TcxGridDataCellViewInfo* ACell) {
+      if (!keptLook) keptLook = KeptLookAnswers(ACell);
+      return *keptLook;
+    };
     for (int i = 0; i < CellViewInfoCount(); ++i) {
       // A kept cell that cannot just follow its column (its own column made
       // wider or narrower) is laid out after the rows, with the other cells
@@ -1000,15 +1040,19 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
             continue;
           }
       }
-      if (takeInPlace && IsCellVisible(i))
+      if (takeInPlace && (takePlaces ? (*takePlaces)[static_cast<size_t>(i)].Visible : IsCellVisible(i)))
         if (TcxGridDataCellViewInfo* cell = InternalCellViewInfos(i)) {
-          const int left = GetCellLeftBound(i);
-          const int top = GetCellTopBound(i);
-          if (cell->TakeRecordKeepingPlace(left, top)) {
+          const TcxGridFollowedCellPlace* place = takePlaces ? &(*takePlaces)[static_cast<size_t>(i)] : nullptr;
+          const int left = place ? place->Left : GetCellLeftBound(i);
+          const int top = place ? FCellsAreaBounds.top + place->TopOffset : GetCellTopBound(i);
+          if (rowKeepsLooks ? cell->TakeRowRecordKeepingPlace(left, top, lookGeneration, cellsMayMerge)
+                            : cell->TakeRecordKeepingPlace(left, top)) {
             // Its text is read with the other cells of its column.
-            rows->DeferCellRefresh(cell, i, left, top, GetCellHeight(i));
+            rows->DeferCellRefresh(cell, i, left, top, place ? place->Height : GetCellHeight(i),
+                                   keptLookAnswers(cell));
+            // Refreshed before the rows' layout ends; kept in no place
+            // meanwhile, it leaves the row no cell unplaced either way.
             if (packKept) FKeptLookCells[static_cast<size_t>(i)] = true;
-            allPlaced = false;
             deferred = true;
             continue;
           }
@@ -1024,8 +1068,9 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
         rows->DeferCellRefresh(CellViewInfos(i), i, GetCellLeftBound(i), GetCellTopBound(i), GetCellHeight(i));
         deferred = true;
       } else if (defer && CellViewInfos(i)->TakesRecordKeepingLook()) {
-        rows->DeferCellRefresh(CellViewInfos(i), i, GetCellLeftBound(i), GetCellTopBound(i), GetCellHeight(i));
-        allPlaced = false;
+        TcxGridDataCellViewInfo* cell = CellViewInfos(i);
+        rows->DeferCellRefresh(cell, i, GetCellLeftBound(i), GetCellTopBound(i), GetCellHeight(i),
+                               keptLookAnswers(cell));
         deferred = true;
       } else {
         CalculateCellViewInfo(i);
@@ -1050,6 +1095,27 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
     FCellsAreaViewInfo->SetVisible(false);
   }
   if (FInplaceEditFormAreaViewInfo) CalculateInplaceEditForm();
+}
+
+TcxGridKeptLookRowAnswers TcxGridDataRowViewInfo::KeptLookAnswers(TcxGridDataCellViewInfo* ACell) {
+  TcxGridKeptLookRowAnswers answers;
+  const PlacingStates* states = CellPlacingStates();
+  if (!states) return answers;
+  answers.AreaBottom = !FCellsAreaViewInfo || FCellsAreaViewInfo->GetIsBottom();
+  // A cell handed the record keeping its look merges with none: its
+  // selection is the row's cells' (see TcxGridDataCellViewInfo::CalculateSelected).
+  answers.Selected = states->CellsSelected;
+  answers.Transparent = GetCellTransparent(ACell);
+  // The look its params come in: asked of each cell of the focused record
+  // (the focused item's cell may be drawn otherwise) and while cells are
+  // selected column by column.
+  if (!states->RecordHasFocus && !GridView()->GetCellMultiSelect()) {
+    using Look = grid::TcxGridDataCellParamsCache::Look;
+    answers.Look = static_cast<signed char>(
+        !states->CellsSelected ? Look::lkContent
+                               : (states->ControlFocused ? Look::lkSelectedActive : Look::lkSelectedInactive));
+  }
+  return answers;
 }
 
 void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
@@ -1504,6 +1570,10 @@ void TcxGridRowsViewInfo::CalculateRows(int ACount) {
   // A layout started while the rows are placed lays its cells out at once.
   if (FDeferringCells) return calculateRows();
   FDeferredCells.clear();
+  // The rows view info is made anew for most layouts: room for a cell of
+  // each column in each row at once, not grown cell by cell.
+  if (TcxGridHeaderViewInfo* header = HeaderViewInfo())
+    FDeferredCells.reserve(static_cast<size_t>(std::max(ACount, 0)) * static_cast<size_t>(header->Count()));
   // A row that left cells for later holds its placing's states for them.
   const rtl::ScopeExit cleared([this] {
     FDeferredCells.clear();
@@ -1511,6 +1581,7 @@ void TcxGridRowsViewInfo::CalculateRows(int ACount) {
   });
   {
     const rtl::ScopedValue<bool> deferring(FDeferringCells, true);
+    columnsMergeCells_ = GridView()->HasCellMerging();
     calculateRows();
   }
   // Column by column, each column's cells in the rows' order (a counting
@@ -1526,22 +1597,60 @@ void TcxGridRowsViewInfo::CalculateRows(int ACount) {
     FDeferredOrder[FDeferredStarts[static_cast<size_t>(deferred.Column)]++] = &deferred;
   for (size_t begin = 0; begin < FDeferredOrder.size();) {
     const int column = FDeferredOrder[begin]->Column;
-    // A few of the column's cells at a time: their texts first, one after
-    // another, so that one editor's conversion runs for all of them while
-    // its code is at hand, then their layouts, while their data still is.
-    constexpr size_t kRun = 8;
     size_t end = begin + 1;
-    while (end < FDeferredOrder.size() && end - begin < kRun && FDeferredOrder[end]->Column == column) ++end;
-    for (size_t i = begin; i < end; ++i) FDeferredOrder[i]->Cell->PrepareTakenText();
-    for (size_t i = begin; i < end; ++i) {
-      const DeferredCell* deferred = FDeferredOrder[i];
-      auto* row = static_cast<TcxGridDataRowViewInfo*>(deferred->Cell->RecordViewInfo());
-      const bool packed = TcxGridRowPackedCells::IsCurrent(row);
-      deferred->Cell->Calculate(deferred->Left, deferred->Top, -1, deferred->Height);
-      // The rest of the row's pack still holds: the cell's part is taken anew.
-      if (packed) TcxGridRowPackedCells::Retake(row, deferred->Column);
-    }
+    while (end < FDeferredOrder.size() && FDeferredOrder[end]->Column == column) ++end;
+    RefreshDeferredColumn(begin, end);
     begin = end;
+  }
+}
+
+void TcxGridRowsViewInfo::RefreshDeferredColumn(size_t ABegin, size_t AEnd) {
+  // The column's cells one after another, so that one editor's conversion
+  // runs for all of them while its code is at hand; what they ask alike of
+  // the column and the view is asked by the first of them (the run).
+  grid::TcxGridTakenLookRun run;
+  bool runRefused = false;
+  int width = 0;
+  // The cells' borders, asked of the first cell of a row whose cells area
+  // ends at its bottom and of the first of a row whose area does not.
+  std::optional<TcxBorders> borders[2];
+  for (size_t i = ABegin; i < AEnd; ++i) {
+    const DeferredCell* deferred = FDeferredOrder[i];
+    TcxGridDataCellViewInfo* cell = deferred->Cell;
+    auto* row = static_cast<TcxGridDataRowViewInfo*>(cell->RecordViewInfo());
+    const bool packed = TcxGridRowPackedCells::IsCurrent(row);
+    bool taken = false;
+    if (cell->TakesRecordKeepingLook() && !runRefused) {
+      if (!run.Started()) {
+        runRefused = !cell->BeginTakenLookRun(run);
+        if (!runRefused) width = row->GetCellWidth(deferred->Column);
+      }
+      if (run.Started()) {
+        std::optional<TcxBorders>& rowBorders = borders[deferred->Row.AreaBottom ? 1 : 0];
+        if (!rowBorders) rowBorders = cell->GetBorders();
+        grid::TcxGridTableDataCellViewInfo::TakenLookPlace place;
+        place.Left = deferred->Left;
+        place.Top = deferred->Top;
+        place.Width = width;
+        place.Height = deferred->Height;
+        place.Borders = *rowBorders;
+        place.Selected = deferred->Row.Selected;
+        place.Transparent = deferred->Row.Transparent;
+        place.Look = deferred->Row.Look;
+        taken = cell->TakeRecordKeepingLookInRun(run, place);
+        if (taken)
+          cell->OriginalBounds = cell->Bounds;
+        else
+          // Laid out anew below: the item's data is not held through that.
+          run.End();
+      }
+    }
+    if (!taken) {
+      cell->PrepareTakenText();
+      cell->Calculate(deferred->Left, deferred->Top, -1, deferred->Height);
+    }
+    // The rest of the row's pack still holds: the cell's part is taken anew.
+    if (packed) TcxGridRowPackedCells::Retake(row, deferred->Column);
   }
 }
 

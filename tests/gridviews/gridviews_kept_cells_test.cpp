@@ -628,6 +628,22 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContentOdd, odd);
        })},
       {"a page down over the odd rows' style", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      // At the end, a record taken out moves the rows a place down: each
+      // place then shows a row of the other parity, in the other rows' look.
+      {"to the end over the odd rows' style", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(kRecords); })},
+      {"filtered to diesel at the end, the top row moved up", same([](Scene& s) {
+         filterTo(s.dc()->Filter(), s.fuel, "Diesel");
+       })},
+      {"filtered to petrol as well, the top row moved up again", same([](Scene& s) {
+         s.dc()->Filter()->BeginUpdate();
+         s.dc()->Filter()->Root()->SetBoolOperatorKind(data::TcxFilterBoolOperatorKind::fboOr);
+         s.dc()->Filter()->Root()->AddItem(s.fuel, data::TcxFilterOperatorKind::foEqual,
+                                          rtl::Variant(rtl::S("Petrol")), rtl::S("Petrol"));
+         s.dc()->Filter()->EndUpdate();
+       })},
+      {"the filter taken off over the odd rows' style", same([](Scene& s) { s.dc()->Filter()->Clear(); })},
+      {"sorted by fuel over the odd rows' style", same([](Scene& s) { s.fuel->SetSortOrder(data::soAscending); })},
+      {"the sort taken back", same([](Scene& s) { s.fuel->SetSortOrder(data::soNone); })},
       {"the odd rows' style changed after pages", same([&](Scene&) { odd->SetColor(ui::clLime); })},
       {"a column given a content style of its own", same([&](Scene& s) { s.fuel->Styles()->SetContent(column); })},
       // An event given only repaints; the next layout asks it (here one

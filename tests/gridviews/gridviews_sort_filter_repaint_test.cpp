@@ -274,6 +274,11 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
   marked->SetColor(ui::clYellow);
   marked->SetTextColor(ui::clMaroon);
   marker.style = marked.get();
+  std::unique_ptr<lookandfeel::TcxStyle> odd(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  odd->SetColor(ui::clSilver);
+  odd->SetTextColor(ui::clNavy);
+  // The rows shown one further down: each row's record has the other parity.
+  const auto oneRowDown = [&] { controller()->SetTopRecordIndex(controller()->TopRecordIndex() + 1); };
   const std::function<void()> none = [] {};
   const Case cases[] = {
       {"litres sorted up by a click", none, [&] { click(litros); }, true},
@@ -436,6 +441,74 @@ TEST_F(SortFilterRepaint, EverySortAndFilterShowsWhatTheGridLaidOutAnewShows) {
          nome->SetWidth(130);
        },
        [&] { click(id); }, true},
+      // The rows' looks by parity, selection and focus: a cell keeps its look
+      // only where its new record's look is the one it shows.
+      {"odd rows in a style of their own, then litres sorted",
+       [&] { view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContentOdd, odd.get()); },
+       [&] { click(litros); }, false},
+      {"at the last row, then the ids below 61 filtered", [&] { key(win::VK_END); }, [&] { filterIds(61); }, false},
+      {"at the last row, then the ids below 58 filtered", [&] { key(win::VK_END); }, [&] { filterIds(58); }, false},
+      {"one row down, then a plate filtered", oneRowDown, [&] { filterPlate(u"PLC2"); }, false},
+      {"one row down, then the station sorted", oneRowDown, [&] { click(nome); }, true},
+      {"one row down again, then the filter cleared", oneRowDown,
+       [&] { view->DataController()->Filter()->Clear(); }, false},
+      {"the odd rows' style taken off, then the id sorted",
+       [&] { view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContentOdd, nullptr); },
+       [&] { click(id); }, false},
+      {"two rows selected around the focused one, then litres sorted",
+       [&] {
+         view->OptionsSelection()->SetMultiSelect(true);
+         const int focused = view->DataController()->GetFocusedRowIndex();
+         view->DataController()->ChangeRowSelection(focused + 1, true);
+         view->DataController()->ChangeRowSelection(focused + 3, true);
+       },
+       [&] { click(litros); }, false},
+      {"the rows still selected, the grid unfocused, then the station sorted from code",
+       [&] {
+         win::SetFocus(nullptr);
+         Process();
+       },
+       [&] { nome->SetSortOrder(data::soAscending); }, true},
+      {"the grid focused again and one selection taken off, then the plate sorted",
+       [&] {
+         view->Site()->SetFocus();
+         view->DataController()->ChangeRowSelection(view->DataController()->GetFocusedRowIndex() + 1, false);
+       },
+       [&] { click(placa); }, false},
+      {"single selection again, then litres sorted", [&] { view->OptionsSelection()->SetMultiSelect(false); },
+       [&] { click(litros); }, false},
+      {"litres marked by a handler of its own, then the station sorted",
+       [&] { litros->Styles()->SetOnGetContentStyle(grid::TcxGridGetCellStyleEvent::bind<&Marker::Get>(&marker)); },
+       [&] { click(nome); }, false},
+      {"the litres handler taken off, then the plate sorted", [&] { litros->Styles()->SetOnGetContentStyle({}); },
+       [&] { click(placa); }, false},
+      // Equal stations merge into one cell; the rows that took the records of
+      // merged cells, and those after the merging is off, show no merge left.
+      {"the station's equal cells merged, then the station sorted", [&] { nome->Options()->SetCellMerging(true); },
+       [&] { click(nome); }, false},
+      {"litres sorted with the stations merging", none, [&] { click(litros); }, true},
+      {"the station sorted down with the stations merging", none, [&] { click(nome); click(nome); }, true},
+      {"the merging off, then litres sorted", [&] { nome->Options()->SetCellMerging(false); },
+       [&] { click(litros); }, false},
+      {"the station sorted once more without merging", none, [&] { click(nome); }, true},
+      // Columns in another order: the kept rows' cells follow the columns.
+      {"litres moved after the plate, then the id sorted", [&] { litros->Position()->SetColIndex(1); },
+       [&] { click(id); }, false},
+      {"a plate filtered with litres moved", none, [&] { filterPlate(u"PLC3"); }, false},
+      {"litres moved back and the filter cleared, then the station sorted",
+       [&] {
+         litros->Position()->SetColIndex(0);
+         view->DataController()->Filter()->Clear();
+       },
+       [&] { click(nome); }, false},
+      // A fixed band shows the rows' band parts, laid out with the rows.
+      {"the first band fixed on the left, then litres sorted",
+       [&] { view->Bands()->Items(0)->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft); },
+       [&] { click(litros); }, false},
+      {"the plate sorted with the band fixed", none, [&] { click(placa); }, true},
+      {"the band no longer fixed, then the id sorted",
+       [&] { view->Bands()->Items(0)->SetFixedKind(gridviews::TcxGridBandFixedKind::fkNone); },
+       [&] { click(id); }, false},
   };
   // What the view's bars show: hidden, or enabled, range, page, thumb and place.
   auto bars = [&] { return gridviews_test::scrollBarLines(view->Site()); };
@@ -1129,6 +1202,151 @@ TEST_F(SortFilterRepaint, TheNavigatorMeasuresItsTextAgainOnlyWhenItsDigitsOrFon
   EXPECT_GT(measures(), before) << "more digits";
   EXPECT_GT(panelWidth(), largest);
   sameAsFresh("every row in the largest font");
+}
+
+// Columns with no editor of their own show their values through their
+// fields' editors: moments and days through the date editor, a count and
+// litres through the number ones. Their cells take the records of their
+// rows keeping their looks and make the texts from the values; after each
+// sort or filter (clicked, scrolled, with the focus elsewhere, down to no
+// row) the grid must show and answer what it shows laid out anew.
+TEST_F(SortFilterRepaint, FieldEditorsCellsShowTheirRecordsValuesThroughSortsAndFilters) {
+  connection->ExecSQL(u"CREATE TABLE abast (id INTEGER PRIMARY KEY, momento DATETIME, dia DATE, km INTEGER, "
+                      u"litros FLOAT, placa VARCHAR(8))");
+  connection->ExecSQL(
+      u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300) "
+      u"INSERT INTO abast SELECT x, datetime('2026-03-01 06:00:00', '+' || (x * 97 % 5000) || ' minutes'), "
+      u"date('2026-03-01', '+' || (x * 7 % 60) || ' days'), x * 389 % 9000, (x * 37) % 500 + 0.25, "
+      u"'PLC' || (x % 5) FROM n");
+  auto moments = std::make_unique<dac::TQuery>(nullptr);
+  moments->SetConnection(connection.get());
+  moments->SQL().SetText(u"select id, momento, dia, km, litros, placa from abast order by id");
+  moments->Open();
+  grid->BeginUpdate();
+  view->DataController()->SetDataSource(nullptr);
+  source->SetDataSet(moments.get());
+  view->ClearItems();
+  struct ColumnOf {
+    TcxGridDBBandedColumn** column;
+    const char16_t* field;
+    int band;
+    int width;
+  };
+  TcxGridDBBandedColumn *moment = nullptr, *day = nullptr, *km = nullptr, *litres = nullptr, *plate = nullptr;
+  const ColumnOf columns[] = {{&id, u"id", 0, 50},  {&moment, u"momento", 0, 130}, {&day, u"dia", 0, 90},
+                              {&km, u"km", 1, 60},  {&litres, u"litros", 1, 70},   {&plate, u"placa", 1, 70}};
+  for (const ColumnOf& c : columns) {
+    TcxGridDBBandedColumn* column = view->CreateColumn();
+    column->DataBinding()->SetFieldName(c.field);
+    column->Position()->SetBandIndex(c.band);
+    column->SetWidth(c.width);
+    *c.column = column;
+  }
+  nome = litros = placa = nullptr;
+  view->DataController()->SetDataSource(source.get());
+  grid->EndUpdate();
+  shown();
+  ASSERT_GT(view->DataController()->GetRecordCount(), 0);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"the moment sorted by a click", [&] { click(moment); }},
+      {"the moment sorted down", [&] { click(moment); }},
+      {"the day sorted, the moments in other rows", [&] { click(day); }},
+      {"the count sorted", [&] { click(km); }},
+      {"a page down, then litres sorted",
+       [&] {
+         key(win::VK_NEXT);
+         shown();
+         click(litres);
+       }},
+      {"one row down, then the day sorted down",
+       [&] {
+         controller()->SetTopRecordIndex(controller()->TopRecordIndex() + 1);
+         shown();
+         click(day);
+         click(day);
+       }},
+      {"the counts below 3000 filtered", [&] { gridviews_test::FilterBelow(view, km, 3000); }},
+      {"the moment sorted among them", [&] { click(moment); }},
+      {"the grid unfocused, then the count sorted from code",
+       [&] {
+         win::SetFocus(nullptr);
+         Process();
+         km->SetSortOrder(data::soDescending);
+       }},
+      {"the grid focused again, the focus two rows down, then the plate sorted",
+       [&] {
+         view->Site()->SetFocus();
+         key(win::VK_DOWN);
+         key(win::VK_DOWN);
+         shown();
+         click(plate);
+       }},
+      {"no count below zero: no row", [&] { gridviews_test::FilterBelow(view, km, 0); }},
+      {"the filter cleared", [&] { view->DataController()->Filter()->Clear(); }},
+      {"the sorts taken back by a Ctrl+click", [&] { click(plate, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
+    const gdi::ImageBGRA kept = shown();
+    const std::vector<std::string> keptHits = hits();
+    const gdi::ImageBGRA made = afresh();
+    EXPECT_EQ(hits(), keptHits);
+    EXPECT_EQ(differingPixels(kept, made), 0);
+  }
+  view->DataController()->SetDataSource(nullptr);
+  source->SetDataSet(query.get());
+}
+
+// A header whose sort mark comes and goes keeps the measures of its caption
+// for both its text areas: sorts and takings back of its own column measure
+// nothing after the first of each, and its hint test answers at every step
+// what the header laid out anew answers, at widths where the mark cuts the
+// caption and where it does not.
+TEST_F(SortFilterRepaint, AHeaderKeepsItsCaptionsMeasuresWithAndWithoutItsSortMark) {
+  lookandfeel::cxSetCanShowHintFunc([](ui::TWinControl*) { return true; });
+  struct Restore {
+    ~Restore() { lookandfeel::cxSetCanShowHintFunc(nullptr); }
+  } restore;
+  const auto header = [&] { return info()->HeaderViewInfo()->Items(nome->VisibleIndex()); };
+  // The header's hint test at the middle of its caption's room.
+  const auto needs = [&] {
+    const ui::TRect r = header()->GetTextAreaBounds();
+    rtl::String text;
+    bool multiLine = false;
+    ui::TRect textRect{};
+    return header()->NeedShowHint(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, text, multiLine,
+                                  textRect);
+  };
+  // Sorted up by a click, or taken back by a Ctrl+click; the hint test asked.
+  const auto toggle = [&](bool ABack) {
+    click(nome, ABack);
+    shown();
+    return needs();
+  };
+  nome->SetCaption(u"Posto de abastecimento");
+  for (const int width : {200, 150, 138, 126, 114, 90}) {
+    SCOPED_TRACE(width);
+    nome->SetWidth(width);
+    shown();
+    toggle(false);
+    toggle(true);
+    gridviews::TcxGridColumnHeaderViewInfo* kept = header();
+    const int measured = kept->CaptionMeasureCount();
+    for (int step = 0; step < 4; ++step) toggle(step % 2 == 1);
+    ASSERT_EQ(header(), kept);
+    EXPECT_EQ(kept->CaptionMeasureCount(), measured);
+    for (const bool back : {false, true}) {
+      SCOPED_TRACE(back ? "taken back" : "sorted");
+      const bool keptNeeds = toggle(back);
+      afresh();
+      EXPECT_EQ(needs(), keptNeeds);
+    }
+  }
 }
 
 // Whatever a sort or a filter keeps from the layout before (the cells' look,
