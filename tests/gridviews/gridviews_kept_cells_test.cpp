@@ -254,6 +254,24 @@ class KeptDataCells : public GridViewsTest {
       }
     EXPECT_EQ(differing, 0);
   }
+  // The changes made in turn on the long-lived grid: after each, as the
+  // grid's own repaints left it (a part it did not repaint shows what it
+  // showed before), it shows and answers what a grid made afresh with the
+  // changes so far does.
+  void expectEachAsFresh(const std::vector<Change>& AChanges, const char* AName) {
+    std::vector<Step> steps;
+    for (const Change& c : AChanges) {
+      SCOPED_TRACE(c.name);
+      steps.push_back(c.make(scene));
+      const gdi::ImageBGRA kept = shownBy(grid);
+      std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
+      const gdi::ImageBGRA made = shotOf(fresh.get());
+      expectSamePicture(kept, made, AName, steps.size());
+      expectSameHits(*fresh);
+      fresh.reset();
+      Process();
+    }
+  }
   // A grid made now, given the changes made so far in one update, placed
   // where the long-lived grid shows its rows, its view infos all new.
   std::unique_ptr<grid::TcxGrid> freshGrid(const std::vector<Step>& ASteps) {
@@ -692,20 +710,7 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
       {"a page down in the shorter grid", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
       {"to the end", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(kRecords); })},
   };
-  std::vector<Step> steps;
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.name);
-    steps.push_back(c.make(scene));
-    // As the grid's own repaints left it: a part it did not repaint shows
-    // what it showed before.
-    const gdi::ImageBGRA kept = shownBy(grid);
-    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
-    const gdi::ImageBGRA made = shotOf(fresh.get());
-    expectSamePicture(kept, made, "kept-cells", steps.size());
-    expectSameHits(*fresh);
-    fresh.reset();
-    Process();
-  }
+  expectEachAsFresh(changes, "kept-cells");
 }
 
 // The looks a layout resolves once for a column, a row parity and a
@@ -911,18 +916,7 @@ TEST_F(KeptDataCells, ALookEditorOrStyleChangeThenASortShowsWhatAFreshGridShows)
        })},
       {"sorted by litres under the coloured header", sortBy(&Scene::litres, data::soDescending)},
   };
-  std::vector<Step> steps;
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.name);
-    steps.push_back(c.make(scene));
-    const gdi::ImageBGRA kept = shownBy(grid);
-    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
-    const gdi::ImageBGRA made = shotOf(fresh.get());
-    expectSamePicture(kept, made, "kept-look", steps.size());
-    expectSameHits(*fresh);
-    fresh.reset();
-    Process();
-  }
+  expectEachAsFresh(changes, "kept-look");
 }
 
 // A sort that turns the groups' order over, some of them collapsed, puts
