@@ -9,6 +9,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/rtl/cached_cast.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/variant.h"
 
@@ -40,6 +42,26 @@ String dbProviderEditText(db::TField* AField) {
   if (moment == nullptr || moment->DisplayFormat().empty() || AField->OnGetText()) return AField->Text();
   const String shown = AField->DisplayText();
   return moment->ReadsBackAsValue(shown) ? shown : AField->Text();
+}
+
+// The text typed for a date-time field: a time alone (no date in it) is
+// that time of the record's day where the field holds one, rather than of
+// the day 0 (30/12/1899) the field would read it on. Days before 30/12/1899
+// count their time backwards from their midnight.
+void dbProviderSetDateTimeText(db::TField* AField, const String& AText) {
+  const db::TFieldType type = AField->DataType();
+  rtl::TDateTime time = 0, date = 0;
+  if ((type == db::ftDateTime || type == db::ftTimeStamp) && !AField->IsNull() && AField->DataSet() != nullptr) {
+    const rtl::TFormatSettings& settings = AField->DataSet()->FormatSettings();
+    const rtl::TDateTime held = AField->AsDateTime();
+    if (rtl::DateOf(held) != 0 && !rtl::TryStrToDate(AText, date, settings) &&
+        rtl::TryStrToTime(AText, time, settings) && time >= 0 && time < 1) {
+      const rtl::TDateTime day = rtl::DateOf(held);
+      AField->SetAsDateTime(day < 0 ? day - time : day + time);
+      return;
+    }
+  }
+  AField->SetText(AText);
 }
 
 // DisableControls / EnableControls as a scope.
@@ -932,7 +954,10 @@ bool TcxDBDataProvider::SetEditValue(int ARecordIndex, TcxCustomDataField* AFiel
     if (AField->IsUnbound()) return TcxCustomDataProvider::SetEditValue(ARecordIndex, AField, AValue, AEditValueSource);
     return true;
   }
-  if ((AEditValueSource == evsText && !rtl::VarIsNull(AValue)) || field->OnSetText())
+  if (AEditValueSource == evsText && !rtl::VarIsNull(AValue) && !field->OnSetText() &&
+      dynamic_cast<db::TDateTimeField*>(field) != nullptr)
+    dbProviderSetDateTimeText(field, rtl::VarToStr(AValue));
+  else if ((AEditValueSource == evsText && !rtl::VarIsNull(AValue)) || field->OnSetText())
     field->SetText(rtl::VarToStr(AValue));
   else if (AEditValueSource == evsKey && !field->KeyFields().empty())
     field->DataSet()->SetFieldValues(field->KeyFields(), AValue);

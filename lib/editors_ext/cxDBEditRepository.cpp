@@ -160,8 +160,7 @@ TcxEditRepositoryItem* TcxEditDBRegisteredRepositoryItems::GetItemByField(db::TF
       const rtl::String& format = !displayFormat.empty() ? displayFormat
                                   : AField->DataSet()   ? AField->DataSet()->FormatSettings().LongTimeFormat
                                                         : rtl::FormatSettings().LongTimeFormat;
-      return showsTwelveHours(format) && !rtl::FormatSettings().TimeAMString.empty() ? GetTwelveHourTimeItem()
-                                                                                   : GetItem(db::ftTime);
+      return showsTwelveHours(format) ? GetTwelveHourTimeItem() : GetItem(db::ftTime);
     }
   }
   return GetItem(AField->DataType());

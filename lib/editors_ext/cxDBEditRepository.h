@@ -24,8 +24,7 @@ class TcxEditDBRegisteredRepositoryItems : public editors::TcxEditRegisteredRepo
   // whose published "Currency" reads True: the currency item; a time field,
   // or a date-time whose display format shows only a time of day: the time
   // item, the 12-hour one where the field spells its times on a 12-hour
-  // clock and the process's settings name the halves of the day; else by
-  // type.
+  // clock; else by type.
   editors::TcxEditRepositoryItem* GetItemByField(db::TField* AField);
   using editors::TcxEditRegisteredRepositoryItems::GetItem;
   editors::TcxEditRepositoryItem* GetItem(db::TFieldType AFieldType) { return GetItem(TypeKey(AFieldType)); }

@@ -409,8 +409,14 @@ String TcxCustomDateEditProperties::InternalPrepareDisplayValue(const Variant& A
 void TcxCustomDateEditProperties::DoPrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
                                                         bool AEditFocused) {
   ADisplayValue = Variant(InternalPrepareDisplayValue(AEditValue, AEditFocused));
-  if (AEditFocused && IsMasked() && EditFormat().empty())
+  if (AEditFocused && IsMasked() && EditFormat().empty()) {
     editors::TcxCustomPopupEditProperties::DoPrepareDisplayValue(ADisplayValue, ADisplayValue, AEditFocused);
+    // The expression mask completes a day at midnight (shown without its
+    // time) with the blank a time would follow: the day shows as its cell
+    // shows it, and the blank comes back as a time is typed.
+    if (InputKind() == TcxInputKind::ikRegExpr && FKind == TcxCalendarKind::ckDateTime)
+      ADisplayValue = Variant(rtl::TrimRight(rtl::VarToStr(ADisplayValue)));
+  }
 }
 
 bool TcxCustomDateEditProperties::StandardDateTimeMaskIsOwn() {

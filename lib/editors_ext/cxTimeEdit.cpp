@@ -17,7 +17,18 @@ using rtl::TDateTime;
 
 namespace {
 
-const rtl::TFormatSettings& timeFormats() { return *core::dxFormatSettings(); }
+// The settings in force; where they name no halves of the day (a 24-hour
+// convention such as pt-BR), a copy that names them AM and PM, as the times
+// read them anyway: a 12-hour editor needs a suffix to tell 08:05 from 20:05.
+const rtl::TFormatSettings& timeFormats() {
+  const rtl::TFormatSettings& settings = *core::dxFormatSettings();
+  if (!settings.TimeAMString.empty() && !settings.TimePMString.empty()) return settings;
+  static thread_local rtl::TFormatSettings named;
+  named = settings;
+  if (named.TimeAMString.empty()) named.TimeAMString = u"AM";
+  if (named.TimePMString.empty()) named.TimePMString = u"PM";
+  return named;
+}
 
 struct TimeFormatRow {
   const char16_t* Format12;
@@ -206,6 +217,10 @@ void TcxCustomTimeEditProperties::AfterConstruction() {
 
 void TcxCustomTimeEditProperties::UpdateEditMask() { SetEditMask(cxTimeEditMask(FTimeFormat, FUse24HourFormat)); }
 
+bool TcxCustomTimeEditProperties::IsEditMaskCurrent() {
+  return EditMask() == cxTimeEditMask(FTimeFormat, FUse24HourFormat);
+}
+
 void TcxCustomTimeEditProperties::FormatChanged() {
   rtl::UpdateScope done(*this);
   TcxCustomSpinEditProperties::FormatChanged();
@@ -393,6 +408,17 @@ bool TcxTimeEditMaskMode::ProcessSelText(const String& AText, String& AResultTex
 }
 
 // ---- the control -----------------------------------------------------------------------------
+
+void TcxCustomTimeEdit::SynchronizeDisplayValue() {
+  // Properties made before the format controller now in force heard of no
+  // change of the settings since: a 12-hour mask would keep the suffix of
+  // the former names of the halves of the day (or none), and the AM/PM
+  // shown could not be typed. They hear of the change now.
+  TcxCustomTimeEditProperties* properties = ActiveProperties();
+  if (!PropertiesChangeLocked() && !properties->ChangedLocked() && !properties->IsEditMaskCurrent())
+    properties->FormatChanged();
+  TcxCustomSpinEdit::SynchronizeDisplayValue();
+}
 
 TDateTime TcxCustomTimeEdit::WithSavedDate(TDateTime ATime) const {
   return FSavedDate + signOf(FSavedDate) * std::fabs(ATime);

@@ -57,6 +57,9 @@ class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties {
   // The part at a 1-based position of the text.
   TcxTimeEditZoneKind GetEditingPlace(int APosition);
   void UpdateEditMask();
+  // Whether the mask is the one the settings in force give (properties made
+  // before the format controller now in force heard of no change since).
+  bool IsEditMaskCurrent();
   String TimeFormatString() { return cxTimeEditFormat(FTimeFormat, FUse24HourFormat); }
 
   editors::TcxCustomEditClass GetContainerClass() override;
@@ -151,6 +154,8 @@ class TcxCustomTimeEdit : public TcxCustomSpinEdit {
   void DoSetValue(const Variant& AValue) override;
   void PrepareEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
   void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
+  // The properties' mask brought up to the settings in force first.
+  void SynchronizeDisplayValue() override;
   bool IsCharValidForPos(rtl::Char& AChar, int APos) override;
   void UpdateTextFormatting() override {}
 

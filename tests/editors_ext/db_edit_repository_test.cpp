@@ -131,7 +131,8 @@ TEST_F(DBEditRepository, EveryFieldTypeGetsItsEditor) {
 }
 
 // A time of day edits with the time item, on the clock its field spells it
-// on where the process names the halves of the day: a time field, and a
+// on, whether or not the process names the halves of the day: a time field
+// (spelled by the process's long time format where it has no dataset), and a
 // date-time or time stamp whose display format shows a time alone ("m"
 // after an hour is the minutes, quoted text and the "/" of "am/pm" count
 // for nothing). A date-time that shows its day edits date and time.
@@ -146,11 +147,11 @@ TEST_F(DBEditRepository, ATimeOfDayEditsWithTheTimeItemOnItsFieldsClock) {
   } cases[] = {
       {"a time field", db::ftTime, u"", kTimeItem, kTwelveHourItem},
       {"a time field shown on 24 hours", db::ftTime, u"hh:nn", kTimeItem, kTimeItem},
-      {"a time field shown on 12 hours", db::ftTime, u"h:nn am/pm", kTimeItem, kTwelveHourItem},
+      {"a time field shown on 12 hours", db::ftTime, u"h:nn am/pm", kTwelveHourItem, kTwelveHourItem},
       {"a date-time shown as its time", db::ftDateTime, u"hh:nn:ss", kTimeItem, kTimeItem},
       {"minutes written as m", db::ftDateTime, u"hh:mm", kTimeItem, kTimeItem},
-      {"the halves of the day", db::ftDateTime, u"h:nn ampm", kTimeItem, kTwelveHourItem},
-      {"a/p", db::ftDateTime, u"h:nn a/p", kTimeItem, kTwelveHourItem},
+      {"the halves of the day", db::ftDateTime, u"h:nn ampm", kTwelveHourItem, kTwelveHourItem},
+      {"a/p", db::ftDateTime, u"h:nn a/p", kTwelveHourItem, kTwelveHourItem},
       {"quoted words", db::ftDateTime, u"'dia' hh\"h\"nn", kTimeItem, kTimeItem},
       {"a time stamp shown as its time", db::ftTimeStamp, u"hh:nn", kTimeItem, kTimeItem},
       {"a date-time shown whole", db::ftDateTime, u"", kDateItem, kDateItem},

@@ -133,8 +133,9 @@ TEST_F(TimeEditTest, MasksFollowTheFormatAndTheLocale) {
   EXPECT_EQ(timeU8(cxTimeEditMask(TcxTimeEditTimeFormat::tfHourMinSec, false)), "00:00:00 cc;1;0");
   EXPECT_EQ(timeU8(cxTimeEditMask(TcxTimeEditTimeFormat::tfHourMin, false)), "00:00 cc;1;0");
   EXPECT_EQ(timeU8(cxTimeEditMask(TcxTimeEditTimeFormat::tfHour, false)), "00 cc;1;0");
-  Locale(u"", u"");  // pt-BR: no suffix
-  EXPECT_EQ(timeU8(cxTimeEditMask(TcxTimeEditTimeFormat::tfHourMinSec, false)), "00:00:00;1;0");
+  Locale(u"", u"");  // pt-BR names no halves of the day: a 12-hour mask takes AM and PM
+  EXPECT_EQ(timeU8(cxTimeEditMask(TcxTimeEditTimeFormat::tfHourMinSec, false)), "00:00:00 cc;1;0");
+  EXPECT_EQ(timeU8(cxTimeEditMask(TcxTimeEditTimeFormat::tfHourMinSec, true)), "00:00:00;1;0");
   Locale(u"a.m.", u"p.m.");
   EXPECT_EQ(timeU8(cxTimeEditMask(TcxTimeEditTimeFormat::tfHourMin, false)), "00:00 cccc;1;0");
   Locale(u"AM", u"PM");
@@ -221,6 +222,29 @@ TEST_F(TimeEditTest, SuffixSpinTogglesWhateverTheButton) {
   win::headless::TypeText(u"a");
   Process();
   EXPECT_TRUE(Shown(edit).ends_with("AM"));
+}
+
+// A 12-hour editor made under names of the halves of the day of one letter
+// is shown after the format controller was made anew for names of two (its
+// properties heard of no change): it shows and takes the new names.
+TEST_F(TimeEditTest, A12HourMaskMadeBeforeTheSettingsChangedTakesTheNewNames) {
+  Locale(u"a", u"p");
+  TcxTimeEdit* edit = PlaceTime();
+  edit->Properties()->SetUse24HourFormat(false);
+  EXPECT_EQ(timeU8(edit->Properties()->EditMask()), "00:00:00 c;1;0");
+  core::cxFormatsUnitStop();
+  Locale(u"AM", u"PM");
+  edit->SetTime(rtl::EncodeTime(20, 5, 9, 0));
+  Focus(edit);
+  EXPECT_EQ(Shown(edit), "08:05:09 PM");
+  EXPECT_EQ(timeU8(rtl::VarToStr(edit->InnerTextEdit()->GetEditValue())), "08:05:09 PM");
+  EXPECT_EQ(timeU8(edit->ActiveProperties()->EditMask()), "00:00:00 cc;1;0");
+  edit->SetSelection(9, 1);
+  win::headless::TypeText(u"a");
+  Process();
+  EXPECT_EQ(Shown(edit), "08:05:09 AM");
+  EXPECT_EQ(timeU8(rtl::VarToStr(edit->InnerTextEdit()->GetEditValue())), "08:05:09 AM");
+  EXPECT_DOUBLE_EQ(edit->GetValue().AsDouble(), 8 * 3600 + 5 * 60 + 9);
 }
 
 TEST_F(TimeEditTest, TheDateIsKeptAsideAndShownOnRequest) {

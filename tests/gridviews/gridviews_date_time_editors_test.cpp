@@ -161,17 +161,16 @@ class DateTimeEditors : public gridviews_test::DBGridTest {
                ? dynamic_cast<editors::TcxCustomTextEdit*>(view->Controller()->EditingController()->Edit())
                : nullptr;
   }
-  // What the open editor shows: its text, and the text in its window, but
-  // for a blank at the end that shows as nothing (the date-and-time mask
-  // puts one after a day whose time is midnight).
+  // What the open editor shows: its text, and the text in its window, as
+  // they are (a stray blank at the end counts).
   std::string editText() {
     editors::TcxCustomTextEdit* edit = editor();
-    return edit ? rtl::StringToUtf8(rtl::TrimRight(edit->Text())) : std::string("<no editor>");
+    return edit ? rtl::StringToUtf8(edit->Text()) : std::string("<no editor>");
   }
   std::string editWindowText() {
     editors::TcxCustomTextEdit* edit = editor();
     if (!edit || !edit->InnerTextEdit()) return "<no editor>";
-    return rtl::StringToUtf8(rtl::TrimRight(rtl::VarToStr(edit->InnerTextEdit()->GetEditValue())));
+    return rtl::StringToUtf8(rtl::VarToStr(edit->InnerTextEdit()->GetEditValue()));
   }
   bool editorIs(const std::type_info& AClass) {
     editors::TcxCustomEdit* edit = view->Controller()->EditingController()->Edit();
@@ -276,9 +275,9 @@ struct ValueCase {
 };
 
 // The value editors: a date and a date-time by the process's convention, a
-// time field's time on its dataset's clock where the process names the
-// halves of the day (the en-US one), else on a 24-hour one, and a date-time
-// shown as a time as its display format shows it.
+// time field's time on its dataset's clock (a 12-hour one in an en-US
+// dataset, whatever the process's convention), and a date-time shown as a
+// time as its display format shows it.
 const ValueCase kValueEditorCases[] = {
     {kDate, 0, "22/06/2026", "6/22/2026", u"05/01/2026", u"1/5/2026", at(2026, 1, 5)},
     {kDate, 1, "05/01/2026", "1/5/2026", u"31/12/1899", u"12/31/1899", at(1899, 12, 31)},
@@ -341,8 +340,8 @@ const Setting kSettings[] = {
 // Each case in each setting, the editor opened by a click, F2 or typing in
 // turn, with all records loaded and in grid mode in turn: the editor opened
 // by a click or F2 shows the value as its cell shows it, in the expected
-// convention (a time field's cells spell its dataset's text, which its time
-// editor follows only as far as the tables say); what it shows, typed
+// convention (a time field's time editor edits on the clock its dataset
+// spells it on, keeping two digits for the hour); what it shows, typed
 // again, stores the value unchanged; the new value typed is stored exactly
 // and no error comes up.
 void DateTimeEditors::expectEditorsShowAndStore(bool AValueEditors) {
@@ -365,7 +364,7 @@ void DateTimeEditors::expectEditorsShowAndStore(bool AValueEditors) {
       // Dates edit in the editor's convention: the process's for the date
       // editor, the dataset's for the text editor; times as the tables say.
       bool pt = AValueEditors ? setting.processIsPt : setting.datasetIsPt;
-      if (AValueEditors && c.column == kTime) pt = setting.datasetIsPt || setting.processIsPt;
+      if (AValueEditors && c.column == kTime) pt = setting.datasetIsPt;
       const std::string shown = pt ? c.pt : c.en;
       const String typed = pt ? c.typedPt : c.typedEn;
       const bool cellSpellsAsEditor = !(AValueEditors && c.column == kTime && !setting.datasetIsPt);
@@ -384,7 +383,9 @@ void DateTimeEditors::expectEditorsShowAndStore(bool AValueEditors) {
         EXPECT_TRUE(editorIs(typeid(editors::TcxTextEdit)));
       }
       typeOver(rtl::Utf8ToString(shown));
-      EXPECT_EQ(editText(), shown);
+      // Once a whole day is typed the date-and-time mask stands ready for a
+      // time, with its blank.
+      EXPECT_EQ(rtl::StringToUtf8(rtl::TrimRight(rtl::Utf8ToString(editText()))), shown);
       postByLeavingTheRow(c.row);
       EXPECT_EQ(query->State(), db::dsBrowse);
       EXPECT_EQ(seconds(stored(id, c.column)), seconds(startValue(c.column, c.row)));
@@ -438,7 +439,7 @@ void DateTimeEditors::expectNothingIsLost(bool AValueEditors) {
     locale.Start(lang);
     for (Column column : {kDate, kTime, kMoment, kClock}) {
       const bool timeEditor = AValueEditors && (column == kTime || column == kClock);
-      std::vector<const char16_t*> garbage = {u"xyz!?", u"31/02/2026 25:61:00"};
+      std::vector<const char16_t*> garbage = {u"xyz!?", u"31/02/2026 25:61:00", u"99999999999999999999"};
       if (column == kTime || column == kClock) garbage.push_back(u"99:99:99");
       for (const char16_t* pasted : garbage) {
         SCOPED_TRACE(std::string("LANG=") + lang + ", " + rtl::StringToUtf8(kFieldNames[column]) + ", \"" +
@@ -505,5 +506,117 @@ TEST_F(DateTimeEditors, TheValueEditorsLoseNothingToGarbageClearingOrEscape) {
 }
 
 TEST_F(DateTimeEditors, TheTextEditorLosesNothingToGarbageClearingOrEscape) { expectNothingIsLost(false); }
+
+// A time typed alone into a date-time cell's text editor is that time of
+// the record's day, a day before 1899 included; a field without a value
+// takes the time alone.
+TEST_F(DateTimeEditors, ATimeTypedAloneKeepsTheRecordsDay) {
+  for (const char* lang : {"pt_BR.UTF-8", "en_US.UTF-8"}) {
+    SCOPED_TRACE(std::string("LANG=") + lang);
+    testing_support::ProgramLocale locale;
+    locale.Start(lang);
+    const bool pt = std::string(lang).starts_with("pt");
+    const String typed = pt ? u"08:05" : u"8:05 AM";
+    open(0, false);
+    // Row 2's date-time cleared and posted: it holds no value.
+    openEditor(1, kMoment, Opening::kF2);
+    pressWith(win::VK_CONTROL, 'A');
+    press(win::VK_DELETE);
+    postByLeavingTheRow(1);
+    ASSERT_EQ(seconds(stored(2, kMoment)), -1);
+    const TDateTime expected[] = {at(2026, 6, 22, 8, 5, 0), hms(8, 5, 0), oldAt(1850, 3, 4, 8, 5, 0)};
+    for (int r = 0; r < 3; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r + 1));
+      openEditor(r, kMoment, Opening::kF2);
+      typeOver(typed);
+      postByLeavingTheRow(r);
+      EXPECT_EQ(query->State(), db::dsBrowse);
+      EXPECT_EQ(seconds(stored(r + 1, kMoment)), seconds(expected[r]));
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    errors.clear();
+  }
+}
+
+// The value editors made under one convention edit under the one chosen
+// after them: a time on the clock and with the names of the halves of the
+// day its cell shows, a date by the new convention; what is typed is stored.
+TEST_F(DateTimeEditors, TheValueEditorsFollowAConventionChosenAfterThem) {
+  struct Change {
+    const char* before;
+    const char* after;
+    const char* time;  // the time field's editor under the later convention
+    const char16_t* typedTime;
+    const char* date;
+  };
+  const Change changes[] = {
+      {"pt_BR.UTF-8", "en_US.UTF-8", "08:05:09 AM", u"11:59:59 PM", "6/22/2026"},
+      {"en_US.UTF-8", "pt_BR.UTF-8", "08:05:09", u"23:59:59", "22/06/2026"},
+      // A suffix of one letter in the former convention, two in the later.
+      {"ar_SA.UTF-8", "en_US.UTF-8", "08:05:09 AM", u"11:59:59 PM", "6/22/2026"},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(std::string(change.before) + " then " + change.after);
+    testing_support::ProgramLocale before;
+    before.Start(change.before);
+    ValueEditorsScope valueEditors;
+    testing_support::ProgramLocale after;
+    after.Start(change.after);
+    open(0, false);
+    openEditor(0, kTime, Opening::kF2);
+    EXPECT_TRUE(editorIs(typeid(editors_ext::TcxTimeEdit)));
+    EXPECT_EQ(editText(), change.time);
+    EXPECT_EQ(editWindowText(), change.time);
+    typeOver(change.typedTime);
+    EXPECT_EQ(editText(), rtl::StringToUtf8(change.typedTime));
+    postByLeavingTheRow(0);
+    EXPECT_EQ(seconds(stored(1, kTime)), seconds(hms(23, 59, 59)));
+    if (change.date) {
+      openEditor(0, kDate, Opening::kF2);
+      EXPECT_EQ(editText(), change.date);
+      press(win::VK_ESCAPE);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    errors.clear();
+  }
+}
+
+// The convention changes while an editor is open with a value typed: the
+// value typed is stored as typed, in the time editor and the text editor
+// (which hands its text to the dataset, that reads it by its own settings).
+TEST_F(DateTimeEditors, AConventionChangedWhileEditingLosesNothingTyped) {
+  for (bool valueEditors : {true, false}) {
+    SCOPED_TRACE(valueEditors ? "value editors" : "the text editor");
+    std::unique_ptr<ValueEditorsScope> scope;
+    if (valueEditors) scope = std::make_unique<ValueEditorsScope>();
+    testing_support::ProgramLocale locale;
+    locale.Start("pt_BR.UTF-8");
+    open(0, false);
+    struct Typed {
+      Column column;
+      const char16_t* text;
+      TDateTime value;
+    };
+    for (const Typed& t : {Typed{kDate, u"05/01/2026", at(2026, 1, 5)}, Typed{kClock, u"17:30:05", hms(17, 30, 5)},
+                           Typed{kMoment, u"23/06/2026 09:15:00", at(2026, 6, 23, 9, 15, 0)}}) {
+      if (valueEditors && t.column != kClock) continue;
+      SCOPED_TRACE(rtl::StringToUtf8(kFieldNames[t.column]));
+      openEditor(0, t.column, Opening::kF2);
+      typeOver(t.text);
+      {
+        testing_support::ProgramLocale changed;
+        changed.Start("en_US.UTF-8");
+        Process();
+        EXPECT_EQ(editText(), rtl::StringToUtf8(t.text));
+        postByLeavingTheRow(0);
+      }
+      EXPECT_EQ(query->State(), db::dsBrowse);
+      EXPECT_EQ(seconds(stored(1, t.column)), seconds(t.value));
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      errors.clear();
+    }
+    scope.reset();
+  }
+}
 
 }  // namespace date_time_editors_test
