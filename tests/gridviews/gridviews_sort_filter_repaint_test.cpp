@@ -1544,11 +1544,12 @@ TEST_F(SortFilterRepaintKept, ARowScrolledOutOfSightAnswersNoHitTest) {
   click(placa);
   view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, content.get());
   expectAsFresh("grouped, filtered and sorted in a larger font");
-  auto* rows = info()->RecordsViewInfo();
   for (int i = 0; i < 24; ++i) {
     SCOPED_TRACE(i);
     key(i % 5 == 4 ? win::VK_NEXT : win::VK_DOWN);
     expectAsFresh("after the key");
+    // The rows' view info of the layout now (a layout may make it anew).
+    auto* rows = info()->RecordsViewInfo();
     for (int r = 0; r < rows->Count(); ++r)
       if (rows->Items(r)) EXPECT_LT(rows->Items(r)->Bounds.top, rows->ContentBounds().bottom) << "row " << r;
   }
