@@ -1225,10 +1225,14 @@ class alignas(64) TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo
     // its transparency. Not states the look came from: left out of ==.
     bool EditTextPlain : 1 = false;
     bool EditTransparent : 1 = false;
+    // The states the look came from are those of A.
+    bool SameStates(const Shown& A) const {
+      return RecordFocused == A.RecordFocused && RecordHasFocus == A.RecordHasFocus && Selected == A.Selected &&
+             ItemFocused == A.ItemFocused && ControlFocused == A.ControlFocused;
+    }
     bool operator==(const Shown& A) const {
       return Record == A.Record && Generation == A.Generation && LookGeneration == A.LookGeneration &&
-             RecordIndex == A.RecordIndex && RecordFocused == A.RecordFocused && RecordHasFocus == A.RecordHasFocus &&
-             Selected == A.Selected && ItemFocused == A.ItemFocused && ControlFocused == A.ControlFocused;
+             RecordIndex == A.RecordIndex && SameStates(A);
     }
   };
   Shown FShown;

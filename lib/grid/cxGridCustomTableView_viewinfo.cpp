@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lib/core/cxCanvasText.h"
+#include "lib/core/cxGeometry.h"
 #include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
@@ -27,6 +28,11 @@ TRect tableViewInfoIntersect(const TRect& A, const TRect& B) {
           std::min(A.bottom, B.bottom)};
   if (tableViewInfoRectEmpty(r)) return TRect{};
   return r;
+}
+
+// Two params draw a cell's content alike (its ground and its text).
+bool drawsAlike(const core::TcxViewParams& A, const core::TcxViewParams& B) {
+  return A.Bitmap == B.Bitmap && A.Color == B.Color && A.Font == B.Font && A.TextColor == B.TextColor;
 }
 
 TRect tableViewInfoOffset(const TRect& R, int DX, int DY) {
@@ -929,16 +935,10 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
   if (!text || text->SelLength != 0) return false;
   const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
   const TPoint mouse = RowGridViewInfo()->MousePos();
-  auto hasMouse = [&mouse](const TRect& R) {
-    return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
-  };
-  if (hasMouse(Bounds) || hasMouse(placed) || Borders() != GetBorders()) return false;
+  if (core::cxRectPtIn(Bounds, mouse) || core::cxRectPtIn(placed, mouse) || Borders() != GetBorders()) return false;
   // The states the look comes from, for the record shown now.
   const Shown now = CurrentShown();
-  if (now.RecordFocused != FShown.RecordFocused || now.RecordHasFocus != FShown.RecordHasFocus ||
-      now.Selected != FShown.Selected || now.ItemFocused != FShown.ItemFocused ||
-      now.ControlFocused != FShown.ControlFocused)
-    return false;
+  if (!now.SameStates(FShown)) return false;
   // NeedHighlightFindFilterText, with the item's part asked once a layout.
   if (IsTextSelected() || (ItemMarksFoundText() && GridRecord() && GridRecord()->RecordIndex() >= 0) ||
       EditViewInfo()->Transparent != GetTransparent())
@@ -946,9 +946,7 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
   // The look the record's params give (its parity's, for one).
   core::TcxViewParams params;
   GetViewParams(params);
-  if (params.Bitmap != Params.Bitmap || params.Color != Params.Color || params.Font != Params.Font ||
-      params.TextColor != Params.TextColor)
-    return false;
+  if (!drawsAlike(params, Params)) return false;
   // The text is made from the value and the properties: the item's cell
   // style, which other cells set for their own params, is not read.
   bool isLocalCopy = false;
@@ -1055,9 +1053,7 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun(TcxGridTakenLookRu
   auto* text = TextEditViewInfo();
   if (!text || !FShown.EditTextPlain) return false;
   const TPoint mouse = ARun.MousePos;
-  if ((mouse.x >= Bounds.left && mouse.x < Bounds.right && mouse.y >= Bounds.top && mouse.y < Bounds.bottom) ||
-      Borders() != APlace.Borders)
-    return false;
+  if (core::cxRectPtIn(Bounds, mouse) || Borders() != APlace.Borders) return false;
   Shown now;
   now.Generation = states->Generation;
   now.LookGeneration = states->LookGeneration;
@@ -1068,10 +1064,7 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun(TcxGridTakenLookRu
   now.RecordFocused = states->RecordHasFocus && states->ControlFocused;
   now.Selected = APlace.Selected;
   now.ItemFocused = ARun.ItemFocused;
-  if (now.RecordFocused != FShown.RecordFocused || now.RecordHasFocus != FShown.RecordHasFocus ||
-      now.Selected != FShown.Selected || now.ItemFocused != FShown.ItemFocused ||
-      now.ControlFocused != FShown.ControlFocused || FShown.EditTransparent != APlace.Transparent)
-    return false;
+  if (!now.SameStates(FShown) || FShown.EditTransparent != APlace.Transparent) return false;
   // The params follow from the item, the record's parity and the look
   // alone (see TcxCustomGridTableViewStyles::GetDataCellParams): asked of
   // the first cell of the run in each.
@@ -1091,9 +1084,7 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun(TcxGridTakenLookRu
     ARun.KeepParams(even, look, asked);
     params = ARun.FindParams(even, look);
   }
-  if (params->Bitmap != Params.Bitmap || params->Color != Params.Color || params->Font != Params.Font ||
-      params->TextColor != Params.TextColor)
-    return false;
+  if (!drawsAlike(*params, Params)) return false;
   // The text, as PrepareTakenText makes it; a conversion that fails is met
   // again by Calculate.
   auto* data = static_cast<editors::TcxCustomTextEditViewData*>(ARun.Data);
@@ -1151,10 +1142,8 @@ TcxGridTableDataCellViewInfo::KeptLayout TcxGridTableDataCellViewInfo::MoveKeptL
   if (AHeight != Bounds.bottom - Bounds.top) return KeptLayout::None;
   // The look of a cell under the mouse depends on where the mouse is in it.
   const TPoint mouse = GridViewInfo()->MousePos();
-  auto hasMouse = [&mouse](const TRect& R) {
-    return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
-  };
-  if (hasMouse(Bounds) || hasMouse(placed) || Borders() != GetBorders()) return KeptLayout::None;
+  if (core::cxRectPtIn(Bounds, mouse) || core::cxRectPtIn(placed, mouse) || Borders() != GetBorders())
+    return KeptLayout::None;
   if (CurrentShown() != FShown) return KeptLayout::None;
   // Text cut to the width and the editor's parts depend on it: they are
   // laid out again from the value the editor drew.
@@ -1180,10 +1169,7 @@ bool TcxGridTableDataCellViewInfo::FollowWidths(int ALeft, int ATop, int AWidth,
   if (State() != TcxGridCellState::gcsNone) return false;
   const TPoint mouse = GridViewInfo()->MousePos();
   const TRect placed{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
-  auto hasMouse = [&mouse](const TRect& R) {
-    return mouse.x >= R.left && mouse.x < R.right && mouse.y >= R.top && mouse.y < R.bottom;
-  };
-  if (hasMouse(Bounds) || hasMouse(placed)) return false;
+  if (core::cxRectPtIn(Bounds, mouse) || core::cxRectPtIn(placed, mouse)) return false;
   LetGoOfHeld();
   Offset(ALeft - Bounds.left, ATop - Bounds.top);
   return true;
@@ -1383,8 +1369,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
       },
       [&] { ReleaseEditViewData(data, isLocalCopy); });
   if (AEditViewInfo == EditViewInfo())
-    FEditLaidOutUnderMouse = AMousePos.x >= Bounds.left && AMousePos.x < Bounds.right && AMousePos.y >= Bounds.top &&
-                             AMousePos.y < Bounds.bottom;
+    FEditLaidOutUnderMouse = core::cxRectPtIn(Bounds, AMousePos);
 }
 
 void TcxGridTableDataCellViewInfo::StateChanged(TcxGridCellState APrevState) {
