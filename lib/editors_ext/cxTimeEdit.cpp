@@ -20,13 +20,37 @@ namespace {
 // The settings in force; where they name no halves of the day (a 24-hour
 // convention such as pt-BR), a copy that names them AM and PM, as the times
 // read them anyway: a 12-hour editor needs a suffix to tell 08:05 from 20:05.
+// Every conversion of a time asks for them: the copy is made again only
+// when the settings in force differ from those it was made from.
+bool sameFormats(const rtl::TFormatSettings& A, const rtl::TFormatSettings& B) {
+  const auto eras = [](const rtl::TEraInfo& X, const rtl::TEraInfo& Y) {
+    return X.EraName == Y.EraName && X.EraOffset == Y.EraOffset && X.EraStart == Y.EraStart && X.EraEnd == Y.EraEnd;
+  };
+  return A.DecimalSeparator == B.DecimalSeparator && A.ThousandSeparator == B.ThousandSeparator &&
+         A.DateSeparator == B.DateSeparator && A.TimeSeparator == B.TimeSeparator &&
+         A.ListSeparator == B.ListSeparator && A.CurrencyString == B.CurrencyString &&
+         A.CurrencyFormat == B.CurrencyFormat && A.NegCurrFormat == B.NegCurrFormat &&
+         A.CurrencyDecimals == B.CurrencyDecimals && A.ShortDateFormat == B.ShortDateFormat &&
+         A.LongDateFormat == B.LongDateFormat && A.TimeAMString == B.TimeAMString &&
+         A.TimePMString == B.TimePMString && A.ShortTimeFormat == B.ShortTimeFormat &&
+         A.LongTimeFormat == B.LongTimeFormat && A.ShortMonthNames == B.ShortMonthNames &&
+         A.LongMonthNames == B.LongMonthNames && A.ShortDayNames == B.ShortDayNames &&
+         A.LongDayNames == B.LongDayNames && A.TwoDigitYearCenturyWindow == B.TwoDigitYearCenturyWindow &&
+         std::equal(A.EraInfo.begin(), A.EraInfo.end(), B.EraInfo.begin(), B.EraInfo.end(), eras);
+}
+
 const rtl::TFormatSettings& timeFormats() {
   const rtl::TFormatSettings& settings = *core::dxFormatSettings();
   if (!settings.TimeAMString.empty() && !settings.TimePMString.empty()) return settings;
-  static thread_local rtl::TFormatSettings named;
-  named = settings;
-  if (named.TimeAMString.empty()) named.TimeAMString = u"AM";
-  if (named.TimePMString.empty()) named.TimePMString = u"PM";
+  static thread_local rtl::TFormatSettings from, named;
+  static thread_local bool made = false;
+  if (!made || !sameFormats(from, settings)) {
+    made = true;
+    from = settings;
+    named = settings;
+    if (named.TimeAMString.empty()) named.TimeAMString = u"AM";
+    if (named.TimePMString.empty()) named.TimePMString = u"PM";
+  }
   return named;
 }
 
