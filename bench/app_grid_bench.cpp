@@ -43,6 +43,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <stdlib.h>
 #include <time.h>
 #include <valgrind/callgrind.h>
@@ -642,6 +643,19 @@ class Floor {
 
 // Each case times its own work, so that the set-up of an iteration (a
 // random top placed, the way back) counts on neither side.
+// Under `perf record --control fd:CTL,ACK -D -1` with PERF_CTL and PERF_ACK
+// naming those descriptors (scripts/profile-timed), the profiler samples the
+// timed work alone: each command waits for perf's acknowledgement.
+void perfControl(const char* ACommand) {
+  static const int control = std::getenv("PERF_CTL") ? std::atoi(std::getenv("PERF_CTL")) : -1;
+  static const int ack = std::getenv("PERF_ACK") ? std::atoi(std::getenv("PERF_ACK")) : -1;
+  if (control < 0 || ack < 0) return;
+  const std::string line = std::string(ACommand) + "\n";
+  char reply[16];
+  if (::write(control, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return;
+  if (::read(ack, reply, sizeof reply) <= 0) return;
+}
+
 class Timer {
  public:
   explicit Timer(benchmark::State& AState) : state_(AState) {}
@@ -653,6 +667,7 @@ class Timer {
   template <class F>
   void operator()(F&& AWork) {
     CALLGRIND_START_INSTRUMENTATION;
+    perfControl("enable");
     const auto start = std::chrono::steady_clock::now();
     CALLGRIND_ZERO_STATS;
     CALLGRIND_TOGGLE_COLLECT;
@@ -660,6 +675,7 @@ class Timer {
     CALLGRIND_TOGGLE_COLLECT;
     CALLGRIND_DUMP_STATS;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    perfControl("disable");
     state_.SetIterationTime(seconds);
     total_ += seconds;
     ++count_;
