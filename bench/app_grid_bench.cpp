@@ -1317,10 +1317,18 @@ void SourceGrid(benchmark::State& state, bool ABig, bool AFilter) {
   setBare(state, caseName(AFilter ? "filter" : "sort", ABig), timer);
 }
 
-BENCHMARK_CAPTURE(SourceFloor, sort_1000, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(SourceGrid, sort_1000, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(SourceFloor, filter_1000, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(SourceGrid, filter_1000, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Under callgrind a pick takes seconds, so the time-based count would run
+// one: INTEGRADOR_BENCH_PICKS fixes the number of timed picks instead.
+void picks(benchmark::internal::Benchmark* ACase) {
+  ACase->Unit(benchmark::kMillisecond)->UseManualTime();
+  if (const char* count = std::getenv("INTEGRADOR_BENCH_PICKS"); count && std::atoi(count) > 0)
+    ACase->Iterations(std::atoi(count));
+}
+
+BENCHMARK_CAPTURE(SourceFloor, sort_1000, false, false)->Apply(picks);
+BENCHMARK_CAPTURE(SourceGrid, sort_1000, false, false)->Apply(picks);
+BENCHMARK_CAPTURE(SourceFloor, filter_1000, false, true)->Apply(picks);
+BENCHMARK_CAPTURE(SourceGrid, filter_1000, false, true)->Apply(picks);
 BENCHMARK_CAPTURE(SourceFloor, sort_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 BENCHMARK_CAPTURE(SourceGrid, sort_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 BENCHMARK_CAPTURE(SourceFloor, filter_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
