@@ -486,7 +486,7 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
     opened.CountFiltered = !where.empty();
   } else {
     opened.Sql = ToUtf8(RewriteSqlParams(sql_->Text(), parsed_, style));
-    opened.CountSql = ToUtf8(sourceTexts(style).Count);
+    opened.CountSql = sourceTexts(style).Count;
   }
   opened.Cursor = connection_->OpenCursor(opened.Sql, opened.Binds, opened.CountSql);
   opened.Cursor->GiveSpareRows(std::move(spareRows_));

@@ -225,8 +225,9 @@ class TQuery : public db::TCustomMemDataSet {
   // of its rows (CountSQL). Only the filter and the order are written anew
   // when they change.
   struct SourceTexts {
-    String Select;
-    String Count;
+    // In the UTF-8 the driver is given.
+    std::string Select;
+    std::string Count;
     ParamMarkerStyle Style = ParamMarkerStyle::QuestionNumber;
     unsigned Sql = ~0u;  // sqlGeneration_ they were made for
   };

@@ -315,8 +315,8 @@ String TQuery::SourceSQL(std::vector<BindValue>* extraBinds) const {
 const TQuery::SourceTexts& TQuery::sourceTexts(ParamMarkerStyle style) const {
   if (sourceTexts_.Sql != sqlGeneration_ || sourceTexts_.Style != style) {
     const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
-    sourceTexts_.Select = u"select * from (" + sourceTrimmed(statement) + u"\n) src";
-    sourceTexts_.Count = CountSQL(statement);
+    sourceTexts_.Select = ToUtf8(u"select * from (" + sourceTrimmed(statement) + u"\n) src");
+    sourceTexts_.Count = ToUtf8(CountSQL(statement));
     sourceTexts_.Style = style;
     sourceTexts_.Sql = sqlGeneration_;
   }
@@ -330,9 +330,11 @@ String TQuery::sourceWhere(ParamMarkerStyle style, std::vector<BindValue>& binds
 }
 
 std::string TQuery::sourceText(ParamMarkerStyle style, const String& where, bool count) const {
+  // Each piece converted alone: every one meets the next at plain ASCII, so
+  // the bytes are those of the whole text converted at once.
   const SourceTexts& texts = sourceTexts(style);
-  String sql = count ? texts.Count : texts.Select;
-  if (!where.empty()) sql += u" where " + where;
+  std::string sql = count ? texts.Count : texts.Select;
+  if (!where.empty()) sql += " where " + ToUtf8(where);
   if (!sourceOrder_.empty() && !count) {
     String order;
     for (const TSourceOrderField& f : sourceOrder_) {
@@ -345,9 +347,9 @@ std::string TQuery::sourceText(ParamMarkerStyle style, const String& where, bool
     std::vector<String> own;
     if (!ownOrderTerms(own)) db::DatabaseError(u"The statement's own order names no result column", this);
     for (const String& term : own) order += u", " + term;
-    sql += u" order by " + order;
+    sql += " order by " + ToUtf8(order);
   }
-  return ToUtf8(sql);
+  return sql;
 }
 
 std::string TQuery::sourceSql(ParamMarkerStyle style, std::vector<BindValue>& binds) const {
