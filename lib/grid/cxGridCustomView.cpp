@@ -34,7 +34,7 @@ void TcxCustomGridHitTest::SetViewInfo(TcxCustomGridCellViewInfo* AValue) {
 
 void TcxCustomGridViewHitTest::Assign(TcxCustomGridHitTest* ASource) {
   TcxCustomGridHitTest::Assign(ASource);
-  if (auto* source = dynamic_cast<TcxCustomGridViewHitTest*>(ASource)) GridView = source->GridView;
+  if (auto* source = ASource ? ASource->AsViewHitTest() : nullptr) GridView = source->GridView;
 }
 
 TcxCustomGridHitTest* TGridHitTests::GetObjectByClass(const rtl::ClassInfo& AClass) const {

@@ -66,6 +66,8 @@ class TcxCustomGridHitTest : public TObject {
   virtual ui::TCursor Cursor() const { return ui::crDefault; }
   virtual lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const { return nullptr; }
   int HitTestCode() const { return GetHitTestCode(); }
+  // This hit test as one that names its view, or null when it names none.
+  virtual class TcxCustomGridViewHitTest* AsViewHitTest() { return nullptr; }
 
   // The shared object of class T, its point set; every other field keeps
   // what the previous query left.
@@ -89,6 +91,7 @@ class TcxCustomGridViewHitTest : public TcxCustomGridHitTest {
 
  public:
   void Assign(TcxCustomGridHitTest* ASource) override;
+  TcxCustomGridViewHitTest* AsViewHitTest() override { return this; }
   TcxCustomGridView* GridView = nullptr;
 };
 

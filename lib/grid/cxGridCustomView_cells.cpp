@@ -425,7 +425,7 @@ void TcxCustomGridViewCellViewInfo::CheckHint(TcxCustomGridHitTest* AHitTest) {
 
 bool TcxCustomGridViewCellViewInfo::HasMouse(TcxCustomGridHitTest* AHitTest) {
   if (!TcxCustomGridCellViewInfo::HasMouse(AHitTest)) return false;
-  auto* viewHitTest = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest);
+  auto* viewHitTest = AHitTest->AsViewHitTest();
   return !viewHitTest || viewHitTest->GridView == GridView();
 }
 
@@ -447,7 +447,7 @@ void TcxCustomGridViewCellViewInfo::DoInvalidate() { GridView()->ViewChanged(Bou
 
 void TcxCustomGridViewCellViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   TcxCustomGridCellViewInfo::InitHitTest(AHitTest);
-  if (auto* viewHitTest = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest)) viewHitTest->GridView = GridView();
+  if (auto* viewHitTest = AHitTest->AsViewHitTest()) viewHitTest->GridView = GridView();
 }
 
 TRect TcxCustomGridViewCellViewInfo::GetBoundsForHint() {

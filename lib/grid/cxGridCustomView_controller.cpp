@@ -93,7 +93,7 @@ bool TcxCustomGridController::ProcessDialogChar(rtl::Word ACharCode) {
 // ---- mouse
 
 bool TcxCustomGridController::CanHandleHitTest(TcxCustomGridHitTest* AHitTest) {
-  auto* viewHitTest = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest);
+  auto* viewHitTest = AHitTest ? AHitTest->AsViewHitTest() : nullptr;
   return !viewHitTest || viewHitTest->GridView == GridView();
 }
 

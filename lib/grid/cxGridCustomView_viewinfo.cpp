@@ -259,7 +259,7 @@ TcxCustomGridHitTest* TcxCustomGridViewInfo::DoGetHitTest(const TPoint& P) {
 
 void TcxCustomGridViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   AHitTest->SetViewInfo(nullptr);
-  if (auto* viewHitTest = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest)) viewHitTest->GridView = GridView();
+  if (auto* viewHitTest = AHitTest->AsViewHitTest()) viewHitTest->GridView = GridView();
 }
 
 // ---- the design selector ------------------------------------------------------------------

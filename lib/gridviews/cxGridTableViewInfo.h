@@ -293,6 +293,9 @@ class TcxGridColumnHeaderAreaViewInfo : public grid::TcxCustomGridViewCellViewIn
   virtual bool HasAreaAlignmentVert() { return true; }
   virtual core::TcxAlignmentVert AreaAlignmentVert() { return core::vaCenter; }
   virtual TSize GetSize() = 0;
+  // Asked before the area takes its place: one shown only at times says
+  // whether it shows now.
+  virtual void UpdateVisibility() {}
 
  protected:
   int CalculateWidth() override { return GetSize().cx; }
@@ -357,6 +360,7 @@ class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaVi
   // Always shown, or while its header is hot or pressed, or itself pressed,
   // or as a smart tag while its column filters.
   bool GetButtonVisible();
+  void UpdateVisibility() override { SetVisible(GetButtonVisible()); }
   core::TcxAlignmentVert AreaAlignmentVert() override { return IsSmartTag() ? core::vaTop : core::vaCenter; }
   TSize GetSize() override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
@@ -509,6 +513,9 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   void StateChanged(grid::TcxGridCellState APrevState) override;
   void DoCalculateParams() override;
   TcxBorders GetBorders() override;
+  // A header's borders are as wide on every side (so are those of the cells
+  // made like one): the width is asked once.
+  TRect CalculateClientBounds() override;
   int GetBorderWidth(TcxBorder ASide) override;
   String GetText() override;
   // The column's header alignments.

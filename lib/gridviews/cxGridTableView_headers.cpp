@@ -576,6 +576,18 @@ TcxBorders TcxGridColumnHeaderViewInfo::GetBorders() {
   return borders;
 }
 
+TRect TcxGridColumnHeaderViewInfo::CalculateClientBounds() {
+  TRect r = Bounds;
+  const TcxBorders borders = Borders();
+  if (borders.empty()) return r;
+  const int width = GetBorderWidth(core::bLeft);
+  if (borders.contains(core::bLeft)) r.left += width;
+  if (borders.contains(core::bTop)) r.top += width;
+  if (borders.contains(core::bRight)) r.right -= width;
+  if (borders.contains(core::bBottom)) r.bottom -= width;
+  return r;
+}
+
 int TcxGridColumnHeaderViewInfo::GetBorderWidth(TcxBorder) {
   return GetCellBorderWidth(GridView()->LookAndFeelPainter());
 }
@@ -775,8 +787,7 @@ bool TcxGridColumnHeaderViewInfo::CalculateHasTextOffset(ui::TAlignment ASide) {
 void TcxGridColumnHeaderViewInfo::CalculateTextAreaBounds() {
   FTextAreaBounds = grid::TcxCustomGridViewCellViewInfo::GetTextAreaBounds();
   for (auto& area : FAreaViewInfos) {
-    if (auto* button = dynamic_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(area.get()))
-      button->SetVisible(button->GetButtonVisible());
+    area->UpdateVisibility();
     area->Calculate(Bounds, FTextAreaBounds);
   }
   if (HasTextOffsetLeft()) FTextAreaBounds.left += 2;
