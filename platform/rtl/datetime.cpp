@@ -184,7 +184,7 @@ class PictureWriter {
         case u'H': {
           int n = count(p, i);
           unsigned h = f_.hour;
-          if (twelveHourClockAhead(p, i)) {
+          if (namesHalvesOfTheDay(p)) {
             if (h == 0) h = 12;
             if (h > 12) h -= 12;
           }
@@ -274,9 +274,11 @@ class PictureWriter {
     return n;
   }
 
-  // An hour shows on the 12-hour clock when an AM/PM token follows it
-  // anywhere later in the same picture (outside quotes).
-  static bool twelveHourClockAhead(StringView p, size_t i) {
+  // An hour shows on the 12-hour clock when the picture names the halves of
+  // the day anywhere (outside quotes): after the hour ("h:mm AMPM") or before
+  // it ("AMPM h:mm", as some locales write the time).
+  static bool namesHalvesOfTheDay(StringView p) {
+    size_t i = 0;
     while (i < p.size()) {
       const Char c = p[i];
       if (c == u'\'' || c == u'"') {

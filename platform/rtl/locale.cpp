@@ -1250,6 +1250,33 @@ Integer HebrewDaysInMonth(Integer hebrewYear, Integer month) {
   }
 }
 
+namespace {
+// A locale's time picture as the run-time formats read it: the locale names
+// the halves of the day with "t" or "tt", which the run-time formats read as
+// a time of their own ("tt" is the long time); they name them "AMPM".
+// Quoted text is kept as it stands.
+String runTimeTimePicture(const String& APicture) {
+  String out;
+  out.reserve(APicture.size() + 2);
+  for (size_t i = 0; i < APicture.size();) {
+    const Char c = APicture[i];
+    if (c == u'\'' || c == u'"') {
+      size_t end = APicture.find(c, i + 1);
+      end = end == String::npos ? APicture.size() : end + 1;
+      out.append(APicture, i, end - i);
+      i = end;
+    } else if (c == u't') {
+      while (i < APicture.size() && APicture[i] == u't') ++i;
+      out += u"AMPM";
+    } else {
+      out.push_back(c);
+      ++i;
+    }
+  }
+  return out;
+}
+}  // namespace
+
 TFormatSettings LocaleFormatSettings(LCID locale) {
   const LCID id = ResolveLocale(locale);
   TFormatSettings s = TFormatSettings::Create(id == LOCALE_PT_BR ? LOCALE_PT_BR : LOCALE_EN_US);
@@ -1271,8 +1298,8 @@ TFormatSettings LocaleFormatSettings(LCID locale) {
   s.LongDateFormat = GetLocaleStr(id, LOCALE_SLONGDATE);
   s.TimeAMString = GetLocaleStr(id, LOCALE_S1159);
   s.TimePMString = GetLocaleStr(id, LOCALE_S2359);
-  s.LongTimeFormat = GetLocaleStr(id, LOCALE_STIMEFORMAT);
-  s.ShortTimeFormat = GetLocaleStr(id, LOCALE_SSHORTTIME);
+  s.LongTimeFormat = runTimeTimePicture(GetLocaleStr(id, LOCALE_STIMEFORMAT));
+  s.ShortTimeFormat = runTimeTimePicture(GetLocaleStr(id, LOCALE_SSHORTTIME));
   for (int m = 0; m < 12; ++m) {
     s.LongMonthNames[std::size_t(m)] = GetLocaleStr(id, LOCALE_SMONTHNAME1 + LCTYPE(m));
     s.ShortMonthNames[std::size_t(m)] = GetLocaleStr(id, LOCALE_SABBREVMONTHNAME1 + LCTYPE(m));

@@ -554,6 +554,8 @@ TEST_F(DateTimeEditors, TheValueEditorsFollowAConventionChosenAfterThem) {
       {"en_US.UTF-8", "pt_BR.UTF-8", "08:05:09", u"23:59:59", "22/06/2026"},
       // A suffix of one letter in the former convention, two in the later.
       {"ar_SA.UTF-8", "en_US.UTF-8", "08:05:09 AM", u"11:59:59 PM", "6/22/2026"},
+      // The halves of the day named in the locale's own words.
+      {"pt_BR.UTF-8", "ko_KR.UTF-8", "08:05:09 오전", u"11:59:59 오후", "2026-06-22"},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(std::string(change.before) + " then " + change.after);

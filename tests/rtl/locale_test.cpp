@@ -561,6 +561,46 @@ TEST_F(LocaleTest, UpdateFormatSettingsFollowsTheThreadLocale) {
   SetFormatSettings(saved);
 }
 
+// The run-time formats of every built-in locale write a time once, with the
+// locale's names of the halves of the day where it writes them (before the
+// hour or after it) and the hour on the clock they imply, and read back what
+// they write.
+TEST_F(LocaleTest, RunTimeFormatsWriteTheLocalesTimeOnceAndReadItBack) {
+  struct Case {
+    const char* locale;
+    int hour;
+    const char* time;    // "tt": the long time
+    const char* moment;  // "c": the short date and the long time
+  };
+  const Case cases[] = {
+      {"ko-KR", 20, "오후 8:05:09", "2026-06-22 오후 8:05:09"},
+      {"ko-KR", 0, "오전 12:05:09", "2026-06-22 오전 12:05:09"},
+      {"zh-TW", 8, "上午 08:05:09", "2026/6/22 上午 08:05:09"},
+      {"zh-TW", 12, "下午 12:05:09", "2026/6/22 下午 12:05:09"},
+      {"ar-SA", 20, "08:05:09 م", "22/06/26 08:05:09 م"},
+      {"ar-SA", 0, "12:05:09 ص", "22/06/26 12:05:09 ص"},
+      {"en-US", 20, "8:05:09 PM", "6/22/2026 8:05:09 PM"},
+      {"pt-BR", 20, "20:05:09", "22/06/2026 20:05:09"},
+      {"ja-JP", 20, "20:05:09", "2026/06/22 20:05:09"},
+      {"he-IL", 8, "08:05:09", "22/06/2026 08:05:09"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " at " + std::to_string(c.hour));
+    const TFormatSettings fs = TFormatSettings::Create(Utf8ToString(c.locale));
+    const TDateTime time = EncodeTime(Word(c.hour), 5, 9, 0);
+    const TDateTime moment = EncodeDate(2026, 6, 22) + time;
+    EXPECT_EQ(StringToUtf8(FormatDateTime(u"tt", moment, fs)), c.time);
+    EXPECT_EQ(StringToUtf8(FormatDateTime(u"c", moment, fs)), c.moment);
+    // The short time names the halves of the day as the long one does.
+    EXPECT_EQ(fs.ShortTimeFormat.find(u"AMPM") != String::npos, fs.LongTimeFormat.find(u"AMPM") != String::npos);
+    TDateTime read = 0;
+    ASSERT_TRUE(TryStrToTime(Utf8ToString(c.time), read, fs));
+    EXPECT_NEAR(read, time, 1e-8);
+    ASSERT_TRUE(TryStrToDateTime(Utf8ToString(c.moment), read, fs));
+    EXPECT_NEAR(read, moment, 1e-8);
+  }
+}
+
 // The environment's locale as the C library reads it: LC_ALL over LC_TIME
 // over LANG, the first one set deciding; "C" and "POSIX" in any codeset name
 // no language.
