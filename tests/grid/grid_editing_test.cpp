@@ -4,6 +4,7 @@
 // while its cell is scrolled away, and a view freed by an editor event.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -504,6 +505,57 @@ TEST_F(EditingTest, WithAlwaysShowEditorTheSameEditorMovesUnlessAnInitEditHandle
     g->Free();
     Process();
   }
+}
+
+// With AlwaysShowEditor the editor is always open, and keeps the keys it
+// keeps when opened by hand: Home, End, Ctrl+Home and Ctrl+End move the
+// caret in the text being typed, never the focus; the typed text stays until
+// a key that leaves the record stores it, and the editor then shows the new
+// record's value.
+TEST_F(EditingTest, WithAlwaysShowEditorHomeAndEndMoveTheCaretAndKeepTheTypedText) {
+  makeRows(200);
+  view->OptionsBehavior()->SetAlwaysShowEditor(true);
+  focusCell(1, 1);
+  controller()->CheckEdit();
+  Process();
+  ASSERT_TRUE(controller()->IsEditing());
+  ASSERT_EQ(edit()->Text(), u"11");
+  const auto pressCtrl = [&](win::UINT AKey) {
+    win::headless::KeyDown(win::VK_CONTROL);
+    press(AKey);
+    win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> keys;
+    int caret;
+    const char16_t* text;  // after typing "5" there
+  };
+  const Step steps[] = {
+      {"Home", [&] { press(win::VK_HOME); }, 0, u"511"},
+      {"End", [&] { press(win::VK_END); }, 3, u"5115"},
+      {"Ctrl+Home", [&] { pressCtrl(win::VK_HOME); }, 0, u"55115"},
+      {"Ctrl+End", [&] { pressCtrl(win::VK_END); }, 5, u"551155"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.keys();
+    EXPECT_EQ(controller()->FocusedRecordIndex(), 1);
+    EXPECT_EQ(controller()->FocusedItemIndex(), 1);
+    ASSERT_TRUE(controller()->IsEditing());
+    EXPECT_EQ(edit()->SelStart(), step.caret);
+    type(u"5");
+    EXPECT_EQ(edit()->Text(), step.text);
+    EXPECT_EQ(value(1, 1), 11);
+  }
+  press(win::VK_DOWN);
+  EXPECT_EQ(value(1, 1), 551155);
+  EXPECT_EQ(controller()->FocusedRecordIndex(), 2);
+  ASSERT_TRUE(controller()->IsEditing());
+  EXPECT_EQ(edit()->Text(), u"21");
+  EXPECT_EQ(row(2)->cells[1]->Text(), u"21");
+  EXPECT_EQ(row(1)->cells[1]->Text(), u"551155");
 }
 
 // The editor, opened and moved on with AlwaysShowEditor, knows its item and
