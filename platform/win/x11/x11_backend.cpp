@@ -29,6 +29,7 @@ constexpr NativeEventType kExposeEvent = NativeEventType::Expose;
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -1816,7 +1817,19 @@ bool X11Backend::GetClipboard(const ClipboardFormatId& format, std::vector<std::
 
 std::unique_ptr<Backend> CreateBackend(const std::string& displayName, std::string* error) {
   XInitThreads();
-  Display* d = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+  const char* name = displayName.empty() ? nullptr : displayName.c_str();
+  Display* d = XOpenDisplay(name);
+  // A display that is named but refuses the first connection may be busy (a
+  // server starting or loaded refuses connections beyond its backlog): it is
+  // asked again for a short while before the program goes on without it.
+  // With no display named at all there is nothing to wait for.
+  if (!d && (name != nullptr || std::getenv("DISPLAY") != nullptr)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!d && std::chrono::steady_clock::now() < deadline) {
+      ::usleep(100 * 1000);
+      d = XOpenDisplay(name);
+    }
+  }
   if (!d) {
     if (error) *error = "cannot open display \"" + std::string(XDisplayName(displayName.empty() ? nullptr : displayName.c_str())) + "\"";
     return nullptr;
