@@ -996,6 +996,10 @@ class TcxCustomDataController : public TPersistent {
   virtual void SetDisplayText(int ARecordIndex, int AItemIndex, const rtl::String& Value);
   virtual rtl::Variant GetInternalValue(int ARecordIndex, TcxCustomDataField* AField) const;
   virtual rtl::String GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField) const;
+  // GetInternalDisplayText written into AText: a text the data holds as it
+  // stands is copied once, from where it is held. A class overriding
+  // GetInternalDisplayText overrides this alike.
+  virtual void ReadInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField, rtl::String& AText) const;
   rtl::Variant GetStoredValue(int ARecordIndex, TcxCustomDataField* AField) const;
   rtl::String GetStoredDisplayText(int ARecordIndex, TcxCustomDataField* AField) const;
   void SetStoredValue(int ARecordIndex, TcxCustomDataField* AField, const rtl::Variant& Value);
@@ -1014,6 +1018,10 @@ class TcxCustomDataController : public TPersistent {
   // GetRowDisplayText, for a caller reading many rows of one item that
   // asked GetDisplayTextField once: AField is its answer, not nullptr.
   rtl::String GetRowFieldDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex, TcxCustomDataField* AField) const;
+  // GetRowFieldDisplayText written into AText, whose room is kept where the
+  // text fits (see ReadInternalDisplayText).
+  void ReadRowFieldDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex, TcxCustomDataField* AField,
+                               rtl::String& AText) const;
   // The value and text of the item grouped at the group row's level, read
   // from the row's record.
   virtual rtl::Variant GetGroupRowValue(const TcxRowInfo& ARowInfo) const;
@@ -1885,6 +1893,11 @@ class TcxCustomDataProvider : public TObject {
   virtual bool GetDetailHasChildren(int ARecordIndex, int ARelationIndex);
   virtual rtl::String GetDisplayText(int ARecordIndex, TcxCustomDataField* AField);
   virtual rtl::String GetExternalDataDisplayText(int ARecordIndex, TcxCustomDataField* AField) { return {}; }
+  // GetExternalDataDisplayText written into AText (its room kept where the
+  // text fits).
+  virtual void ReadExternalDataDisplayText(int ARecordIndex, TcxCustomDataField* AField, rtl::String& AText) {
+    AText.assign(GetExternalDataDisplayText(ARecordIndex, AField));
+  }
   virtual rtl::Variant GetExternalDataValue(int ARecordIndex, TcxCustomDataField* AField) { return rtl::Null(); }
   virtual rtl::Variant GetRecordId(int ARecordIndex);
   virtual int GetRecordIndex() const { return -1; }

@@ -427,6 +427,25 @@ String TcxCustomDataController::GetInternalDisplayText(int ARecordIndex, TcxCust
   return GetStoredDisplayText(ARecordIndex, AField);
 }
 
+void TcxCustomDataController::ReadInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField,
+                                                     String& AText) const {
+  if (ARecordIndex >= 0 && IsProviderMode() && IsDataField(AField)) {
+    AText.assign(FProvider->GetDisplayText(ARecordIndex, AField));
+    return;
+  }
+  // GetStoredDisplayText's steps.
+  if (IsGridMode() && IsDataField(AField)) {
+    FProvider->ReadExternalDataDisplayText(ARecordIndex, AField, AText);
+    return;
+  }
+  TcxValueDef* def = AField->GetValueDef();
+  if (def == nullptr) {
+    AText.clear();
+    return;
+  }
+  AText.assign(FDataStorage->GetDisplayText(ARecordIndex, def, AField->GetTextSettings()));
+}
+
 Variant TcxCustomDataController::GetStoredValue(int ARecordIndex, TcxCustomDataField* AField) const {
   if (IsGridMode() && IsDataField(AField)) return FProvider->GetExternalDataValue(ARecordIndex, AField);
   TcxValueDef* def = AField->GetValueDef();
@@ -484,6 +503,16 @@ String TcxCustomDataController::GetRowFieldDisplayText(const TcxRowInfo& ARowInf
   if (isGroupRow(*this, ARowInfo)) return GetGroupRowDisplayText(ARowInfo);
   CheckRecordRange(ARowInfo.RecordIndex);
   return GetInternalDisplayText(ARowInfo.RecordIndex, AField);
+}
+
+void TcxCustomDataController::ReadRowFieldDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex,
+                                                     TcxCustomDataField* AField, String& AText) const {
+  if (isGroupRow(*this, ARowInfo)) {
+    AText.assign(GetGroupRowDisplayText(ARowInfo));
+    return;
+  }
+  CheckRecordRange(ARowInfo.RecordIndex);
+  ReadInternalDisplayText(ARowInfo.RecordIndex, AField, AText);
 }
 
 Variant TcxCustomDataController::GetGroupRowValue(const TcxRowInfo& ARowInfo) const {

@@ -365,6 +365,7 @@ class TcxDBDataProvider : public TcxCustomDataProvider, public core::IcxFormatCo
   void Unfreeze() override;
   void LoadDataBuffer() override;
   rtl::String GetExternalDataDisplayText(int ARecordIndex, TcxCustomDataField* AField) override;
+  void ReadExternalDataDisplayText(int ARecordIndex, TcxCustomDataField* AField, rtl::String& AText) override;
   rtl::Variant GetExternalDataValue(int ARecordIndex, TcxCustomDataField* AField) override;
   int GetRecordIndex() const override;
   void ActiveChanged(bool AActive) override;
@@ -768,6 +769,7 @@ class TcxDBDataController : public TcxCustomDataController {
   // TcxDBDataProvider::FieldTextsChanged): the field spells the record's
   // value, until the records are read again.
   rtl::String GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField) const override;
+  void ReadInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField, rtl::String& AText) const override;
   std::vector<TcxCustomDataField*> GetKeyFields() const override;
   rtl::Variant GetRecordId(int ARecordIndex) const override;
   bool IsKeyNavigation() const override;

@@ -212,6 +212,14 @@ String TcxDBDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDa
   return TcxCustomDataController::GetInternalDisplayText(ARecordIndex, AField);
 }
 
+void TcxDBDataController::ReadInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField, String& AText) const {
+  if (Provider()->HasFieldsSpelledFromValues() && !IsGridMode()) {
+    AText.assign(GetInternalDisplayText(ARecordIndex, AField));
+    return;
+  }
+  TcxCustomDataController::ReadInternalDisplayText(ARecordIndex, AField, AText);
+}
+
 String TcxDBDataController::GetFilterItemFieldName(rtl::TObject* AItem) const {
   auto* field = static_cast<TcxDBDataField*>(FindFieldByItem(AItem));
   if (field == nullptr) return String();

@@ -510,6 +510,26 @@ String TcxDBDataProvider::GetExternalDataDisplayText(int ARecordIndex, TcxCustom
   return String();
 }
 
+void TcxDBDataProvider::ReadExternalDataDisplayText(int ARecordIndex, TcxCustomDataField* AField, String& AText) {
+  db::TField* field = dbProviderFieldOf(AField);
+  if (field == nullptr) {
+    TcxCustomDataProvider::ReadExternalDataDisplayText(ARecordIndex, AField, AText);
+    return;
+  }
+  if (ARecordIndex >= 0 && ARecordIndex < FDataLink->RecordCount()) {
+    const int saved = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(ARecordIndex);
+    rtl::ScopeExit restore([this, saved] { FDataLink->SetActiveRecord(saved); });
+    field->ReadDisplayText(AText);
+    return;
+  }
+  if (IsInserting() || FIncrementalSearching) {
+    field->ReadDisplayText(AText);
+    return;
+  }
+  AText.clear();
+}
+
 int TcxDBDataProvider::GetRecordIndex() const {
   if (!FInUpdateGridMode && IsInserting()) return FEditingRecordIndex;
   if (FInUpdateGridMode && IsInserting() && FDataController->NewItemRowFocused())

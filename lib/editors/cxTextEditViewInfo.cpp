@@ -595,9 +595,17 @@ String TcxCustomTextEditViewData::InternalEditValueToDisplayText(const Variant& 
   // A cell hands in its field's display text; settings that would draw it
   // unchanged need not make it again.
   if (const String* given = AEditValue.StringPtr(); given && Properties()->ShowsTextAsIs()) return *given;
-  String text = FIsValueFormatted
-                    ? rtl::VarToStr(AEditValue)
-                    : rtl::VarToStr(Properties()->GetDefaultDisplayValue(AEditValue, InternalFocused()));
+  String text;
+  if (FIsValueFormatted) {
+    text = rtl::VarToStr(AEditValue);
+  } else {
+    Variant shown = Properties()->GetDefaultDisplayValue(AEditValue, InternalFocused());
+    // The text the display value holds itself (not through a reference) is
+    // this call's own: taken, not copied.
+    const rtl::TVarType type = shown.Type();
+    const String* own = type == rtl::varUString || type == rtl::varOleStr ? shown.StringPtr() : nullptr;
+    text = own ? std::move(*const_cast<String*>(own)) : rtl::VarToStr(shown);
+  }
   Properties()->DisplayValueToDisplayText(text);
   return text;
 }

@@ -882,7 +882,7 @@ bool TcxGridTableDataCellViewInfo::ReadDataTextAsIs(String& AText) {
     return asIs;
   };
   if (!cache->DrawsTextAsIs(FItem, index, FProperties, drawsAsIs)) return false;
-  AText = controller->GetRowFieldDisplayText(record->RecordInfo, index, field);
+  controller->ReadRowFieldDisplayText(record->RecordInfo, index, field, AText);
   return true;
 }
 
@@ -1090,15 +1090,16 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun(TcxGridTakenLookRu
   auto* data = static_cast<editors::TcxCustomTextEditViewData*>(ARun.Data);
   data->InplaceEditParams.Position = {FItem, record->RecordIndex()};
   try {
-    const String made =
-        ARun.TextField
-            ? record->DataController()->GetRowFieldDisplayText(record->RecordInfo, ARun.ItemIndex, ARun.TextField)
-            : data->EditValueToDrawText(ARun.ValueShown ? record->GetValue(ARun.ItemIndex)
-                                                        : rtl::Variant(record->GetDisplayText(ARun.ItemIndex)));
-    // Copied into the text's own room where it fits: the room the text
+    // Written into the text's own room where it fits: the room the text
     // held last is not handed back to the heap, whose bookkeeping of it
-    // would be read from memory long out of the cache.
-    text->Text.assign(made);
+    // would be read from memory long out of the cache. A field's text as
+    // it stands comes straight from where the data holds it.
+    if (ARun.TextField)
+      record->DataController()->ReadRowFieldDisplayText(record->RecordInfo, ARun.ItemIndex, ARun.TextField,
+                                                        text->Text);
+    else
+      text->Text.assign(data->EditValueToDrawText(
+          ARun.ValueShown ? record->GetValue(ARun.ItemIndex) : rtl::Variant(record->GetDisplayText(ARun.ItemIndex))));
   } catch (...) {
     return false;
   }

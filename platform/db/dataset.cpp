@@ -365,6 +365,14 @@ Variant TDataSet::fieldValue(const TField* field) const {
   return rowFieldValue(currentRow(), field);
 }
 
+const Variant* TDataSet::storedFieldValue(const TField* field) const {
+  if (field->FieldKind() != fkData || field->fieldNo_ <= 0) return nullptr;
+  if (!Active() && state_ != dsOpening) return nullptr;
+  const TRowId row = currentRow();
+  if (row == 0 || row == kEditing) return nullptr;
+  return StoredValue(row, field->fieldNo_ - 1);
+}
+
 Variant TDataSet::oldFieldValue(const TField* field) const {
   if (field->FieldKind() != fkData || field->fieldNo_ <= 0) return fieldValue(field);
   TRowId row = currentRow();

@@ -272,6 +272,8 @@ class TDataSet : public rtl::TComponent {
   virtual TRowId StoreRowId(int index) const = 0;
   // The value of field definition `defIndex` (0-based) of a record.
   virtual Variant StoreValue(TRowId row, int defIndex) const = 0;
+  // StoreValue's value where the store holds it; null: StoreValue answers.
+  virtual const Variant* StoredValue(TRowId row, int defIndex) const { return nullptr; }
   // Adds a record before `before` (0: at the end); answers its new id. Both
   // take `values` over (the caller's edit buffer) once they succeed; one
   // that raises leaves them as they were.
@@ -349,6 +351,10 @@ class TDataSet : public rtl::TComponent {
 
   // Fields: values of the record the fields currently read.
   Variant fieldValue(const TField* field) const;
+  // The stored value fieldValue would copy, where it stands in the store
+  // (valid until the store changes); null where fieldValue makes its answer
+  // (no current record, the edit buffer, a calculated field).
+  const Variant* storedFieldValue(const TField* field) const;
   void setFieldValue(TField* field, const Variant& value);
   // The same for a value the field has already put in its storage form.
   void setStoredFieldValue(TField* field, Variant&& stored);
@@ -591,6 +597,7 @@ class TCustomMemDataSet : public TDataSet {
   int StoreCount() const override;
   TRowId StoreRowId(int index) const override;
   Variant StoreValue(TRowId row, int defIndex) const override;
+  const Variant* StoredValue(TRowId row, int defIndex) const override;
   TRowId StoreInsert(TRowId before, std::vector<Variant>& values) override;
   void StoreUpdate(TRowId row, std::vector<Variant>& values) override;
   void StoreDelete(TRowId row) override;

@@ -305,7 +305,12 @@ Variant TField::OldValue() const {
   return dataSet_->oldFieldValue(this);
 }
 
-bool TField::IsNull() const { return isNullValue(GetData()); }
+bool TField::IsNull() const {
+  // Asked of the value where the store holds it, without a copy.
+  if (!shownValue_ && dataSet_)
+    if (const Variant* stored = dataSet_->storedFieldValue(this)) return isNullValue(*stored);
+  return isNullValue(GetData());
+}
 
 void TField::FocusControl() {
   if (dataSet_) dataSet_->FocusControl(this);
@@ -369,6 +374,24 @@ String TField::DisplayText() const {
     return text;
   }
   return GetText(true);
+}
+
+void TField::ReadDisplayText(String& AText) const {
+  if (!onGetText_ && !shownValue_ && dataSet_ && ShowsStoredText()) {
+    if (const Variant* stored = dataSet_->storedFieldValue(this)) {
+      const rtl::TVarType type = stored->Type();
+      if (type == rtl::varUString || type == rtl::varOleStr) {
+        if (const String* text = stored->StringPtr()) {
+          AText.assign(*text);
+          return;
+        }
+      } else if (isNullValue(*stored)) {
+        AText.clear();
+        return;
+      }
+    }
+  }
+  AText.assign(DisplayText());
 }
 
 String TField::GetText(bool) const { return IsNull() ? String() : GetAsString(); }
@@ -485,7 +508,6 @@ Variant TStringField::ToStorage(const Variant& value) const {
   return Variant(rtl::VarToStr(value, Settings()));
 }
 String TStringField::GetText(bool) const { return GetAsString(); }
-
 TWideStringField::TWideStringField(rtl::TComponent* owner) : TStringField(owner) {
   SetDataType(ftWideString);
 }

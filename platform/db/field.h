@@ -187,6 +187,10 @@ class TField : public rtl::TComponent {
   // Through OnSetText when assigned, else SetAsString (the kind's conversion).
   void SetText(const String& value);
   String DisplayText() const;
+  // DisplayText written into AText (the room AText holds is kept where the
+  // text fits): a field showing its stored text as it stands copies it from
+  // the store once, with no text made in between.
+  void ReadDisplayText(String& AText) const;
   // The display text the field would show holding `value` (in its storage
   // form), as for a value read elsewhere than the current record.
   String DisplayTextOf(const Variant& value) const;
@@ -247,6 +251,9 @@ class TField : public rtl::TComponent {
   virtual Variant ToStorage(const Variant& value) const { return value; }
   // Display text (displayText true) or edit text of a non-null value.
   virtual String GetText(bool displayText) const;
+  // GetText(true) answers the stored text as it stands (none for a null)
+  // and the kind reads nothing else: ReadDisplayText copies it from the store.
+  virtual bool ShowsStoredText() const { return false; }
   virtual Integer DefaultDisplayWidth() const { return size_ > 0 ? size_ : 10; }
 
   void SetDataType(TFieldType value) { dataType_ = value; }
@@ -331,6 +338,7 @@ class TStringField : public TField {
   void SetAsBooleanImpl(bool value) override;
   Variant ToStorage(const Variant& value) const override;
   String GetText(bool displayText) const override;
+  bool ShowsStoredText() const override { return storesTextAsGiven(); }
 
  private:
   bool storesTextAsGiven() const;

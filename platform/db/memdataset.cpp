@@ -170,6 +170,12 @@ Variant TCustomMemDataSet::StoreValue(TRowId row, int defIndex) const {
   return static_cast<size_t>(defIndex) < values.size() ? values[static_cast<size_t>(defIndex)] : Null();
 }
 
+const Variant* TCustomMemDataSet::StoredValue(TRowId row, int defIndex) const {
+  const TMemRecord* rec = FindRecord(row);
+  if (!rec || defIndex < 0 || static_cast<size_t>(defIndex) >= rec->Values.size()) return nullptr;
+  return &rec->Values[static_cast<size_t>(defIndex)];
+}
+
 TMemRecord* TCustomMemDataSet::record(TRowId id) {
   return const_cast<TMemRecord*>(FindRecord(id));
 }

@@ -75,6 +75,54 @@ TEST_F(PtBrFields, AStringFieldsTextReadsTheSameEveryTime) {
   for (const Read& r : reads) EXPECT_EQ(r.read(), u"Outro posto de estrada") << r.name << ", changed";
 }
 
+// ReadDisplayText writes what DisplayText answers into a text already
+// holding another (longer and shorter), for stored, null, edited and
+// OnGetText-spelled values of each kind; IsNull agrees with the value read.
+TEST_F(PtBrFields, ReadDisplayTextWritesWhatDisplayTextAnswers) {
+  f(u"NOME")->SetAsString(u"Posto Rodovia Km 118");
+  f(u"KM")->SetAsFloat(1234.5);
+  f(u"QTD")->SetAsInteger(42);
+  f(u"DATA")->SetAsDateTime(rtl::EncodeDateTime(2024, 3, 5, 14, 30, 15, 0));
+  f(u"ATIVO")->SetAsBoolean(true);
+  ds->Post();
+  ds->Append();  // a record of nulls
+  ds->Post();
+  const char16_t* const names[] = {u"NOME", u"KM", u"QTD", u"DATA", u"ATIVO", u"TOTAL"};
+  const rtl::String before[] = {u"", u"x", u"a text well past a short string's inline room"};
+  const auto check = [&](const char* where) {
+    for (const char16_t* name : names)
+      for (const rtl::String& held : before) {
+        rtl::String text = held;
+        f(name)->ReadDisplayText(text);
+        EXPECT_EQ(text, f(name)->DisplayText()) << where << ", " << rtl::StringToUtf8(name);
+        EXPECT_EQ(f(name)->IsNull(), rtl::VarIsNull(f(name)->Value())) << where << ", " << rtl::StringToUtf8(name);
+      }
+  };
+  ds->First();
+  check("stored");
+  EXPECT_FALSE(f(u"NOME")->IsNull());
+  ds->Last();
+  check("nulls");
+  EXPECT_TRUE(f(u"NOME")->IsNull());
+  // Being edited, the record's own buffer is read, not the store.
+  ds->First();
+  ds->Edit();
+  f(u"NOME")->SetAsString(u"Outro posto de estrada");
+  f(u"KM")->Clear();
+  check("editing");
+  EXPECT_TRUE(f(u"KM")->IsNull());
+  rtl::String text = u"x";
+  f(u"NOME")->ReadDisplayText(text);
+  EXPECT_EQ(text, u"Outro posto de estrada");
+  ds->Cancel();
+  f(u"NOME")->SetOnGetText(db::TFieldGetTextEvent::fromClosure(ds.get(), [](db::TField* fld, String& out, bool display) {
+    out = (display ? u"D:" : u"E:") + fld->AsString();
+  }));
+  check("spelled by OnGetText");
+  f(u"NOME")->ReadDisplayText(text);
+  EXPECT_EQ(text, u"D:Posto Rodovia Km 118");
+}
+
 struct BadText {
   const char16_t* field;
   const char16_t* text;
