@@ -371,6 +371,17 @@ void TcxCustomDataController::CheckChanges() {
 }
 
 void TcxCustomDataController::Update() {
+  if (FChanges.contains(dccSorting) && !FInOnSortingChanged && SortingReadsAgain()) {
+    // The records read again in the new order go first, in a bracket: the
+    // sort's own changes and those of the records read reach the control
+    // as one change when it ends, not once before the read and once inside
+    // it.
+    FChanges -= dccSorting;
+    BeginFullUpdate();
+    rtl::ScopeExit end([this] { EndFullUpdate(); });
+    SortingChanged();
+    return;
+  }
   const TcxDataControllerChanges changes = FChanges;
   FChanges = {};
   if (changes.contains(dccData))

@@ -1203,6 +1203,9 @@ class TcxCustomDataController : public TPersistent {
   virtual void DoGridModeChanged() {}
   virtual void DoGroupingChanged() { fire(FOnGroupingChanged); }
   virtual void DoSortingChanged() { fire(FOnSortingChanged); }
+  // Whether a change of the sorting reads the records again where they come
+  // from (DoSortingChanged asks the source for them in the new order).
+  virtual bool SortingReadsAgain() const { return false; }
   virtual void UpdateControl(TcxUpdateControlInfo* AInfo);
   virtual void Unlocked() {}
   void NotifyDataChangedListeners();

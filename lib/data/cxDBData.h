@@ -839,6 +839,7 @@ class TcxDBDataController : public TcxCustomDataController {
 
  protected:
   void DoSortingChanged() override;
+  bool SortingReadsAgain() const override { return IsSourceSorting(); }
 
  public:
   // --- end of grid mode at the source ---

@@ -460,10 +460,11 @@ void TQuery::ExecSQL() {
   rowsAffected_ = run().RowsAffected;
 }
 
-TQuery::OpenedRows TQuery::openRows(int firstRows) {
+TQuery::OpenedRows TQuery::openRows(int firstRows, bool withColumns) {
   OpenedRows opened;
   if (!fetchOnDemand_) {
     ResultSet result = run(true);
+    opened.ColumnCount = result.Columns.size();
     opened.Columns = std::move(result.Columns);
     opened.Rows = std::move(result.Rows);
     return opened;
@@ -492,7 +493,8 @@ TQuery::OpenedRows TQuery::openRows(int firstRows) {
   opened.Cursor->GiveSpareRows(std::move(spareRows_));
   connection_->Fetch(*opened.Cursor, static_cast<std::size_t>(std::max(firstRows > 0 ? firstRows : rowsetSize_, 1)),
                      opened.Rows);
-  opened.Columns = opened.Cursor->Columns();
+  opened.ColumnCount = opened.Cursor->Columns().size();
+  if (withColumns) opened.Columns = opened.Cursor->Columns();
   if (opened.Cursor->Ended()) opened.Cursor.reset();
   return opened;
 }

@@ -163,9 +163,11 @@ class TQuery : public db::TCustomMemDataSet {
   ResultSet run(bool sourceView = false);
   // The statement with its source order and filter: its first page (of
   // `firstRows` rows when given, else RowsetSize) and a cursor over the rest
-  // with FetchOnDemand, every row otherwise.
+  // with FetchOnDemand, every row otherwise. Without `withColumns` only the
+  // number of the columns is told (Columns stays empty).
   struct OpenedRows {
     std::vector<ColumnDesc> Columns;
+    std::size_t ColumnCount = 0;
     std::vector<std::vector<rtl::Variant>> Rows;
     rtl::OwnedPtr<DriverCursor> Cursor;  // null once every row is in Rows
     std::string Sql;
@@ -176,7 +178,7 @@ class TQuery : public db::TCustomMemDataSet {
     std::vector<BindValue> CountBinds;
     bool CountFiltered = false;
   };
-  OpenedRows openRows(int firstRows = 0);
+  OpenedRows openRows(int firstRows = 0, bool withColumns = true);
   // Loads what openRows read into the records.
   void takeRows(OpenedRows& opened);
   // The cursor again after its connection went and came back, past the

@@ -368,8 +368,9 @@ void TQuery::readAgain() {
   // is free before the new sort grows. Should the new one fail, the rest
   // of the old rows are found again as after a lost connection.
   if (cursor_) cursor_->Release();
-  OpenedRows rows = openRows(std::min(std::max(rowsetSize_, 1), BufferCount() + 1));
-  if (static_cast<int>(rows.Columns.size()) != FieldDefs()->Count())
+  // The fields stay: only the number of the columns is looked at.
+  OpenedRows rows = openRows(std::min(std::max(rowsetSize_, 1), BufferCount() + 1), false);
+  if (static_cast<int>(rows.ColumnCount) != FieldDefs()->Count())
     db::DatabaseError(u"The statement's columns changed", this);
   rereadRows_ = &rows;
   rtl::ScopeExit done([this] { rereadRows_ = nullptr; });

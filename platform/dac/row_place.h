@@ -15,11 +15,18 @@ inline constexpr std::size_t kPlaceRows = 4;
 // Keeps `row`, read at `at`, as the last of `kept` (read up to `keptAt`):
 // the rows kept follow each other, the oldest going once there are
 // kPlaceRows of them.
+// Once there are kPlaceRows of them, the oldest row's storage takes the new
+// one: its vector and the buffers of its texts serve again, read page after
+// page.
 template <class Row>
 void KeepPlaceRow(std::vector<Row>& kept, std::ptrdiff_t& keptAt, const Row& row, std::ptrdiff_t at) {
   if (keptAt != at - 1) kept.clear();
-  if (kept.size() == kPlaceRows) kept.erase(kept.begin());
-  kept.push_back(row);
+  if (kept.size() == kPlaceRows) {
+    std::rotate(kept.begin(), kept.begin() + 1, kept.end());
+    kept.back() = row;
+  } else {
+    kept.push_back(row);
+  }
   keptAt = at;
 }
 

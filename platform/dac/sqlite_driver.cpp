@@ -1243,9 +1243,13 @@ class SQLiteCursor final : public DriverCursor {
       std::erase(pool->open, this);
       if (pool->idle.size() < ReaderPool::kIdleReaders && !reader_->borrowed) {
         // The columns go with the statement only when its declarations
-        // alone gave them.
+        // alone gave them: those it reads by, given up unless a Fetch that
+        // ended here still hands them out (Columns).
         // Ended, it reads no more: its text goes with the statement.
-        reader_->give(std::move(sql_), std::exchange(stmt, nullptr), std::move(declared_), declaredPrepared_);
+        std::vector<ColumnDesc> declared = !columnsDeclared_ ? std::move(declared_)
+                                           : reading_        ? columns_
+                                                             : std::move(columns_);
+        reader_->give(std::move(sql_), std::exchange(stmt, nullptr), std::move(declared), declaredPrepared_);
         pool->idle.push_back(std::move(reader_));
       }
     }
@@ -1370,6 +1374,8 @@ class SQLiteCursor final : public DriverCursor {
   // The last rows given, one after another, the last of them at anchorAt_.
   std::vector<std::vector<RawValue>> anchor_;
   std::ptrdiff_t anchorAt_ = -1;
+  // The row Fetch reads for anchor_, its texts' buffers kept from page to page.
+  std::vector<RawValue> anchorCell_;
   std::vector<std::size_t> key_;  // KeyColumns, once asked
   bool keyKnown_ = false;
   // The columns the statement's declared types give, every one of them
@@ -1378,6 +1384,9 @@ class SQLiteCursor final : public DriverCursor {
   // cursor running it.
   std::vector<ColumnDesc> declared_;
   int declaredPrepared_ = -1;
+  // columns_ are the declared ones (declared_ then holds none): they go
+  // with the statement in their place.
+  bool columnsDeclared_ = false;
   // Rows alike in every value to the last one given right before it (-1:
   // not known); that row, and where it stood.
   std::ptrdiff_t anchorAlike_ = -1;
@@ -1475,7 +1484,8 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
     lastRowAt_ = delivered_ - 1;
   });
   const int columns = sqlite3_column_count(stmt_);
-  std::vector<RawValue> cell(static_cast<std::size_t>(columns));
+  std::vector<RawValue>& cell = anchorCell_;
+  cell.resize(static_cast<std::size_t>(columns));
   std::vector<ColumnDesc> cols;
   std::vector<int> open;
   if (columns_.empty() && columns > 0) {
@@ -1483,7 +1493,9 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
     // there (its schema changed) declares what it declares now.
     const int prepared = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (declaredPrepared_ == prepared && declared_.size() == static_cast<std::size_t>(columns)) {
-      columns_ = declared_;
+      columns_ = std::move(declared_);
+      declared_.clear();
+      columnsDeclared_ = true;
     } else {
       declared_.clear();
       cols.resize(static_cast<std::size_t>(columns));
@@ -1495,7 +1507,7 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
       // no copy of its values kept to look at first.
       if (open.empty()) {
         columns_ = std::move(cols);
-        declared_ = columns_;
+        columnsDeclared_ = true;
         declaredPrepared_ = prepared;
       }
     }

@@ -40,6 +40,28 @@ TEST(RowPlaceTest, FindsTheRowAfterTheLastRowsReadByKeyOrByValues) {
   }
 }
 
+// The rows kept are the last ones read one after another, oldest first; a
+// row that does not follow them starts them anew.
+TEST(RowPlaceTest, KeepsTheLastRowsReadInTheirOrder) {
+  using Text = std::vector<std::string>;
+  std::vector<Text> kept;
+  std::ptrdiff_t keptAt = -1;
+  for (int at = 0; at < 7; ++at)
+    dac::KeepPlaceRow(kept, keptAt, Text{"row " + std::to_string(at), std::string(40, char('a' + at))}, at);
+  ASSERT_EQ(kept.size(), dac::kPlaceRows);
+  EXPECT_EQ(keptAt, 6);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const int at = 7 - static_cast<int>(dac::kPlaceRows) + static_cast<int>(i);
+    EXPECT_EQ(kept[i], (Text{"row " + std::to_string(at), std::string(40, char('a' + at))}));
+  }
+  // Read again at another place: only the new row.
+  dac::KeepPlaceRow(kept, keptAt, Text{"row 20", "t"}, 20);
+  EXPECT_EQ(kept, (std::vector<Text>{{"row 20", "t"}}));
+  EXPECT_EQ(keptAt, 20);
+  dac::KeepPlaceRow(kept, keptAt, Text{"row 21"}, 21);
+  EXPECT_EQ(kept, (std::vector<Text>{{"row 20", "t"}, {"row 21"}}));
+}
+
 TEST(RowPlaceTest, RowsAlikeInEveryValueAreMatchedNearestWhereThePlaceWas) {
   const std::vector<Row> given = {{1, 0}, {1, 0}};
   std::vector<Row> rows(40, Row{1, 0});

@@ -224,6 +224,59 @@ TEST_P(StatementReuseTest, PagedQueryFollowsATableMadeAgainWithOtherTypes) {
   EXPECT_NE(type, numeric);
 }
 
+// A paged statement let go of halfway (another order read again, the query
+// closed) and run again takes the columns it was read with back from the
+// kept statement: names, types and values as on its first open, pick after
+// pick, and as a text never run before reads them.
+TEST_P(StatementReuseTest, PagedStatementLetGoHalfwayKeepsItsColumnsForTheNextRun) {
+  dac::TConnection& conn = Connect();
+  CreateTable(conn, u"pares", u"id INTEGER PRIMARY KEY, v VARCHAR(10), n INTEGER, d DATE");
+  conn.ExecSQL(u"insert into pares values (1, 'um', 30, '2024-01-03'), (2, 'dois', 10, '2024-01-01'), "
+               u"(3, 'tres', 50, '2024-01-05'), (4, 'quatro', 20, '2024-01-02'), (5, 'cinco', 40, '2024-01-04')");
+  const String sql = u"select id, v, n, d from pares order by id";
+  auto described = [&](dac::TQuery& q) {
+    std::vector<std::string> out;
+    for (int i = 0; i < q.FieldDefs()->Count(); ++i)
+      out.push_back(reuseUtf8(q.FieldDefs()->Items(i)->Name()) + ":" +
+                    std::to_string(static_cast<int>(q.FieldDefs()->Items(i)->DataType())));
+    return out;
+  };
+  auto shown = [&](dac::TQuery& q) {
+    std::vector<std::string> out;
+    for (q.First(); !q.Eof(); q.Next())
+      out.push_back(reuseUtf8(q.FieldByName(u"id")->AsString() + u":" + q.FieldByName(u"v")->AsString() + u":" +
+                              q.FieldByName(u"n")->AsString() + u":" + q.FieldByName(u"d")->AsString()));
+    return out;
+  };
+  auto fresh = Query(conn, sql + u" ");
+  fresh->Open();
+  const std::vector<std::string> columns = described(*fresh);
+  const std::vector<std::string> byId = shown(*fresh);
+  fresh->Close();
+
+  auto q = Query(conn, sql);
+  q->SetFetchOnDemand(true);
+  q->SetRowsetSize(2);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    q->Open();
+    EXPECT_EQ(described(*q), columns);
+    EXPECT_EQ(q->RowsRead(), 2);
+    // Each order let go of the last halfway: the own order's statement
+    // comes back from the kept ones.
+    q->SetSourceOrder({{u"n", false}});
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 2);
+    q->SetSourceOrder({});
+    EXPECT_LT(q->RowsRead(), 5);
+    EXPECT_EQ(described(*q), columns);
+    EXPECT_EQ(shown(*q), byId);
+    q->SetSourceOrder({{u"d", true}});
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 3);
+    q->SetSourceOrder({});
+    q->Close();
+  }
+}
+
 INSTANTIATE_FOR_DRIVERS(StatementReuseTest);
 
 // ---------------------------------------------------------------------------

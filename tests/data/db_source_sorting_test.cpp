@@ -96,6 +96,41 @@ TEST_F(DbSourceSorting, SortingReachesTheQueryAndTheTopRowIsFocused) {
   }
 }
 
+// The control hears of a sort at the source once the records are read in
+// the new order: what it is told then, it reads from the new rows, and the
+// change of the data and of the focus each reach it once.
+TEST_F(DbSourceSorting, TheControlHearsOfASortOnceTheRowsAreReadInTheNewOrder) {
+  dc->SetOptions(dc->Options() + data::dcoFocusTopRowAfterSorting);
+  std::vector<std::string> heard;
+  dc->SetOnUpdateControl(data::TcxDataControllerUpdateControlEvent::fromClosure(
+      &heard, [&](data::TcxUpdateControlInfo* AInfo) {
+        const char* kind = dynamic_cast<data::TcxDataChangedInfo*>(AInfo)            ? "data"
+                           : dynamic_cast<data::TcxFocusedRecordChangedInfo*>(AInfo) ? "focus"
+                           : dynamic_cast<data::TcxLayoutChangedInfo*>(AInfo)        ? "layout"
+                                                                                     : "other";
+        // The top row the control would show at that moment.
+        heard.push_back(std::string(kind) + "@" + std::to_string(dc->GetValue(0, id).AsInteger()));
+      }));
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::string> heard;
+  };
+  const Step steps[] = {
+      {"quantity ascending", [&] { dc->ChangeSorting(qtd, data::soAscending); }, {"data@1", "focus@1"}},
+      {"quantity descending", [&] { dc->ChangeSorting(qtd, data::soDescending); }, {"data@4", "focus@4"}},
+      {"cleared", [&] { dc->ClearSorting(false); }, {"data@8", "focus@8"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    heard.clear();
+    s.change();
+    EXPECT_EQ(heard, s.heard);
+    EXPECT_EQ(focusedId(), std::stoi(s.heard.front().substr(5)));
+  }
+  dc->SetOnUpdateControl(nullptr);
+}
+
 TEST_F(DbSourceSorting, FiltersReachTheQueryAndTheValueListComesFromIt) {
   data::TcxDataFilterCriteria* filter = dc->Filter();
   filter->AddItem(nullptr, dc->GetItem(nome), TcxFilterOperatorKind::foEqual, Variant(String(u"B")), u"B");
