@@ -502,6 +502,16 @@ void prefetchRowTexts(TcxGridDataRowViewInfo* ARow, const TRect& AClip) {
 TcxGridDataRowViewInfo* dataRowOf(grid::TcxCustomGridRecordViewInfo* ARecord) {
   return rtl::CachedCast<TcxGridDataRowViewInfo>(ARecord);
 }
+
+// Whether a record's painter may paint anything under a clip whose box is
+// AClip: what its NeedsPainting asks, told from the box alone. A master
+// row's details lie outside its own area: it is always asked.
+bool recordReaches(grid::TcxCustomGridRecordViewInfo* ARecord, const TRect& AClip) {
+  if (!ARecord || !ARecord->Calculated()) return false;
+  if (rtl::CachedCast<TcxGridMasterDataRowViewInfo>(ARecord)) return true;
+  const TRect r = ARecord->GetAreaBoundsForPainting();
+  return r.right > AClip.left && r.left < AClip.right && r.bottom > AClip.top && r.top < AClip.bottom;
+}
 }  // namespace
 
 namespace {
@@ -527,19 +537,25 @@ void TcxGridRowsPainter::Paint() {
   if (rows->HasNewItemRow() && rows->NewItemRowViewInfo()->Calculated()) rows->NewItemRowViewInfo()->Paint(Canvas());
   // The records in order, as every records painter paints them, what the
   // next row's cells read fetched ahead (and the pack of the row after).
+  // A record the clip leaves out is passed over without a painter: a paint
+  // of a header or of a few rows does not walk all of them.
   const int count = rows->Count();
   const TRect clip = clipBoxOf(Canvas());
-  if (count > 0) {
+  bool reaches = count > 0 && recordReaches(rows->Items(0), clip);
+  if (reaches) {
     TcxGridDataRowViewInfo* first = dataRowOf(rows->Items(0));
     prefetchRowPack(first);
     if (count > 1) prefetchRowPack(dataRowOf(rows->Items(1)));
     prefetchRowTexts(first, clip);
   }
   for (int i = 0; i < count; ++i) {
-    if (i + 2 < count) prefetchRowPack(dataRowOf(rows->Items(i + 2)));
-    if (i + 1 < count) prefetchRowTexts(dataRowOf(rows->Items(i + 1)), clip);
-    grid::TcxCustomGridRecordViewInfo* item = rows->Items(i);
-    if (item && item->Calculated()) item->Paint(Canvas());
+    const bool nextReaches = i + 1 < count && recordReaches(rows->Items(i + 1), clip);
+    if (nextReaches) {
+      if (i + 2 < count) prefetchRowPack(dataRowOf(rows->Items(i + 2)));
+      prefetchRowTexts(dataRowOf(rows->Items(i + 1)), clip);
+    }
+    if (reaches) rows->Items(i)->Paint(Canvas());
+    reaches = nextReaches;
   }
 }
 

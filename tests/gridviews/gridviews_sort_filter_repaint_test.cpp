@@ -633,6 +633,66 @@ TEST_F(SortFilterRepaint, AHeaderClickPaintsThePressedCellThenTheRowsAndChangedM
   EXPECT_EQ(differingPixels(kept, afresh()), 0);
 }
 
+// A press and a release on a header that does not sort each repaint that
+// header alone: the paint's region is its bounds, and under it the painters
+// draw no indicator mark and no data cell and no band caption but one that
+// meets the header (all of which a whole paint draws). The header shows
+// pressed, then what a whole paint shows.
+TEST_F(SortFilterRepaint, AHeadersPressAndReleasePaintThatHeaderAlone) {
+  nome->Options()->SetSorting(false);
+  std::vector<ui::TRect> bandCaptions;
+  int indicatorCells = 0, dataCells = 0;
+  view->SetOnCustomDrawBandHeader(gridviews::TcxGridBandCustomDrawHeaderEvent::fromClosure(
+      this, [&](gridviews::TcxGridBandedTableView*, core::TcxCanvas*, grid::TcxCustomGridViewCellViewInfo* AViewInfo,
+                bool&) { bandCaptions.push_back(AViewInfo->Bounds); }));
+  view->SetOnCustomDrawIndicatorCell(gridviews::TcxGridTableCellCustomDrawEvent::fromClosure(
+      this, [&](gridviews::TcxGridTableView*, core::TcxCanvas*, grid::TcxCustomGridViewCellViewInfo*, bool&) {
+        ++indicatorCells;
+      }));
+  view->SetOnCustomDrawCell(grid::TcxCustomGridTableView::TCustomDrawCellEvent::fromClosure(
+      this, [&](grid::TcxCustomGridTableView*, core::TcxCanvas*, grid::TcxGridTableDataCellViewInfo*, bool&) {
+        ++dataCells;
+      }));
+  // Laid out and painted whole with the handlers: each draws its cells.
+  afresh();
+  EXPECT_FALSE(bandCaptions.empty());
+  EXPECT_GT(indicatorCells, 0);
+  EXPECT_GT(dataCells, 0);
+  const ui::TPoint p = pointAt(nome);
+  const gdi::ImageBGRA before = shown();
+  const ui::TRect header = headerOf(nome);
+  struct Step {
+    const char* name;
+    bool press;
+  };
+  for (const Step& step : {Step{"press", true}, Step{"release", false}}) {
+    SCOPED_TRACE(step.name);
+    log.clear();
+    bandCaptions.clear();
+    indicatorCells = dataCells = 0;
+    if (step.press)
+      win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    else
+      win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+    const gdi::ImageBGRA now = shown();
+    EXPECT_EQ(controller()->PressedColumn() == nome, step.press);
+    ASSERT_EQ(log.regions.size(), 1u);
+    gdi::RECT box{};
+    gdi::GetRgnBox(log.regions[0], &box);
+    EXPECT_TRUE((ui::TRect{box.left, box.top, box.right, box.bottom}) == header);
+    for (const ui::TRect& caption : bandCaptions)
+      EXPECT_TRUE(caption.left < header.right && header.left < caption.right && caption.top < header.bottom &&
+                  header.top < caption.bottom);
+    EXPECT_EQ(indicatorCells, 0);
+    EXPECT_EQ(dataCells, 0);
+    // Pressed it differs from the picture before; let go it shows what a
+    // whole paint shows.
+    if (step.press) EXPECT_GT(differingPixels(now, before), 0);
+  }
+  EXPECT_EQ(view->DataController()->GetSortingItemCount(), 0);
+  EXPECT_EQ(differingPixels(shown(), afresh()), 0);
+}
+
 // A click queued whole (press and release before any paint), as a quick
 // person's is: the rows are painted once, the band captions not at all, and
 // the navigator only when its text or a button's state changed, in the same
