@@ -171,7 +171,15 @@ void TcxGridBandedFooterPainter::DrawItems() {
           }
         }
       },
-      [canvas] { canvas->RestoreClipRegion(); });
+      [canvas, footer] {
+        canvas->RestoreClipRegion();
+        // The cells stay out of the clip as their painters left them: a look
+        // that draws the cells first draws the footer's ground after them.
+        for (int i = 0; i < footer->Count(); ++i)
+          if (TcxGridColumnHeaderViewInfo* item = footer->InternalItems(i);
+              item && item->Calculated() && item->GetIsVisibleForPainting())
+            canvas->ExcludeClipRect(item->Bounds);
+      });
 }
 
 // ---- rows -------------------------------------------------------------------------------------------------

@@ -509,6 +509,10 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   virtual int GetMaxWidth();
   virtual int GetMinWidth();
   virtual bool HasCustomHint();
+  // The column's OnCustomDrawHeader first, then the view's
+  // OnCustomDrawColumnHeader while the drawing is not done.
+  bool HasCustomDraw() override;
+  bool CustomDraw(core::TcxCanvas* ACanvas) override;
   bool CaptureMouseOnPress() override { return true; }
   void StateChanged(grid::TcxGridCellState APrevState) override;
   void DoCalculateParams() override;
@@ -645,6 +649,9 @@ class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
   int GetBorderWidth(TcxBorder ASide) override;
   bool GetIsPressed() override { return false; }
   bool HasCustomHint() override { return false; }
+  // The column's OnCustomDrawFooterCell first, then the view's.
+  bool HasCustomDraw() override;
+  bool CustomDraw(core::TcxCanvas* ACanvas) override;
   grid::TcxAlignmentHorz GetAlignmentHorz() override;
   core::TcxAlignmentVert GetAlignmentVert() override { return core::vaTop; }
   String GetText() override;

@@ -663,6 +663,16 @@ bool TcxGridColumnHeaderViewInfo::CanShowHint() { return GridView()->OptionsBeha
 
 bool TcxGridColumnHeaderViewInfo::HasCustomHint() { return !FColumn->HeaderHint().empty(); }
 
+bool TcxGridColumnHeaderViewInfo::HasCustomDraw() {
+  return FColumn->HasCustomDrawHeader() || GridView()->HasCustomDrawColumnHeader();
+}
+
+bool TcxGridColumnHeaderViewInfo::CustomDraw(core::TcxCanvas* ACanvas) {
+  if (grid::TcxCustomGridViewCellViewInfo::CustomDraw(ACanvas)) return true;
+  if (FColumn->DoCustomDrawHeader(ACanvas, this)) return true;
+  return GridView()->DoCustomDrawColumnHeader(ACanvas, this);
+}
+
 String TcxGridColumnHeaderViewInfo::GetHintText() {
   return HasCustomHint() ? FColumn->HeaderHint() : grid::TcxCustomGridViewCellViewInfo::GetHintText();
 }
@@ -1001,6 +1011,15 @@ String TcxGridFooterCellViewInfo::GetText() {
     ui::Application->HandleException(std::current_exception(), this);
     return Text();
   }
+}
+
+bool TcxGridFooterCellViewInfo::HasCustomDraw() {
+  return Column()->HasCustomDrawFooterCell() || GridView()->HasCustomDrawFooterCell();
+}
+
+bool TcxGridFooterCellViewInfo::CustomDraw(core::TcxCanvas* ACanvas) {
+  if (Column()->DoCustomDrawFooterCell(ACanvas, this)) return true;
+  return GridView()->DoCustomDrawFooterCell(ACanvas, this);
 }
 
 void TcxGridFooterCellViewInfo::GetViewParams(core::TcxViewParams& AParams) {

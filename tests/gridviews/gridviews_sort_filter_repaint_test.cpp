@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,6 @@
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
-#include "platform/gdi/png.h"
 #include "platform/gdi/region.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/forms.h"
@@ -691,6 +691,83 @@ TEST_F(SortFilterRepaint, AHeadersPressAndReleasePaintThatHeaderAlone) {
   }
   EXPECT_EQ(view->DataController()->GetSortingItemCount(), 0);
   EXPECT_EQ(differingPixels(shown(), afresh()), 0);
+}
+
+// The column's header and footer handlers draw its cells first; the view's
+// handlers draw the cells the column's did not finish. What they draw shows,
+// and without them the footer's cells show their summaries (in a look that
+// draws the footer's ground after its cells). The records are all loaded,
+// for the footer to sum them.
+TEST_F(SortFilterRepaint, HeaderAndFooterCellsAreDrawnByTheirHandlers) {
+  view->DataController()->DataModeController()->SetGridMode(false);
+  view->OptionsView()->SetFooter(true);
+  data::TcxDataSummary* summary = view->DataController()->Summary();
+  summary->FooterSummaryItems()->Add(litros, data::spFooter, data::skSum);
+  summary->FooterSummaryItems()->Add(placa, data::spFooter, data::skCount);
+  const ui::TColor red = 0x0000FF, blue = 0xFF0000, green = 0x00FF00;
+  std::set<std::string> heard;  // "<what> <field>"
+  const auto fieldOf = [](grid::TcxCustomGridViewCellViewInfo* AViewInfo) {
+    auto* header = static_cast<gridviews::TcxGridColumnHeaderViewInfo*>(AViewInfo);
+    return rtl::StringToUtf8(static_cast<TcxGridDBBandedColumn*>(header->Column())->DataBinding()->FieldName());
+  };
+  using Event = gridviews::TcxGridColumnCustomDrawHeaderEvent;
+  const auto handler = [&](const char* AWhat, TcxGridDBBandedColumn* AFills, ui::TColor AColor) {
+    return Event::fromClosure(this, [&, AWhat, AFills, AColor](gridviews::TcxGridTableView*, core::TcxCanvas* ACanvas,
+                                                                grid::TcxCustomGridViewCellViewInfo* AViewInfo,
+                                                                bool& ADone) {
+      const std::string field = fieldOf(AViewInfo);
+      heard.insert(std::string(AWhat) + " " + field);
+      if (AFills && static_cast<gridviews::TcxGridColumnHeaderViewInfo*>(AViewInfo)->Column() == AFills) {
+        ACanvas->FillRect(AViewInfo->Bounds, AColor);
+        ADone = true;
+      }
+    });
+  };
+  nome->SetOnCustomDrawHeader(handler("column header", nome, red));
+  view->SetOnCustomDrawColumnHeader(handler("view header", litros, blue));
+  litros->SetOnCustomDrawFooterCell(handler("column footer", litros, green));
+  view->SetOnCustomDrawFooterCell(handler("view footer", nullptr, 0));
+  afresh();
+  const gdi::ImageBGRA site = win::headless::Screenshot(view->Site()->Handle());
+  const auto colourAt = [&](const ui::TRect& R) {
+    return site.at((R.left + R.right) / 2, (R.top + R.bottom) / 2) & 0xFFFFFFu;
+  };
+  EXPECT_EQ(heard, (std::set<std::string>{"column header nome", "view header id", "view header litros",
+                                          "view header placa", "column footer litros", "view footer placa"}));
+  EXPECT_EQ(colourAt(headerOf(nome)), 0xFF0000u);    // red, as the surface holds it
+  EXPECT_EQ(colourAt(headerOf(litros)), 0x0000FFu);  // blue
+  const std::uint32_t idHeader = colourAt(headerOf(id));
+  EXPECT_NE(idHeader, 0xFF0000u);
+  EXPECT_NE(idHeader, 0x0000FFu);
+  gridviews::TcxGridFooterViewInfo* footer = info()->FooterViewInfo();
+  ASSERT_NE(footer, nullptr);
+  bool greenFooter = false;
+  for (int i = 0; i < footer->Count(); ++i) {
+    auto* cell = static_cast<gridviews::TcxGridColumnHeaderViewInfo*>(footer->Items(i));
+    if (cell->Column() == litros) greenFooter = colourAt(cell->Bounds) == 0x00FF00u;
+  }
+  EXPECT_TRUE(greenFooter);
+  // Without handlers the cells draw themselves again.
+  nome->SetOnCustomDrawHeader({});
+  view->SetOnCustomDrawColumnHeader({});
+  litros->SetOnCustomDrawFooterCell({});
+  view->SetOnCustomDrawFooterCell({});
+  heard.clear();
+  afresh();
+  const gdi::ImageBGRA plain = win::headless::Screenshot(view->Site()->Handle());
+  EXPECT_TRUE(heard.empty());
+  // Each footer cell shows its text: dark pixels of the text's glyphs.
+  for (int i = 0; i < footer->Count(); ++i) {
+    auto* cell = static_cast<gridviews::TcxGridColumnHeaderViewInfo*>(footer->Items(i));
+    SCOPED_TRACE(rtl::StringToUtf8(cell->Text()));
+    EXPECT_FALSE(cell->Text().empty());
+    int dark = 0;
+    for (int y = cell->Bounds.top; y < cell->Bounds.bottom; ++y)
+      for (int x = cell->Bounds.left; x < cell->Bounds.right; ++x)
+        if ((plain.at(x, y) & 0xFFu) < 0x40u) ++dark;
+    EXPECT_GT(dark, 20);
+  }
+  EXPECT_NE(plain.at((headerOf(nome).left + headerOf(nome).right) / 2, headerOf(nome).top + 3) & 0xFFFFFFu, 0xFF0000u);
 }
 
 // A click queued whole (press and release before any paint), as a quick
