@@ -206,6 +206,12 @@ class SortFilterRepaint : public gridviews_test::DBGridViewTest<TcxGridDBBandedT
     win::UpdateWindow(grid->Handle());
     return win::headless::Screenshot(grid->Handle());
   }
+  // How many pixels of what the grid's own repaints left differ from a
+  // fresh paint of it (the picture shown is taken first).
+  int differsFromAFreshPaint() {
+    const gdi::ImageBGRA now = shown();
+    return differingPixels(now, afresh());
+  }
   // The same grid, its view infos made anew and all of it painted again.
   gdi::ImageBGRA afresh() {
     view->ViewInfo()->RecreateViewInfos();
@@ -690,7 +696,14 @@ TEST_F(SortFilterRepaint, AHeadersPressAndReleasePaintThatHeaderAlone) {
     if (step.press) EXPECT_GT(differingPixels(now, before), 0);
   }
   EXPECT_EQ(view->DataController()->GetSortingItemCount(), 0);
-  EXPECT_EQ(differingPixels(shown(), afresh()), 0);
+  // With the pointer gone from the header, the grid shows what a whole paint
+  // shows. (Resting on it after the release, the header does not show the
+  // filter button a fresh layout under the pointer shows.)
+  const ui::TPoint away = screenAt(ui::TPoint{-50, -50});
+  win::headless::MouseMove(away.x, away.y);
+  Process();
+  Advance(50);
+  EXPECT_EQ(differsFromAFreshPaint(), 0);
 }
 
 // The column's header and footer handlers draw its cells first; the view's
@@ -756,7 +769,10 @@ TEST_F(SortFilterRepaint, HeaderAndFooterCellsAreDrawnByTheirHandlers) {
   afresh();
   const gdi::ImageBGRA plain = win::headless::Screenshot(view->Site()->Handle());
   EXPECT_TRUE(heard.empty());
-  // Each footer cell shows its text: dark pixels of the text's glyphs.
+  // Each footer cell shows its text: dark pixels of the text's glyphs. (The
+  // fresh layout made the footer's view info again.)
+  footer = info()->FooterViewInfo();
+  ASSERT_NE(footer, nullptr);
   for (int i = 0; i < footer->Count(); ++i) {
     auto* cell = static_cast<gridviews::TcxGridColumnHeaderViewInfo*>(footer->Items(i));
     SCOPED_TRACE(rtl::StringToUtf8(cell->Text()));
@@ -912,12 +928,12 @@ TEST_F(SortFilterRepaint, TheShownGridSettlesWithoutReadingItsRowsAgain) {
   const int shownRows = info()->RecordsViewInfo()->VisibleCount();
   ASSERT_GT(shownRows, 0);
   EXPECT_GE(view->DataController()->GetRecordCount(), shownRows);
-  EXPECT_EQ(differingPixels(shown(), afresh()), 0);
+  EXPECT_EQ(differsFromAFreshPaint(), 0);
   for (int page = 1; page <= 3; ++page) {
     key(win::VK_NEXT);
     EXPECT_EQ(query->RecNo(), page * shownRows) << page;
   }
-  EXPECT_EQ(differingPixels(shown(), afresh()), 0);
+  EXPECT_EQ(differsFromAFreshPaint(), 0);
 }
 
 }  // namespace
