@@ -429,21 +429,14 @@ String TcxCustomDataController::GetInternalDisplayText(int ARecordIndex, TcxCust
 
 void TcxCustomDataController::ReadInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField,
                                                      String& AText) const {
-  if (ARecordIndex >= 0 && IsProviderMode() && IsDataField(AField)) {
-    AText.assign(FProvider->GetDisplayText(ARecordIndex, AField));
-    return;
-  }
-  // GetStoredDisplayText's steps.
-  if (IsGridMode() && IsDataField(AField)) {
+  // A data field's text in grid mode is written straight from where the
+  // dataset holds it; any other as GetInternalDisplayText makes it.
+  const bool fromProvider = ARecordIndex >= 0 && IsProviderMode();
+  if (!fromProvider && IsGridMode() && IsDataField(AField)) {
     FProvider->ReadExternalDataDisplayText(ARecordIndex, AField, AText);
     return;
   }
-  TcxValueDef* def = AField->GetValueDef();
-  if (def == nullptr) {
-    AText.clear();
-    return;
-  }
-  AText.assign(FDataStorage->GetDisplayText(ARecordIndex, def, AField->GetTextSettings()));
+  AText.assign(TcxCustomDataController::GetInternalDisplayText(ARecordIndex, AField));
 }
 
 Variant TcxCustomDataController::GetStoredValue(int ARecordIndex, TcxCustomDataField* AField) const {

@@ -243,12 +243,6 @@ bool readTime(std::string_view t, std::size_t& i, rtl::TDateTime& time) {
   return rtl::TryEncodeTime(rtl::Word(h), rtl::Word(mi), rtl::Word(s), rtl::Word(ms), time);
 }
 
-// The two digits at t[0] and t[1] as a number, or -1.
-int twoDigits(const char* t) {
-  const unsigned a = static_cast<unsigned char>(t[0]) - '0', b = static_cast<unsigned char>(t[1]) - '0';
-  return a <= 9 && b <= 9 ? static_cast<int>(a * 10 + b) : -1;
-}
-
 // "yyyy-mm-dd hh:nn:ss" (or with a 'T'), the form nearly every stored
 // moment has, read at its fixed places; false for any other text, which the
 // general reading then takes (and refuses where this one would).
@@ -256,12 +250,13 @@ bool plainIsoDateTime(std::string_view t, rtl::TDateTime& value) {
   if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != ' ' && t[10] != 'T') || t[13] != ':' ||
       t[16] != ':')
     return false;
-  const char* p = t.data();
-  const int y1 = twoDigits(p), y2 = twoDigits(p + 2), mo = twoDigits(p + 5), d = twoDigits(p + 8),
-            h = twoDigits(p + 11), mi = twoDigits(p + 14), s = twoDigits(p + 17);
-  if ((y1 | y2 | mo | d | h | mi | s) < 0) return false;
+  int y, mo, d, h, mi, s;
+  std::size_t at[] = {0, 5, 8, 11, 14, 17};
+  if (!readNumber(t, at[0], 4, y) || !readNumber(t, at[1], 2, mo) || !readNumber(t, at[2], 2, d) ||
+      !readNumber(t, at[3], 2, h) || !readNumber(t, at[4], 2, mi) || !readNumber(t, at[5], 2, s))
+    return false;
   rtl::TDateTime date, time;
-  if (!rtl::TryEncodeDate(rtl::Word(y1 * 100 + y2), rtl::Word(mo), rtl::Word(d), date) ||
+  if (!rtl::TryEncodeDate(rtl::Word(y), rtl::Word(mo), rtl::Word(d), date) ||
       !rtl::TryEncodeTime(rtl::Word(h), rtl::Word(mi), rtl::Word(s), 0, time))
     return false;
   value = date >= 0 ? date + time : date - time;

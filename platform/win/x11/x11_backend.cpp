@@ -1831,7 +1831,7 @@ std::unique_ptr<Backend> CreateBackend(const std::string& displayName, std::stri
     }
   }
   if (!d) {
-    if (error) *error = "cannot open display \"" + std::string(XDisplayName(displayName.empty() ? nullptr : displayName.c_str())) + "\"";
+    if (error) *error = "cannot open display \"" + std::string(XDisplayName(name)) + "\"";
     return nullptr;
   }
   return std::make_unique<X11Backend>(d);
