@@ -830,6 +830,10 @@ BOOL ReleaseCapture() {
   st.capture = nullptr;
   if (st.backend) st.backend->UngrabPointer();
   if (Window* o = find(old)) send(o, WM_CAPTURECHANGED, 0, 0);
+  // The window under the pointer hears of it, as after a move: a control
+  // let go of over a part of it shows that part hot without waiting for the
+  // pointer to move.
+  if (st.cursorPlaced) pointerUncovered();
   return TRUE;
 }
 

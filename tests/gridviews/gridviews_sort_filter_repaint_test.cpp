@@ -696,13 +696,23 @@ TEST_F(SortFilterRepaint, AHeadersPressAndReleasePaintThatHeaderAlone) {
     if (step.press) EXPECT_GT(differingPixels(now, before), 0);
   }
   EXPECT_EQ(view->DataController()->GetSortingItemCount(), 0);
-  // With the pointer gone from the header, the grid shows what a whole paint
-  // shows. (Resting on it after the release, the header does not show the
-  // filter button a fresh layout under the pointer shows.)
+  // Resting on the header after the release, and with the pointer gone from
+  // it, the grid shows what a whole paint shows: the header stays hot under
+  // the pointer, its filter button shown, and goes cold when it leaves.
+  const auto filterButtonShown = [this] {
+    auto* item = info()->HeaderViewInfo()->Items(nome->VisibleIndex());
+    auto* button = item->FindArea<gridviews::TcxGridColumnHeaderFilterButtonViewInfo>();
+    return button && button->GetButtonVisible();
+  };
+  Process();
+  EXPECT_TRUE(filterButtonShown());
+  EXPECT_EQ(differsFromAFreshPaint(), 0);
+  EXPECT_TRUE(filterButtonShown());
   const ui::TPoint away = screenAt(ui::TPoint{-50, -50});
   win::headless::MouseMove(away.x, away.y);
   Process();
   Advance(50);
+  EXPECT_FALSE(filterButtonShown());
   EXPECT_EQ(differsFromAFreshPaint(), 0);
 }
 

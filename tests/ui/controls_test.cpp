@@ -854,7 +854,9 @@ TEST_F(Mouse, GraphicControlsGetTheirMouseInTheirOwnCoordinates) {
   win::headless::MouseUp(win::MouseButton::Left, origin.x + 120, origin.y + 90);
   Process();
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "click"), 0);
-  EXPECT_EQ(seen.back(), "up 110,80") << "the capture kept the mouse for the block";
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "up 110,80"), seen.end()) << "the capture kept the mouse for the block";
+  // The capture let go outside it, the block hears at once that the mouse left.
+  EXPECT_EQ(seen.back(), "leave");
 }
 
 // Enter and leave follow the one control under the mouse, also across the

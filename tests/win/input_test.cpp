@@ -114,8 +114,9 @@ TEST_F(Input, CaptureTakesTheMouseEverywhere) {
   headless::MouseMove(pa.x, pa.y);
   headless::MouseDown(MouseButton::Left, pa.x, pa.y);
   headless::MouseMove(pb.x, pb.y);  // over b, but a has the capture
+  // Let go, the window under the pointer hears a move at once (where the
+  // pointer stands), as if the pointer had moved.
   headless::MouseUp(MouseButton::Left, pb.x, pb.y);
-  headless::MouseMove(pb.x + 1, pb.y);
   headless::ProcessMessages();
   EXPECT_EQ(rec.Lines({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CAPTURECHANGED}),
             (Lines{"a:WM_MOUSEMOVE", "a:WM_LBUTTONDOWN", "a:WM_MOUSEMOVE", "a:WM_LBUTTONUP", "a:WM_CAPTURECHANGED",
@@ -124,6 +125,9 @@ TEST_F(Input, CaptureTakesTheMouseEverywhere) {
   const Entry& move = Find(WM_MOUSEMOVE, "a", 1);
   EXPECT_EQ(GET_X_LPARAM(move.lParam), 110);
   EXPECT_EQ(move.wParam, MK_LBUTTON);
+  const Entry& after = Find(WM_MOUSEMOVE, "b", 0);
+  EXPECT_EQ(GET_X_LPARAM(after.lParam), 10);
+  EXPECT_EQ(after.wParam, 0u);
 }
 
 TEST_F(Input, DoubleClicksNeedTheClassStyleTheTimeAndThePlace) {
