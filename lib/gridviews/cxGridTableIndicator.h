@@ -88,6 +88,9 @@ class TcxGridIndicatorRowItemViewInfo : public TcxCustomGridIndicatorItemViewInf
   ~TcxGridIndicatorRowItemViewInfo() override;
   TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   void SetRowViewInfo(TcxCustomGridRowViewInfo* AValue) { FRowViewInfo = AValue; }
+  // Kept with its row through a layout in which the indicator is kept too:
+  // back to what a cell just made for the row knows.
+  void KeepWithRow();
   grid::TcxCustomGridRecord* GridRecord() const;
   virtual lookandfeel::TcxIndicatorKind GetIndicatorKind();
   // A strip 8 pixels (at 96 DPI) high centred on the cell's bottom edge.
@@ -146,6 +149,8 @@ class TcxGridIndicatorViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   TcxCustomGridIndicatorItemViewInfo* AddItem(TcxGridIndicatorItemViewInfoClass AItemClass);
   TcxCustomGridIndicatorItemViewInfo* AddItem(int ATop, int AHeight, TcxGridIndicatorItemViewInfoClass AItemClass);
   TcxGridIndicatorRowItemViewInfo* AddRowItem(TcxCustomGridRowViewInfo* ARowViewInfo);
+  // A kept row's cell listed again last, where a cell made for the row now would be.
+  void RelistRowItem(TcxGridIndicatorRowItemViewInfo* AItem);
   void CalculateRowItem(TcxCustomGridRowViewInfo* ARowViewInfo, TcxCustomGridIndicatorItemViewInfo* AItem);
   // Empty when the record has no cell.
   TRect GetRowItemBounds(grid::TcxCustomGridRecord* AGridRecord);

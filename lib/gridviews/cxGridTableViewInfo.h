@@ -1957,6 +1957,8 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   bool FPartsKept = false;
   // Made before the rows and freed after them: each row's cell is listed in it.
   rtl::OwnedPtr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
+  // The indicator on its way through a layout that keeps the rows.
+  rtl::OwnedPtr<TcxGridIndicatorViewInfo> FKeptIndicatorViewInfo;
   int FLevelIndent = 0;
   int FPrevDataRowHeight = 0;
   struct DefaultRowHeight {

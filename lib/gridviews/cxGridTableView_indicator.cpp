@@ -113,6 +113,11 @@ TcxGridIndicatorRowItemViewInfo::~TcxGridIndicatorRowItemViewInfo() {
   if (FRowViewInfo) FRowViewInfo->IndicatorItemDestroyed();
 }
 
+void TcxGridIndicatorRowItemViewInfo::KeepWithRow() {
+  ReleaseOutsideReferences();
+  ForgetLayout();
+}
+
 grid::TcxCustomGridRecord* TcxGridIndicatorRowItemViewInfo::GridRecord() const {
   return FRowViewInfo ? FRowViewInfo->GridRecord() : nullptr;
 }
@@ -281,6 +286,11 @@ TcxGridIndicatorRowItemViewInfo* TcxGridIndicatorViewInfo::AddRowItem(TcxCustomG
   auto* item = static_cast<TcxGridIndicatorRowItemViewInfo*>(AddItem(GetRowItemClass()));
   item->SetRowViewInfo(ARowViewInfo);
   return item;
+}
+
+void TcxGridIndicatorViewInfo::RelistRowItem(TcxGridIndicatorRowItemViewInfo* AItem) {
+  RemoveItem(AItem);
+  FItems.push_back(AItem);
 }
 
 void TcxGridIndicatorViewInfo::CalculateRowItem(TcxCustomGridRowViewInfo* ARowViewInfo,

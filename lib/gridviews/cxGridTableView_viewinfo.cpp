@@ -110,11 +110,17 @@ void TcxCustomGridRowViewInfo::MoveToRecords(grid::TcxCustomGridRecordsViewInfo*
 
 void TcxCustomGridRowViewInfo::KeepThroughRelayout() {
   grid::TcxCustomGridRecordViewInfo::KeepThroughRelayout();
-  // In the indicator's list where a row made now would be.
+  // The indicator kept through the layout keeps the row's cell in it; a
+  // new indicator lists a new cell.
+  TcxGridIndicatorViewInfo* indicator = GridViewInfo()->IndicatorViewInfo();
+  if (FIndicatorItem && FIndicatorItem->Container() == indicator) {
+    FIndicatorItem->KeepWithRow();
+    indicator->RelistRowItem(FIndicatorItem);
+    return;
+  }
   delete FIndicatorItem;
   FIndicatorItem = nullptr;
-  if (TcxGridIndicatorViewInfo* indicator = GridViewInfo()->IndicatorViewInfo())
-    FIndicatorItem = indicator->AddRowItem(this);
+  if (indicator) FIndicatorItem = indicator->AddRowItem(this);
 }
 
 void TcxCustomGridRowViewInfo::RecreateFooters() {
@@ -1966,13 +1972,17 @@ void TcxGridTableViewInfo::CreateViewInfos() {
     FHeaderViewInfo.reset(CreateHeaderViewInfo());
     FFooterViewInfo.reset(CreateFooterViewInfo());
   }
-  FIndicatorViewInfo.reset(CreateIndicatorViewInfo());
+  if (FKeptIndicatorViewInfo) FIndicatorViewInfo = std::move(FKeptIndicatorViewInfo);
+  else FIndicatorViewInfo.reset(CreateIndicatorViewInfo());
   grid::TcxCustomGridTableViewInfo::CreateViewInfos();
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {
   grid::TcxCustomGridTableViewInfo::DestroyViewInfos();
-  FIndicatorViewInfo.reset();
+  // The indicator is laid out anew by every layout and lists the cells of
+  // the rows passed through it: those rows keep their cells in it.
+  if (FKeepPartsThroughRecreate) FKeptIndicatorViewInfo = std::move(FIndicatorViewInfo);
+  else FIndicatorViewInfo.reset();
   // After changes of widths alone the group-by box, the header and the
   // footer show what they showed, and after changes of the data alone the
   // same columns (a sort or a filter changes their marks, which a layout

@@ -972,6 +972,78 @@ TEST_F(SortFilterRepaint, TheLastRowsIndicatorStopsAtTheFilterBox) {
     for (int x = indicator.left + 1; x < indicator.right; ++x) EXPECT_EQ(at(x, y), at(indicator.right + 1, y)) << x << "," << y;
 }
 
+// The indicator is kept through the layouts of sorts and filters with the
+// rows' cells in it: each row has its cell, placed beside it, answering the
+// pointer for its record; the focus arrow moves with the keys; switched off
+// and on again it takes and gives back its width. At each step the grid shows
+// what a grid laid out anew shows.
+TEST_F(SortFilterRepaint, TheIndicatorKeptThroughSortsAndFiltersFollowsItsRows) {
+  gridviews::TcxGridIndicatorViewInfo* const first = info()->IndicatorViewInfo();
+  const auto expectRowsCells = [&](const std::string& AStep) {
+    Process();
+    gridviews::TcxGridIndicatorViewInfo* indicator = info()->IndicatorViewInfo();
+    gridviews::TcxGridRowsViewInfo* rows = info()->RecordsViewInfo();
+    int rowCells = 0;
+    for (int i = 0; i < indicator->Count(); ++i)
+      if (dynamic_cast<gridviews::TcxGridIndicatorRowItemViewInfo*>(indicator->Items(i))) ++rowCells;
+    EXPECT_EQ(rowCells, rows->Count()) << AStep;
+    for (int i = 0; i < rows->Count(); ++i) {
+      gridviews::TcxCustomGridRowViewInfo* row = rows->Items(i);
+      ASSERT_NE(row, nullptr) << AStep;
+      gridviews::TcxGridIndicatorRowItemViewInfo* cell = row->IndicatorItem();
+      ASSERT_NE(cell, nullptr) << AStep << ", row " << i;
+      EXPECT_EQ(cell->RowViewInfo(), row) << AStep << ", row " << i;
+      EXPECT_EQ(cell->GridRecord(), row->GridRecord()) << AStep << ", row " << i;
+      EXPECT_EQ(cell->Bounds.top, row->Bounds.top) << AStep << ", row " << i;
+      EXPECT_EQ(cell->Bounds.left, indicator->Bounds.left) << AStep << ", row " << i;
+      EXPECT_EQ(cell->Bounds.right, indicator->Bounds.right) << AStep << ", row " << i;
+    }
+    EXPECT_EQ(differsFromAFreshPaint(), 0) << AStep;
+  };
+  click(litros);
+  Process();
+  EXPECT_EQ(info()->IndicatorViewInfo(), first) << "a sort lays the indicator out again in place";
+  expectRowsCells("sorted by litres");
+  filterPlate(u"PLC2");
+  expectRowsCells("plate filtered");
+  click(nome);
+  expectRowsCells("sorted by name among the plate's rows");
+
+  // A click on the indicator cell of the fourth row focuses its record.
+  gridviews::TcxCustomGridRowViewInfo* fourth = info()->RecordsViewInfo()->Items(3);
+  grid::TcxCustomGridRecord* record = fourth->GridRecord();
+  const ui::TRect cell = fourth->IndicatorItem()->Bounds;
+  const ui::TPoint p = screenAt(ui::TPoint{(cell.left + cell.right) / 2, cell.top + 3});
+  Advance(1000);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::Click(p.x, p.y);
+  Process();
+  EXPECT_EQ(view->Controller()->FocusedRecord(), record);
+  // The pointer leaves the grid, taking the cell's hot look with it.
+  win::headless::MouseMove(screenAt(ui::TPoint{0, 0}).x - 50, screenAt(ui::TPoint{0, 0}).y - 50);
+  Process();
+  Advance(50);
+  expectRowsCells("the fourth row focused from its indicator");
+  // The arrow moves down with the key, after another filter.
+  filterPlate(u"PLC4");
+  Process();
+  win::headless::KeyDown(win::VK_DOWN);
+  win::headless::KeyUp(win::VK_DOWN);
+  expectRowsCells("moved down after another filter");
+
+  // Switched off, then a sort: the rows start at the view's left.
+  view->OptionsView()->SetIndicator(false);
+  click(id);
+  expectRowsCells("no indicator, sorted by id");
+  EXPECT_EQ(info()->IndicatorViewInfo()->GetWidth(), 0);
+  EXPECT_EQ(info()->RecordsViewInfo()->Items(0)->Bounds.left, info()->Bounds.left);
+  view->OptionsView()->SetIndicator(true);
+  click(id, true);
+  expectRowsCells("the indicator back, the sort taken away");
+  EXPECT_GT(info()->IndicatorViewInfo()->GetWidth(), 0);
+  EXPECT_EQ(info()->RecordsViewInfo()->Items(0)->Bounds.left, info()->IndicatorViewInfo()->Bounds.right);
+}
+
 // A hint over a cut cell belongs to the record the cell showed: a sort that
 // hands the cell another record takes the hint away, and the next rest of
 // the mouse there hints at the new record's text.
