@@ -456,6 +456,25 @@ String DateTimeToText(TDateTime ADate, bool AFourDigitYearNeeded) {
                           ADate);
 }
 
+bool TcxLocalDateSpeller::Begin(bool AFourDigitYearNeeded) {
+  TcxFormatController* controller = cxFormatController();
+  if (!controller->LocalIsGregorianCalendar() || controller->UseCorvexDateTimeFormats()) return false;
+  FPicture = localDatePicture(AFourDigitYearNeeded);
+  FLocale = rtl::GetThreadLocale();
+  return true;
+}
+
+bool TcxLocalDateSpeller::Spell(TDateTime ADate, String& AText) const {
+  if (ADate == NullDate) {
+    AText.clear();
+    return true;
+  }
+  // As cxDateTimeToText spells it with the local picture.
+  constexpr size_t kPart = 99;
+  return rtl::FormatLocaleMoment(FLocale, rtl::DateTimeToSystemTime(ADate), FPicture, dxTimeOf(ADate) != 0, kPart,
+                                 AText);
+}
+
 String DateTimeToTextEx(TDateTime ADate, bool AIsMasked, bool AIsDateTime,
                         bool AFourDigitYearNeeded) {
   if (ADate == NullDate) return u"";

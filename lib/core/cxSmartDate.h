@@ -5,6 +5,7 @@
 // words ("today", "tomorrow", a weekday, "bom", "eom"...) with an optional
 // signed number of days.
 #include <array>
+#include <cstdint>
 
 #include "lib/core/cxDateUtils.h"
 #include "lib/core/forward.h"
@@ -58,5 +59,23 @@ String DateTimeToText(TDateTime ADate, bool AFourDigitYearNeeded);
 // The edit text of a date editor.
 String DateTimeToTextEx(TDateTime ADate, bool AIsMasked, bool AIsDateTime,
                         bool AFourDigitYearNeeded);
+
+// DateTimeToTextEx's plain spelling (not masked) for many dates in a row
+// with no change of settings between them: the format controller and the
+// locale are asked once, by Begin. Begin answers false where that spelling
+// is not the local date picture's (another calendar, the library's own
+// formats): DateTimeToTextEx spells those dates.
+class TcxLocalDateSpeller {
+ public:
+  bool Begin(bool AFourDigitYearNeeded);
+  // DateTimeToTextEx(ADate, false, false, AFourDigitYearNeeded) into AText,
+  // reusing its room; false (AText unspecified) where DateTimeToTextEx
+  // falls back on another spelling.
+  bool Spell(TDateTime ADate, String& AText) const;
+
+ private:
+  String FPicture;
+  std::uint32_t FLocale = 0;
+};
 
 }  // namespace core

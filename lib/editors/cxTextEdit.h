@@ -79,6 +79,17 @@ class TcxTextEditPropertiesValues : public TcxCustomEditPropertiesValues {
   bool FMaxLength = false;
 };
 
+// Spells the edit values of many cells drawn alike (one item, the same
+// properties, no event between them) as the text editor draws them, with
+// what the conversion asks alike of every value asked once when it is made.
+class TcxDrawTextSpeller {
+ public:
+  virtual ~TcxDrawTextSpeller() = default;
+  // AValue's text into AText, reusing its room; false (AText unspecified)
+  // for a value it does not take: EditValueToDrawText spells that one.
+  virtual bool Spell(const Variant& AValue, String& AText) const = 0;
+};
+
 class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core::IcxFormatControllerListener {
   RTL_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
 
@@ -144,6 +155,10 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core:
   // the case of nor hide what they show. A class of its own may do any of
   // these, so only the plain settings that know they do none say so.
   virtual bool ShowsTextAsIs() { return false; }
+  // A speller of the display texts of values in that focus state, for
+  // properties whose conversion is known to take nothing from the value's
+  // cell (a class of its own may); null: each value is converted in full.
+  virtual std::unique_ptr<TcxDrawTextSpeller> MakeDrawTextSpeller(bool AEditFocused) { return nullptr; }
 
   bool CanIncrementalSearch();
   // The value as display text: by the provider's format, else as the
@@ -543,6 +558,11 @@ class TcxCustomTextEditViewData : public TcxCustomEditViewData {
   // with, and that text handed to a view info (with the data's selection).
   // A host that makes many cells' texts one after another calls them apart.
   String EditValueToDrawText(const Variant& AEditValue);
+  // A speller of EditValueToDrawText's texts while these data and their
+  // properties stay as they are, short of OnGetDisplayText, which the
+  // caller runs on each text; null where each is to be asked of
+  // EditValueToDrawText (a formatted value, a preview...).
+  std::unique_ptr<TcxDrawTextSpeller> MakeDrawTextSpeller();
   void DrawTextToDrawValue(String&& AText, TcxCustomTextEditViewInfo* AViewInfo);
   // The same for a text the host already made into AViewInfo->Text.
   void DrawTextToDrawValue(TcxCustomTextEditViewInfo* AViewInfo);

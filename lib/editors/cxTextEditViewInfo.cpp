@@ -618,6 +618,14 @@ String TcxCustomTextEditViewData::EditValueToDrawText(const Variant& AEditValue)
   return PreviewMode ? String() : EditValueToDisplayText(AEditValue);
 }
 
+std::unique_ptr<TcxDrawTextSpeller> TcxCustomTextEditViewData::MakeDrawTextSpeller() {
+  // What EditValueToDrawText and InternalEditValueToDisplayText decide
+  // before they hand the value to the properties (OnGetDisplayText is the
+  // caller's to run on each text).
+  if (PreviewMode || FIsValueFormatted) return nullptr;
+  return Properties()->MakeDrawTextSpeller(InternalFocused());
+}
+
 void TcxCustomTextEditViewData::DrawTextToDrawValue(String&& AText, TcxCustomTextEditViewInfo* AViewInfo) {
   AViewInfo->Text = std::move(AText);
   DrawTextToDrawValue(AViewInfo);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 
 #include "lib/core/cxFormats.h"
 #include "lib/core/cxSmartDate.h"
@@ -404,6 +406,59 @@ String TcxCustomDateEditProperties::InternalPrepareDisplayValue(const Variant& A
   // Trailing blanks cut in place (as TrimRight cuts them), without a copy.
   while (!text.empty() && text.back() <= u' ') text.pop_back();
   return text;
+}
+
+namespace {
+
+// InternalPrepareDisplayValue's unfocused spelling of a date or number,
+// reached through PrepareDisplayValue, with its settings read once.
+class DateDrawTextSpeller final : public editors::TcxDrawTextSpeller {
+ public:
+  bool Spell(const Variant& AValue, String& AText) const override {
+    // A text is read back into a date first; other kinds fail the
+    // conversion or are shown by the data's settings: spelled in full.
+    if (isSoftNull(AValue)) {
+      AText.assign(NullText);
+      return true;
+    }
+    if (!isDateVariant(AValue) && !rtl::VarIsNumeric(AValue)) return false;
+    TDateTime date = variantToDate(AValue);
+    if (date == core::NullDate) {
+      AText.assign(NullText);
+      return true;
+    }
+    if (!core::cxIsDateValid(date) || std::isnan(date)) {
+      AText.assign(InvalidText);
+      return true;
+    }
+    if (!ShowsTime) date = core::dxDateOf(date);
+    if (!Dates.Spell(date, AText)) return false;
+    while (!AText.empty() && AText.back() <= u' ') AText.pop_back();
+    return true;
+  }
+
+  core::TcxLocalDateSpeller Dates;
+  // An empty value's text (the null string where the properties use it).
+  String NullText;
+  // The text of a number past the last date or before the first.
+  String InvalidText;
+  bool ShowsTime = false;
+};
+
+}  // namespace
+
+std::unique_ptr<editors::TcxDrawTextSpeller> TcxCustomDateEditProperties::MakeDrawTextSpeller(bool AEditFocused) {
+  // The plain settings alone: a display format, a case or an echo changes
+  // the text, and a class of its own may convert otherwise.
+  if (AEditFocused || typeid(*this) != typeid(TcxDateEditProperties) || AssignedValues()->DisplayFormat() ||
+      CharCase() != ui::TEditCharCase::ecNormal || EchoMode() != editors::TcxEditEchoMode::eemNormal)
+    return nullptr;
+  auto speller = std::make_unique<DateDrawTextSpeller>();
+  if (!speller->Dates.Begin(false)) return nullptr;
+  speller->InvalidText = GetEmptyDisplayValue(false);
+  speller->NullText = UseNullString() && !IsDesigning() ? Nullstring() : speller->InvalidText;
+  speller->ShowsTime = NeedShowTime(false, core::NullDate);
+  return speller;
 }
 
 void TcxCustomDateEditProperties::DoPrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,

@@ -72,6 +72,7 @@ class TcxCustomDateEditProperties : public editors::TcxCustomPopupEditProperties
   bool IsDisplayValueValid(Variant& DisplayValue, bool AEditFocused) override;
   bool IsEditValueValid(Variant& AEditValue, bool AEditFocused) override;
   void DoPrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
+  std::unique_ptr<editors::TcxDrawTextSpeller> MakeDrawTextSpeller(bool AEditFocused) override;
   void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
                             editors::IcxEditValidationClient* AEdit) override;
 

@@ -15,6 +15,7 @@
 
 namespace editors {
 class TcxCustomTextEditViewInfo;
+class TcxDrawTextSpeller;
 }
 
 namespace grid {
@@ -1521,10 +1522,10 @@ class TcxGridDataCellParamsCache {
 // first of a run of them: the item's edit view data is held until End.
 class TcxGridTakenLookRun {
  public:
-  TcxGridTakenLookRun() = default;
+  TcxGridTakenLookRun();
   TcxGridTakenLookRun(const TcxGridTakenLookRun&) = delete;
   TcxGridTakenLookRun& operator=(const TcxGridTakenLookRun&) = delete;
-  ~TcxGridTakenLookRun() { End(); }
+  ~TcxGridTakenLookRun();
   // Begun (BeginTakenLookRun answered true) and not ended.
   bool Started() const { return Data != nullptr; }
   // Lets go of the item's edit view data.
@@ -1541,6 +1542,9 @@ class TcxGridTakenLookRun {
   // else the data's display text).
   data::TcxCustomDataField* TextField = nullptr;
   bool ValueShown = false;
+  // The editor's speller of the values shown (ValueShown), where it has
+  // one for the item's data as they stand.
+  std::unique_ptr<editors::TcxDrawTextSpeller> Speller;
   bool ItemFocused = false;
   TPoint MousePos{};
   // The params of the item's cells by record parity and look, as the

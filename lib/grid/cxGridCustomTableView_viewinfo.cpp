@@ -981,7 +981,12 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLook(int ALeft, int ATop, in
   return true;
 }
 
+TcxGridTakenLookRun::TcxGridTakenLookRun() = default;
+
+TcxGridTakenLookRun::~TcxGridTakenLookRun() { End(); }
+
 void TcxGridTakenLookRun::End() {
+  Speller.reset();
   if (Data) Item->ReleaseEditViewData(Data, DataIsLocalCopy);
   Data = nullptr;
   DataIsLocalCopy = false;
@@ -1027,6 +1032,8 @@ bool TcxGridTableDataCellViewInfo::BeginTakenLookRun(TcxGridTakenLookRun& ARun) 
              static_cast<editors::TcxCustomTextEditViewData*>(data)->Properties()->ShowsTextAsIs();
     };
     if (field && cache->DrawsTextAsIs(FItem, index, FProperties, drawsAsIs)) ARun.TextField = field;
+  } else {
+    ARun.Speller = static_cast<editors::TcxCustomTextEditViewData*>(data)->MakeDrawTextSpeller();
   }
   ARun.ItemFocused = FItem->Focused();
   ARun.MousePos = RowGridViewInfo()->MousePos();
@@ -1097,9 +1104,13 @@ bool TcxGridTableDataCellViewInfo::TakeRecordKeepingLookInRun(TcxGridTakenLookRu
     if (ARun.TextField)
       record->DataController()->ReadRowFieldDisplayText(record->RecordInfo, ARun.ItemIndex, ARun.TextField,
                                                         text->Text);
-    else
+    else if (ARun.Speller && ARun.Speller->Spell(record->GetValue(ARun.ItemIndex), text->Text)) {
+      // The item's display-text event, as EditValueToDrawText runs it.
+      if (data->OnGetDisplayText) data->OnGetDisplayText(data, text->Text);
+    } else {
       text->Text.assign(data->EditValueToDrawText(
           ARun.ValueShown ? record->GetValue(ARun.ItemIndex) : rtl::Variant(record->GetDisplayText(ARun.ItemIndex))));
+    }
   } catch (...) {
     return false;
   }

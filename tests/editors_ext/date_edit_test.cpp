@@ -5,12 +5,15 @@
 // the default editor of date data.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lib/core/cxFormats.h"
 #include "lib/data/cxDataStorage.h"
 #include "lib/editors/cxEditRepositoryItems.h"
+#include "lib/editors/cxTextEdit.h"
 #include "lib/editors/cxFilterControlUtils.h"
 #include "lib/editors_ext/cxDateEdit.h"
 #include "platform/rtl/datetime.h"
@@ -322,6 +325,61 @@ TEST_F(DateEditTest, AFormatOfTheirOwnIsShownFromTheNextText) {
   p->SetDisplayFormat(u"");
   p->SetEditFormat(u"");
   EXPECT_EQ(shown(false), plain);
+}
+
+// A grid spells a date column's cells with one speller made for the
+// column: each text is the one the editor's own conversion draws, for
+// every kind of value and the settings that change the text.
+TEST_F(DateEditTest, ASpellerForManyCellsDrawsTheEditorsOwnTexts) {
+  struct Settings {
+    const char* name;
+    TcxCalendarKind kind;
+    bool showTime;
+    bool useNullString;
+  };
+  const Settings settings[] = {
+      {"date", TcxCalendarKind::ckDate, false, false},
+      {"date and time", TcxCalendarKind::ckDateTime, false, false},
+      {"date showing time", TcxCalendarKind::ckDate, true, false},
+      {"null string", TcxCalendarKind::ckDate, false, true},
+  };
+  const Variant values[] = {
+      rtl::Null(),
+      Variant(),
+      rtl::VarFromDateTime(Day(2026, 6, 22)),
+      rtl::VarFromDateTime(Day(2026, 6, 22) + At(14, 5)),
+      rtl::VarFromDateTime(Day(1850, 1, 31) + At(0, 30)),
+      rtl::VarFromDateTime(core::NullDate),
+      Variant(46000.25),
+      Variant(45000),
+      Variant(2958466.0),
+      Variant(std::nan("")),
+  };
+  editors::TcxEditStyle style(nullptr, false);
+  for (const Settings& s : settings) {
+    Owned<TcxDateEditProperties> p(rtl::Create<TcxDateEditProperties>(nullptr));
+    p->SetKind(s.kind);
+    p->SetShowTime(s.showTime);
+    p->SetUseNullString(s.useNullString);
+    p->SetNullstring(u"(vazio)");
+    std::unique_ptr<editors::TcxCustomTextEditViewData> data(
+        static_cast<editors::TcxCustomTextEditViewData*>(p->CreateViewData(&style, true)));
+    std::unique_ptr<editors::TcxDrawTextSpeller> speller = data->MakeDrawTextSpeller();
+    ASSERT_TRUE(speller) << s.name;
+    String text = u"left from the cell before";
+    for (const Variant& value : values) {
+      ASSERT_TRUE(speller->Spell(value, text)) << s.name << " " << U8(rtl::VarToStr(value));
+      EXPECT_EQ(U8(text), U8(data->EditValueToDrawText(value))) << s.name << " " << U8(rtl::VarToStr(value));
+    }
+    // A text is read back into a date first: the editor's conversion spells it.
+    EXPECT_FALSE(speller->Spell(Variant(String(u"22/06/2026")), text)) << s.name;
+  }
+  // Settings that change the text of any value leave each to the editor.
+  Owned<TcxDateEditProperties> formatted(rtl::Create<TcxDateEditProperties>(nullptr));
+  formatted->SetDisplayFormat(u"yyyy-mm-dd");
+  std::unique_ptr<editors::TcxCustomTextEditViewData> data(
+      static_cast<editors::TcxCustomTextEditViewData*>(formatted->CreateViewData(&style, true)));
+  EXPECT_FALSE(data->MakeDrawTextSpeller());
 }
 
 TEST_F(DateEditTest, ConversionOfValuesThatAreNoDatesFails) {
