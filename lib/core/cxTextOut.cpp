@@ -557,9 +557,57 @@ bool cxMakeTextRows(ui::TCanvas* ACanvas, const rtl::Char* AText, int ATextLengt
   return cxMakeTextRows(ACanvas->Handle(), AText, ATextLength, R, ATextParams, ATextRows, ACount, AMaxLineCount);
 }
 
+namespace {
+
+// The top of the first of ARowCount rows, a row's start: the alignments.
+int firstRowTop(const TRect& R, const TcxTextParams& p, int ARowCount) {
+  int top = R.top;
+  switch (p.TextAlignY) {
+    case taCenterY: top = R.top + (R.bottom - R.top - ARowCount * p.FullRowHeight) / 2; break;
+    case taBottom: top = R.bottom + p.tmExternalLeading - ARowCount * p.FullRowHeight; break;
+    default: break;
+  }
+  if (p.PreventTopExceed) top = std::max(top, R.top);
+  return top;
+}
+
+int rowOriginX(const TRect& R, const TcxTextParams& p, int AExtents) {
+  int x = R.left;
+  switch (p.TextAlignX) {
+    case taCenterX: x = R.left + (R.right - R.left - AExtents) / 2; break;
+    case taRight: x = R.right - AExtents; break;
+    default: break;
+  }
+  if (p.PreventLeftExceed) x = std::max(x, R.left);
+  return x;
+}
+
+}  // namespace
+
+bool cxIsSingleTextRowLayout(const TcxTextParams& p) {
+  return p.SingleLine && !isMeasuring(p) && p.TextAlignX != taJustifyX && p.TextAlignX != taDistributeX;
+}
+
+bool cxMakeSingleTextRow(gdi::HDC ADC, const rtl::Char* AText, int ATextLength, const TRect& R,
+                         const TcxTextParams& p, TcxTextRow& ARow) {
+  // A single line ends at its first line break; nothing is trimmed from a
+  // row that is not spread.
+  ARow = TcxTextRow{};
+  ARow.Text = AText;
+  ARow.TextLength = int(nextLineBreakChar(AText, AText + ATextLength) - AText);
+  if (ARow.TextLength > 0) {
+    TSize size{0, 0};
+    cxCalcTextExtents(ADC, AText, ARow.TextLength, size, p.ExpandTabs);
+    ARow.TextExtents = size.cx;
+    ARow.TextHeight = size.cy;
+  }
+  ARow.TextOriginX = rowOriginX(R, p, ARow.TextExtents);
+  ARow.TextOriginY = firstRowTop(R, p, 1);
+  return ARow.TextExtents <= R.right - R.left;
+}
+
 void cxPlaceTextRows(gdi::HDC, const TRect& R, TcxTextParams& p, TcxTextRows& ATextRows, int ARowCount) {
   if (ARowCount <= 0) return;
-  const int width = R.right - R.left;
   const int height = R.bottom - R.top;
   int step = p.FullRowHeight;
   int spare = 0;
@@ -570,21 +618,10 @@ void cxPlaceTextRows(gdi::HDC, const TRect& R, TcxTextParams& p, TcxTextRows& AT
       spare = free % (ARowCount - 1);
     }
   }
-  int top = R.top;
-  switch (p.TextAlignY) {
-    case taCenterY: top = R.top + (height - ARowCount * p.FullRowHeight) / 2; break;
-    case taBottom: top = R.bottom + p.tmExternalLeading - ARowCount * p.FullRowHeight; break;
-    default: break;
-  }
-  if (p.PreventTopExceed) top = std::max(top, R.top);
+  int top = firstRowTop(R, p, ARowCount);
   for (int i = 0; i < ARowCount; ++i) {
     TcxTextRow& row = cxGetTextRow(ATextRows, i);
-    switch (p.TextAlignX) {
-      case taCenterX: row.TextOriginX = R.left + (width - row.TextExtents) / 2; break;
-      case taRight: row.TextOriginX = R.right - row.TextExtents; break;
-      default: row.TextOriginX = R.left; break;
-    }
-    if (p.PreventLeftExceed) row.TextOriginX = std::max(row.TextOriginX, R.left);
+    row.TextOriginX = rowOriginX(R, p, row.TextExtents);
     row.TextOriginY = top;
     top += step + (i < spare ? 1 : 0);
   }

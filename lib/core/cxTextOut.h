@@ -169,6 +169,16 @@ bool cxMakeTextRows(ui::TCanvas* ACanvas, const rtl::Char* AText, int ATextLengt
                     const TcxTextParams& ATextParams, TcxTextRows& ATextRows, int& ACount, int AMaxLineCount = 0);
 void cxPlaceTextRows(gdi::HDC ADC, const TRect& R, TcxTextParams& ATextParams, TcxTextRows& ATextRows,
                      int ARowCount);
+// Whether every text laid out with ATextParams makes one row at most,
+// whatever the text and the rectangle: a single line that is neither
+// measured nor spread.
+bool cxIsSingleTextRowLayout(const TcxTextParams& ATextParams);
+// The row of a text laid out with such parameters in R, as cxMakeTextRows
+// makes it and cxPlaceTextRows places it (its characters up to the first
+// line break), without their rows; returns whether it fitted. For a text of
+// at least one unit in a rectangle that is not empty.
+bool cxMakeSingleTextRow(gdi::HDC ADC, const rtl::Char* AText, int ATextLength, const TRect& R,
+                         const TcxTextParams& ATextParams, TcxTextRow& ARow);
 void cxTextRowsOutHighlight(gdi::HDC ADC, const TRect& R, const TcxTextParams& ATextParams,
                             const TcxTextRows& ATextRows, int ARowCount, int ASelStart, int ASelLength,
                             TColor ASelBkgColor, TColor ASelTextColor, bool AForceEndEllipsis);

@@ -6,6 +6,7 @@
 // this record beside each cell instead and draws the text from it.
 #include <cstdint>
 
+#include "lib/core/cxTextOut.h"
 #include "platform/gdi/types.h"
 #include "platform/rtl/types.h"
 #include "platform/ui/colors.h"
@@ -109,6 +110,8 @@ class TcxPlainTextRun {
   // The DC showing AText's font and colour.
   gdi::HDC Select(const TcxPlainTextPaint& AText);
   bool Visible(const ui::TRect& ARect);
+  // The text parameters of AFlags on the DC as Select left it.
+  const core::TcxTextParams& Params(unsigned AFlags);
   core::TcxCanvas* FCanvas;
   gdi::HDC FDC = nullptr;
   ui::TFont* FFont = nullptr;
@@ -123,6 +126,13 @@ class TcxPlainTextRun {
   // The box the canvas's clip lies in, read at the stretch's first text.
   bool FClipRead = false;
   ui::TRect FClipBox{};
+  // The parameters last made while the run holds the DC, and of what: the
+  // texts of a row mostly share a font and flags, and nothing changes the
+  // DC's mapping meanwhile.
+  bool FParamsMade = false;
+  gdi::HGDIOBJ FParamsFont = nullptr;
+  unsigned FParamsFlags = 0;
+  core::TcxTextParams FParams;
 };
 
 }  // namespace editors

@@ -268,9 +268,9 @@ core::TcxTextRows& plainTextRows() {
   return rows;
 }
 
-PlainTextLayout layOutPlainText(gdi::HDC ADC, const TcxPlainTextPaint& AText) {
+PlainTextLayout layOutPlainText(gdi::HDC ADC, const TcxPlainTextPaint& AText, const core::TcxTextParams& AParams) {
   PlainTextLayout layout;
-  layout.Params = core::cxCalcTextParams(ADC, AText.Flags);
+  layout.Params = AParams;
   layout.Rect = core::cxPrepareRect(AText.Rect, layout.Params);
   if (textEditWidth(layout.Rect) > 0 && textEditHeight(layout.Rect) > 0) {
     core::TcxTextRows& rows = plainTextRows();
@@ -282,24 +282,22 @@ PlainTextLayout layOutPlainText(gdi::HDC ADC, const TcxPlainTextPaint& AText) {
   return layout;
 }
 
-// Keeps in AText, laid out on ADC, the lone row of ALayout that its
-// rectangle cuts, as cxTextRowsOutHighlight draws such a row: clipped to
-// the rectangle, or cut short with an end ellipsis after it (the characters
-// that fit, the ellipsis after them and what each is clipped to). False
-// for a row drawn otherwise.
-bool keepCutRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
-  const core::TcxTextParams& p = ALayout.Params;
-  const TRect& R = ALayout.Rect;
-  const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
-  if (ALayout.Count != 1 || row.TextLength <= 0 || p.PatternedText || p.ExpandTabs) return false;
-  const core::TcxTextRowCut cut = core::cxCutTextRow(ADC, R, p, row, true, ALayout.ForceEndEllipsis);
+// Keeps in AText, laid out on ADC in R, its lone row ARow that R cuts, as
+// cxTextRowsOutHighlight draws such a row: clipped to the rectangle, or cut
+// short with an end ellipsis after it (the characters that fit, the
+// ellipsis after them and what each is clipped to). False for a row drawn
+// otherwise.
+bool keepCutRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const TRect& R, const core::TcxTextParams& p,
+                const core::TcxTextRow& ARow, bool AForceEndEllipsis) {
+  if (ARow.TextLength <= 0 || p.PatternedText || p.ExpandTabs) return false;
+  const core::TcxTextRowCut cut = core::cxCutTextRow(ADC, R, p, ARow, true, AForceEndEllipsis);
   if (cut.Spread) return false;
   const bool needEllipsis = cut.NeedEllipsis, clip = cut.Clip;
-  AText.Text = row.Text;
+  AText.Text = ARow.Text;
   AText.Length = cut.Length;
-  AText.OriginX = row.TextOriginX;
-  AText.OriginY = row.TextOriginY;
-  AText.EllipsisX = row.TextOriginX + cut.Extents;
+  AText.OriginX = ARow.TextOriginX;
+  AText.OriginY = ARow.TextOriginY;
+  AText.EllipsisX = ARow.TextOriginX + cut.Extents;
   AText.Rect = clip ? TRect(cut.ClipRect) : TRect(cut.RowRect);
   AText.Cut = 0;
   if (clip) AText.Cut |= TcxPlainTextPaint::ecText;
@@ -311,24 +309,47 @@ bool keepCutRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& A
   return true;
 }
 
+// Keeps in AText, laid out on ADC in R, its lone row ARow: drawn as it
+// stands, or cut by R. False, having kept nothing, for a row drawn
+// otherwise.
+bool keepLoneRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const TRect& R, const core::TcxTextParams& p,
+                 const core::TcxTextRow& ARow, bool AForceEndEllipsis) {
+  if (!core::cxIsPlainTextRow(R, p, ARow, AForceEndEllipsis)) return keepCutRow(ADC, AText, R, p, ARow, AForceEndEllipsis);
+  AText.Text = ARow.Text;
+  AText.Length = ARow.TextLength;
+  AText.OriginX = ARow.TextOriginX;
+  AText.OriginY = ARow.TextOriginY;
+  AText.Rect = TRect{R.left, ARow.TextOriginY, R.right, ARow.TextOriginY + p.FullRowHeight};
+  AText.State = TcxPlainTextPaint::ptRow;
+  return true;
+}
+
 // Keeps in AText, laid out on ADC, what its layout found: no row, its lone
-// plain row, its lone row cut, or more.
+// row as it stands or cut, or more.
 void keepPlainTextLayout(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainTextLayout& ALayout) {
   if (ALayout.Count == 0) {
     AText.State = TcxPlainTextPaint::ptNothing;
     return;
   }
-  const core::TcxTextRow& row = core::cxGetTextRow(plainTextRows(), 0);
-  if (ALayout.Count > 1 || !core::cxIsPlainTextRow(ALayout.Rect, ALayout.Params, row, ALayout.ForceEndEllipsis)) {
-    if (!keepCutRow(ADC, AText, ALayout)) AText.State = TcxPlainTextPaint::ptRows;
-    return;
+  if (ALayout.Count > 1 || !keepLoneRow(ADC, AText, ALayout.Rect, ALayout.Params, core::cxGetTextRow(plainTextRows(), 0),
+                                        ALayout.ForceEndEllipsis))
+    AText.State = TcxPlainTextPaint::ptRows;
+}
+
+// Lays AText out on ADC with AParams and keeps it, when they allow it one
+// row only and that row is kept as it is drawn (most cells: a single line
+// that fits, or is cut by its rectangle); its row is made and placed
+// without the general layout's rows. False, having kept nothing, else.
+bool placeSingleRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const core::TcxTextParams& AParams) {
+  if (!core::cxIsSingleTextRowLayout(AParams)) return false;
+  const TRect R = core::cxPrepareRect(AText.Rect, AParams);
+  if (textEditWidth(R) <= 0 || textEditHeight(R) <= 0) {
+    AText.State = TcxPlainTextPaint::ptNothing;
+    return true;
   }
-  AText.Text = row.Text;
-  AText.Length = row.TextLength;
-  AText.OriginX = row.TextOriginX;
-  AText.OriginY = row.TextOriginY;
-  AText.Rect = TRect{ALayout.Rect.left, row.TextOriginY, ALayout.Rect.right, row.TextOriginY + ALayout.Params.FullRowHeight};
-  AText.State = TcxPlainTextPaint::ptRow;
+  core::TcxTextRow row;
+  const bool fits = core::cxMakeSingleTextRow(ADC, AText.Text, AText.Length, R, AParams, row);
+  return keepLoneRow(ADC, AText, R, AParams, row, !fits);
 }
 
 }  // namespace
@@ -341,6 +362,16 @@ void PlacePlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText, Tcx
 bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
   TcxPlainTextRun run(ACanvas);
   return run.Draw(AText);
+}
+
+const core::TcxTextParams& TcxPlainTextRun::Params(unsigned AFlags) {
+  if (!FParamsMade || FParamsFont != FFontHandle || FParamsFlags != AFlags) {
+    FParams = core::cxCalcTextParams(FDC, AFlags);
+    FParamsFont = FFontHandle;
+    FParamsFlags = AFlags;
+    FParamsMade = true;
+  }
+  return FParams;
 }
 
 gdi::HDC TcxPlainTextRun::Select(const TcxPlainTextPaint& AText) {
@@ -384,8 +415,9 @@ void TcxPlainTextRun::End() {
     if (FOldBkMode && FOldBkMode != gdi::TRANSPARENT) gdi::SetBkMode(FDC, FOldBkMode);
     FTransparent = false;
   }
-  // Whatever draws next may set another clip.
+  // Whatever draws next may set another clip, or another mapping.
   FClipRead = false;
+  FParamsMade = false;
   if (!FSelected) return;
   if (FOldFont && FOldFont != FFontHandle) gdi::SelectObject(FDC, FOldFont);
   if (FOldColor != gdi::CLR_INVALID && FOldColor != FColorRef) gdi::SetTextColor(FDC, FOldColor);
@@ -396,7 +428,9 @@ void TcxPlainTextRun::End() {
 void TcxPlainTextRun::Place(TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo) {
   if (AText.State != TcxPlainTextPaint::ptUnplaced || AText.Length == 0) return;
   gdi::HDC dc = Select(AText);
-  const PlainTextLayout layout = layOutPlainText(dc, AText);
+  const core::TcxTextParams& params = Params(AText.Flags);
+  if (placeSingleRow(dc, AText, params)) return;
+  const PlainTextLayout layout = layOutPlainText(dc, AText, params);
   keepPlainTextLayout(dc, AText, layout);
   // The rows are those the view info's DrawText would make from its own
   // text, rectangle and flags: it keeps them and draws from them, now and
@@ -421,8 +455,10 @@ bool TcxPlainTextRun::Draw(TcxPlainTextPaint& AText) {
   // A row cut short may keep no character, only its ellipsis.
   if (AText.Length == 0 && AText.State != TcxPlainTextPaint::ptCutRow) return true;
   gdi::HDC dc = Select(AText);
-  if (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows) {
-    const PlainTextLayout layout = layOutPlainText(dc, AText);
+  const bool placedAlone = AText.State == TcxPlainTextPaint::ptUnplaced && placeSingleRow(dc, AText, Params(AText.Flags));
+  if (!placedAlone &&
+      (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows)) {
+    const PlainTextLayout layout = layOutPlainText(dc, AText, Params(AText.Flags));
     if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(dc, AText, layout);
     if (AText.State == TcxPlainTextPaint::ptRows) {
       // Drawn from the rows just made, as the view info would draw them (no

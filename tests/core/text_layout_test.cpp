@@ -767,3 +767,63 @@ TEST(TextLayout, ParametersFollowTheFontFlagsAndSpacingOfEachCall) {
   gdi::DeleteObject(taller);
   gdi::DeleteObject(small);
 }
+
+// A text whose flags allow it one row only is laid out without the general
+// rows: its row, where it starts, how wide it is and whether it fits are
+// those the general layout makes, for every alignment, a text that fits or
+// not, one cut at a line break, tabs, a hot-key mark and a rectangle too
+// low for the row. Parameters of several rows are not taken for one.
+TEST(TextLayout, ASingleRowIsLaidOutAsTheGeneralLayoutLaysItOut) {
+  TextCanvas canvas;
+  const char16_t* texts[] = {u"Posto Central", u"Diesel S10 aditivado, bomba 4 e mais", u"Gasolina\r\nComum",
+                             u"Etanol\nhidratado", u"a\tb\tc", u"&Arla 32", u"W", u"\nleading break"};
+  const unsigned horz[] = {CXTO_LEFT, CXTO_CENTER_HORIZONTALLY, CXTO_RIGHT};
+  const unsigned vert[] = {CXTO_TOP, CXTO_CENTER_VERTICALLY, CXTO_BOTTOM, CXTO_DISTRIBUTE_VERTICALLY};
+  const unsigned extra[] = {0,
+                            CXTO_END_ELLIPSIS,
+                            CXTO_EXPANDTABS,
+                            CXTO_PREVENT_LEFT_EXCEED | CXTO_PREVENT_TOP_EXCEED | CXTO_END_ELLIPSIS,
+                            CXTO_EXTERNALLEADING | CXTO_AUTOINDENTS,
+                            CXTO_NOCLIP};
+  const TRect rects[] = {{10, 10, 150, 40}, {5, 20, 45, 28}, {0, 0, 190, 13}};
+  int checked = 0;
+  for (const char16_t* text : texts)
+    for (unsigned h : horz)
+      for (unsigned v : vert)
+        for (unsigned e : extra)
+          for (const TRect& rect : rects) {
+            const unsigned format = CXTO_SINGLELINE | h | v | e;
+            SCOPED_TRACE(testing::Message() << LayoutU8(text) << " 0x" << std::hex << format << std::dec << " "
+                                            << rect.left << "," << rect.top << "," << rect.right << ","
+                                            << rect.bottom);
+            TcxTextParams p = cxCalcTextParams(canvas.dc(), format);
+            ASSERT_TRUE(cxIsSingleTextRowLayout(p));
+            const TRect r = cxPrepareRect(rect, p);
+            const int length = int(std::char_traits<char16_t>::length(text));
+            TcxTextRows rows;
+            int count = 0;
+            const bool fits = cxMakeTextRows(canvas.dc(), text, length, r, p, rows, count);
+            cxPlaceTextRows(canvas.dc(), r, p, rows, count);
+            ASSERT_EQ(count, 1);
+            const TcxTextRow& general = cxGetTextRow(rows, 0);
+            TcxTextRow row;
+            EXPECT_EQ(cxMakeSingleTextRow(canvas.dc(), text, length, r, p, row), fits);
+            EXPECT_EQ(row.Text, general.Text);
+            EXPECT_EQ(row.TextLength, general.TextLength);
+            EXPECT_EQ(row.TextExtents, general.TextExtents);
+            EXPECT_EQ(row.TextHeight, general.TextHeight);
+            EXPECT_EQ(row.TextOriginX, general.TextOriginX);
+            EXPECT_EQ(row.TextOriginY, general.TextOriginY);
+            EXPECT_EQ(row.BreakCount, general.BreakCount);
+            EXPECT_EQ(row.StartOffset, general.StartOffset);
+            ++checked;
+          }
+  EXPECT_GT(checked, 0);
+  // Layouts that may make several rows, spread a row or only measure.
+  for (const unsigned format : {unsigned(CXTO_WORDBREAK), CXTO_SINGLELINE | CXTO_JUSTIFY_HORIZONTALLY,
+                                CXTO_SINGLELINE | CXTO_DISTRIBUTE_HORIZONTALLY, CXTO_SINGLELINE | CXTO_CALCRECT,
+                                CXTO_SINGLELINE | CXTO_CALCROWCOUNT, unsigned(CXTO_LEFT)}) {
+    SCOPED_TRACE(testing::Message() << "0x" << std::hex << format);
+    EXPECT_FALSE(cxIsSingleTextRowLayout(cxCalcTextParams(canvas.dc(), format)));
+  }
+}

@@ -695,3 +695,78 @@ TEST_F(TextEditView, ARowCutByItsRectangleIsDrawnFromItsLayoutAsTheEditorDrawsIt
     if (c.width >= 14) EXPECT_NE(editor.paper.DarkBox(ui::TRect{0, 0, 240, 80}), ui::TRect{}) << "nothing drawn";
   }
 }
+
+// A row's texts placed by one run, then drawn, show exactly as their
+// editors draw them, though the run lays them out with the parameters it
+// kept from the text before whenever font and flags are the same: left,
+// right and centred texts in turn, a bold one between, texts cut with an
+// ellipsis or clipped, a line cut at its line break, a hot-key mark, tabs,
+// an empty text, and wrapped texts of several rows.
+TEST_F(TextEditView, TextsPlacedTogetherShowAsTheirEditorsDrawThem) {
+  const struct {
+    const char16_t* text;
+    TAlignment horz;
+    TcxEditVertAlignment vert;
+    int width;
+    bool ellipsis;
+    bool wrapped;
+    bool bold;
+  } cells[] = {
+      {u"Posto Central", TAlignment::taLeftJustify, TcxEditVertAlignment::taVCenter, 110, true, false, false},
+      {u"4,25", TAlignment::taRightJustify, TcxEditVertAlignment::taVCenter, 60, true, false, false},
+      {u"Diesel S10 aditivado, bomba 4", TAlignment::taCenter, TcxEditVertAlignment::taVCenter, 70, true, false,
+       false},
+      {u"Posto Norte", TAlignment::taLeftJustify, TcxEditVertAlignment::taVCenter, 110, true, false, false},
+      {u"Gasolina comum", TAlignment::taLeftJustify, TcxEditVertAlignment::taTopJustify, 110, true, false, true},
+      {u"Arla 32 granel", TAlignment::taLeftJustify, TcxEditVertAlignment::taBottomJustify, 50, false, false, false},
+      {u"Etanol\r\nhidratado", TAlignment::taRightJustify, TcxEditVertAlignment::taVCenter, 110, true, false, false},
+      {u"&Lubrificante", TAlignment::taCenter, TcxEditVertAlignment::taVCenter, 110, true, false, false},
+      {u"a\tb", TAlignment::taLeftJustify, TcxEditVertAlignment::taVCenter, 110, true, false, false},
+      {u"", TAlignment::taLeftJustify, TcxEditVertAlignment::taVCenter, 110, true, false, false},
+      {u"Diesel S500 comum de bomba", TAlignment::taLeftJustify, TcxEditVertAlignment::taTopJustify, 90, false, true,
+       false},
+      {u"12.345,67", TAlignment::taRightJustify, TcxEditVertAlignment::taVCenter, 60, true, false, true},
+  };
+  constexpr int kRowHeight = 30;
+  TextCell packedCells[std::size(cells)], editorCells[std::size(cells)];
+  ui::TFont bold;
+  bold.Assign(packedCells[0].style.GetVisibleFont());
+  bold.SetStyle({ui::fsBold});
+  Paper packedPaper(240, kRowHeight * int(std::size(cells))), editorPaper(240, kRowHeight * int(std::size(cells)));
+  TcxPlainTextPaint texts[std::size(cells)];
+  for (std::size_t i = 0; i < std::size(cells); ++i) {
+    const auto& c = cells[i];
+    const int top = int(i) * kRowHeight;
+    for (TextCell* cell : {&packedCells[i], &editorCells[i]}) {
+      cell->properties->Alignment()->SetHorz(c.horz);
+      cell->properties->Alignment()->SetVert(c.vert);
+      auto* data = cell->Make(true);
+      data->PaintOptions = {};
+      if (c.ellipsis) data->PaintOptions.Include(TcxEditPaintOption::epoShowEndEllipsis);
+      if (c.wrapped) data->PaintOptions.Include(TcxEditPaintOption::epoAutoHeight);
+      cell->Calculate(Variant(c.text), ui::TRect{10, top + 2, 10 + c.width, top + kRowHeight - 2});
+      if (c.bold) cell->viewInfo->Font = &bold;
+    }
+    ASSERT_TRUE(TakePlainTextPaint(packedCells[i].viewInfo.get(), texts[i]));
+  }
+  {
+    TcxPlainTextRun run(packedPaper.c());
+    for (std::size_t i = 0; i < std::size(cells); ++i) run.Place(texts[i], packedCells[i].viewInfo.get());
+    for (std::size_t i = 0; i < std::size(cells); ++i)
+      if (!run.Draw(texts[i])) {
+        run.End();
+        packedCells[i].viewInfo->DrawText(packedPaper.c());
+      }
+  }
+  for (std::size_t i = 0; i < std::size(cells); ++i) editorCells[i].viewInfo->DrawText(editorPaper.c());
+  for (std::size_t i = 0; i < std::size(cells); ++i) {
+    SCOPED_TRACE(rtl::StringToUtf8(cells[i].text));
+    const int top = int(i) * kRowHeight;
+    int differing = 0;
+    for (int y = top; y < top + kRowHeight; ++y)
+      for (int x = 0; x < packedPaper.Width(); ++x) differing += packedPaper.At(x, y) != editorPaper.At(x, y);
+    EXPECT_EQ(differing, 0);
+    if (*cells[i].text)
+      EXPECT_NE(editorPaper.DarkBox(ui::TRect{0, top, 240, top + kRowHeight}), ui::TRect{}) << "nothing drawn";
+  }
+}
