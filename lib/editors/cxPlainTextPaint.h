@@ -111,7 +111,7 @@ class TcxPlainTextRun {
   gdi::HDC Select(const TcxPlainTextPaint& AText);
   bool Visible(const ui::TRect& ARect);
   // The text parameters of AFlags on the DC as Select left it.
-  const core::TcxTextParams& Params(unsigned AFlags);
+  const core::TcxTextParams& Params(unsigned AFlags) { return Kept(AFlags).Params; }
   core::TcxCanvas* FCanvas;
   gdi::HDC FDC = nullptr;
   ui::TFont* FFont = nullptr;
@@ -126,13 +126,19 @@ class TcxPlainTextRun {
   // The box the canvas's clip lies in, read at the stretch's first text.
   bool FClipRead = false;
   ui::TRect FClipBox{};
-  // The parameters last made while the run holds the DC, and of what: the
-  // texts of a row mostly share a font and flags, and nothing changes the
-  // DC's mapping meanwhile.
-  bool FParamsMade = false;
-  gdi::HGDIOBJ FParamsFont = nullptr;
-  unsigned FParamsFlags = 0;
-  core::TcxTextParams FParams;
+  // The parameters made while the run holds the DC, and of what: the texts
+  // of a row mostly share a font, their columns alternate between a few
+  // alignments, and nothing changes the DC's mapping meanwhile.
+  struct KeptParams {
+    gdi::HGDIOBJ Font = nullptr;
+    unsigned Flags = 0;
+    bool SingleRow = false;  // core::cxIsSingleTextRowLayout
+    core::TcxTextParams Params;
+  };
+  KeptParams FParams[4];
+  int FParamsCount = 0;
+  int FParamsNext = 0;
+  const KeptParams& Kept(unsigned AFlags);
 };
 
 }  // namespace editors

@@ -337,11 +337,12 @@ void keepPlainTextLayout(gdi::HDC ADC, TcxPlainTextPaint& AText, const PlainText
 }
 
 // Lays AText out on ADC with AParams and keeps it, when they allow it one
-// row only and that row is kept as it is drawn (most cells: a single line
+// row only (ASingleRow: cxIsSingleTextRowLayout of them, asked once for a
+// run of texts) and that row is kept as it is drawn (most cells: a single line
 // that fits, or is cut by its rectangle); its row is made and placed
 // without the general layout's rows. False, having kept nothing, else.
-bool placeSingleRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const core::TcxTextParams& AParams) {
-  if (!core::cxIsSingleTextRowLayout(AParams)) return false;
+bool placeSingleRow(gdi::HDC ADC, TcxPlainTextPaint& AText, const core::TcxTextParams& AParams, bool ASingleRow) {
+  if (!ASingleRow) return false;
   const TRect R = core::cxPrepareRect(AText.Rect, AParams);
   if (textEditWidth(R) <= 0 || textEditHeight(R) <= 0) {
     AText.State = TcxPlainTextPaint::ptNothing;
@@ -364,14 +365,17 @@ bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
   return run.Draw(AText);
 }
 
-const core::TcxTextParams& TcxPlainTextRun::Params(unsigned AFlags) {
-  if (!FParamsMade || FParamsFont != FFontHandle || FParamsFlags != AFlags) {
-    FParams = core::cxCalcTextParams(FDC, AFlags);
-    FParamsFont = FFontHandle;
-    FParamsFlags = AFlags;
-    FParamsMade = true;
-  }
-  return FParams;
+const TcxPlainTextRun::KeptParams& TcxPlainTextRun::Kept(unsigned AFlags) {
+  for (int i = 0; i < FParamsCount; ++i)
+    if (FParams[i].Font == FFontHandle && FParams[i].Flags == AFlags) return FParams[i];
+  KeptParams& kept = FParams[FParamsNext];
+  FParamsNext = (FParamsNext + 1) % int(std::size(FParams));
+  FParamsCount = std::max(FParamsCount, FParamsNext == 0 ? int(std::size(FParams)) : FParamsNext);
+  kept.Params = core::cxCalcTextParams(FDC, AFlags);
+  kept.Font = FFontHandle;
+  kept.Flags = AFlags;
+  kept.SingleRow = core::cxIsSingleTextRowLayout(kept.Params);
+  return kept;
 }
 
 gdi::HDC TcxPlainTextRun::Select(const TcxPlainTextPaint& AText) {
@@ -417,7 +421,8 @@ void TcxPlainTextRun::End() {
   }
   // Whatever draws next may set another clip, or another mapping.
   FClipRead = false;
-  FParamsMade = false;
+  FParamsCount = 0;
+  FParamsNext = 0;
   if (!FSelected) return;
   if (FOldFont && FOldFont != FFontHandle) gdi::SelectObject(FDC, FOldFont);
   if (FOldColor != gdi::CLR_INVALID && FOldColor != FColorRef) gdi::SetTextColor(FDC, FOldColor);
@@ -428,9 +433,9 @@ void TcxPlainTextRun::End() {
 void TcxPlainTextRun::Place(TcxPlainTextPaint& AText, TcxCustomTextEditViewInfo* AViewInfo) {
   if (AText.State != TcxPlainTextPaint::ptUnplaced || AText.Length == 0) return;
   gdi::HDC dc = Select(AText);
-  const core::TcxTextParams& params = Params(AText.Flags);
-  if (placeSingleRow(dc, AText, params)) return;
-  const PlainTextLayout layout = layOutPlainText(dc, AText, params);
+  const KeptParams& kept = Kept(AText.Flags);
+  if (placeSingleRow(dc, AText, kept.Params, kept.SingleRow)) return;
+  const PlainTextLayout layout = layOutPlainText(dc, AText, kept.Params);
   keepPlainTextLayout(dc, AText, layout);
   // The rows are those the view info's DrawText would make from its own
   // text, rectangle and flags: it keeps them and draws from them, now and
@@ -455,7 +460,11 @@ bool TcxPlainTextRun::Draw(TcxPlainTextPaint& AText) {
   // A row cut short may keep no character, only its ellipsis.
   if (AText.Length == 0 && AText.State != TcxPlainTextPaint::ptCutRow) return true;
   gdi::HDC dc = Select(AText);
-  const bool placedAlone = AText.State == TcxPlainTextPaint::ptUnplaced && placeSingleRow(dc, AText, Params(AText.Flags));
+  bool placedAlone = false;
+  if (AText.State == TcxPlainTextPaint::ptUnplaced) {
+    const KeptParams& kept = Kept(AText.Flags);
+    placedAlone = placeSingleRow(dc, AText, kept.Params, kept.SingleRow);
+  }
   if (!placedAlone &&
       (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows)) {
     const PlainTextLayout layout = layOutPlainText(dc, AText, Params(AText.Flags));
