@@ -425,6 +425,15 @@ const String& localDatePicture(bool AFourDigitYearNeeded) {
   return kept.picture;
 }
 
+// ADate by the local picture APicture into AText (its room reused): the
+// date, then a blank and the time when there is one; each part is allowed
+// 99 characters. False where the locale cannot spell it.
+bool spellByLocalPicture(std::uint32_t ALocale, const String& APicture, TDateTime ADate, String& AText) {
+  constexpr size_t kPart = 99;
+  return rtl::FormatLocaleMoment(ALocale, rtl::DateTimeToSystemTime(ADate), APicture, dxTimeOf(ADate) != 0, kPart,
+                                 AText);
+}
+
 }  // namespace
 
 String cxDateTimeToText(bool AFourDigitYearNeeded, bool AUseCorvexFormats, TDateTime ADate) {
@@ -436,14 +445,8 @@ String cxDateTimeToText(bool AFourDigitYearNeeded, bool AUseCorvexFormats, TDate
     if (AFourDigitYearNeeded) format = withFourDigitYear(std::move(format));
     return rtl::FormatDateTime(format, ADate);
   }
-  const String& format = localDatePicture(AFourDigitYearNeeded);
-  const rtl::SYSTEMTIME stamp = rtl::DateTimeToSystemTime(ADate);
-  // The date, then a blank and the time when there is one; each part is
-  // allowed 99 characters.
-  constexpr size_t kPart = 99;
   String text;
-  if (rtl::FormatLocaleMoment(rtl::GetThreadLocale(), stamp, format, dxTimeOf(ADate) != 0, kPart, text))
-    return text;
+  if (spellByLocalPicture(rtl::GetThreadLocale(), localDatePicture(AFourDigitYearNeeded), ADate, text)) return text;
   try {
     return variantDateToText(ADate);
   } catch (const rtl::Exception&) {
@@ -469,10 +472,7 @@ bool TcxLocalDateSpeller::Spell(TDateTime ADate, String& AText) const {
     AText.clear();
     return true;
   }
-  // As cxDateTimeToText spells it with the local picture.
-  constexpr size_t kPart = 99;
-  return rtl::FormatLocaleMoment(FLocale, rtl::DateTimeToSystemTime(ADate), FPicture, dxTimeOf(ADate) != 0, kPart,
-                                 AText);
+  return spellByLocalPicture(FLocale, FPicture, ADate, AText);
 }
 
 String DateTimeToTextEx(TDateTime ADate, bool AIsMasked, bool AIsDateTime,

@@ -110,8 +110,6 @@ class TcxPlainTextRun {
   // The DC showing AText's font and colour.
   gdi::HDC Select(const TcxPlainTextPaint& AText);
   bool Visible(const ui::TRect& ARect);
-  // The text parameters of AFlags on the DC as Select left it.
-  const core::TcxTextParams& Params(unsigned AFlags) { return Kept(AFlags).Params; }
   core::TcxCanvas* FCanvas;
   gdi::HDC FDC = nullptr;
   ui::TFont* FFont = nullptr;

@@ -368,9 +368,10 @@ bool DrawPlainTextPaint(core::TcxCanvas* ACanvas, TcxPlainTextPaint& AText) {
 const TcxPlainTextRun::KeptParams& TcxPlainTextRun::Kept(unsigned AFlags) {
   for (int i = 0; i < FParamsCount; ++i)
     if (FParams[i].Font == FFontHandle && FParams[i].Flags == AFlags) return FParams[i];
+  // The oldest gives way once all are taken.
   KeptParams& kept = FParams[FParamsNext];
   FParamsNext = (FParamsNext + 1) % int(std::size(FParams));
-  FParamsCount = std::max(FParamsCount, FParamsNext == 0 ? int(std::size(FParams)) : FParamsNext);
+  if (FParamsCount < int(std::size(FParams))) ++FParamsCount;
   kept.Params = core::cxCalcTextParams(FDC, AFlags);
   kept.Font = FFontHandle;
   kept.Flags = AFlags;
@@ -460,22 +461,20 @@ bool TcxPlainTextRun::Draw(TcxPlainTextPaint& AText) {
   // A row cut short may keep no character, only its ellipsis.
   if (AText.Length == 0 && AText.State != TcxPlainTextPaint::ptCutRow) return true;
   gdi::HDC dc = Select(AText);
-  bool placedAlone = false;
-  if (AText.State == TcxPlainTextPaint::ptUnplaced) {
+  if (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows) {
     const KeptParams& kept = Kept(AText.Flags);
-    placedAlone = placeSingleRow(dc, AText, kept.Params, kept.SingleRow);
-  }
-  if (!placedAlone &&
-      (AText.State == TcxPlainTextPaint::ptUnplaced || AText.State == TcxPlainTextPaint::ptRows)) {
-    const PlainTextLayout layout = layOutPlainText(dc, AText, Params(AText.Flags));
-    if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(dc, AText, layout);
-    if (AText.State == TcxPlainTextPaint::ptRows) {
-      // Drawn from the rows just made, as the view info would draw them (no
-      // selection); by the view info, which keeps its rows, after.
-      core::cxTextRowsOutHighlight(dc, layout.Rect, layout.Params, plainTextRows(), layout.Count, 0, 0, ui::clNone,
-                                   ui::clNone, layout.ForceEndEllipsis);
-      AText.State = TcxPlainTextPaint::ptViewInfo;
-      return true;
+    // A text placed as its one row is drawn below as such.
+    if (AText.State != TcxPlainTextPaint::ptUnplaced || !placeSingleRow(dc, AText, kept.Params, kept.SingleRow)) {
+      const PlainTextLayout layout = layOutPlainText(dc, AText, kept.Params);
+      if (AText.State == TcxPlainTextPaint::ptUnplaced) keepPlainTextLayout(dc, AText, layout);
+      if (AText.State == TcxPlainTextPaint::ptRows) {
+        // Drawn from the rows just made, as the view info would draw them (no
+        // selection); by the view info, which keeps its rows, after.
+        core::cxTextRowsOutHighlight(dc, layout.Rect, layout.Params, plainTextRows(), layout.Count, 0, 0, ui::clNone,
+                                     ui::clNone, layout.ForceEndEllipsis);
+        AText.State = TcxPlainTextPaint::ptViewInfo;
+        return true;
+      }
     }
   }
   if (AText.State != TcxPlainTextPaint::ptRow && AText.State != TcxPlainTextPaint::ptCutRow) return true;

@@ -35,6 +35,10 @@ bool isDateVariant(const Variant& V) { return rtl::VarType(V) == rtl::varDate; }
 TDateTime joinDayAndTime(TDateTime ADay, TDateTime ATime) { return ADay < 0 ? ADay - ATime : ADay + ATime; }
 
 TDateTime variantToDate(const Variant& V) { return V.AsDouble(); }
+// Trailing blanks cut in place (as TrimRight cuts them), without a copy.
+void cutTrailingBlanks(String& AText) {
+  while (!AText.empty() && AText.back() <= u' ') AText.pop_back();
+}
 
 }  // namespace
 
@@ -403,8 +407,7 @@ String TcxCustomDateEditProperties::InternalPrepareDisplayValue(const Variant& A
                ? rtl::FormatDateTime(DisplayFormat(), date, formats()->LocaleConversionSettings())
                : core::DateTimeToTextEx(date, false, false, false);
   }
-  // Trailing blanks cut in place (as TrimRight cuts them), without a copy.
-  while (!text.empty() && text.back() <= u' ') text.pop_back();
+  cutTrailingBlanks(text);
   return text;
 }
 
@@ -433,7 +436,7 @@ class DateDrawTextSpeller final : public editors::TcxDrawTextSpeller {
     }
     if (!ShowsTime) date = core::dxDateOf(date);
     if (!Dates.Spell(date, AText)) return false;
-    while (!AText.empty() && AText.back() <= u' ') AText.pop_back();
+    cutTrailingBlanks(AText);
     return true;
   }
 
