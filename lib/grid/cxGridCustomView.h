@@ -950,6 +950,8 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // widths alone: every other change since the one before repainted what it
   // changed itself, so the picture changed only where the widths did.
   bool LaidOutForWidthsAlone() const { return FLaidOutForWidthsAlone; }
+  // The answer LaidOutForWidthsAlone will give after the next layout, asked before it.
+  bool WidthsAloneLayoutPending() const { return FWidthChangePending && !FOtherLayoutPending; }
   // Whether nothing but widths changed since the layout before the last one:
   // no focus, selection, repaint or record change came in between, so a cell
   // whose column kept its place and width shows what it showed.

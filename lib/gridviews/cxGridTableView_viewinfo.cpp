@@ -2278,7 +2278,11 @@ void TcxGridTableViewInfo::NoteLayout() {
   grid::TcxCustomGridTableViewInfo::NoteLayout();
   FNotedWidthEdges.clear();
   GetWidthEdges(FNotedWidthEdges);
-  FNotedRowsPlain = NoteRows(FNotedRows);
+  // The rows are compared after a layout of widths alone only: after any
+  // other the view repaints whole or as the data changed. Unnoted, they
+  // are taken for changed.
+  FNotedRows.clear();
+  FNotedRowsPlain = TableView()->WidthsAloneLayoutPending() && NoteRows(FNotedRows);
   FNotedLeftPos = LeftPos();
   // As the last layout made them; a cell's state as it is now, for a
   // change of state repaints the cell itself.
