@@ -760,10 +760,11 @@ void TcxGridColumnHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int
   if (AWidth == -1) AWidth = CalculateWidth();
   CalculateVisible(ALeft, AWidth);
   FIsFilterActive = FColumn->DataBinding()->Filtered();
-  CalculateParamsNeeded();
-  CalculateParams();
   // A border the painter leaves to the neighbour is overlapped: the header
-  // grows over it and draws a whole frame.
+  // grows over it and draws a whole frame. The painter's borders follow the
+  // neighbours alone, so the overlap is known before the params, which are
+  // then calculated once, with the borders it adds.
+  FNeighbors = FContainer->GetColumnNeighbors(FColumn);
   const TcxBorders painterBorders = GetPainterBorders();
   const int borderWidth = GetCellBorderWidth(GridView()->LookAndFeelPainter());
   if (!painterBorders.contains(core::bLeft)) {
@@ -776,10 +777,8 @@ void TcxGridColumnHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int
     AHeight += borderWidth;
     FAdditionalHeightAtTop += borderWidth;
   }
-  if (FAdditionalWidthAtLeft > 0 || FAdditionalHeightAtTop > 0) {
-    CalculateParamsNeeded();
-    CalculateParams();
-  }
+  CalculateParamsNeeded();
+  CalculateParams();
   grid::TcxCustomGridViewCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   CalculateTextAreaBounds();
   CalculateCellBoundsForHint();
