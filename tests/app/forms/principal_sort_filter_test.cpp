@@ -663,6 +663,55 @@ TEST_P(PrincipalSortFilter, SortsAndFiltersLayOutOnceAndPaintOnlyTheGridOnce) {
   EXPECT_TRUE(shown == win::headless::Screenshot(window_->Handle()));
 }
 
+// The query opened again by code (a run's refresh, "Localizar") while a
+// person holds the filter list dropped or a header pressed: the list still
+// lists the query's plates and filters by the one picked; the header
+// released sorts the rows the query now holds.
+TEST_P(PrincipalSortFilter, AQueryOpenedAgainWhileAListIsDroppedOrAHeaderHeldKeepsWhatTheyShowTrue) {
+  StageRows();
+  ShowWide();
+  const int page = 12;
+  const std::vector<std::string> before = DropFilter(window_->viewConsultaPLACA);
+  window_->btnLocalizar->Click();
+  Process();
+  static std::string plate;
+  plate = rows_[7].placa.empty() ? rows_[4].placa : rows_[7].placa;
+  // The list stays dropped over the rows listed again.
+  grid::TcxGridFilterPopup* popup = View()->Controller()->FilterPopup();
+  ASSERT_TRUE(View()->Controller()->HasFilterPopup() && popup->IsVisible());
+  std::vector<std::string> now;
+  for (int i = 0; i < popup->ListBox()->Items()->Count(); ++i) now.push_back(U8(popup->ListBox()->Items()->Strings(i)));
+  EXPECT_EQ(now, before);
+  PickFilter(plate);
+  std::vector<int> ids = Expected(SortFilterNewest, [](const SortFilterRow& r) { return r.placa == plate; });
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ShownIds(page), Head(ids, page));
+  EXPECT_EQ(InfoPanelText(), "1 de " + std::to_string(ids.size()));
+  View()->DataController()->Filter()->Clear();
+  Process();
+
+  // KM's header pressed, the query opened again, the header released.
+  Paint();
+  const ui::TRect r = Header(window_->viewConsultaKM)->Bounds;
+  const ui::TPoint p = Screen(r.left + 12, (r.top + r.bottom) / 2);
+  clock().Advance(600);
+  win::headless::MouseMove(p.x, p.y);
+  Process();
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  Process();
+  window_->btnLocalizar->Click();
+  Process();
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  ids = Expected(SortFilterByKm);
+  EXPECT_EQ(ShownIds(page), Head(ids, page));
+  EXPECT_EQ(InfoPanelText(), "1 de " + std::to_string(ids.size()));
+  const gdi::ImageBGRA shown = win::headless::Screenshot(window_->Handle());
+  win::RedrawWindow(window_->Handle(), nullptr, nullptr,
+                    win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+  EXPECT_TRUE(shown == win::headless::Screenshot(window_->Handle()));
+}
+
 INSTANTIATE_FOR_DRIVERS(PrincipalSortFilter);
 
 using test_support::StatementLog;
