@@ -599,6 +599,15 @@ void TfrmPrincipal::bindPeriod() {
 }
 
 void TfrmPrincipal::btnLocalizarClick(rtl::TObject*) {
+  // The period as its editors show it. A date typed and not read yet is
+  // read now (a text that is no date raises the editor's error, as leaving
+  // it does); while an editor holds a text its error refused, the rows of
+  // the period listed before stay, rather than rows of a period no editor
+  // shows.
+  for (editors_ext::TcxDateEdit* editor : {cxDataInicial, cxDataFinal}) {
+    if (!editor->ModifiedAfterEnter() || editor->IsEditValidated()) continue;
+    if (editor->ValidationError() || !editor->ValidateEdit()) return;
+  }
   TCatalogueQuery* quelora = dtmPrincipal->qryQuelora;
   quelora->Close();
   bindPeriod();

@@ -96,6 +96,73 @@ bool Magentaish(std::uint32_t p) {
 // locale when it names a language and is Brazilian otherwise, in the grid,
 // the period editors, their calendar, the status line and the text the grid
 // copies, never a mix of two.
+// A person pastes into the first period editor and clicks "Localizar"
+// with the mouse. A date that is no date tells so in the editor's error box,
+// keeps the editor focused and lists nothing new: the grid keeps the rows of
+// the period listed before, which the editor's text does not name. A date
+// pasted as a person types it lists its period.
+TEST_P(PrincipalUi, APastedPeriodListsItsRowsAndOneThatIsNoDateListsNothingNew) {
+  Stage(1, "2026-06-20 10:00:00");
+  Stage(2, "2026-06-02 10:00:00");
+  ShowWindow();
+  window_->btnLocalizar->Click();
+  win::headless::ProcessMessages();
+  db::TDataSet* quelora = integrador::dtmPrincipal->qryQuelora;
+  ASSERT_EQ(quelora->RecordCount(), 1);
+  const std::string start = U8(window_->cxDataInicial->Text());
+  ASSERT_EQ(start, "15/06/2026");
+  struct Case {
+    const char* pasted;
+    const char* shown;  // what the editor shows after the click
+    bool refused;       // its error box tells the date is no date
+    int rows;           // what the grid lists then
+  };
+  const Case cases[] = {
+      {"31/06/2026", "31/06/2026", true, 1},
+      {"99/99/9999", "99/99/9999", true, 1},
+      {"01/06/2026", "01/06/2026", false, 2},
+      {"20/06/2026 ", "20/06/2026", false, 1},
+  };
+  const ui::TRect r = window_->btnLocalizar->ClientRect();
+  const ui::TPoint button = window_->btnLocalizar->ClientToScreen(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    window_->cxDataInicial->SetDate(rtl::EncodeDate(2026, 6, 15));
+    window_->btnLocalizar->Click();
+    win::headless::ProcessMessages();
+    window_->cxDataInicial->SetFocus();
+    win::headless::ProcessMessages();
+    ui::Clipboard()->SetAsText(U16(c.pasted));
+    win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::PressKey('A');
+    win::headless::PressKey('V');
+    win::headless::KeyUp(win::VK_CONTROL);
+    win::headless::ProcessMessages();
+    // A statement run again shows: the query is closed before the click.
+    quelora->Close();
+    win::headless::MouseMove(button.x, button.y);
+    win::headless::Click(button.x, button.y);
+    win::headless::ProcessMessages();
+    EXPECT_EQ(U8(window_->cxDataInicial->Text()), c.shown);
+    bool told = false;
+    for (const win::headless::ShownMessageBox& box : win::headless::TakeShownMessageBoxes())
+      told = told || U8(box.text).find("Invalid Date") != std::string::npos;
+    EXPECT_EQ(told, c.refused);
+    if (c.refused) {
+      EXPECT_TRUE(window_->cxDataInicial->Focused());
+      EXPECT_FALSE(quelora->Active()) << "rows listed for a period no editor shows";
+      // Escape gives the editor its date back; the next click lists it.
+      win::headless::PressKey(win::VK_ESCAPE);
+      win::headless::ProcessMessages();
+      EXPECT_EQ(U8(window_->cxDataInicial->Text()), start);
+      win::headless::Click(button.x, button.y);
+      win::headless::ProcessMessages();
+    }
+    ASSERT_TRUE(quelora->Active());
+    EXPECT_EQ(quelora->RecordCount(), c.rows);
+  }
+}
+
 TEST_P(PrincipalUi, EveryWindowShowsDatesAndNumbersInTheOneConventionOfTheProcessLocale) {
   // Listed newest staging key first.
   Stage(2, "2026-06-20 14:30:00", "50.5");
