@@ -663,7 +663,8 @@ class Timer {
   // is counted, each run of it in a profile of its own (the macros do
   // nothing outside valgrind). Started with --instr-atstart=no as well, the
   // set-up runs uninstrumented: the caches are simulated from the first
-  // timed run on, so a later run's profile is as a fully simulated one's.
+  // timed run on, so a later run's profile is as a fully simulated one's
+  // (scripts/model-picks prices those profiles).
   template <class F>
   void operator()(F&& AWork) {
     CALLGRIND_START_INSTRUMENTATION;
