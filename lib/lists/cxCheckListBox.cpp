@@ -323,6 +323,10 @@ void TcxCustomInnerCheckListBox::RebuildStrings() {
     throw;
   }
   strings->EndUpdate();
+  // The rows are drawn anew: a held check shows pressed again at the next
+  // move, where its item now is.
+  FHotCheckIndex = -1;
+  FPressedCheckIndex = -1;
 }
 
 void TcxCustomInnerCheckListBox::CreateWnd() {
@@ -392,6 +396,17 @@ void TcxCustomInnerCheckListBox::SetPressedCheckIndex(int AValue) {
   InvalidateCheck(AValue);
 }
 
+// Where the pressed item is now: items added, removed or sorted while the
+// button is held move it, and one removed takes the press with it.
+int TcxCustomInnerCheckListBox::CapturedCheckIndex() {
+  if (FCapturedCheckIndex < 0) return -1;
+  if (FCapturedCheckIndex < FCheckItems->Count() &&
+      FCheckItems->Items(FCapturedCheckIndex)->ID() == FCapturedCheckItemID)
+    return FCapturedCheckIndex;
+  rtl::TCollectionItem* item = FCheckItems->FindItemID(FCapturedCheckItemID);
+  return item ? item->Index() : -1;
+}
+
 void TcxCustomInnerCheckListBox::UpdateHotCheckFromCursor() {
   if (!HandleAllocated() || FCapturedCheckIndex >= 0) return;
   win::POINT p{};
@@ -431,6 +446,7 @@ void TcxCustomInnerCheckListBox::MouseDown(ui::TMouseButton Button, ui::TShiftSt
       ToggleClickCheck(index);
     } else {
       FCapturedCheckIndex = index;
+      FCapturedCheckItemID = FCheckItems->Items(index)->ID();
       SetPressedCheckIndex(index);
     }
   }
@@ -447,7 +463,8 @@ void TcxCustomInnerCheckListBox::MouseMove(ui::TShiftState Shift, int X, int Y) 
     const bool buttonHeld = Shift.contains(ui::ssLeft) || Shift.contains(ui::ssRight) || Shift.contains(ui::ssMiddle);
     SetHotCheckIndex(buttonHeld ? -1 : check);
   } else {
-    SetPressedCheckIndex(check == FCapturedCheckIndex ? FCapturedCheckIndex : -1);
+    const int captured = CapturedCheckIndex();
+    SetPressedCheckIndex(captured >= 0 && check == captured ? captured : -1);
   }
   lookandfeel::TcxCustomInnerListBox::MouseMove(Shift, X, Y);
 }
@@ -455,9 +472,10 @@ void TcxCustomInnerCheckListBox::MouseMove(ui::TShiftState Shift, int X, int Y) 
 void TcxCustomInnerCheckListBox::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   if (Button == ui::TMouseButton::mbLeft) {
     const int check = GetCheckAt(X, Y);
-    if (ContainerDragMode() != ui::dmAutomatic && FCapturedCheckIndex >= 0 && check == FCapturedCheckIndex)
-      ToggleClickCheck(FCapturedCheckIndex);
+    const int captured = CapturedCheckIndex();
+    if (ContainerDragMode() != ui::dmAutomatic && captured >= 0 && check == captured) ToggleClickCheck(captured);
     FCapturedCheckIndex = -1;
+    FCapturedCheckItemID = -1;
     SetPressedCheckIndex(-1);
     const bool buttonHeld = Shift.contains(ui::ssRight) || Shift.contains(ui::ssMiddle);
     SetHotCheckIndex(buttonHeld ? -1 : check);

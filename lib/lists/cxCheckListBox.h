@@ -185,6 +185,7 @@ class TcxCustomInnerCheckListBox : public lookandfeel::TcxCustomInnerListBox {
   void SetHotCheckIndex(int AValue);
   void SetPressedCheckIndex(int AValue);
   void UpdateHotCheckFromCursor();
+  int CapturedCheckIndex();
   bool ReadOnlyWithoutChecks();
   ui::TDragMode ContainerDragMode();
 
@@ -196,6 +197,7 @@ class TcxCustomInnerCheckListBox : public lookandfeel::TcxCustomInnerListBox {
   int FHotCheckIndex = -1;
   int FPressedCheckIndex = -1;
   int FCapturedCheckIndex = -1;
+  int FCapturedCheckItemID = -1;  // the pressed item, found again when the items change under the press
   int FNewPressedCheckIndex = -1;
   bool FNewPressedCheckItemFullyVisible = false;
   TcxClickCheckEvent FOnClickCheck;

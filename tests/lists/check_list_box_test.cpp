@@ -334,6 +334,47 @@ TEST_F(CheckListBoxTest, MouseTogglesOnTheCheckOnly) {
   EXPECT_EQ((log.calls), (std::vector<std::string>{"1:0>1", "0:0>1"}));
 }
 
+// The items change by code while a check is held: the release toggles the
+// pressed item where it now is, never the item that took its place, and
+// nothing when the pressed item went.
+TEST_F(CheckListBoxTest, ItemsChangedWhileACheckIsHeldToggleOnlyThePressedItem) {
+  struct Case {
+    const char* name;
+    void (*change)(TcxCheckListBoxItems* AItems);
+    int releaseOn;  // the row whose check the release is on
+    const char* states;
+  } const cases[] = {
+      {"row above removed, release in place", [](TcxCheckListBoxItems* i) { i->Delete(0); }, 1, "00"},
+      {"row above removed, release on it", [](TcxCheckListBoxItems* i) { i->Delete(0); }, 0, "10"},
+      {"row inserted above, release in place", [](TcxCheckListBoxItems* i) { i->Insert(0); }, 1, "0000"},
+      {"row inserted above, release on it", [](TcxCheckListBoxItems* i) { i->Insert(0); }, 2, "0010"},
+      {"pressed row removed", [](TcxCheckListBoxItems* i) { i->Delete(1); }, 1, "00"},
+      {"all removed, two added",
+       [](TcxCheckListBoxItems* i) {
+         i->Clear();
+         i->Add()->SetText(u"x");
+         i->Add()->SetText(u"y");
+       },
+       1, "00"},
+  };
+  for (const Case& c : cases) {
+    BoundCheckList* list = MakeList();
+    list->SetEditValueFormat(F::cvfIndices);
+    const TPoint pressed = CheckCentre(list, 1);
+    Advance(1000);
+    MouseDown(list, pressed.x, pressed.y);
+    ASSERT_EQ(list->InnerCheckListBox()->PressedCheckIndex(), 1) << c.name;
+    c.change(list->Items());
+    Process();
+    const TPoint release = CheckCentre(list, c.releaseOn);
+    MouseMove(list, release.x, release.y);
+    MouseUp(list, release.x, release.y);
+    EXPECT_EQ(States(list), c.states) << c.name;
+    EXPECT_EQ(list->InnerCheckListBox()->PressedCheckIndex(), -1) << c.name;
+    list->Free();
+  }
+}
+
 TEST_F(CheckListBoxTest, DoubleClickOnTheTextTogglesOnlyWhenAllowed) {
   BoundCheckList* list = MakeList();
   const TPoint text = TextPoint(list, 1);
