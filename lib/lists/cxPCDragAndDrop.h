@@ -51,9 +51,15 @@ class TcxTabControlDragAndDropObject : public lookandfeel::TcxDragAndDropObject 
   void SetDestinationTabVisibleIndex(int AValue);
   void CheckScrolling(const TPoint& P);
   void ScrollingTimerHandler(TObject* Sender);
+  void SetTab(TcxTab* AValue);
+  void TabDestroyHandler(TObject* Sender, const void* AEventArgs);
+  bool FindDraggedTab();
   TcxCustomTabControlViewInfo* ViewInfo() const { return FIControl->GetViewInfo(); }
 
   IcxTabControl* FIControl;
+  // The dragged tab, cleared when it is freed: tabs added, removed or hidden
+  // by code while it is dragged move it to another visible index.
+  TcxTab* FTab = nullptr;
   int FTabVisibleIndex = -1;
   int FHitTabVisibleIndex = -1;
   int FDestinationTabVisibleIndex = -1;

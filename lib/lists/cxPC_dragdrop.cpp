@@ -11,12 +11,31 @@ TcxTabControlDragAndDropObject::TcxTabControlDragAndDropObject(lookandfeel::TcxC
                                                                IcxTabControl* AIControl)
     : lookandfeel::TcxDragAndDropObject(AControl), FIControl(AIControl) {}
 
-TcxTabControlDragAndDropObject::~TcxTabControlDragAndDropObject() = default;
+TcxTabControlDragAndDropObject::~TcxTabControlDragAndDropObject() { SetTab(nullptr); }
 
 void TcxTabControlDragAndDropObject::Init(int ATabVisibleIndex, const TPoint& P) {
   FTabVisibleIndex = ATabVisibleIndex;
-  const TRect r = ViewInfo()->TabViewInfo(ATabVisibleIndex)->FullRect();
+  TcxTabViewInfo* tab = ViewInfo()->TabViewInfo(ATabVisibleIndex);
+  SetTab(tab->Tab());
+  const TRect r = tab->FullRect();
   FDragPointOffset = TPoint{r.left - P.x, r.top - P.y};
+}
+
+void TcxTabControlDragAndDropObject::SetTab(TcxTab* AValue) {
+  if (FTab == AValue) return;
+  const auto handler = core::TcxEventHandler::bind<&TcxTabControlDragAndDropObject::TabDestroyHandler>(this);
+  if (FTab) FTab->DestroyHandlers()->Remove(handler);
+  FTab = AValue;
+  if (FTab) FTab->DestroyHandlers()->Add(handler);
+}
+
+void TcxTabControlDragAndDropObject::TabDestroyHandler(TObject*, const void*) { SetTab(nullptr); }
+
+// Follows the dragged tab to its visible index now; false once it has left
+// the strip (freed or hidden).
+bool TcxTabControlDragAndDropObject::FindDraggedTab() {
+  FTabVisibleIndex = FTab ? FTab->VisibleIndex() : -1;
+  return FTabVisibleIndex >= 0;
 }
 
 TPoint TcxTabControlDragAndDropObject::GetClientCursorPos() {
@@ -110,6 +129,13 @@ void TcxTabControlDragAndDropObject::ScrollingTimerHandler(TObject*) {
 }
 
 void TcxTabControlDragAndDropObject::DragAndDrop(const TPoint& P, bool& Accepted) {
+  if (!FindDraggedTab()) {
+    SetDestinationTabVisibleIndex(-1);
+    FScrollingTimer.reset();
+    Accepted = false;
+    lookandfeel::TcxDragAndDropObject::DragAndDrop(P, Accepted);
+    return;
+  }
   const TPoint screen = FIControl->GetControl()->ClientToScreen(
       TPoint{P.x + FDragPointOffset.x, P.y + FDragPointOffset.y});
   FDragImage->MoveTo(screen);
@@ -130,7 +156,9 @@ void TcxTabControlDragAndDropObject::EndDragAndDrop(bool Accepted) {
 }
 
 void TcxTabControlDragAndDropObject::Drop(bool Accepted) {
-  if (!Accepted || FDestinationTabVisibleIndex < 0) return;
+  // The destination was found for the tab where the last move saw it.
+  const int seen = FTabVisibleIndex;
+  if (!Accepted || FDestinationTabVisibleIndex < 0 || !FindDraggedTab() || FTabVisibleIndex != seen) return;
   TcxCustomTabControlViewInfo* viewInfo = ViewInfo();
   if (!viewInfo->IsTabVisibleIndexValid(FTabVisibleIndex) ||
       !viewInfo->IsTabVisibleIndexValid(FDestinationTabVisibleIndex))

@@ -134,6 +134,45 @@ TEST_F(TabDragTest, DraggingByTheMouseShowsThePictureAndArrowsAndMovesTheTabOnRe
   EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
 }
 
+// Tabs changed by code while a tab is dragged: the drop moves the dragged
+// tab from where it is now, and nothing once it is gone or hidden.
+TEST_F(TabDragTest, TabsChangedDuringTheDragMoveOnlyTheDraggedTab) {
+  struct Case {
+    const char* name;
+    void (*change)(TcxCustomTabControl* AControl);
+    int dropOver;  // the visible tab the drop is over (its second half), after the change
+    std::vector<std::string> captions;
+  } const cases[] = {
+      {"tab before removed", [](TcxCustomTabControl* c) { c->Tabs()->Delete(0); }, 2, {"T2", "T3", "T1", "T4"}},
+      {"tab inserted before", [](TcxCustomTabControl* c) { c->Tabs()->Insert(0, u"N"); }, 4,
+       {"N", "T0", "T2", "T3", "T1", "T4"}},
+      {"dragged tab removed", [](TcxCustomTabControl* c) { c->Tabs()->Delete(1); }, 2, {"T0", "T2", "T3", "T4"}},
+      {"dragged tab hidden", [](TcxCustomTabControl* c) { c->Tabs()->Tabs(1)->SetVisible(false); }, 2,
+       {"T0", "T1", "T2", "T3", "T4"}},
+      {"all removed", [](TcxCustomTabControl* c) { c->Tabs()->Clear(); }, -1, {}},
+  };
+  for (const Case& c : cases) {
+    TcxCustomTabControl* control = MakeDraggable(400, {60, 60, 60, 60, 60});
+    control->SetBounds(20, 30, 360, 60);
+    Process();
+    const TPoint start = In(control, 1, false);
+    MouseDown(control, start.x, start.y);
+    const TPoint over = In(control, 3, true);
+    MouseMove(control, over.x - 10, over.y);
+    MouseMove(control, over.x, over.y);
+    ASSERT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsInProcess) << c.name;
+    c.change(control);
+    Process();
+    const TPoint drop = c.dropOver >= 0 ? In(control, c.dropOver, true) : TPoint{5, 5};
+    MouseMove(control, drop.x - 1, drop.y);
+    MouseMove(control, drop.x, drop.y);
+    MouseUp(control, drop.x, drop.y);
+    EXPECT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone) << c.name;
+    EXPECT_EQ(Captions(control), c.captions) << c.name;
+    control->Free();
+  }
+}
+
 TEST_F(TabDragTest, WithoutAllowTabDragDropOrOnTheNewTabButtonNothingMoves) {
   TcxCustomTabControl* control = MakeDraggable(400, {60, 60, 60});
   control->Properties()->SetNewButtonMode(TcxPCNewButtonMode::nbmTab);
