@@ -332,6 +332,7 @@ class TcxCustomFilterControl : public lookandfeel::TcxControl,
  public:
   explicit TcxCustomFilterControl(rtl::TComponent* AOwner);
   ~TcxCustomFilterControl() override;
+  void BeforeDestruction() override;
 
   // ---- the model
   TcxFilterControlCriteria* Criteria() const { return FCriteria.get(); }

@@ -61,6 +61,23 @@ TcxCustomFilterControl::~TcxCustomFilterControl() {
   FViewInfo.reset();
 }
 
+void TcxCustomFilterControl::BeforeDestruction() {
+  // The open menu and the value editor go while the builder still has its
+  // window: a menu closed later hands the activation back to the form, which
+  // would focus the builder after its window went, and the editor, a child
+  // the edit list owns, would be freed with the builder's children.
+  if (FDropDownMenu && FDropDownMenu->IsVisible()) FDropDownMenu->CloseUp(false);
+  if (editors::TcxCustomEdit* edit = FValueEditor) {
+    FValueEditor = nullptr;
+    FState = TFilterControlState::fcsNormal;
+    edit->SetOnKeyDown({});
+    edit->OnAfterKeyDown = {};
+    edit->SetOnExit({});
+    edit->SetParent(nullptr);
+  }
+  lookandfeel::TcxControl::BeforeDestruction();
+}
+
 void TcxCustomFilterControl::CreateInternalControls() {
   FValueEditorStyle = std::make_unique<editors::TcxEditStyle>(nullptr, false);
   FValueEditorStyle->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());

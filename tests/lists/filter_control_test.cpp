@@ -533,6 +533,60 @@ TEST_F(FilterControlTest, AnOpenComboListKeepsEnterAndEscapeFromTheBuilder) {
   EXPECT_EQ(rtl::VarToStr(value->Value), u"5");
 }
 
+// A builder freed, alone or with its form, while its menu, a value editor
+// or the editor's list is open: the popups go with it and what the user
+// does next reaches no freed control; the link keeps its filter.
+TEST_F(FilterControlTest, FreedWhileAMenuOrAValueEditorIsOpen) {
+  enum class Open { menu, editor, editorList };
+  struct Case {
+    const char* name;
+    Open open;
+    bool freeForm;
+  } const cases[] = {
+      {"menu, builder freed", Open::menu, false},       {"editor, builder freed", Open::editor, false},
+      {"list, builder freed", Open::editorList, false}, {"menu, form freed", Open::menu, true},
+      {"editor, form freed", Open::editor, true},       {"list, form freed", Open::editorList, true},
+  };
+  Sample();
+  const std::string filter = CriteriaBytes(link->GetCriteria());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* other = rtl::Create<ui::TForm>(nullptr);
+    other->SetBorderStyle(ui::bsNone);
+    other->SetBounds(0, 0, kFilterFormWidth, kFilterFormHeight);
+    other->Show();
+    TcxFilterControl* freed = BuildFilterForm(other, link);
+    freed->SetFocus();
+    Process();
+    TcxConditionViewInfo* pump = freed->Rows(5)->Condition();  // Bomba in (1, 4, 7)
+    const ui::TRect part = c.open == Open::menu ? pump->OperatorRect() : pump->Values()->Values(1)->ValueRect;
+    const ui::TPoint p = FilterPartCentre(part);
+    MouseDown(freed, p.x, p.y);
+    MouseUp(freed, p.x, p.y);
+    if (c.open == Open::menu) {
+      ASSERT_TRUE(freed->DropDownMenu()->IsVisible());
+    } else {
+      auto* combo = dynamic_cast<editors::TcxComboBox*>(freed->ValueEditor());
+      ASSERT_NE(combo, nullptr);
+      Type(u"8");
+      if (c.open == Open::editorList) {
+        Key(win::VK_F4);
+        ASSERT_TRUE(combo->DroppedDown());
+      }
+    }
+    if (c.freeForm) other->Free();
+    else freed->Free();
+    Process();
+    Key(win::VK_DOWN);
+    Key(win::VK_RETURN);
+    MouseDown(form(), 10, 10);
+    MouseUp(form(), 10, 10);
+    if (!c.freeForm) other->Free();
+    Process();
+    EXPECT_EQ(CriteriaBytes(link->GetCriteria()), filter);
+  }
+}
+
 TEST_F(FilterControlTest, RandomKeysAndClicksKeepTheFocusOnAPartAndTheRowsConsistent) {
   Sample();
   std::mt19937 rng(20261212);
