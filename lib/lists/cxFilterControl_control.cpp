@@ -888,11 +888,13 @@ void TcxCustomFilterControl::ValueEditorHide(bool AAccept) {
   FState = TFilterControlState::fcsNormal;
   TcxConditionViewInfo* condition = FFocusedInfo.Row ? FFocusedInfo.Row->Condition() : nullptr;
   if (AAccept && condition && FFocusedInfo.ValueIndex >= 0 && FFocusedInfo.ValueIndex < condition->Values()->Count()) {
-    edit->Deactivate();
     Variant value;
     String text;
-    condition->EditorHelper()->GetFilterValue(edit, condition->EditorProperties(), value, text);
     try {
+      // The editor's own check (a number beyond its range) fails as the
+      // builder's does.
+      edit->Deactivate();
+      condition->EditorHelper()->GetFilterValue(edit, condition->EditorProperties(), value, text);
       editors::FilterControlValidateValue(edit, value, condition->Operator(), condition->EditorHelper(),
                                           condition->ValueType());
     } catch (...) {

@@ -429,6 +429,34 @@ TEST_F(FilterControlTest, ValuesAreEditedInPlaceAndAFailedValueKeepsItsEditor) {
   EXPECT_TRUE(builder->BuildFromRows());
 }
 
+// A value the item's own editor refuses (a number beyond the spin's range)
+// fails as one the builder refuses: the editor stays, a click on another
+// value opens no second editor, and Escape gives it up with the value kept.
+TEST_F(FilterControlTest, AValueTheEditorRefusesKeepsItsEditorAsAFailedValueDoes) {
+  Sample();
+  auto* row = builder->Rows(1)->Condition();  // Quantidade between 3 and 5
+  Click(row->Values()->Values(0)->ValueRect);
+  editors::TcxCustomEdit* edit = builder->ValueEditor();
+  ASSERT_NE(edit, nullptr);
+  Key(win::VK_END);
+  Key(win::VK_BACK);
+  Type(u"99999999999999999999");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(builder->ValueEditor(), edit);
+  EXPECT_TRUE(builder->WasError());
+  EXPECT_EQ(builder->State(), TFilterControlState::fcsSelectingValue);
+  Click(builder->Rows(5)->Condition()->Values()->Values(1)->ValueRect);
+  EXPECT_EQ(builder->ValueEditor(), edit);
+  edit->SetFocus();
+  Process();
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(builder->ValueEditor(), nullptr);
+  EXPECT_EQ(edit->Parent(), nullptr);
+  EXPECT_EQ(rtl::VarToStr(row->Values()->Values(0)->Value), u"3");
+  EXPECT_EQ(rtl::VarToStr(builder->Rows(5)->Condition()->Values()->Values(1)->Value), u"4");
+  EXPECT_TRUE(builder->BuildFromRows());
+}
+
 // Each item's value is edited in that item's own editor, laid over the value
 // at least MinValueWidth wide however narrow the value's text is, and the
 // click that opens it edits nothing (no spin button under it).
