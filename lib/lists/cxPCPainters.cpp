@@ -2,6 +2,7 @@
 #include "lib/lists/cxPCPainters.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "lib/core/cxGraphicsColors.h"
 #include "lib/core/dxThemeManager.h"
@@ -9,6 +10,8 @@
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/core/dxUxTheme.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/region.h"
 #include "platform/ui/colors.h"
 
 namespace lists {
@@ -456,18 +459,41 @@ TcxPCTabsPosition TcxPCStandardPainter::GetTabsPosition() {
 
 template <typename Draw>
 void TcxPCStandardPainter::PaintThroughBitmap(TcxCanvas* ACanvas, const TRect& R, Draw ADraw) {
-  const int w = core::cxRectWidth(R), h = core::cxRectHeight(R);
+  // Only the part of the tab the canvas can show goes through the bitmap: a
+  // tab as long as a caption of thousands of characters, in a row across the
+  // strip or along its side, would ask for a bitmap no memory holds. The cut
+  // keeps the tab's 8-pixel pattern phase.
+  TRect area = R;
+  gdi::RECT clip{};
+  const int complexity = gdi::GetClipBox(ACanvas->Handle(), &clip);
+  if (complexity == gdi::NULLREGION) return;
+  if (complexity != gdi::ERROR) {
+    if (clip.left > area.left) area.left += (clip.left - area.left) / 8 * 8;
+    if (clip.top > area.top) area.top += (clip.top - area.top) / 8 * 8;
+    area.right = std::min(area.right, static_cast<int>(clip.right));
+    area.bottom = std::min(area.bottom, static_cast<int>(clip.bottom));
+  }
+  const int w = core::cxRectWidth(area), h = core::cxRectHeight(area);
   if (w <= 0 || h <= 0) return;
-  // One bitmap for every tab: it only grows.
-  if (FTabBitmap->Width() < w || FTabBitmap->Height() < h)
-    FTabBitmap->SetSize(std::max(FTabBitmap->Width(), w), std::max(FTabBitmap->Height(), h));
+  // One bitmap for every tab: it only grows, unless growing would join the
+  // length of a tab across the strip to that of one along its side (a drag
+  // picture shows a whole tab): it then takes this tab's size.
+  if (FTabBitmap->Width() < w || FTabBitmap->Height() < h) {
+    int width = std::max(FTabBitmap->Width(), w), height = std::max(FTabBitmap->Height(), h);
+    const std::int64_t both = std::int64_t(w) * h + std::int64_t(FTabBitmap->Width()) * FTabBitmap->Height();
+    if (std::int64_t(width) * height > 2 * both) {
+      width = w;
+      height = h;
+    }
+    FTabBitmap->SetSize(width, height);
+  }
   TcxCanvas* canvas = FTabBitmap->cxCanvas();
-  canvas->SetWindowOrg(TPoint{R.left, R.top});
+  canvas->SetWindowOrg(TPoint{area.left, area.top});
   // The last tab's text left the brush hollow.
   canvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
   ADraw(canvas);
   canvas->SetWindowOrg(TPoint{0, 0});
-  ACanvas->CopyRect(R, canvas->Canvas(), TRect{0, 0, w, h});
+  ACanvas->CopyRect(area, canvas->Canvas(), TRect{0, 0, w, h});
 }
 
 TRect TcxPCStandardPainter::GetPageFrameRect() {

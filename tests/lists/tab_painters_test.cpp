@@ -2,10 +2,14 @@
 // navigator buttons region, and drawing checked by pixel probes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lib/core/cxGraphicsBitmaps.h"
+#include "platform/ui/forms.h"
 #include "tests/lists/painter_fixture.h"
 
 namespace lists::testing {
@@ -310,6 +314,54 @@ TEST_F(PainterTest, TabsShareOneScratchBitmap) {
   EXPECT_EQ(painter->TabBitmap()->Width(), largest.right);
   EXPECT_EQ(painter->TabBitmap()->Height(), largest.bottom);
   EXPECT_EQ(painter->TabBitmap()->PixelFormat(), ui::pf32bit);
+}
+
+// A caption of 20,000 characters makes a tab far longer than the control,
+// across the strip or along its side: only what shows goes through the
+// scratch bitmap, so every position paints, without an error, within the
+// control's size.
+TEST_F(PainterTest, AVeryLongCaptionPaintsOnlyWhatShows) {
+  std::vector<std::string> errors;
+  const ui::TExceptionEvent previous = ui::Application->OnException();
+  ui::Application->SetOnException(ui::TExceptionEvent::fromClosure(
+      &errors, [&errors](rtl::TObject*, rtl::Exception* e) { errors.push_back(rtl::StringToUtf8(e->Message())); }));
+  TcxCustomTabControl* control = MakeTabs(1, 10, 10, 300, 200, 0);
+  control->Tabs()->Add(u"A");
+  control->Tabs()->Add(rtl::String(20000, u'W'));
+  control->Properties()->SetTabIndex(1);
+  auto* painter = static_cast<TcxPCStandardPainter*>(control->Painter());
+  for (TcxTabPosition position : {TcxTabPosition::tpTop, TcxTabPosition::tpLeft, TcxTabPosition::tpBottom,
+                                  TcxTabPosition::tpRight}) {
+    control->Properties()->SetTabPosition(position);
+    control->Invalidate();
+    Process();
+    EXPECT_EQ(errors, std::vector<std::string>{}) << static_cast<int>(position);
+    EXPECT_LE(painter->TabBitmap()->Width(), control->Width()) << static_cast<int>(position);
+    EXPECT_LE(painter->TabBitmap()->Height(), control->Height()) << static_cast<int>(position);
+    // The long tab's visible part is drawn: a line across it, near the
+    // control's far end, meets the tab's edges.
+    const TRect tab = control->ViewInfo()->TabViewInfo(1)->FullRect();
+    const bool across = position == TcxTabPosition::tpTop || position == TcxTabPosition::tpBottom;
+    const int along = (across ? std::min(tab.right, control->Width()) : std::min(tab.bottom, control->Height())) - 20;
+    int edges = 0;
+    for (int i = across ? tab.top : tab.left; i < (across ? tab.bottom : tab.right); ++i)
+      if ((across ? Pixel(control, along, i) : Pixel(control, i, along)) != Sys(ui::clBtnFace)) ++edges;
+    EXPECT_GT(edges, 0) << static_cast<int>(position);
+  }
+  // A drag's picture shows the whole tab: the bitmap takes that tab's size
+  // rather than joining its length to the side tabs' height.
+  control->Properties()->SetTabPosition(TcxTabPosition::tpTop);
+  control->Properties()->SetAllowTabDragDrop(true);
+  Process();
+  const TRect tab = control->ViewInfo()->TabViewInfo(1)->FullRect();
+  MouseDown(control, 80, (tab.top + tab.bottom) / 2);
+  MouseMove(control, 60, (tab.top + tab.bottom) / 2);
+  MouseMove(control, 40, (tab.top + tab.bottom) / 2);
+  EXPECT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsInProcess);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_LE(painter->TabBitmap()->Height(), core::cxRectHeight(tab) + 1);
+  MouseUp(control, 40, (tab.top + tab.bottom) / 2);
+  ui::Application->SetOnException(previous);
 }
 
 }  // namespace
