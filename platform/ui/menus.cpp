@@ -470,7 +470,9 @@ class PopupMenuLoop {
     if (!openLevel(menu_->Items(), TPoint{x, y}, menu_->Alignment())) return nullptr;
     menu_->window_ = levels_.front()->wnd;
     menu_->lastBounds_ = levels_.front()->bounds;
-    rtl::ScopeExit clear([this] { menu_->window_ = nullptr; });
+    rtl::ScopeExit clear([this] {
+      if (!menuGone_) menu_->window_ = nullptr;
+    });
     win::MSG msg{};
     while (!done_) {
       const win::BOOL got = win::GetMessageW(&msg, nullptr, 0, 0);
@@ -495,6 +497,16 @@ class PopupMenuLoop {
   }
   // The press that closed the menu, for its window (no window: none).
   const win::MSG& PassedOn() const { return passedOn_; }
+  // The menu was freed while up (by a timer or another window's handler):
+  // its windows close at once, since they show its freed items, and the
+  // loop ends having chosen nothing.
+  void MenuGone() {
+    menuGone_ = true;
+    chosen_ = nullptr;
+    done_ = true;
+    while (!levels_.empty()) closeLevel();
+  }
+  bool IsMenuGone() const { return menuGone_; }
 
  private:
   bool openLevel(TMenuItem* parent, TPoint at, TPopupAlignment alignment, int flipX = 0, int flipY = 0) {
@@ -657,8 +669,34 @@ class PopupMenuLoop {
   std::vector<std::unique_ptr<MenuLevel>> levels_;
   TMenuItem* chosen_ = nullptr;
   bool done_ = false;
+  bool menuGone_ = false;
   win::MSG passedOn_{};
 };
+
+namespace {
+// Hears of the menu's freeing while its loop runs.
+class PopupMenuWatch : public rtl::TComponent {
+ public:
+  PopupMenuWatch(TPopupMenu* menu, PopupMenuLoop& loop) : rtl::TComponent(nullptr), menu_(menu), loop_(loop) {
+    menu_->FreeNotification(this);
+  }
+  ~PopupMenuWatch() override {
+    if (menu_) menu_->RemoveFreeNotification(this);
+  }
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override {
+    rtl::TComponent::Notification(component, operation);
+    if (operation != rtl::TOperation::opRemove || component != menu_) return;
+    menu_ = nullptr;
+    loop_.MenuGone();
+  }
+
+ private:
+  TPopupMenu* menu_;
+  PopupMenuLoop& loop_;
+};
+}  // namespace
 
 // ---- TPopupMenu ---------------------------------------------------------------------------
 
@@ -670,14 +708,19 @@ void TPopupMenu::Popup(int x, int y) {
   if (onPopup_) onPopup_(this);
   TMenuItem* chosen = nullptr;
   win::MSG passedOn{};
+  bool gone = false;
   {
     PopupMenuLoop loop(this);
+    PopupMenuWatch watch(this, loop);
     chosen = loop.Run(x, y);
     passedOn = loop.PassedOn();
+    gone = loop.IsMenuGone();
   }
   // The window under the menu sees the press once the menu has gone.
   if (passedOn.hwnd && win::IsWindow(passedOn.hwnd))
     win::PostMessageW(passedOn.hwnd, passedOn.message, passedOn.wParam, passedOn.lParam);
+  // Freed while up: nothing of it is read any more.
+  if (gone) return;
   // After the windows are gone: the handler may show dialogs or free the menu.
   if (chosen) chosen->Click();
 }

@@ -445,6 +445,30 @@ TEST_F(LayoutCustomizeMenusTest, ARightClickInAFloatingGroupsWindowOffersTheLayo
   EXPECT_TRUE(veiculo->IsFloat()) << "the group still floats";
 }
 
+// Customization ended by code while the menu shows (the customize form and
+// its menus go): the menu closes, and keys meant for it pick nothing.
+TEST_F(LayoutCustomizeMenusTest, CustomizationEndedWhileTheMenuShowsClosesIt) {
+  const TRect r = placa->ViewInfo()->Bounds();
+  const TPoint p = control->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  const std::vector<std::string> before = rootCaptions();
+  bool shown = false;
+  rightClick(p, [&] {
+    shown = f->pmTreeViewActions()->WindowHandle() != nullptr;
+    gCustomizeMenusWatched.clear();  // they go with the form
+    c->SetCustomization(false);
+    win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+  });
+  win::headless::ProcessMessages();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(c->Customization());
+  EXPECT_EQ(c->GetCustomizeForm(), nullptr);
+  EXPECT_EQ(win::FindWindowW(u"uiPopupMenuWindow", nullptr), nullptr) << "no menu window stays";
+  EXPECT_EQ(rootCaptions(), before);
+  EXPECT_TRUE(placa->CaptionOptions()->Visible());
+  EXPECT_EQ(placa->AlignHorz(), ahParentManaged);
+}
+
 // At run time nothing inside a locked group may change: its menu's
 // changing entries are off, and a pick of one does nothing.
 TEST_F(LayoutCustomizeMenusTest, InsideALockedGroupTheChangingEntriesAreOff) {

@@ -1,9 +1,11 @@
 // The popup menu: placement and measures of its window, choosing an item
 // with the mouse and with the keyboard (separators, disabled items and
 // sub-menus on the way), dismissal by Escape or a click outside (which the
-// window under it never sees), and the menu's short-cut test.
+// window under it never sees), a menu freed while up, and the menu's
+// short-cut test.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,44 @@ TEST_F(PopupMenuTest, MenuWithoutVisibleItemsShowsNothing) {
   for (int i = 0; i < menu->Items()->Count(); ++i) menu->Items()->Items(i)->SetVisible(false);
   menu->Popup(Origin().x, Origin().y);  // would wait for input if a window came up
   EXPECT_EQ(menu->LastBounds().right - menu->LastBounds().left, 0);
+}
+
+// A window whose private message frees the menu, as a program's timer or
+// another window's handler may while the menu is up.
+class PopupMenuFreeingWindow : public TForm {
+ public:
+  using TForm::TForm;
+  static constexpr win::UINT kFreeMenu = win::WM_APP + 17;
+  std::function<void()> onFree;
+
+ protected:
+  void WndProc(TMessage& m) override {
+    if (m.Msg == kFreeMenu && onFree) {
+      onFree();
+      return;
+    }
+    TForm::WndProc(m);
+  }
+};
+
+// The menu freed while up closes its window and chooses nothing, even with
+// keys on their way that would have picked an item; Popup returns without
+// reading the freed menu.
+TEST_F(PopupMenuTest, AMenuFreedWhileUpClosesAndChoosesNothing) {
+  Owned<PopupMenuFreeingWindow> other = Make<PopupMenuFreeingWindow>(nullptr);
+  other->SetBounds(20, 20, 60, 40);
+  other->Show();
+  Process();
+  TPopupMenu* shown = menu.get();
+  other->onFree = [this] { menu.reset(); };
+  win::PostMessageW(other->Handle(), PopupMenuFreeingWindow::kFreeMenu, 0, 0);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  shown->Popup(Origin().x, Origin().y);
+  EXPECT_EQ(menu.get(), nullptr) << "freed by the message inside the loop";
+  Process();
+  EXPECT_TRUE(clicked.empty());
+  EXPECT_EQ(win::FindWindowW(u"uiPopupMenuWindow", nullptr), nullptr);
 }
 
 struct PlacementCase {
