@@ -641,10 +641,10 @@ bool TdxCustomLayoutControl::CanAutoSize(int& NewWidth, int& NewHeight) {
   const ui::TAlign align = Align();
   if (root->GetAlignHorz() != ahClient &&
       (align == ui::TAlign::alNone || align == ui::TAlign::alLeft || align == ui::TAlign::alRight))
-    NewWidth = content.cx + Width() - (client.right - client.left);
+    NewWidth = dxLayoutAdd(content.cx, Width() - (client.right - client.left));
   if (root->GetAlignVert() != avClient &&
       (align == ui::TAlign::alNone || align == ui::TAlign::alTop || align == ui::TAlign::alBottom))
-    NewHeight = content.cy + Height() - (client.bottom - client.top);
+    NewHeight = dxLayoutAdd(content.cy, Height() - (client.bottom - client.top));
   return true;
 }
 

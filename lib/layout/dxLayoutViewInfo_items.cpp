@@ -572,45 +572,52 @@ void TdxCustomLayoutItemCaptionViewInfo::Calculate(const TRect& R) {
 }
 
 void TdxCustomLayoutItemCaptionViewInfo::CalculateImageTextAreaBounds() {
+  // In 64 bits, saturated at the end: an item sized near the 32-bit limits
+  // puts its caption there too.
+  using Wide = std::int64_t;
   const TRect offsets = GetContentOffsets();
-  const TRect c{FBounds.left + offsets.left, FBounds.top + offsets.top, FBounds.right - offsets.right,
-                FBounds.bottom - offsets.bottom};
+  const Wide left = Wide(FBounds.left) + offsets.left, top = Wide(FBounds.top) + offsets.top;
+  const Wide right = Wide(FBounds.right) - offsets.right, bottom = Wide(FBounds.bottom) - offsets.bottom;
   const TSize image = GetImageSize();
   const TSize text = GetTextSize();
-  const int space = GetSpaceBetweenImageText();
-  const int h = std::max(image.cy, text.cy);
-  int imageLeft = c.left;
-  int textLeft = 0;
+  const Wide space = GetSpaceBetweenImageText();
+  const Wide h = std::max(image.cy, text.cy);
+  Wide imageLeft = left;
+  Wide textLeft = 0;
   switch (GetAlignHorz()) {
     case ui::TAlignment::taRightJustify:
-      imageLeft = c.right - image.cx;
+      imageLeft = right - image.cx;
       textLeft = imageLeft - space - text.cx;
       break;
     case ui::TAlignment::taCenter:
-      imageLeft = c.left + (c.right - c.left - (space + image.cx + text.cx)) / 2;
+      imageLeft = left + (right - left - (space + image.cx + text.cx)) / 2;
       textLeft = imageLeft + image.cx + space;
       break;
     default:
       textLeft = imageLeft + image.cx + space;
   }
-  int imageTop = 0;
-  int textTop = 0;
+  Wide imageTop = 0;
+  Wide textTop = 0;
   switch (GetAlignVert()) {
     case tavTop:
-      imageTop = c.top + (h - image.cy) / 2;
-      textTop = c.top + (h - text.cy) / 2;
+      imageTop = top + (h - image.cy) / 2;
+      textTop = top + (h - text.cy) / 2;
       break;
     case tavCenter:
-      imageTop = c.top + (c.bottom - c.top - image.cy) / 2;
-      textTop = c.top + (c.bottom - c.top - text.cy) / 2;
+      imageTop = top + (bottom - top - image.cy) / 2;
+      textTop = top + (bottom - top - text.cy) / 2;
       break;
     case tavBottom:
-      imageTop = c.bottom - (h - image.cy) / 2 - image.cy;
-      textTop = c.bottom - (h - text.cy) / 2 - text.cy;
+      imageTop = bottom - (h - image.cy) / 2 - image.cy;
+      textTop = bottom - (h - text.cy) / 2 - text.cy;
       break;
   }
-  FImageAreaBounds = TRect{imageLeft, imageTop, imageLeft + image.cx, imageTop + image.cy};
-  FTextAreaBounds = TRect{textLeft, textTop, textLeft + text.cx, textTop + text.cy};
+  auto narrow = [](Wide AValue) { return static_cast<int>(std::clamp<Wide>(AValue, INT_MIN, INT_MAX)); };
+  auto area = [&](Wide ALeft, Wide ATop, const TSize& ASize) {
+    return TRect{narrow(ALeft), narrow(ATop), narrow(ALeft + ASize.cx), narrow(ATop + ASize.cy)};
+  };
+  FImageAreaBounds = area(imageLeft, imageTop, image);
+  FTextAreaBounds = area(textLeft, textTop, text);
 }
 
 void TdxCustomLayoutItemCaptionViewInfo::AdjustTextAreaBounds(TRect& R) const {

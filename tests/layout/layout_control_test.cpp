@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -262,6 +263,45 @@ TEST_F(LayoutControlTest, AutoSizeFollowsTheContentOnTheSidesItsAlignmentLeaves)
   }
   control->SetAutoSize(false);
   control->SetAlign(ui::TAlign::alNone);
+}
+
+// Items sized near the 32-bit limits (by code or a stored layout) lay out,
+// paint, customize and auto size with their sums saturated: the captions
+// beyond them, the window's painting and its auto size never overflow.
+TEST_F(LayoutControlTest, ItemsSizedNearTheLimitsPaintCustomizeAndAutoSize) {
+  auto* row = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  row->SetLayoutDirection(ldHorizontal);
+  ui::TEdit* first = addEdit(control, u"Nome", row);
+  addEdit(control, u"Morada", row);
+  addEdit(control, u"Placa");
+  win::headless::ProcessMessages();
+  const int firstLeft = control->FindItem(first)->ViewInfo()->Bounds().left;
+  for (int i = 0; i < row->Count(); ++i) {
+    row->Items(i)->SetWidth(INT_MAX);
+    row->Items(i)->SetHeight(INT_MAX);
+  }
+  win::headless::ProcessMessages();
+  EXPECT_EQ(control->ContentSize().cx, INT_MAX);
+  EXPECT_EQ(control->ContentSize().cy, INT_MAX);
+  EXPECT_TRUE(first->Showing());
+  EXPECT_EQ(control->FindItem(first)->ViewInfo()->Bounds().left, firstLeft) << "the first item keeps its place";
+  control->SetCustomization(true);
+  win::headless::ProcessMessages();
+  control->SetTopPos(INT_MAX);
+  control->SetLeftPos(INT_MAX);
+  win::headless::ProcessMessages();
+  control->SetCustomization(false);
+  control->SetTopPos(0);
+  control->SetLeftPos(0);
+  int width = 0, height = 0;
+  ASSERT_TRUE(control->CanAutoSize(width, height));
+  EXPECT_EQ(width, INT_MAX);
+  EXPECT_EQ(height, INT_MAX);
+  control->SetAutoSize(true);
+  win::headless::ProcessMessages();
+  EXPECT_GT(control->Width(), 300);
+  EXPECT_GT(control->Height(), 200);
+  control->SetAutoSize(false);
 }
 
 TEST_F(LayoutControlTest, QueuedCustomizeFormUpdatesArriveAsOneUnion) {

@@ -1,6 +1,7 @@
 #pragma once
 // Device-context state and the span painter every primitive draws through.
 // Private.
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -94,12 +95,17 @@ struct DC {
   const RegionSet& effectiveClip();
   void invalidateClip() { clipStale = true; }
 
-  // Logical -> surface coordinates.
-  int sx(int x) const { return x - st.windowOrg.x + st.viewportOrg.x + surfaceOrigin.x; }
-  int sy(int y) const { return y - st.windowOrg.y + st.viewportOrg.y + surfaceOrigin.y; }
+  // Logical -> surface coordinates; a point near the 32-bit limits stays at
+  // the limit, far off any surface.
+  int sx(int x) const { return shifted(x, 0LL + st.viewportOrg.x - st.windowOrg.x + surfaceOrigin.x); }
+  int sy(int y) const { return shifted(y, 0LL + st.viewportOrg.y - st.windowOrg.y + surfaceOrigin.y); }
   // Logical -> device coordinates.
-  int dx(int x) const { return x - st.windowOrg.x + st.viewportOrg.x; }
-  int dy(int y) const { return y - st.windowOrg.y + st.viewportOrg.y; }
+  int dx(int x) const { return shifted(x, 0LL + st.viewportOrg.x - st.windowOrg.x); }
+  int dy(int y) const { return shifted(y, 0LL + st.viewportOrg.y - st.windowOrg.y); }
+  static int shifted(int v, long long by) {
+    const long long r = v + by;
+    return r > INT_MAX ? INT_MAX : r < INT_MIN ? INT_MIN : int(r);
+  }
 };
 
 DC* findDC(HDC dc);
