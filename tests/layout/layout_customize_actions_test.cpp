@@ -1,8 +1,9 @@
 // The customize form's actions driven as a person would on a headless screen:
 // nodes picked by the mouse and keys, the toolbar's buttons clicked, and the
 // layout that results; undo and redo; enablings inside a locked group; the
-// trees following the layout's selection; renaming a node; and the form's
-// hit test (a group node's thirds, another node's halves, their cursors).
+// trees following the layout's selection; renaming a node; a drag from the
+// tree interrupted by code; and the form's hit test (a group node's thirds,
+// another node's halves, their cursors).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -396,6 +397,66 @@ TEST_F(LayoutCustomizeActionsTest, AnAvailableItemDraggedFromItsTreeLandsWhereIt
   // The control it hosts shows under Posto's.
   EXPECT_GT(bico->Control()->Top(), posto->Control()->Top());
 }
+
+// A drag from the layout tree interrupted by code halfway over the layout:
+// the dragged item or the item under the pointer freed, customization
+// ended, or the layout window freed. The drag ends harmlessly (or lands
+// where it is let go) and the layout keeps every item the code left, each
+// once.
+enum class TreeDragChange { DraggedItemFreed, TargetItemFreed, CustomizationEnded, WindowFreed };
+
+struct TreeDragChangeCase {
+  const char* name;
+  TreeDragChange change;
+  std::vector<std::string> layout;  // empty: the window is gone
+};
+
+class LayoutCustomizeTreeDragChanged : public LayoutCustomizeActionsTest,
+                                       public ::testing::WithParamInterface<TreeDragChangeCase> {};
+
+TEST_P(LayoutCustomizeTreeDragChanged, TheDragEndsHarmlesslyAndNothingElseIsLost) {
+  const TreeDragChangeCase& k = GetParam();
+  f->tvVisibleItems()->Select(node(f->tvVisibleItems(), "Placa"));
+  win::headless::ProcessMessages();
+  const TPoint from = nodePoint(f->tvVisibleItems(), "Placa");
+  const TRect r = posto->ViewInfo()->Bounds();
+  const TPoint to = control->ClientToScreen(TPoint{(r.left + r.right) / 2, r.bottom - 2});
+  win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+  win::headless::ProcessMessages();
+  for (int i = 1; i <= 8; ++i) {
+    win::headless::MouseMove(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+    win::headless::ProcessMessages();
+    if (i != 5) continue;
+    ASSERT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsInProcess);
+    switch (k.change) {
+      case TreeDragChange::DraggedItemFreed: placa->Free(); break;
+      case TreeDragChange::TargetItemFreed: posto->Free(); break;
+      case TreeDragChange::CustomizationEnded: c->SetCustomization(false); break;
+      case TreeDragChange::WindowFreed: control->Free(); break;
+    }
+    win::headless::ProcessMessages();
+  }
+  win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(dxLayoutDragAndDropObject, nullptr);
+  if (k.layout.empty()) return;
+  EXPECT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+  EXPECT_EQ(layout(), k.layout);
+}
+
+const TreeDragChangeCase kTreeDragChangeCases[] = {
+    {"DraggedItemFreed", TreeDragChange::DraggedItemFreed,
+     {"Root [v]", "  Veiculo [h]", "    Marca", "    Frota", "  Posto"}},
+    // The drag goes on and lands where the pointer is let go, below the group.
+    {"TargetItemFreed", TreeDragChange::TargetItemFreed,
+     {"Root [v]", "  Veiculo [h]", "    Marca", "    Frota", "  Placa"}},
+    {"CustomizationEnded", TreeDragChange::CustomizationEnded,
+     {"Root [v]", "  Veiculo [h]", "    Marca", "    Placa", "    Frota", "  Posto"}},
+    {"WindowFreed", TreeDragChange::WindowFreed, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutCustomizeTreeDragChanged, ::testing::ValuesIn(kTreeDragChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The check box under the trees puts them on two tabs and back; the choice
 // stays with the layout for the form's next opening.
