@@ -390,7 +390,11 @@ void TcxCustomDataController::Update() {
     LayoutNotification();
   else if (changes.contains(dccUpdateRecord))
     UpdateRecordNotification();
-  if (changes.contains(dccFocus)) FocusedNotification();
+  if (changes.contains(dccFocus)) {
+    const int prevRecord = FDataControllerInfo->PrevFocusingInfo().RecordIndex;
+    if (prevRecord != GetFocusedRecordIndex()) FocusedRecordMovedByRows(prevRecord);
+    FocusedNotification();
+  }
   if (changes.contains(dccSelection)) SelectionNotification();
   if (changes.contains(dccSearch)) NotifyControl(std::make_unique<TcxSearchChangedInfo>());
   if (changes.contains(dccBookmark)) NotifyControl(std::make_unique<TcxBookmarkChangedInfo>());

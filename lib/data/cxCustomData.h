@@ -1341,6 +1341,10 @@ class TcxCustomDataController : public TPersistent {
   virtual std::unique_ptr<TcxCustomDataField> CreateField();
   void DataStorageClearInternalRecords(TObject* Sender);
   void UpdateUseRecordIDState();
+  // The rows' rebuild moved the focus to another record by itself (a filter
+  // that hid the focused record, a sort that focuses the top row): a
+  // controller whose source has a current record of its own takes it there.
+  virtual void FocusedRecordMovedByRows(int APrevRecordIndex) {}
   void fire(const TNotifyEvent& AEvent) {
     if (AEvent) AEvent(this);
   }

@@ -904,6 +904,8 @@ class TcxDBDataController : public TcxCustomDataController {
  private:
   void updateInternalKeyFields(const rtl::String& AFieldNames, TcxDBDataField*& AField);
   void syncFocusWithDataSet();
+  // The dataset's current record is the focused one again (see FocusedRecordMovedByRows).
+  void FocusedRecordMovedByRows(int APrevRecordIndex) override;
 
   db::TBookmark FBookmark;
   rtl::OwnedPtr<TcxDBDataModeController> FDataModeController;

@@ -407,6 +407,23 @@ void TcxDBDataController::syncFocusWithDataSet() {
   ChangeFocusedRecordIndex(record);
 }
 
+void TcxDBDataController::FocusedRecordMovedByRows(int APrevRecordIndex) {
+  // Only the loaded records' own rebuild moves the focus without the
+  // dataset; a dataset moved by code (its controls disabled, a locate
+  // running) or holding an edit is left where it is.
+  TcxDBDataProvider* p = Provider();
+  db::TDataSet* ds = DataSet();
+  const int record = GetFocusedRecordIndex();
+  if (FSyncingFocus || IsGridMode() || IsDetailMode() || NewItemRowFocused() || !p->IsSyncMode() ||
+      p->LocateCount() != 0 || ds == nullptr || !ds->Active() || ds->ControlsDisabled() ||
+      ds->State() != db::TDataSetState::dsBrowse || record < 0 || record >= GetRecordCount())
+    return;
+  // Still on the record focused before: the dataset has not moved since.
+  const int current = IsKeyNavigation() ? LocateRecordIndex(GetKeyFields()) : ds->RecNo() - 1;
+  if (current == record || current != APrevRecordIndex) return;
+  CanFocusRecord(record);
+}
+
 void TcxDBDataController::UpdateFocused() {
   UpdateScope update(*this);
   TcxCustomDataController::UpdateFocused();

@@ -12,6 +12,7 @@
 #include "lib/data/cxNavigator.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
 #include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
 #include "lib/gridviews/cxGridLayoutViewModes.h"
 #include "lib/layout/dxLayoutGroupButtons.h"

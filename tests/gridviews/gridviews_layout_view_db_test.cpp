@@ -1,0 +1,105 @@
+// The layout view's cards over a SQLite query, used by mouse and keys as a
+// person uses them: a filter picked from a card's filter button and then a
+// value typed into the focused card lands in the record that card shows.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/editors/cxButtons.h"
+#include "lib/grid/cxGridFilterPopup.h"
+#include "tests/gridviews/gridviews_layout_view_db_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+// A filter that hides the focused record focuses the first record left; the
+// navigator, the focused card and the dataset's current record all name it,
+// so that what is typed into that card is stored in it and nowhere else.
+TEST_F(LayoutViewDB, AFilterHidingTheFocusedCardMovesTheDatasetToTheCardShown) {
+  fill(30);
+  connection->ExecSQL(u"UPDATE itens SET tanque = 'T' || (id % 3)");
+  open(false);
+  cards->Navigator()->SetVisible(true);
+  cards->Navigator()->InfoPanel()->SetVisible(true);
+  cards->Navigator()->InfoPanel()->SetDisplayMask(u"[RecordIndex] de [RecordCount]");
+  setMode(LayoutDBMode::lvvmMultiColumn);
+  focusSite();
+  // The second record (tank T2) is focused, then the cards keep tank T1 only.
+  controller()->SetFocusedRecordIndex(1);
+  Advance(1000);
+  ASSERT_EQ(currentId(), 2);
+  gridviews::TcxGridLayoutViewRecordViewInfo* focused = cardOf(1);
+  ASSERT_NE(focused, nullptr);
+  const ui::TRect button = focused->FilterButtonBounds(tank);
+  ASSERT_GT(button.right, button.left);
+  clickAt(centre(button));
+  grid::TcxGridFilterPopup* popup = controller()->FilterPopup();
+  ASSERT_TRUE(popup->IsVisible());
+  const int index = popup->ListBox()->Items()->IndexOf(u"T1");
+  ASSERT_GE(index, 0);
+  const ui::TPoint p =
+      popup->ListBox()->InnerListBox()->ClientToScreen(centre(popup->ListBox()->InnerListBox()->ItemRect(index)));
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  if (popup->IsVisible() && popup->Button() && popup->Button()->Visible()) {
+    const ui::TPoint b =
+        popup->Button()->ClientToScreen(ui::TPoint{popup->Button()->Width() / 2, popup->Button()->Height() / 2});
+    win::headless::Click(b.x, b.y);
+    Process();
+  }
+  relayout();
+  ASSERT_TRUE(tank->DataBinding()->Filtered());
+  ASSERT_EQ(cards->DB()->GetRowCount(), 10);
+  EXPECT_EQ(focusedId(), 1);
+  EXPECT_EQ(currentId(), 1) << "the dataset stands on the focused card's record";
+  EXPECT_EQ(navigatorText(), "1 de 10");
+
+  ASSERT_TRUE(openEditor(focusedRow(), product));
+  type(u"+W");
+  press(win::VK_NEXT);
+  Advance(1000);
+  EXPECT_FALSE(controller()->IsEditing());
+  EXPECT_EQ(stored(1), "P1+W");
+  EXPECT_EQ(stored(2), "P2") << "the hidden record is left alone";
+  EXPECT_EQ(focusedId(), currentId());
+  EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
+}
+
+// The same filter by code in the table view over the dataset: the dataset
+// follows the focus to the first row left, and an edit goes there.
+TEST_F(LayoutViewDB, AFilterByCodeMovesATableViewsDatasetToTheRowFocused) {
+  fill(30);
+  connection->ExecSQL(u"UPDATE itens SET tanque = 'T' || (id % 3)");
+  auto* table = grid->CreateView<gridviews::TcxGridDBTableView>();
+  grid->Levels()->Items(0)->SetGridView(table);
+  query = data_test::openItensQuery(connection.get(), u"select id, produto, tanque from itens order by id");
+  source->SetDataSet(query.get());
+  table->DataController()->SetDataSource(source.get());
+  table->DataController()->CreateAllItems();
+  Process();
+  table->Controller()->SetFocusedRecordIndex(1);
+  Process();
+  ASSERT_EQ(currentId(), 2);
+  data::TcxDataFilterCriteria* filter = table->DataController()->Filter();
+  filter->BeginUpdate();
+  filter->Root()->AddItem(table->GetColumnByFieldName(u"tanque"), data::TcxFilterOperatorKind::foEqual,
+                          rtl::Variant(String(u"T1")), u"T1");
+  filter->SetActive(true);
+  filter->EndUpdate();
+  Process();
+  ASSERT_EQ(table->DataController()->GetRowCount(), 10);
+  EXPECT_EQ(table->DataController()->GetFocusedRowIndex(), 0);
+  EXPECT_EQ(currentId(), 1);
+  // Written through the dataset's current record, as an editor writes.
+  table->DataController()->Edit();
+  query->FieldByName(u"produto")->SetAsString(u"P1+T");
+  table->DataController()->Post();
+  EXPECT_EQ(stored(1), "P1+T");
+  EXPECT_EQ(stored(2), "P2");
+  EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
+}
+
+}  // namespace
+}  // namespace gridviews_test
