@@ -925,9 +925,11 @@ void TcxCustomGridTableController::DoMakeRecordVisible(TcxCustomGridRecord* ARec
 
 int TcxCustomGridTableController::LastVisibleRecordIndex() {
   TcxCustomGridTableViewInfo* info = TableViewInfo();
-  if (!info) return InternalTopRecordIndex() - 1;
+  // A view without records has its top at -1 and shows none: its last is -1
+  // too, a record Page Down may focus.
+  if (!info) return std::max(InternalTopRecordIndex() - 1, -1);
   const int count = IsRecordPixelScrolling() ? info->RecordsViewInfo()->PartVisibleCount() : info->VisibleRecordCount();
-  return InternalTopRecordIndex() + count - 1;
+  return std::max(InternalTopRecordIndex() + count - 1, -1);
 }
 
 bool TcxCustomGridTableController::IsDataFullyVisible(bool AIsCallFromMaster) {

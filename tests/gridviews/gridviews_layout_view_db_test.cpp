@@ -1,6 +1,8 @@
 // The layout view's cards over a SQLite query, used by mouse and keys as a
 // person uses them: a filter picked from a card's filter button and then a
-// value typed into the focused card lands in the record that card shows.
+// value typed into the focused card lands in the record that card shows,
+// and keys pressed in a view left without records (its dataset closed under
+// an open editor) raise no error.
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,6 +101,65 @@ TEST_F(LayoutViewDB, AFilterByCodeMovesATableViewsDatasetToTheRowFocused) {
   EXPECT_EQ(stored(1), "P1+T");
   EXPECT_EQ(stored(2), "P2");
   EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
+}
+
+// The dataset closed while a card's editor shows: the typed value cannot be
+// stored, and keys that move between records in the empty view, Page Down
+// among them, raise nothing. The table view over the same likewise.
+TEST_F(LayoutViewDB, KeysInAViewLeftWithoutRecordsRaiseNothing) {
+  fill(20);
+  struct Case {
+    const char* name;
+    LayoutDBMode mode;
+    bool table;
+  };
+  const Case cases[] = {
+      {"cards", LayoutDBMode::lvvmMultiColumn, false},
+      {"one card", LayoutDBMode::lvvmSingleRecord, false},
+      {"carousel", LayoutDBMode::lvvmCarousel, false},
+      {"table", LayoutDBMode::lvvmMultiColumn, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(false);
+    grid::TcxCustomGridTableView* shown = cards;
+    if (c.table) {
+      auto* table = grid->CreateView<gridviews::TcxGridDBTableView>();
+      table->DataController()->SetDataSource(source.get());
+      table->DataController()->CreateAllItems();
+      grid->Levels()->Items(0)->SetGridView(table);
+      shown = table;
+      Process();
+      table->Site()->SetFocus();
+      table->Controller()->SetFocusedRecordIndex(1);
+      Process();
+    } else {
+      setMode(c.mode);
+      focusSite();
+      controller()->SetFocusedRecordIndex(1);
+      Advance(1000);
+      ASSERT_TRUE(openEditor(1, product));
+      type(u"K");
+    }
+    query->Close();
+    Process();
+    EXPECT_EQ(shown->ViewData()->RecordCount(), 0);
+    for (rtl::Word key : {win::VK_NEXT, win::VK_PRIOR, win::VK_DOWN, win::VK_RIGHT, win::VK_END, win::VK_HOME}) {
+      press(key);
+      pressCtrl(key);
+    }
+    wheel(-120);
+    EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
+    EXPECT_EQ(shown->Controller()->FocusedRecordIndex(), -1);
+    errors.messages.clear();
+    query->Open();
+    Process();
+    EXPECT_EQ(stored(2), "P2");
+    grid->Levels()->Items(0)->SetGridView(cards);
+    if (shown != cards) shown->Free();
+    cards->DB()->SetDataSource(nullptr);
+    query.reset();
+  }
 }
 
 }  // namespace
