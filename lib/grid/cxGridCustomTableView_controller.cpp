@@ -874,11 +874,25 @@ int TcxCustomGridTableController::GetVisibleRecordCount(int AFirstRecordIndex, b
   }
   // Measured by a view info of its own, laid out from that record.
   ++FVisibleRecordCountMeasureCount;
-  std::unique_ptr<TcxCustomGridTableViewInfo> measure = GridView()->CreateTemporaryViewInfo();
-  measure->SetCalculateDown(ACalculateDown);
-  measure->SetFirstRecordIndex(AFirstRecordIndex);
-  measure->SetPixelScrollRecordOffset(0);
-  measure->MainCalculate(info->GetSite()->BoundsRect());
+  auto measureIn = [&](const TRect& ARoom) {
+    std::unique_ptr<TcxCustomGridTableViewInfo> measure = GridView()->CreateTemporaryViewInfo();
+    measure->SetCalculateDown(ACalculateDown);
+    measure->SetFirstRecordIndex(AFirstRecordIndex);
+    measure->SetPixelScrollRecordOffset(0);
+    measure->MainCalculate(ARoom);
+    return measure;
+  };
+  TRect room = info->GetSite()->BoundsRect();
+  std::unique_ptr<TcxCustomGridTableViewInfo> measure = measureIn(room);
+  // The measure's own site shows no scroll bars: where the view's shows
+  // them, a measure is laid out in the room the view's records have.
+  const int wider = measure->Bounds.right - b.right, taller = measure->Bounds.bottom - b.bottom;
+  if (wider > 0 || taller > 0) {
+    room.right -= std::max(wider, 0);
+    room.bottom -= std::max(taller, 0);
+    measure.reset();
+    measure = measureIn(room);
+  }
   return measure->VisibleRecordCount();
 }
 

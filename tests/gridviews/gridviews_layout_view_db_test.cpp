@@ -1,8 +1,9 @@
 // The layout view's cards over a SQLite query, used by mouse and keys as a
 // person uses them: a filter picked from a card's filter button and then a
 // value typed into the focused card lands in the record that card shows,
-// and keys pressed in a view left without records (its dataset closed under
-// an open editor) raise no error.
+// Ctrl+End shows the last card whole and Page Down there stays on it, and
+// keys pressed in a view left without records (its dataset closed under an
+// open editor) raise no error.
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,6 +101,58 @@ TEST_F(LayoutViewDB, AFilterByCodeMovesATableViewsDatasetToTheRowFocused) {
   table->DataController()->Post();
   EXPECT_EQ(stored(1), "P1+T");
   EXPECT_EQ(stored(2), "P2");
+  EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
+}
+
+// Ctrl+End focuses the last record and scrolls until its card shows whole,
+// past the scroll bar the cards leave room for; Page Down there stays on it,
+// and Page Up then Page Down come back to it. The navigator, the focused
+// card and the dataset name the same record all the way.
+TEST_F(LayoutViewDB, CtrlEndShowsTheLastCardWholeAndPageDownStaysThere) {
+  fill(40);
+  open(false);
+  cards->Navigator()->SetVisible(true);
+  cards->Navigator()->InfoPanel()->SetVisible(true);
+  cards->Navigator()->InfoPanel()->SetDisplayMask(u"[RecordIndex] de [RecordCount]");
+  const struct {
+    const char* name;
+    LayoutDBMode mode;
+  } modes[] = {
+      {"columns", LayoutDBMode::lvvmMultiColumn},
+      {"rows", LayoutDBMode::lvvmMultiRow},
+      {"one column", LayoutDBMode::lvvmSingleColumn},
+      {"one row", LayoutDBMode::lvvmSingleRow},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    setMode(m.mode);
+    focusSite();
+    pressCtrl(win::VK_HOME);
+    // The last card is whole on the screen: among the cards fully shown.
+    auto expectLastShownWhole = [&](const char* AStep) {
+      SCOPED_TRACE(AStep);
+      EXPECT_EQ(focusedRow(), 39);
+      EXPECT_EQ(currentId(), 40);
+      EXPECT_EQ(navigatorText(), "40 de 40");
+      const int first = controller()->TopRecordIndex();
+      EXPECT_LE(first, 39);
+      EXPECT_GT(first + records()->VisibleCount(), 39)
+          << "top " << first << ", " << records()->VisibleCount() << " cards whole";
+      gridviews::TcxGridLayoutViewRecordViewInfo* last = cardOf(39);
+      ASSERT_NE(last, nullptr);
+      EXPECT_LE(last->Bounds.right, cards->LayoutViewInfo()->Bounds.right);
+      EXPECT_LE(last->Bounds.bottom, cards->LayoutViewInfo()->Bounds.bottom);
+    };
+    pressCtrl(win::VK_END);
+    expectLastShownWhole("Ctrl+End");
+    press(win::VK_NEXT);
+    expectLastShownWhole("Page Down at the end");
+    press(win::VK_PRIOR);
+    EXPECT_LT(focusedRow(), 39);
+    EXPECT_EQ(focusedId(), currentId());
+    for (int i = 0; i < 40 && focusedRow() < 39; ++i) press(win::VK_NEXT);
+    expectLastShownWhole("Page Up, then Page Down to the end");
+  }
   EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
 }
 
