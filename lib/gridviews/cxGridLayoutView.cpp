@@ -717,6 +717,14 @@ void TcxGridLayoutView::AddItem(grid::TcxCustomGridTableItem* AItem) {
   item->SetLayoutItem(layoutItem);
 }
 
+void TcxGridLayoutView::RemoveItem(grid::TcxCustomGridTableItem* AItem) {
+  if (AItem->GridView() == this) {
+    if (FFilterButtonOwner) FFilterButtonOwner->ItemRemoved(AItem);
+    DropItemCells(AItem);
+  }
+  TcxGridCustomLayoutView::RemoveItem(AItem);
+}
+
 grid::TcxGridControllerClass TcxGridLayoutView::GetControllerClass() {
   return &grid::MakeGridController<TcxGridLayoutViewController>;
 }

@@ -670,6 +670,9 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   bool HandleSetStoredPropertyValueError(core::TcxStorage* AStorage, const String& AName,
                                          const rtl::Variant& AValue) override;
   void AddItem(grid::TcxCustomGridTableItem* AItem) override;
+  // A filter popup open for the item closes and no card keeps a cell of it,
+  // before the item leaves the view (its destructor no longer finds the view).
+  void RemoveItem(grid::TcxCustomGridTableItem* AItem) override;
   grid::TcxGridControllerClass GetControllerClass() override;
   grid::TcxGridViewInfoClass GetViewInfoClass() override;
   grid::TcxGridViewDataClass GetViewDataClass() override;

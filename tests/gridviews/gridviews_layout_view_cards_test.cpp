@@ -929,6 +929,40 @@ TEST_F(LayoutCardsTest, AHitTestFollowsTheFilterPopupToAnotherItem) {
   Process();
 }
 
+// An item freed by code while its values are dropped down from a card's
+// filter button: the popup goes up with it, a click where its list stood
+// filters nothing, and another item's button drops its own values down.
+TEST_F(LayoutCardsTest, AnItemFreedWhileItsFilterPopupShowsClosesThePopup) {
+  cards->Site()->SetFocus();
+  clickAt(ui::TPoint{card(1)->Bounds.left + 3, card(1)->Bounds.bottom - 3});
+  ASSERT_EQ(cards->Controller()->FocusedRecordIndex(), 1);
+  clickAt(centre(card(1)->FilterButtonBounds(pump)));
+  grid::TcxGridFilterPopup* popup = cards->Controller()->FilterPopup();
+  ASSERT_TRUE(popup->IsVisible());
+  ASSERT_EQ(popup->Item(), pump);
+  const int index = popup->ListBox()->Items()->IndexOf(u"3");
+  ASSERT_GE(index, 0);
+  const ui::TRect row = popup->ListBox()->InnerListBox()->ItemRect(index);
+  const ui::TPoint inList = popup->ListBox()->InnerListBox()->ClientToScreen(centre(row));
+
+  pump->Free();
+  pump = nullptr;
+  Process();
+  EXPECT_FALSE(popup->IsVisible());
+  win::headless::Click(inList.x, inList.y);
+  Process();
+  EXPECT_EQ(cards->DataController()->GetRowCount(), 20) << "nothing filtered";
+  EXPECT_FALSE(cards->DataController()->Filter()->Active());
+
+  relayout();
+  clickAt(centre(card(1)->FilterButtonBounds(product)));
+  ASSERT_TRUE(popup->IsVisible());
+  EXPECT_EQ(popup->Item(), product);
+  EXPECT_GE(popup->ListBox()->Items()->IndexOf(u"Etanol"), 0);
+  popup->CloseUp();
+  Process();
+}
+
 TEST_F(LayoutCardsTest, StylesGiveDefaultsEventsAndHelperLooks) {
   using gridviews::TcxGridLayoutViewStyles;
   TcxGridLayoutViewStyles* styles = cards->Styles();
