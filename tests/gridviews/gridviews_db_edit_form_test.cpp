@@ -299,4 +299,58 @@ TEST_F(DBEditForm, AValueStillInItsEditorIsAskedAboutWhenCodeMovesTheFocus) {
   }
 }
 
+// The grid, or the view alone, freed by code while the form edits a changed
+// record: nothing is asked (a Cancel answer there would end the program),
+// and the record is left as the grid leaves it without the form: the same
+// rows stored and the dataset in the same state as after the same typing
+// in the grid's own cells.
+TEST_F(DBEditForm, FreeingTheGridOrViewWhileTheFormEditsAsksNothing) {
+  struct Outcome {
+    std::vector<std::string> rows;
+    int state;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto run = [&](bool AForm, bool AFreeGrid) {
+    connection->ExecSQL(u"UPDATE itens SET nome = 'Etanol', qtd = 7 WHERE id = 3");
+    bind();
+    if (AForm) {
+      openOn(2);
+      tabTo("nome");
+    } else {
+      view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplace);
+      view->Site()->SetFocus();
+      controller()->SetFocusedRecordIndex(2);
+      view->Controller()->SetFocusedItem(view->Items(1));
+      Process();
+    }
+    typeOver(u"Querosene");
+    // The typed name goes into the record; the number stays in its editor.
+    if (AForm)
+      tabTo("qtd");
+    else
+      view->Controller()->SetFocusedItem(view->Items(2));
+    typeOver(u"9");
+    EXPECT_EQ(query->State(), db::dsEdit);
+    win::headless::QueueMessageBoxAnswer(ui::mrCancel);
+    if (AFreeGrid) {
+      grid->Free();
+      grid = nullptr;
+    } else {
+      view->Free();
+    }
+    view = nullptr;
+    Process();
+    EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+    return Outcome{stored(), static_cast<int>(query->State())};
+  };
+  for (bool freeGrid : {true, false}) {
+    SCOPED_TRACE(freeGrid ? "grid freed" : "view freed");
+    const Outcome inCells = run(false, freeGrid);
+    remake();
+    const Outcome inForm = run(true, freeGrid);
+    remake();
+    EXPECT_EQ(inForm, inCells);
+  }
+}
+
 }  // namespace db_edit_form_test
