@@ -353,4 +353,52 @@ TEST_F(DBEditForm, FreeingTheGridOrViewWhileTheFormEditsAsksNothing) {
   }
 }
 
+// The grid freed (its window closed) while its record holds a value the
+// database refuses, typed into the grid's own cells or into the form: the
+// refusal is reported and the program goes on; the record stays being
+// edited in its dataset with what was typed, and nothing is stored.
+TEST_F(DBEditForm, ARecordTheDatabaseRefusesIsReportedWhenTheGridGoes) {
+  connection->ExecSQL(
+      u"CREATE TABLE limitados (id INTEGER PRIMARY KEY, nome VARCHAR(40), qtd INTEGER CHECK (qtd < 100))");
+  connection->ExecSQL(u"INSERT INTO limitados VALUES (1, 'Diesel', 10), (2, 'Gasolina', 5)");
+  for (bool inForm : {false, true}) {
+    SCOPED_TRACE(inForm ? "typed into the form" : "typed into the cells");
+    remake();
+    bind(false, u"select id, nome, qtd from limitados order by id");
+    query->SetUpdateTableName(u"limitados");
+    if (inForm) {
+      openOn(1);
+      tabTo("qtd");
+      typeOver(u"500");
+      tabTo("id");
+    } else {
+      view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplace);
+      view->Site()->SetFocus();
+      controller()->SetFocusedRecordIndex(1);
+      view->Controller()->SetFocusedItem(view->Items(2));
+      typeOver(u"500");
+      view->Controller()->SetFocusedItem(view->Items(1));
+    }
+    ASSERT_EQ(query->State(), db::dsEdit);
+    ASSERT_TRUE(errors.empty());
+    grid->Free();
+    grid = nullptr;
+    view = nullptr;
+    Process();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("CHECK constraint failed"), std::string::npos) << errors.front();
+    errors.clear();
+    EXPECT_EQ(query->State(), db::dsEdit);
+    EXPECT_EQ(query->FieldByName(u"id")->AsInteger(), 2);
+    EXPECT_EQ(query->FieldByName(u"qtd")->AsInteger(), 500) << "what was typed is kept";
+    query->Cancel();
+    dac::TQuery read(nullptr);
+    read.SetConnection(connection.get());
+    read.SQL().SetText(u"select sum(qtd) as total from limitados");
+    read.Open();
+    EXPECT_EQ(read.FieldByName(u"total")->AsInteger(), 15);
+  }
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
 }  // namespace db_edit_form_test
