@@ -367,12 +367,14 @@ TEST_F(CellTexts, RowsTakingOtherRecordsShowWhatAFreshLayoutShows) {
   addColumn(u"id", made<editors_ext::TcxCheckBoxProperties, asCreated>);
   TcxGridDBColumn* drawn = addColumn(u"s", made<BracketedTextProperties, asCreated>);
   grid::TcxCustomGridTableItem* byId = addColumn(u"id", nullptr);
-  int drawnCells = 0;
+  // The count outlives the test's frame: the fixture's last paint, after
+  // the test, still asks the handler.
+  auto drawnCells = std::make_shared<int>(0);
   view->SetOnCustomDrawCell(grid::TcxCustomGridTableView::TCustomDrawCellEvent::fromClosure(
-      this, [&drawnCells, drawn](grid::TcxCustomGridTableView*, core::TcxCanvas*,
-                                 grid::TcxGridTableDataCellViewInfo* ACell, bool& ADone) {
+      this, [drawnCells, drawn](grid::TcxCustomGridTableView*, core::TcxCanvas*,
+                                grid::TcxGridTableDataCellViewInfo* ACell, bool& ADone) {
         if (ACell->Item() != drawn) return;
-        ++drawnCells;
+        ++*drawnCells;
         ADone = false;
       }));
   open();
@@ -417,7 +419,7 @@ TEST_F(CellTexts, RowsTakingOtherRecordsShowWhatAFreshLayoutShows) {
     before = expectAFreshLayoutShows(taken);
   }
   // The handler was asked for its column's cells.
-  EXPECT_GT(drawnCells, 0);
+  EXPECT_GT(*drawnCells, 0);
 }
 
 // A field's text settings changed while its dataset is open (a display
