@@ -17,6 +17,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/forms.h"
 
 namespace grid {
 
@@ -1077,7 +1078,16 @@ void TcxCustomGridTableView::Deactivate() {
   auto* dc = DataController();
   if (!IsDestroyingView() && dc->IsEditing()) {
     FDontMakeMasterRecordVisible = true;
-    TryFinally([dc] { dc->CheckBrowseMode(); }, [this] { FDontMakeMasterRecordVisible = false; });
+    try {
+      TryFinally([dc] { dc->CheckBrowseMode(); }, [this] { FDontMakeMasterRecordVisible = false; });
+    } catch (...) {
+      // A grid going away deactivates its view from its destructor: a
+      // record the data refuses is reported there, and stays being edited
+      // in its dataset, with what was typed, for the dataset's owner.
+      TcxCustomGrid* grid = Control();
+      if (!grid || !grid->IsDestroyingGrid()) throw;
+      ui::Application->HandleException(std::current_exception(), this);
+    }
   }
   TcxCustomGridView::Deactivate();
 }

@@ -180,6 +180,13 @@ int TcxGridInplaceEditForm::CloseQuery(bool AAbortOnCancel) {
 
 bool TcxGridInplaceEditForm::Close(bool AAbortOnCancel) {
   data::TcxCustomDataController* dc = FGridView ? FGridView->DataController() : nullptr;
+  // A value still in the field's editor is part of the record: it goes in
+  // first, so the question sees it and Yes posts it (a refused one raises
+  // and keeps the form).
+  if (dc && dc->IsEditing())
+    if (grid::TcxGridEditingController* editing = FGridView->Controller()->EditingController();
+        editing && editing->GetIsEditing())
+      editing->UpdateValue();
   if (dc && dc->IsEditing() && dc->GetEditState().contains(data::dceModified)) {
     switch (CloseQuery(AAbortOnCancel)) {
       case ui::mrYes:

@@ -251,6 +251,12 @@ void TcxGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
 void TcxGridTableView::UpdateInplaceEditForm(data::TcxUpdateControlInfo* AInfo) {
   TcxGridTableViewInplaceEditForm* form = InplaceEditForm();
   if (!form || !Controller()) return;
+  // A view or grid going away asks nothing and touches no record: the form
+  // just goes, and the record is left as a grid without the form leaves it.
+  if (IsDestroyingView() || (Control() && Control()->IsDestroyingGrid())) {
+    if (form->Visible()) form->ResetEditingRecordIndex();
+    return;
+  }
   data::TcxCustomDataController* dc = DataController();
   const data::TcxDataControllerEditState state = dc->GetEditState();
   if (dynamic_cast<data::TcxFocusedRecordChangedInfo*>(AInfo)) {

@@ -44,11 +44,14 @@ class DBGridViewTest : public ::testing::Test {
   void TearDown() override {
     Process();
     form_.reset();
+    beforeUnitsStop();
     source.reset();
     query.reset();
     connection.reset();
     units_.reset();
   }
+  // Units a fixture started over the view's own stop here, once the form is gone.
+  virtual void beforeUnitsStop() {}
   int Process() { return win::headless::ProcessMessages(); }
   // Moves the units' test clock on (the one the timers run on) and lets
   // the timers that are due run.
