@@ -10,6 +10,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
 
@@ -340,10 +341,19 @@ void TcxDBDataModeController::Assign(rtl::TPersistent* Source) {
 void TcxDBDataModeController::SetGridMode(bool AValue) {
   const bool wasEffective = FDataController->IsGridMode();
   if (FGridMode == AValue) return;
-  FGridMode = AValue;
   // A unidirectional dataset (or a pattern detail) keeps loaded mode: the
   // setting is stored, nothing changes.
-  if (FDataController->IsGridMode() == wasEffective) return;
+  const bool effective = [&] {
+    rtl::ScopedValue<bool> trial(FGridMode, AValue);
+    return FDataController->IsGridMode();
+  }();
+  // The records are read anew, which drops what an editor still holds:
+  // its value goes into the record and the record is posted first, as a
+  // move to another record would do. A value refused raises here and the
+  // mode stays.
+  if (effective != wasEffective && FDataController->IsEditing()) FDataController->CheckBrowseMode();
+  FGridMode = AValue;
+  if (effective == wasEffective) return;
   FDataController->Change({dccGridMode});
   FDataController->RestructData();
 }
