@@ -26,6 +26,20 @@ constexpr TPart kParts[] = {TPart::sbpLineUp, TPart::sbpLineDown, TPart::sbpThum
 constexpr rtl::Cardinal kFirstRepeatDelay = 400;
 constexpr rtl::Cardinal kRepeatInterval = 60;
 
+// Ranges run over the whole int range, so their spans (up to 2^32) and the
+// products with pixel lengths are taken wider than int; rounded as MulDiv.
+long long mulDivWide(long long a, long long b, long long c) {
+  if (c == 0) return 0;
+  const __int128 product = static_cast<__int128>(a) * b;
+  __int128 q = product / c;
+  const __int128 r = product % c;
+  const __int128 twice = (r < 0 ? -r : r) * 2;
+  if (twice >= (c < 0 ? -static_cast<__int128>(c) : c)) q += ((product < 0) != (c < 0)) ? -1 : 1;
+  return static_cast<long long>(q);
+}
+
+int clampToInt(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
+
 bool isArrowOrPage(TPart part) {
   return part == TPart::sbpLineUp || part == TPart::sbpLineDown || part == TPart::sbpPageUp ||
          part == TPart::sbpPageDown;
@@ -137,18 +151,18 @@ void TcxScrollBarViewInfo::CalculateThumbnailRect() {
   if (!FScrollBar->Enabled()) return;
   const int track = FLength - 2 * FArrowButtonLength;
   const int min = FScrollBar->Min(), max = FScrollBar->Max(), page = FScrollBar->PageSize();
-  const int position = FScrollBar->Position();
+  const long long span = 0LL + max - min, fromMin = 0LL + FScrollBar->Position() - min;
   int size = 0, offset = 0;
   if (page != 0) {
-    size = std::min(track, rtl::MulDiv(page, track, max - min + 1));
+    size = int(std::min<long long>(track, mulDivWide(page, track, span + 1)));
     if (track < FMinThumbnailSize || max == min) return;
     size = std::max(size, FMinThumbnailSize);
-    const int range = max - min + 1 - page;
-    offset = range > 0 ? rtl::MulDiv(track - size, std::min(position - min, range), range) : 0;
+    const long long range = span + 1 - page;
+    offset = range > 0 ? int(mulDivWide(track - size, std::min(fromMin, range), range)) : 0;
   } else {
     size = win::GetSystemMetrics(FKind == TScrollBarKind::sbHorizontal ? win::SM_CXHTHUMB : win::SM_CYVTHUMB);
     if (track < size) return;
-    offset = (track == size || max == min) ? 0 : rtl::MulDiv(track - size, position - min, max - min);
+    offset = (track == size || max == min) ? 0 : int(mulDivWide(track - size, fromMin, span));
   }
   TRect thumb = FScrollBar->BoundsRect();
   const int start = End(PartBounds(TPart::sbpLineUp)) + offset;
@@ -228,16 +242,17 @@ void TcxScrollBarController::InternalScroll(TScrollCode AScrollCode) {
 }
 
 void TcxScrollBarController::SetPositionValue(TScrollCode AScrollCode, int AValue) {
+  long long value = AValue;
   switch (AScrollCode) {
-    case ui::scLineUp: AValue -= FScrollBar->SmallChange(); break;
-    case ui::scLineDown: AValue += FScrollBar->SmallChange(); break;
-    case ui::scPageUp: AValue -= FScrollBar->LargeChange(); break;
-    case ui::scPageDown: AValue += FScrollBar->LargeChange(); break;
-    case ui::scTop: AValue = FScrollBar->Min(); break;
-    case ui::scBottom: AValue = FScrollBar->Max(); break;
+    case ui::scLineUp: value -= FScrollBar->SmallChange(); break;
+    case ui::scLineDown: value += FScrollBar->SmallChange(); break;
+    case ui::scPageUp: value -= FScrollBar->LargeChange(); break;
+    case ui::scPageDown: value += FScrollBar->LargeChange(); break;
+    case ui::scTop: value = FScrollBar->Min(); break;
+    case ui::scBottom: value = FScrollBar->Max(); break;
     default: break;
   }
-  AValue = std::clamp(AValue, FScrollBar->Min(), FScrollBar->Max());
+  AValue = clampToInt(value, FScrollBar->Min(), FScrollBar->Max());
   FScrollBar->Scroll(AScrollCode, AValue);
   AValue = std::clamp(AValue, FScrollBar->Min(), FScrollBar->Max());
   if (AValue == FScrollBar->Position()) return;
@@ -280,9 +295,10 @@ int TcxScrollBarController::GetPositionFromThumbnail() {
   // cannot be read from it, so it stays where it is.
   const int room = (downStart - upEnd) - thumbLength;
   if (room <= 0) return FScrollBar->Position();
-  int range = FScrollBar->Max() - FScrollBar->Min();
+  long long range = 0LL + FScrollBar->Max() - FScrollBar->Min();
   if (FScrollBar->PageSize() > 0) range += 1 - FScrollBar->PageSize();
-  return rtl::MulDiv(range, thumbStart - upEnd, room) + FScrollBar->Min();
+  return clampToInt(mulDivWide(range, thumbStart - upEnd, room) + FScrollBar->Min(), FScrollBar->Min(),
+                    FScrollBar->Max());
 }
 
 void TcxScrollBarController::DoMouseDown(ui::TMouseButton AButton, ui::TShiftState, int X, int Y) {
@@ -506,7 +522,7 @@ bool TcxScrollBarHelper::HandleAllocated() const {
 }
 
 void TcxScrollBarHelper::SetScrollParams(int AMin, int AMax, int APosition, int APageSize, bool ARedraw) {
-  if (AMax < AMin || AMax - AMin < APageSize)
+  if (AMax < AMin || 0LL + AMax - AMin < APageSize)
     throw rtl::EInvalidOperation(u"Scrollbar property out of range");
   APosition = std::clamp(APosition, AMin, AMax);
   if (AMin == FMin && AMax == FMax && APageSize == FPageSize && APosition == FPosition) ARedraw = false;

@@ -5,6 +5,7 @@
 // range and the thumb in its track.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,6 +69,12 @@ const LayoutCase kLayouts[] = {
     {"PageThumbStaysAtEndBeyond90", 234, 0, 99, 10, 99, 17, 17 + 200 - 20, 20},
     {"EqualMinMaxKeepsTheThumbAtTheStart", 121, 5, 5, 0, 5, 17, 17, kThumb},
     {"ShortBarSplitsIntoTwoArrows", 30, 0, 100, 0, 0, 15, 0, 0},
+    // Ranges wider than an int: the whole int range, and a page of a quarter
+    // of 0..2^31 - 1 on a 200-pixel track.
+    {"WholeIntRangeAtZeroIsMidway", 121, INT_MIN, INT_MAX, 0, 0, 17, 17 + 35, kThumb},
+    {"WholeIntRangeAtTheEnd", 121, INT_MIN, INT_MAX, 0, INT_MAX, 17, 17 + 87 - kThumb, kThumb},
+    {"HugeRangeQuarterPageAtTheStart", 234, 0, INT_MAX, 1 << 29, 0, 17, 17, 50},
+    {"HugeRangeQuarterPageAtTheEnd", 234, 0, INT_MAX, 1 << 29, INT_MAX, 17, 17 + 150, 50},
 };
 
 class ScrollBarLayout : public ScrollBarTest, public ::testing::WithParamInterface<LayoutCase> {};
@@ -164,6 +171,42 @@ TEST_F(ScrollBarTest, ArrowRepeatsAfter400msThenEvery60msAndPausesOffTheArrow) {
   MouseUp(bar, Center(down), 8);
   EXPECT_EQ(log.codes.back(), ui::scEndScroll);
   EXPECT_EQ(std::count(log.codes.begin(), log.codes.end(), ui::scPosition), 0);
+}
+
+// At the ends of ranges that reach the ends of int, arrows and pages stop at
+// the end instead of jumping across, and a thumb dragged past either end
+// reads that end.
+TEST_F(ScrollBarTest, PressesAtTheEndsOfTheIntRangeStayAtTheEnds) {
+  struct Case {
+    const char* name;
+    int min, max, position;
+    int x;  // the press along the 234-pixel bar
+    int expected;
+  };
+  const Case cases[] = {
+      {"LineDownAtIntMax", 0, INT_MAX, INT_MAX, 226, INT_MAX},
+      {"LineUpAtIntMin", INT_MIN, 0, INT_MIN, 8, INT_MIN},
+      {"PageDownPastIntMax", INT_MIN, INT_MAX, 1, 200, INT_MAX},
+      {"PageUpPastIntMin", INT_MIN, INT_MAX, -2, 30, INT_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxScrollBar* bar = MakeBar(234, c.min, c.max, 0, c.position);
+    bar->SetLargeChange(INT_MAX);
+    MouseDown(bar, c.x, 8);
+    MouseUp(bar, c.x, 8);
+    EXPECT_EQ(bar->Position(), c.expected);
+    bar->Free();
+  }
+  TcxScrollBar* bar = MakeBar(234, INT_MIN, INT_MAX, 0, 0);
+  const TRect thumb = PartBounds(bar, TPart::sbpThumbnail);
+  MouseDown(bar, Center(thumb), 8);
+  MouseMove(bar, Center(thumb) + 140, 8);
+  EXPECT_EQ(bar->Position(), INT_MAX);
+  MouseMove(bar, Center(thumb) - 140, 8);
+  EXPECT_EQ(bar->Position(), INT_MIN);
+  MouseUp(bar, Center(thumb) - 140, 8);
+  EXPECT_EQ(bar->Position(), INT_MIN);
 }
 
 // A page so close to the range that the thumb fills the whole track leaves
