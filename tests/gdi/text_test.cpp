@@ -3,6 +3,7 @@
 // and rotation.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -271,6 +272,54 @@ TEST(TextMetrics, InvalidArgumentsFail) {
   RECT r{0, 0, 10, 10};
   EXPECT_EQ(DrawTextW(nullptr, u"abc", -1, &r, 0), 0);
   EXPECT_EQ(DrawTextW(c.dc(), u"abc", -1, nullptr, 0), 0);
+}
+
+// Heights past 32767 pixels either way (a stored font is outside bytes) draw
+// and measure as the 32767-pixel font of the same kind of height, with
+// metrics that stay positive.
+TEST(TextMetrics, HeightsPastTheLargestAreTheLargest) {
+  struct Drawn {
+    TEXTMETRICW tm;
+    SIZE extent;
+    std::vector<COLORREF> pixels;
+    int ink = 0;
+  };
+  // An "HH" drawn across a 1000 x 40 canvas: the left edge of the first H's
+  // left stem crosses it.
+  auto draw = [](LONG height) {
+    Canvas c(1000, 40);
+    Font f(c.dc(), u"Tahoma", height);
+    SetBkMode(c.dc(), TRANSPARENT);
+    TextOutW(c.dc(), -1800, -16000, u"HH", 2);
+    Drawn d;
+    d.tm = Metrics(c.dc());
+    d.extent = Extent(c.dc(), u"HH");
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 1000; ++x) {
+        d.pixels.push_back(c.Color(x, y));
+        d.ink += c.Color(x, y) != kTextWhite;
+      }
+    return d;
+  };
+  const Drawn em = draw(-32767), cell = draw(32767);
+  ASSERT_GT(em.ink, 0);
+  ASSERT_LT(em.ink, 1000 * 40);
+  ASSERT_GT(cell.ink, 0);
+  ASSERT_LT(cell.ink, 1000 * 40);
+  EXPECT_GT(em.tm.tmHeight, 32767);
+  EXPECT_EQ(cell.tm.tmHeight, 32767);
+  const LONG heights[] = {-40000, -1000000, INT_MIN + 1, INT_MIN, 40000, 1000000, INT_MAX};
+  for (LONG height : heights) {
+    SCOPED_TRACE(height);
+    const Drawn& expected = height < 0 ? em : cell;
+    const Drawn d = draw(height);
+    EXPECT_EQ(d.tm.tmHeight, expected.tm.tmHeight);
+    EXPECT_EQ(d.tm.tmAscent, expected.tm.tmAscent);
+    EXPECT_EQ(d.tm.tmDescent, expected.tm.tmDescent);
+    EXPECT_EQ(d.extent.cx, expected.extent.cx);
+    EXPECT_EQ(d.ink, expected.ink);
+    EXPECT_TRUE(d.pixels == expected.pixels);
+  }
 }
 
 // ---- extents -----------------------------------------------------------------------------

@@ -203,6 +203,8 @@ std::vector<double> strikesOf(FcPattern* matched) {
   return sizes;
 }
 
+constexpr int kMaxFontPixels = 32767;
+
 int scaled(int units, double em, int upem) { return int(std::lround(double(units) * em / double(upem))); }
 
 PangoFont* loadFont(PangoFontDescription* desc, double emPx) {
@@ -380,8 +382,12 @@ FontInstance::FontInstance(const LOGFONTW& lf) : lf_(lf) {
   pango_font_description_set_style(desc_, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
 
   // Height: negative = em height, positive = cell height, 0 = a 16-pixel cell.
-  const int cell = lf.lfHeight == 0 ? 16 : (lf.lfHeight > 0 ? lf.lfHeight : 0);
-  const double probeEm = cell > 0 ? cell : -double(lf.lfHeight);
+  // Past 32767 pixels either way the rasteriser gives up and the metrics
+  // leave int: such a font is made at 32767 pixels, the largest whose
+  // advances the tables hold.
+  const int height = std::clamp<int>(lf.lfHeight, -kMaxFontPixels, kMaxFontPixels);
+  const int cell = height == 0 ? 16 : (height > 0 ? height : 0);
+  const double probeEm = cell > 0 ? cell : -double(height);
   PangoFont* probe = loadFont(desc_, probeEm);
   const FaceData fd = readFace(probe);
   std::vector<double> strikes;
