@@ -740,7 +740,18 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
                  true);
     return TRUE;
   }
-  drawShape(*dc, box, rectShape);
+  // Rows and spans are made for the whole box: one reaching far past the
+  // surface has its far edges moved in to just outside it, where its
+  // outline is not seen either, and one wholly outside draws nothing.
+  RECT near = box;
+  if (const Surface s = dc->surface(); !s.empty()) {
+    const long long margin = 0LL + std::max(0, penWidth(*dc)) + 2;
+    if (box.right < -margin || box.bottom < -margin || box.left > s.width + margin || box.top > s.height + margin)
+      return TRUE;
+    const auto in = [margin](int v, int size) { return int(std::clamp<long long>(v, -margin, size + margin)); };
+    near = RECT{in(box.left, s.width), in(box.top, s.height), in(box.right, s.width), in(box.bottom, s.height)};
+  }
+  drawShape(*dc, near, rectShape);
   return TRUE;
 }
 
