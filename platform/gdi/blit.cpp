@@ -441,17 +441,19 @@ BOOL GradientFill(HDC h, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG n
       if (horizontal ? a->x > b->x : a->y > b->y) std::swap(a, b);
       const int l = dc->sx(std::min(a->x, b->x)), r = dc->sx(std::max(a->x, b->x));
       const int t = dc->sy(std::min(a->y, b->y)), bt = dc->sy(std::max(a->y, b->y));
-      const int len = horizontal ? r - l : bt - t;
+      // A rectangle may span the whole int range: lengths and offsets are
+      // wider than int, and only the rows of the surface are walked.
+      const long long len = horizontal ? 0LL + r - l : 0LL + bt - t;
       if (len <= 0 || l >= r || t >= bt) continue;
-      auto colourAt = [&](int k) {
+      auto colourAt = [&](long long k) {
         auto lerp = [&](COLOR16 c0, COLOR16 c1) { return double(c0) + (double(c1) - double(c0)) * k / len; };
         return vertexPixel(lerp(a->Red, b->Red), lerp(a->Green, b->Green), lerp(a->Blue, b->Blue),
                            lerp(a->Alpha, b->Alpha));
       };
-      for (int yy = t; yy < bt; ++yy) {
+      for (int yy = std::max(t, 0), rowsEnd = std::min(bt, s.height); yy < rowsEnd; ++yy) {
         painter.forClip(yy, l, r, [&](int x0, int x1) {
           std::uint32_t* row = s.row(yy);
-          for (int xx = x0; xx < x1; ++xx) row[xx] = colourAt(horizontal ? xx - l : yy - t);
+          for (int xx = x0; xx < x1; ++xx) row[xx] = colourAt(horizontal ? 0LL + xx - l : 0LL + yy - t);
         });
       }
     }

@@ -2,6 +2,7 @@
 // gradients and DIB transfers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -182,6 +183,20 @@ TEST(Blit, GradientRectWritesVertexColoursAndAlpha) {
   EXPECT_EQ(c.Pixel(0, 1), 0x7F7F007Fu);
   GRADIENT_RECT bad{0, 5};
   EXPECT_FALSE(GradientFill(c.dc(), v, 2, &bad, 1, GRADIENT_FILL_RECT_H));
+}
+
+// Over the whole int range a gradient's middle falls on the surface: every
+// pixel shows the mix of the two vertex colours, across and down.
+TEST(Blit, GradientRectOverTheWholeIntRangeShowsItsMiddle) {
+  for (ULONG mode : {ULONG(GRADIENT_FILL_RECT_H), ULONG(GRADIENT_FILL_RECT_V)}) {
+    SCOPED_TRACE(mode);
+    Canvas c(6, 4);
+    TRIVERTEX v[2] = {{INT_MIN, INT_MIN, 0xFF00, 0, 0, 0xFF00}, {INT_MAX, INT_MAX, 0, 0, 0xFF00, 0xFF00}};
+    GRADIENT_RECT r{0, 1};
+    ASSERT_TRUE(GradientFill(c.dc(), v, 2, &r, 1, mode));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) EXPECT_EQ(c.Color(x, y), RGB(127, 0, 127)) << x << "," << y;
+  }
 }
 
 TEST(Blit, GradientTriangleInterpolates) {
