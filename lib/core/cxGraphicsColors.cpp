@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "lib/core/cxSmoothResize.h"
@@ -10,6 +11,7 @@
 #include "platform/gdi/blit.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/region.h"
 #include "platform/gdi/objects.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/win/paint.h"
@@ -268,31 +270,49 @@ void FillTubeGradientRect(gdi::HDC dc, const TRect& r, TColor color1, TColor col
     return;
   }
   const Rgb c1 = Resolve(color1), c2 = Resolve(color2);
+  // A rectangle may span the whole int range: its length and the band
+  // offsets are taken wider than int, rounded as MulDiv.
+  const auto mulDiv = [](long long a, long long b, long long c) -> long long {
+    if (c == 0) return -1;
+    const long long product = a * b;
+    long long q = product / c;
+    const long long rest = product % c;
+    if (std::llabs(rest) * 2 >= std::llabs(c)) q += ((product < 0) != (c < 0)) ? -1 : 1;
+    return q;
+  };
   const int start = horizontal ? r.left : r.top;
-  const int length = horizontal ? RectWidth(r) : RectHeight(r);
-  const int half = length / 2;
+  const long long length = horizontal ? 0LL + r.right - r.left : 0LL + r.bottom - r.top;
+  const long long half = length / 2;
   // Per channel: the first piece falls by h over the first half, the second
   // runs from s to the second colour. A length of 1 divides by a zero half;
   // MulDiv answers -1 then, as the platform's does, and nothing breaks.
   struct Piece {
-    int c1, c2, dc, h, m, s;
+    long long c1, c2, dc, h, m, s;
   };
   auto piece = [&](int a, int b) {
     Piece pc{a, b, 0, 0, 0, 0};
-    pc.dc = rtl::MulDiv(a - b, gradientPercent, 200);
-    pc.h = rtl::MulDiv(pc.dc, length, half);
+    pc.dc = mulDiv(a - b, gradientPercent, 200);
+    pc.h = mulDiv(pc.dc, length, half);
     pc.m = a - pc.dc;
-    pc.s = b + rtl::MulDiv(a - pc.dc - b, length, half);
+    pc.s = b + mulDiv(a - pc.dc - b, length, half);
     return pc;
   };
   const Piece pr = piece(c1.r, c2.r), pg = piece(c1.g, c2.g), pb = piece(c1.b, c2.b);
-  auto channel = [&](const Piece& pc, int i) {
-    if (i < half) return pc.c1 + rtl::MulDiv(i, -pc.h, length - 1);
+  auto channel = [&](const Piece& pc, long long i) {
+    if (i < half) return pc.c1 + mulDiv(i, -pc.h, length - 1);
     if (i == half) return pc.m;
-    return pc.s + rtl::MulDiv(i, pc.c2 - pc.s, length - 1);
+    return pc.s + mulDiv(i, pc.c2 - pc.s, length - 1);
   };
-  for (int i = 0; i < length; ++i) {
-    const TRect band = Band(r, start + i, start + i + 1, horizontal);
+  // One band a pixel: only those the clipping lets through are filled.
+  long long first = 0, last = length;
+  gdi::RECT clip{};
+  if (gdi::GetClipBox(dc, &clip) != gdi::ERROR) {
+    first = std::max(first, (horizontal ? 0LL + clip.left : 0LL + clip.top) - start);
+    last = std::min(last, (horizontal ? 0LL + clip.right : 0LL + clip.bottom) - start);
+  }
+  for (long long i = first; i < last; ++i) {
+    const int at = int(start + i);
+    const TRect band = Band(r, at, at + 1, horizontal);
     FillSolid(dc, band,
               gdi::RGB(gdi::BYTE(channel(pr, i)), gdi::BYTE(channel(pg, i)), gdi::BYTE(channel(pb, i))));
   }

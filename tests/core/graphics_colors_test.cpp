@@ -2,6 +2,7 @@
 // gradients and alpha blending.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -304,6 +305,24 @@ TEST(Gradients, TubeMeetsInTheMiddleAndSurvivesOnePixel) {
   FillTubeGradientRect(b.dc(), {5, 2, 6, 3}, ui::clRed, ui::clBlue, 50, true);
   FillTubeGradientRect(b.dc(), {5, 2, 6, 3}, ui::clRed, ui::clBlue, 50, false);
   EXPECT_NE(b.Rgb(5, 2), 0u);
+}
+
+// Gradients over the whole int range, across and down: their middle falls
+// on the bitmap, which shows the middle colour in every pixel.
+TEST(Gradients, OverTheWholeIntRangeTheBitmapShowsTheMiddle) {
+  const TRect all{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  for (bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal);
+    Bitmap32 plain(6, 4, 0x00FFFFFF), tube(6, 4, 0x00FFFFFF);
+    FillGradientRect(plain.dc(), all, ui::clRed, ui::clBlue, horizontal);
+    // Red 255 -> 0 meets at 255 - MulDiv(255, 50, 200) = 191, blue at 64.
+    FillTubeGradientRect(tube.dc(), all, ui::clRed, ui::clBlue, 50, horizontal);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(plain.Rgb(x, y), 0x7F007Fu) << x << "," << y;
+        EXPECT_EQ(tube.Rgb(x, y), 0xBF0040u) << x << "," << y;
+      }
+  }
 }
 
 TEST(Gradients, Golden) {
