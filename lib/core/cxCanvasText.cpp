@@ -25,8 +25,8 @@ int height(const TRect& r) { return r.bottom - r.top; }
 // rounded down, so that a rectangle moved by some pixels moves its text by as
 // many, whichever side of the origin it lies on.
 int centredStart(int start, int end, int length) {
-  const int twice = start + end - length;
-  return twice >= 0 ? twice / 2 : -((1 - twice) / 2);
+  const long long twice = 0LL + start + end - length;
+  return int(twice >= 0 ? twice / 2 : -((1 - twice) / 2));
 }
 TRect offsetRect(const TRect& r, int dx, int dy) { return TRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 bool isBreak(rtl::Char c) { return c == u'\r' || c == u'\n'; }
@@ -136,7 +136,9 @@ void TcxCanvas::DrawText(const String& text, TRect r, int flags, bool enabled, T
   const bool formatted = !(flags & cxSingleLine) || rotationAngle != ra0 ||
                          (flags & (cxShowPrefix | cxShowEndEllipsis | cxShowPathEllipsis));
   const TSize size = TextExtent(text);
-  if (size.cx <= width(r) && size.cy <= height(r)) flags |= cxDontClip;
+  // A rectangle may span the whole int range.
+  const long long rectWidth = 0LL + r.right - r.left, rectHeight = 0LL + r.bottom - r.top;
+  if (size.cx <= rectWidth && size.cy <= rectHeight) flags |= cxDontClip;
   const int d = enabled ? 0 : 1;
   unsigned dt = 0;
   if (formatted) {
@@ -146,13 +148,13 @@ void TcxCanvas::DrawText(const String& text, TRect r, int flags, bool enabled, T
                                        flags & cxShowEndEllipsis);
     dt = unsigned(cxFlagsToDTFlags(flags));
   } else {
-    if (size.cx < width(r)) {
+    if (size.cx < rectWidth) {
       if (flags & cxAlignRight)
         r.left = r.right - size.cx - d;
       else if (flags & cxAlignHCenter)
         r.left = centredStart(r.left, r.right, size.cx);
     }
-    if (size.cy < height(r)) {
+    if (size.cy < rectHeight) {
       if (flags & cxAlignBottom)
         r.top = r.bottom - size.cy - d;
       else if (flags & cxAlignVCenter)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,33 @@ TEST(CanvasText, SingleLinePlacementOnTheSimplePath) {
     }
     expected->TextOut(x, y, u"Text");
     EXPECT_EQ(drawn.Mask(kWhite), expected.Mask(kWhite)) << std::hex << k.flags;
+  }
+}
+
+// A single line centred or put at the end of a rectangle over the whole int
+// range lands where it lands in a small rectangle with the same centre or
+// end: on the canvas.
+TEST(CanvasText, SingleLineInARectangleOverTheWholeIntRange) {
+  struct Case {
+    const char* name;
+    int flags;
+    TRect huge, small;  // with the same centre or end
+  };
+  const Case cases[] = {
+      {"Centred", cxSingleLine | cxAlignHCenter | cxAlignVCenter, TRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+       TRect{-1000, -1000, 999, 999}},
+      {"AtTheEnd", cxSingleLine | cxAlignRight | cxAlignBottom, TRect{INT_MIN, INT_MIN, 50, 20},
+       TRect{-1000, -1000, 50, 20}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    BitmapCanvas drawn(120, 40), expected(120, 40);
+    drawn->SetWindowOrg(TPoint{-60, -20});
+    expected->SetWindowOrg(TPoint{-60, -20});
+    drawn->DrawText(u"Text", k.huge, k.flags, true);
+    expected->DrawText(u"Text", k.small, k.flags, true);
+    ASSERT_NE(expected.Count(kWhite), 120 * 40);
+    EXPECT_EQ(drawn.Mask(kWhite), expected.Mask(kWhite));
   }
 }
 
