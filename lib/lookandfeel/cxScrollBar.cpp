@@ -822,6 +822,14 @@ void TcxScrollBar::Dispatch(void* message) {
       FHelper->CancelMode();
       ui::TCustomControl::Dispatch(message);
       return;
+    case win::WM_CAPTURECHANGED:
+      // Another window took the mouse in the middle of a press or a drag:
+      // the button's release will not come here, so the bar ends it now
+      // instead of letting its thumb follow a pointer with no button down.
+      ui::TCustomControl::Dispatch(message);
+      if (reinterpret_cast<win::HWND>(m.LParam) != nullptr && !(HandleAllocated() && m.LParam == win::LPARAM(Handle())))
+        FHelper->CancelMode();
+      return;
     case win::WM_CONTEXTMENU: {
       TPoint p{win::GET_X_LPARAM(m.LParam), win::GET_Y_LPARAM(m.LParam)};
       if (p.x != -1 || p.y != -1) p = ScreenToClient(p);

@@ -173,6 +173,31 @@ TEST_F(ScrollBarTest, ArrowRepeatsAfter400msThenEvery60msAndPausesOffTheArrow) {
   EXPECT_EQ(std::count(log.codes.begin(), log.codes.end(), ui::scPosition), 0);
 }
 
+// Another window taking the mouse in the middle of a thumb drag ends the
+// drag where the thumb stands: the bar reports the position and the end,
+// and afterwards its thumb no longer follows a pointer with no button down.
+TEST_F(ScrollBarTest, AnotherWindowTakingTheMouseMidDragEndsTheDrag) {
+  TcxScrollBar* bar = MakeBar(234, 0, 99, 10, 0);
+  ui::TWinControl* other = Place<ui::TCustomControl>(400, 300, 50, 50);
+  const TRect thumb = PartBounds(bar, TPart::sbpThumbnail);
+  MouseDown(bar, Center(thumb), 8);
+  MouseMove(bar, Center(thumb) + 40, 8);
+  const int dragged = bar->Position();
+  ASSERT_GT(dragged, 0);
+  win::SetCapture(other->Handle());
+  Process();
+  ASSERT_GE(log.codes.size(), 2u);
+  EXPECT_EQ(log.codes[log.codes.size() - 2], ui::scPosition);
+  EXPECT_EQ(log.codes.back(), ui::scEndScroll);
+  EXPECT_EQ(bar->Position(), dragged);
+  MouseUp(other, 10, 10);
+  log = {};
+  MouseMove(bar, Center(thumb) + 100, 8);
+  MouseMove(bar, 30, 8);
+  EXPECT_EQ(bar->Position(), dragged);
+  EXPECT_TRUE(log.codes.empty());
+}
+
 // At the ends of ranges that reach the ends of int, arrows and pages stop at
 // the end instead of jumping across, and a thumb dragged past either end
 // reads that end.
