@@ -3,6 +3,7 @@
 #include "platform/gdi/draw.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <optional>
 
@@ -716,6 +717,26 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
 
 BOOL Polygon(HDC h, const POINT* pts, int count) { return PolyPolygon(h, pts, &count, 1); }
 
+namespace {
+
+// Rows and spans are made for a shape's whole box: a box reaching far past
+// the surface has its far edges moved in to just outside it, beyond its
+// outline and corners (`corner` across), where they are not seen either.
+// False for a box wholly outside.
+bool nearSurface(DC& dc, const RECT& box, long long corner, RECT& near) {
+  near = box;
+  const Surface s = dc.surface();
+  if (s.empty()) return true;
+  const long long margin = 0LL + std::max(0, penWidth(dc)) + corner + 2;
+  if (box.right < -margin || box.bottom < -margin || box.left > s.width + margin || box.top > s.height + margin)
+    return false;
+  const auto in = [margin](int v, int size) { return int(std::clamp<long long>(v, -margin, size + margin)); };
+  near = RECT{in(box.left, s.width), in(box.top, s.height), in(box.right, s.width), in(box.bottom, s.height)};
+  return true;
+}
+
+}  // namespace
+
 BOOL Rectangle(HDC h, int l, int t, int r, int b) {
   DC* dc = findDC(h);
   if (!dc) return FALSE;
@@ -740,18 +761,8 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
                  true);
     return TRUE;
   }
-  // Rows and spans are made for the whole box: one reaching far past the
-  // surface has its far edges moved in to just outside it, where its
-  // outline is not seen either, and one wholly outside draws nothing.
-  RECT near = box;
-  if (const Surface s = dc->surface(); !s.empty()) {
-    const long long margin = 0LL + std::max(0, penWidth(*dc)) + 2;
-    if (box.right < -margin || box.bottom < -margin || box.left > s.width + margin || box.top > s.height + margin)
-      return TRUE;
-    const auto in = [margin](int v, int size) { return int(std::clamp<long long>(v, -margin, size + margin)); };
-    near = RECT{in(box.left, s.width), in(box.top, s.height), in(box.right, s.width), in(box.bottom, s.height)};
-  }
-  drawShape(*dc, near, rectShape);
+  RECT near{};
+  if (nearSurface(*dc, box, 0, near)) drawShape(*dc, near, rectShape);
   return TRUE;
 }
 
@@ -764,8 +775,10 @@ BOOL RoundRect(HDC h, int l, int t, int r, int b, int ew, int eh) {
     pathRowShape(*dc, roundRectShape(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, ew, eh));
     return TRUE;
   }
-  drawShape(*dc, toSurface(*dc, RECT{l, t, r, b}),
-            [ew, eh](const RECT& box) { return roundRectShape(box, ew, eh); });
+  RECT near{};
+  const long long corner = std::max(std::llabs(ew), std::llabs(eh));
+  if (nearSurface(*dc, toSurface(*dc, RECT{l, t, r, b}), corner, near))
+    drawShape(*dc, near, [ew, eh](const RECT& box) { return roundRectShape(box, ew, eh); });
   return TRUE;
 }
 

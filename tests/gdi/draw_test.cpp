@@ -120,38 +120,47 @@ TEST(Draw, InsideFramePenKeepsWideOutlinesInTheBounds) {
 
 // A rectangle reaching far past the surface, even across the whole int
 // range, shows the edges that lie on the surface and its inside; one wholly
-// outside leaves the surface as it was.
+// outside leaves the surface as it was. A rounded one whose corners lie off
+// the surface shows the same.
 TEST(Draw, RectanglesFarPastTheSurfaceShowTheirVisibleEdges) {
   struct Case {
     const char* name;
     RECT box;
+    bool cornersOff;
     std::vector<std::string> rows;
   };
   const Case cases[] = {
-      {"WholeIntRange", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {"rrrrrr", "rrrrrr", "rrrrrr", "rrrrrr"}},
-      {"LeftEdgeOnTheSurface", {1, -1000000000, 1000000000, 1000000000}, {".#rrrr", ".#rrrr", ".#rrrr", ".#rrrr"}},
-      {"TopAndRightEdgesOnTheSurface", {INT_MIN, 2, 5, INT_MAX}, {"......", "......", "#####.", "rrrr#."}},
-      {"WhollyBelow", {INT_MIN, 10, INT_MAX, INT_MAX}, {"......", "......", "......", "......"}},
-      {"WhollyRight", {7, INT_MIN, INT_MAX, INT_MAX}, {"......", "......", "......", "......"}},
+      {"WholeIntRange", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, true, {"rrrrrr", "rrrrrr", "rrrrrr", "rrrrrr"}},
+      {"LeftEdgeOnTheSurface", {1, -1000000000, 1000000000, 1000000000}, true,
+       {".#rrrr", ".#rrrr", ".#rrrr", ".#rrrr"}},
+      {"TopAndRightEdgesOnTheSurface", {INT_MIN, 2, 5, INT_MAX}, false, {"......", "......", "#####.", "rrrr#."}},
+      {"WhollyBelow", {INT_MIN, 10, INT_MAX, INT_MAX}, true, {"......", "......", "......", "......"}},
+      {"WhollyRight", {7, INT_MIN, INT_MAX, INT_MAX}, true, {"......", "......", "......", "......"}},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    Canvas c(6, 4);
-    HBRUSH red = CreateSolidBrush(kRed);
-    SelectObject(c.dc(), red);
-    EXPECT_TRUE(Rectangle(c.dc(), k.box.left, k.box.top, k.box.right, k.box.bottom));
-    std::vector<std::string> rows;
-    for (int y = 0; y < 4; ++y) {
-      std::string row;
-      for (int x = 0; x < 6; ++x) {
-        const COLORREF color = c.Color(x, y);
-        row += color == kWhite ? '.' : color == kRed ? 'r' : color == RGB(0, 0, 0) ? '#' : '?';
+    for (bool rounded : {false, true}) {
+      if (rounded && !k.cornersOff) continue;
+      SCOPED_TRACE(std::string(k.name) + (rounded ? " rounded" : ""));
+      Canvas c(6, 4);
+      HBRUSH red = CreateSolidBrush(kRed);
+      SelectObject(c.dc(), red);
+      if (rounded)
+        EXPECT_TRUE(RoundRect(c.dc(), k.box.left, k.box.top, k.box.right, k.box.bottom, 8, 8));
+      else
+        EXPECT_TRUE(Rectangle(c.dc(), k.box.left, k.box.top, k.box.right, k.box.bottom));
+      std::vector<std::string> rows;
+      for (int y = 0; y < 4; ++y) {
+        std::string row;
+        for (int x = 0; x < 6; ++x) {
+          const COLORREF color = c.Color(x, y);
+          row += color == kWhite ? '.' : color == kRed ? 'r' : color == RGB(0, 0, 0) ? '#' : '?';
+        }
+        rows.push_back(row);
       }
-      rows.push_back(row);
+      EXPECT_EQ(rows, k.rows);
+      SelectObject(c.dc(), GetStockObject(WHITE_BRUSH));
+      DeleteObject(red);
     }
-    EXPECT_EQ(rows, k.rows);
-    SelectObject(c.dc(), GetStockObject(WHITE_BRUSH));
-    DeleteObject(red);
   }
 }
 
