@@ -23,12 +23,13 @@ struct Members {
   std::string volume = "45.5";
   std::string veiculo = R"({"placa":"ABC 1D23"})";
   std::string combustivel = R"({"codigo":1})";
+  std::string odometro = "10";
 };
 std::string RawElement(const Members& m) {
   return "{\"id\":" + m.id +
          ",\"data_inicio\":\"27/06/2025\",\"hora_inicio\":\"08:15:00\",\"data_fim\":\"27/06/2025\","
-         "\"hora_fim\":\"08:20:10\",\"volume\":" + m.volume + ",\"odometro\":10,\"veiculo\":" + m.veiculo +
-         ",\"combustivel\":" + m.combustivel + "}";
+         "\"hora_fim\":\"08:20:10\",\"volume\":" + m.volume + ",\"odometro\":" + m.odometro +
+         ",\"veiculo\":" + m.veiculo + ",\"combustivel\":" + m.combustivel + "}";
 }
 
 using WorkerFaults = WorkerRun;
@@ -71,6 +72,18 @@ TEST_P(WorkerFaults, AMalformedElementIsThatElementsErrorAndTheRunGoesOn) {
        "Registro não inserido: 'id' tem mais de 64 caracteres"},
       {with([](Members& m) { m.id = "{}"; }), "*", "Registro não inserido: 'id' não é um número nem um texto"},
       {with([](Members& m) { m.id = "\"\""; }), "", "Registro não inserido: 'id' vazio"},
+      // A NUL would cut the text on the server: another order, another plate.
+      {with([](Members& m) { m.id = "\"22\\u00007\""; }), "22*",
+       "Registro não inserido: 'id' contém um caractere nulo"},
+      {with([](Members& m) { m.id = "23"; m.veiculo = R"({"placa":"ABC\u00001D23"})"; }), "23",
+       "Registro não inserido: 'placa' contém um caractere nulo"},
+      // A reading that is no number is the element's fault, not the database's.
+      {with([](Members& m) { m.id = "24"; m.odometro = "\"abc\""; }), "24",
+       "Registro não inserido: KM inválido: \"abc\""},
+      {with([](Members& m) { m.id = "25"; m.odometro = "\"1.234.5\""; }), "25",
+       "Registro não inserido: KM inválido: \"1.234.5\""},
+      {with([](Members& m) { m.id = "26"; m.odometro = "\"" + std::string(400, '9') + "\""; }), "26",
+       "Registro não inserido: KM inválido: \"" + std::string(39, '9') + "…"},
   };
   std::vector<std::string> elements;
   std::vector<std::string> lines = {kFaultsIniciando, kDados};
