@@ -442,6 +442,66 @@ TEST_P(WorkerFaultsPostgres, AConnectionLostWhileStagingIsOpenedAgainAndFailsThe
   EXPECT_EQ(log_.Texts().back(), kFaultsSucesso);
   EXPECT_EQ(Count(u"select count(*) from vorna_mat.quelora where status_integracao = 'Finalizado'"), 3);
 }
+// The worker's connection is lost while it makes a row's requisition (the
+// test ends its session while it waits for a lock the test holds): the row
+// is not marked with the error for good but waits, as it was, for the next
+// run, which makes its requisition; the run that lost it fails.
+TEST_P(WorkerFaultsPostgres, AConnectionLostWhileMakingARequisitionLeavesTheRowForTheNextRun) {
+  const struct {
+    const char* where;  // what the worker waits for when its session ends
+    int id;
+  } cases[] = {{"claim", -971}, {"header", -972}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    Archive();
+    log_.lines.Clear();
+    const String id = rtl::IntToStr(c.id);
+    InsertPending(c.id, "perdida" + std::to_string(c.id), "ABC 1D23", u"50012");
+    admin_->StartTransaction();
+    if (std::string(c.where) == "claim") {
+      Exec(u"update vorna_mat.quelora set erro_integracao = 0 where id_quelora = " + id);
+    } else {
+      // The number the worker's header takes next.
+      const String next = rtl::IntToStr(std::stoll(Text(u"select nextval('vorna_mat.sq_numero_requisicao')")) + 1);
+      Exec(u"insert into vorna_mat.requisicao (id_requisicao, ano_requisicao, numero_requisicao, data, "
+           u"tipo_requisicao, codigo_empresa, documento) values (" + id + u", extract(year from localtimestamp), " +
+           next + u", localtimestamp, 'M', 17, 'arquivado')");
+    }
+    std::thread killer([this] {
+      dac::TConnection connection(nullptr);
+      connection.SetParams(params_);
+      connection.Open();
+      for (int i = 0; i < 800; ++i) {
+        dac::TQuery ended(nullptr);
+        ended.SetConnection(&connection);
+        ended.SQL().SetText(u"select count(pg_terminate_backend(pid)) from pg_stat_activity "
+                            u"where datname = current_database() and wait_event_type = 'Lock'");
+        ended.Open();
+        if (ended.Fields()->Fields(0)->AsInteger() > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      }
+      admin_->Rollback();
+    });
+    server_->Enqueue(Json(Body({})));
+    RunWorker();
+    killer.join();
+    ExpectLines({kFaultsIniciando, kDados, "Processando 0 registros...",
+                 "Erro: Não foi possível inserir a requisição. *"},
+                log_.Texts());
+    EXPECT_EQ(Text(u"select status_integracao || '/' || erro_integracao from vorna_mat.quelora "
+                   u"where id_quelora = " + id),
+              "Pendente/0");
+    EXPECT_EQ(Flag(), 0);
+
+    SetResource(server_->BaseUrl(), token_, "20/06/2025 14:00:00", 1);
+    server_->Enqueue(Json(Body({})));
+    RunWorker();
+    EXPECT_EQ(log_.Texts().back(), kFaultsSucesso);
+    EXPECT_EQ(Text(u"select status_integracao from vorna_mat.quelora where id_quelora = " + id), "Finalizado");
+    EXPECT_EQ(Count(u"select count(*) from vorna_mat.requisicao where documento = 'perdida" + id + u"'"), 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, WorkerFaultsPostgres, testing::Values(dac::DriverKind::PostgreSQL),
                          DriverLabel);
 
