@@ -64,6 +64,8 @@ TEST_P(WorkerFaults, AMalformedElementIsThatElementsErrorAndTheRunGoesOn) {
       {with([](Members& m) { m.id = "17"; m.volume = "-5"; }), "17", "Registro não inserido: Volume inválido: -5"},
       {with([](Members& m) { m.id = "18"; m.volume = "0"; }), "18", "Registro não inserido: Volume inválido: 0"},
       {with([](Members& m) { m.id = "19"; m.volume = "1e308"; }), "19", "Registro não inserido: Volume inválido: 1e308"},
+      // Beyond a double's range: this element's value, not a bad body.
+      {with([](Members& m) { m.id = "27"; m.volume = "1e400"; }), "27", "Registro não inserido: Volume inválido: 1e400"},
       {with([](Members& m) { m.id = "20"; m.volume = "\"muito\""; }), "20",
        "Registro não inserido: Volume inválido: \"muito\""},
       {with([](Members& m) { m.id = "21"; m.veiculo = "{\"placa\":\"" + std::string(21, 'P') + "\"}"; }), "21",
