@@ -251,8 +251,11 @@ void TThreadXML::Execute() {
       if (!fetch(response)) {
         if (!Terminated()) Log(u"Falha ao obter dados da API após 3 tentativas. Processo abortado.");
       } else if (processBody(response.ContentAsString()) && !Terminated()) {
-        if (InsertRequisicao() && !Terminated()) {
-          AtualizaTelaPrincipal();
+        const bool requisitionsMade = InsertRequisicao();
+        // The grid shows what the step wrote, also when it stopped on a
+        // failure after some rows.
+        AtualizaTelaPrincipal();
+        if (requisitionsMade && !Terminated()) {
           FDtm->qryUser->Close();
           FDtm->qryUser->Open();
           String next = FormatNextRunTime(rtl::IncSecond(FieldDateTime(FDtm->qryUser->FieldByName(u"data")), 3600));

@@ -380,6 +380,38 @@ TEST_P(WorkerFaultsSQLite, AMultiLineDatabaseMessageIsOneLineAndFailsTheRun) {
   EXPECT_EQ(Flag(), 0);
 }
 
+// A requisition step that fails after some rows still has the grid list
+// again what it wrote: the row made into a requisition reads "Finalizado"
+// there, not the "Pendente" listed before the run.
+TEST_P(WorkerFaultsSQLite, ARequisitionStepThatFailsMidwayStillRefreshesTheGrid) {
+  struct RefreshingWindow : integrador::IMainWindow {
+    void btnLocalizarClick(rtl::TObject*) override { onRefresh(); }
+    std::function<void()> onRefresh;
+  } window;
+  int refreshes = 0;
+  std::string status;  // of the row taken first, as the last refresh listed it
+  window.onRefresh = [&] {
+    ++refreshes;
+    status = Text(u"select status_integracao from vorna_mat.quelora where id_quelora = -962");
+  };
+  InsertPending(-961, "961", "ABC 1D23", u"50012");
+  InsertPending(-962, "962", "ABC 1D23", u"50012");
+  Exec(u"create trigger vorna_mat.recusa_961 before update on quelora "
+       u"when new.status_integracao = 'Requisição' and old.id_quelora = -961 "
+       u"begin select raise(abort, 'disco cheio'); end");
+  integrador::SetMainWindow(&window);
+  server_->Enqueue(Json(Body({})));
+  RunWorker();
+  rtl::CheckSynchronize(0);  // what the run queued last
+  integrador::SetMainWindow(nullptr);
+  Exec(u"drop trigger vorna_mat.recusa_961");
+  ExpectLines({kFaultsIniciando, kDados, "Processando 0 registros...",
+               "Erro: Não foi possível inserir a requisição. *disco cheio"},
+              log_.Texts());
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(status, "Finalizado");
+}
+
 // An item that exists already for the new header's number (the embedded
 // database does not hold items to their header) is not written again: the
 // row keeps "Requisição" without error and the run goes on.
