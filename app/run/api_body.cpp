@@ -107,6 +107,19 @@ std::string CanonicalNumber(const std::string& text, std::size_t maxLength) {
   return out;
 }
 
+// A member's value as a log line shows it, cut.
+String Shown(const json::TJSONValue* value) {
+  String shown = value ? value->ToJSON() : String(u"ausente");
+  if (shown.size() > 40) shown = shown.substr(0, 40) + u"…";
+  return shown;
+}
+
+// The server's text columns hold no NUL, and its driver would cut the text
+// there: an order id or a plate cut short names another order or vehicle.
+void RefuseNul(const String& text, StringView member) {
+  if (text.find(u'\0') != String::npos) RaiseElement(u"'" + String(member) + u"' contém um caractere nulo");
+}
+
 // The volume as the staging writes it (decimal comma), or EElementError.
 String ReadVolume(const json::TJSONObject& element) {
   json::TJSONValue* value = element.GetMemberValue(u"volume");
@@ -123,9 +136,7 @@ String ReadVolume(const json::TJSONObject& element) {
     read = ec == std::errc() && ptr == text.data() + text.size();
   }
   if (!read || !std::isfinite(volume) || volume <= 0 || volume > kMaxVolume) {
-    String shown = value ? value->ToJSON() : String(u"ausente");
-    if (shown.size() > 40) shown = shown.substr(0, 40) + u"…";
-    throw EElementError(u"Volume inválido: " + shown);
+    throw EElementError(u"Volume inválido: " + Shown(value));
   }
   return DecimalComma(rtl::Utf8ToString(text));
 }
@@ -195,18 +206,29 @@ TApiBody ReadApiBody(StringView body) {
 TSupplyValues ReadSupplyElement(const json::TJSONObject& element) {
   TSupplyValues v;
   v.OrderId = OrderIdOf(element);
+  RefuseNul(v.OrderId, u"id");
   v.DataInicio = ReadDateTime(element, u"data_inicio", u"hora_inicio");
   v.DataFim = ReadDateTime(element, u"data_fim", u"hora_fim");
   v.Quantidade = ReadVolume(element);
-  String km = MemberText(element, u"horimetro");
-  if (km.empty()) km = MemberText(element, u"odometro");
+  const char16_t* kmMember = u"horimetro";
+  String km = MemberText(element, kmMember);
+  if (km.empty()) {
+    kmMember = u"odometro";
+    km = MemberText(element, kmMember);
+  }
   v.Km = DecimalComma(km);
+  // Read here as the staging's column will read it: a reading that is no
+  // number is this element's fault, not the database's.
+  double kmValue = 0;
+  if (!v.Km.empty() && (!rtl::TryStrToFloat(rtl::Trim(v.Km), kmValue, PtBr()) || !std::isfinite(kmValue)))
+    throw EElementError(u"KM inválido: " + Shown(element.GetMemberValue(kmMember)));
   v.JsonArquivo = element.ToJSON();
 
   const json::TJSONObject* veiculo = ObjectMember(element, u"veiculo", false);
   String placa = MemberText(*veiculo, u"placa");
   for (char16_t c : placa)
     if (c != u' ') v.Placa.push_back(c);
+  RefuseNul(v.Placa, u"placa");
   if (v.Placa.size() > kMaxPlacaLength)
     throw EElementError(u"'placa' tem mais de " + rtl::IntToStr(static_cast<int>(kMaxPlacaLength)) +
                         u" caracteres");

@@ -78,9 +78,10 @@ struct TSupplyValues {
 // Raises EElementError, naming the member, for an element whose id is not
 // read by OrderIdOf, without "veiculo" (or null) or whose "veiculo" or
 // "combustivel" is no object, without "combustivel", with a volume that is
-// not a number greater than 0 (up to kMaxVolume), a plate longer than
-// kMaxPlacaLength, or a date that does not read as pt-BR
-// "dd/mm/yyyy hh:nn[:ss]".
+// not a number greater than 0 (up to kMaxVolume), a KM reading
+// ("horimetro", else "odometro") that is no number, an id or plate holding a
+// NUL, a plate longer than kMaxPlacaLength, or a date that does not read as
+// pt-BR "dd/mm/yyyy hh:nn[:ss]".
 TSupplyValues ReadSupplyElement(const json::TJSONObject& element);
 
 // The first "." replaced by ",".

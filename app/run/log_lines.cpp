@@ -99,6 +99,9 @@ rtl::String LogLineText(rtl::StringView message, rtl::StringView secret) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     char16_t c = line[i];
     const bool isBreak = c == u'\n' || c == u'\r' || c == u'\t' || c == 0x2028 || c == 0x2029;
+    // Other control characters (a NUL, a terminal's escape sequences from a
+    // server's text) would cut, hide or redraw lines where the line is shown.
+    if (!isBreak && (c < 0x20 || (c >= 0x7F && c <= 0x9F))) c = u'\uFFFD';
     if (isBreak) {
       // The blanks around a break (a server's indentation) fold into one.
       while (out > 0 && line[out - 1] == u' ') --out;

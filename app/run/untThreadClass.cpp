@@ -251,8 +251,11 @@ void TThreadXML::Execute() {
       if (!fetch(response)) {
         if (!Terminated()) Log(u"Falha ao obter dados da API após 3 tentativas. Processo abortado.");
       } else if (processBody(response.ContentAsString()) && !Terminated()) {
-        if (InsertRequisicao() && !Terminated()) {
-          AtualizaTelaPrincipal();
+        const bool requisitionsMade = InsertRequisicao();
+        // The grid shows what the step wrote, also when it stopped on a
+        // failure after some rows.
+        AtualizaTelaPrincipal();
+        if (requisitionsMade && !Terminated()) {
           FDtm->qryUser->Close();
           FDtm->qryUser->Open();
           String next = FormatNextRunTime(rtl::IncSecond(FieldDateTime(FDtm->qryUser->FieldByName(u"data")), 3600));
@@ -758,6 +761,9 @@ bool TThreadXML::InsertRequisicao() {
       UpdateStatus(u"Requisição", idQuelora, year, numero, id, 0, String());
 
       if (!FDtm->ApplyUpdatesWithErrorHandling(header)) {
+        // A connection lost on the way is no refusal of the row: the handler
+        // below leaves it for the next run.
+        if (!conn->Connected()) throw rtl::Exception(FDtm->vError);
         Log(FDtm->vError);
         vError = FDtm->vError;
         header->CancelUpdates();
@@ -806,6 +812,7 @@ bool TThreadXML::InsertRequisicao() {
         item->FieldByName(u"id_bem")->SetAsFloat(codigoBem);
         item->Post();
         if (!FDtm->ApplyUpdatesWithErrorHandling(item)) {
+          if (!conn->Connected()) throw rtl::Exception(FDtm->vError);
           Log(FDtm->vError);
           vError = FDtm->vError;
           item->CancelUpdates();
@@ -836,9 +843,12 @@ bool TThreadXML::InsertRequisicao() {
     }
     vError = u"Erro: Não foi possível inserir a requisição. " + scrub(ThreadMessageOf(e));
     Log(vError);
-    if (haveRow) {
-      // The handler's own write may fail too (a lost connection): report it
-      // and leave the row for the next run.
+    // With the connection lost the server undid the row's claim and header:
+    // the row waits, unmarked, for the next run. A new connection here would
+    // mark it with the error for good.
+    if (haveRow && conn->Connected()) {
+      // The handler's own write may fail too: report it and leave the row
+      // for the next run.
       try {
         UpdateStatus(u"Pendente", idQuelora, 0, 0, 0, 1, vError);
       } catch (const std::exception& e2) {

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "platform/rtl/format.h"
@@ -181,13 +184,80 @@ bool sameAsciiName(std::string_view utf8, StringView ascii) {
   return true;
 }
 
+// Whether a JSON number's magnitude is above a double's range (one below it
+// reads as 0).
+bool beyondDouble(std::string_view number) {
+  double value = 0;
+  if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc::result_out_of_range)
+    return false;
+  auto digit = [&](std::size_t k) { return k < number.size() && number[k] >= '0' && number[k] <= '9'; };
+  std::size_t i = number[0] == '-' ? 1 : 0;
+  long long whole = 0;  // digits before the point from the first that is not 0
+  for (; digit(i); ++i)
+    if (whole > 0 || number[i] != '0') ++whole;
+  long long zeros = 0;  // 0s after the point before the first other digit
+  if (i < number.size() && number[i] == '.') {
+    bool significant = whole > 0;
+    for (++i; digit(i); ++i) {
+      if (!significant && number[i] == '0') ++zeros;
+      else significant = true;
+    }
+  }
+  long long exponent = 0;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    const bool negative = number[i] == '-';
+    if (number[i] == '+' || number[i] == '-') ++i;
+    if (std::from_chars(number.data() + i, number.data() + number.size(), exponent).ec != std::errc())
+      return !negative;  // an exponent of more than 18 digits decides alone
+    if (negative) exponent = -exponent;
+  }
+  return (whole > 0 ? whole + exponent : exponent - zeros) > 0;
+}
+
+// A number beyond a double's range is good JSON, but the parser refuses it,
+// which would make a whole body unreadable for one value. Each such number
+// is handed to the parser as a 0 padded with blanks to its length, so that
+// the positions stay right, and keeps its own text in the tree: `huge` gets,
+// in document order, each one's place among the numbers and its text. Empty
+// when there is none (the common case: no copy).
+std::string hideHugeNumbers(std::string_view t, std::vector<std::pair<std::size_t, std::string>>& huge) {
+  std::string out;
+  std::size_t ordinal = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '"') {
+      for (++i; i < t.size() && t[i] != '"'; ++i)
+        if (t[i] == '\\') ++i;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) continue;
+    std::size_t end = i;
+    while (end < t.size() && (t[end] == '-' || t[end] == '+' || t[end] == '.' || t[end] == 'e' || t[end] == 'E' ||
+                              (t[end] >= '0' && t[end] <= '9')))
+      ++end;
+    const std::string_view token = t.substr(i, end - i);
+    if (isJsonNumber(token)) {
+      if (beyondDouble(token)) {
+        if (out.empty()) out.assign(t.data(), t.size());
+        out.replace(i, token.size(), "0" + std::string(token.size() - 1, ' '));
+        huge.emplace_back(ordinal, std::string(token));
+      }
+      ++ordinal;
+    }
+    i = end - 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 // --- tree building from the SAX events ---------------------------------------
 
 class JsonTreeBuilder {
  public:
-  explicit JsonTreeBuilder(const TJSONParseLimits& limits) : limits_(limits) {}
+  JsonTreeBuilder(const TJSONParseLimits& limits, std::vector<std::pair<std::size_t, std::string>> huge)
+      : limits_(limits), huge_(std::move(huge)) {}
 
   bool null() { return add(std::make_unique<TJSONNull>()); }
   bool boolean(bool v) {
@@ -247,6 +317,8 @@ class JsonTreeBuilder {
   }
 
   bool addNumber(std::string text) {
+    const std::size_t ordinal = numbers_++;
+    if (nextHuge_ < huge_.size() && huge_[nextHuge_].first == ordinal) text = std::move(huge_[nextHuge_++].second);
     return add(std::unique_ptr<TJSONValue>(new TJSONNumber(TJSONNumber::Raw{}, std::move(text))));
   }
 
@@ -289,6 +361,10 @@ class JsonTreeBuilder {
   std::string key_;
   std::string message_;
   std::size_t values_ = 0;
+  // The numbers the parser was given as a 0 (hideHugeNumbers).
+  std::vector<std::pair<std::size_t, std::string>> huge_;
+  std::size_t numbers_ = 0;
+  std::size_t nextHuge_ = 0;
 };
 
 // --- TJSONValue ----------------------------------------------------------------
@@ -376,7 +452,10 @@ std::unique_ptr<TJSONValue> TJSONValue::ParseJSONValue(std::string_view utf8, St
   }
   const std::string mended = replaceLoneSurrogates(utf8);
   if (!mended.empty()) utf8 = mended;
-  JsonTreeBuilder builder(limits);
+  std::vector<std::pair<std::size_t, std::string>> huge;
+  const std::string padded = hideHugeNumbers(utf8, huge);
+  if (!padded.empty()) utf8 = padded;
+  JsonTreeBuilder builder(limits, std::move(huge));
   bool ok = false;
   try {
     ok = nlohmann::json::sax_parse(utf8.data(), utf8.data() + utf8.size(), &builder);

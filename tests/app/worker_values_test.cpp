@@ -171,6 +171,9 @@ TEST(LogLine, ScrubsTheSecretInEveryFormAndKeepsOneShortLine) {
       {"ERROR:  relation does not exist\nLINE 1: select\n               ^\n",
        "ERROR:  relation does not exist LINE 1: select ^"},
       {"a\r\nb\tc", "a b c"},
+      // No control character reaches the pane or the console.
+      {std::string("id 10\0" "7", 7), "id 10\uFFFD7"},
+      {"id \x1b[1A\x1b[2K\x07x\x7f \xC2\x9B" "2J", "id \uFFFD[1A\uFFFD[2K\uFFFDx\uFFFD \uFFFD2J"},
       {"no secret here", "no secret here"},
   };
   for (const Case& c : cases)

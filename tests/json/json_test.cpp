@@ -52,6 +52,23 @@ TEST(JsonNumbers, KeepTheirTextAsWritten) {
   }
 }
 
+// A number beyond a double's range is good JSON: one such value in a body
+// is that value's problem, not the whole body's.
+TEST(JsonNumbers, BeyondADoublesRangeKeepTheirTextAndTheirPlace) {
+  const std::string nines(400, '9');
+  const std::string text = R"({"a":1e400,"b":[2,-1.5E+999,"3e999",)" + nines + R"(,1e-400,0.0e99999],"c":)" +
+                           nines + ".5e99999999999999999999,\"d\":4}";
+  auto value = parse(text);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->ToUtf8JSON(), text);
+  EXPECT_EQ(value->FindValue(u"a")->Value(), S("1e400"));
+  EXPECT_EQ(value->FindValue(u"b[1]")->Value(), S("-1.5E+999"));
+  EXPECT_EQ(value->FindValue(u"b[3]")->Value(), rtl::Utf8ToString(nines));
+  EXPECT_EQ(value->GetValue<int>(u"d"), 4);
+  EXPECT_EQ(messageOf([&] { value->GetValue<double>(u"a"); }),
+            "Conversion from TJSONNumber to Double is not supported");
+}
+
 TEST(JsonNumbers, ConvertToNumericTypesWhenTheyFit) {
   auto value = parse(R"({"i":17,"big":9007199254740993,"f":45.50,"whole":2.0,"e":1e3,"s":"42",
                          "huge":99999999999,"neg":-5})");

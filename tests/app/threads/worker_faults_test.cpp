@@ -23,12 +23,13 @@ struct Members {
   std::string volume = "45.5";
   std::string veiculo = R"({"placa":"ABC 1D23"})";
   std::string combustivel = R"({"codigo":1})";
+  std::string odometro = "10";
 };
 std::string RawElement(const Members& m) {
   return "{\"id\":" + m.id +
          ",\"data_inicio\":\"27/06/2025\",\"hora_inicio\":\"08:15:00\",\"data_fim\":\"27/06/2025\","
-         "\"hora_fim\":\"08:20:10\",\"volume\":" + m.volume + ",\"odometro\":10,\"veiculo\":" + m.veiculo +
-         ",\"combustivel\":" + m.combustivel + "}";
+         "\"hora_fim\":\"08:20:10\",\"volume\":" + m.volume + ",\"odometro\":" + m.odometro +
+         ",\"veiculo\":" + m.veiculo + ",\"combustivel\":" + m.combustivel + "}";
 }
 
 using WorkerFaults = WorkerRun;
@@ -63,6 +64,8 @@ TEST_P(WorkerFaults, AMalformedElementIsThatElementsErrorAndTheRunGoesOn) {
       {with([](Members& m) { m.id = "17"; m.volume = "-5"; }), "17", "Registro não inserido: Volume inválido: -5"},
       {with([](Members& m) { m.id = "18"; m.volume = "0"; }), "18", "Registro não inserido: Volume inválido: 0"},
       {with([](Members& m) { m.id = "19"; m.volume = "1e308"; }), "19", "Registro não inserido: Volume inválido: 1e308"},
+      // Beyond a double's range: this element's value, not a bad body.
+      {with([](Members& m) { m.id = "27"; m.volume = "1e400"; }), "27", "Registro não inserido: Volume inválido: 1e400"},
       {with([](Members& m) { m.id = "20"; m.volume = "\"muito\""; }), "20",
        "Registro não inserido: Volume inválido: \"muito\""},
       {with([](Members& m) { m.id = "21"; m.veiculo = "{\"placa\":\"" + std::string(21, 'P') + "\"}"; }), "21",
@@ -71,6 +74,18 @@ TEST_P(WorkerFaults, AMalformedElementIsThatElementsErrorAndTheRunGoesOn) {
        "Registro não inserido: 'id' tem mais de 64 caracteres"},
       {with([](Members& m) { m.id = "{}"; }), "*", "Registro não inserido: 'id' não é um número nem um texto"},
       {with([](Members& m) { m.id = "\"\""; }), "", "Registro não inserido: 'id' vazio"},
+      // A NUL would cut the text on the server: another order, another plate.
+      {with([](Members& m) { m.id = "\"22\\u00007\""; }), "22*",
+       "Registro não inserido: 'id' contém um caractere nulo"},
+      {with([](Members& m) { m.id = "23"; m.veiculo = R"({"placa":"ABC\u00001D23"})"; }), "23",
+       "Registro não inserido: 'placa' contém um caractere nulo"},
+      // A reading that is no number is the element's fault, not the database's.
+      {with([](Members& m) { m.id = "24"; m.odometro = "\"abc\""; }), "24",
+       "Registro não inserido: KM inválido: \"abc\""},
+      {with([](Members& m) { m.id = "25"; m.odometro = "\"1.234.5\""; }), "25",
+       "Registro não inserido: KM inválido: \"1.234.5\""},
+      {with([](Members& m) { m.id = "26"; m.odometro = "\"" + std::string(400, '9') + "\""; }), "26",
+       "Registro não inserido: KM inválido: \"" + std::string(39, '9') + "…"},
   };
   std::vector<std::string> elements;
   std::vector<std::string> lines = {kFaultsIniciando, kDados};
@@ -365,6 +380,38 @@ TEST_P(WorkerFaultsSQLite, AMultiLineDatabaseMessageIsOneLineAndFailsTheRun) {
   EXPECT_EQ(Flag(), 0);
 }
 
+// A requisition step that fails after some rows still has the grid list
+// again what it wrote: the row made into a requisition reads "Finalizado"
+// there, not the "Pendente" listed before the run.
+TEST_P(WorkerFaultsSQLite, ARequisitionStepThatFailsMidwayStillRefreshesTheGrid) {
+  struct RefreshingWindow : integrador::IMainWindow {
+    void btnLocalizarClick(rtl::TObject*) override { onRefresh(); }
+    std::function<void()> onRefresh;
+  } window;
+  int refreshes = 0;
+  std::string status;  // of the row taken first, as the last refresh listed it
+  window.onRefresh = [&] {
+    ++refreshes;
+    status = Text(u"select status_integracao from vorna_mat.quelora where id_quelora = -962");
+  };
+  InsertPending(-961, "961", "ABC 1D23", u"50012");
+  InsertPending(-962, "962", "ABC 1D23", u"50012");
+  Exec(u"create trigger vorna_mat.recusa_961 before update on quelora "
+       u"when new.status_integracao = 'Requisição' and old.id_quelora = -961 "
+       u"begin select raise(abort, 'disco cheio'); end");
+  integrador::SetMainWindow(&window);
+  server_->Enqueue(Json(Body({})));
+  RunWorker();
+  rtl::CheckSynchronize(0);  // what the run queued last
+  integrador::SetMainWindow(nullptr);
+  Exec(u"drop trigger vorna_mat.recusa_961");
+  ExpectLines({kFaultsIniciando, kDados, "Processando 0 registros...",
+               "Erro: Não foi possível inserir a requisição. *disco cheio"},
+              log_.Texts());
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(status, "Finalizado");
+}
+
 // An item that exists already for the new header's number (the embedded
 // database does not hold items to their header) is not written again: the
 // row keeps "Requisição" without error and the run goes on.
@@ -429,6 +476,66 @@ TEST_P(WorkerFaultsPostgres, AConnectionLostWhileStagingIsOpenedAgainAndFailsThe
   EXPECT_EQ(log_.Texts().back(), kFaultsSucesso);
   EXPECT_EQ(Count(u"select count(*) from vorna_mat.quelora where status_integracao = 'Finalizado'"), 3);
 }
+// The worker's connection is lost while it makes a row's requisition (the
+// test ends its session while it waits for a lock the test holds): the row
+// is not marked with the error for good but waits, as it was, for the next
+// run, which makes its requisition; the run that lost it fails.
+TEST_P(WorkerFaultsPostgres, AConnectionLostWhileMakingARequisitionLeavesTheRowForTheNextRun) {
+  const struct {
+    const char* where;  // what the worker waits for when its session ends
+    int id;
+  } cases[] = {{"claim", -971}, {"header", -972}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    Archive();
+    log_.lines.Clear();
+    const String id = rtl::IntToStr(c.id);
+    InsertPending(c.id, "perdida" + std::to_string(c.id), "ABC 1D23", u"50012");
+    admin_->StartTransaction();
+    if (std::string(c.where) == "claim") {
+      Exec(u"update vorna_mat.quelora set erro_integracao = 0 where id_quelora = " + id);
+    } else {
+      // The number the worker's header takes next.
+      const String next = rtl::IntToStr(std::stoll(Text(u"select nextval('vorna_mat.sq_numero_requisicao')")) + 1);
+      Exec(u"insert into vorna_mat.requisicao (id_requisicao, ano_requisicao, numero_requisicao, data, "
+           u"tipo_requisicao, codigo_empresa, documento) values (" + id + u", extract(year from localtimestamp), " +
+           next + u", localtimestamp, 'M', 17, 'arquivado')");
+    }
+    std::thread killer([this] {
+      dac::TConnection connection(nullptr);
+      connection.SetParams(params_);
+      connection.Open();
+      for (int i = 0; i < 800; ++i) {
+        dac::TQuery ended(nullptr);
+        ended.SetConnection(&connection);
+        ended.SQL().SetText(u"select count(pg_terminate_backend(pid)) from pg_stat_activity "
+                            u"where datname = current_database() and wait_event_type = 'Lock'");
+        ended.Open();
+        if (ended.Fields()->Fields(0)->AsInteger() > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      }
+      admin_->Rollback();
+    });
+    server_->Enqueue(Json(Body({})));
+    RunWorker();
+    killer.join();
+    ExpectLines({kFaultsIniciando, kDados, "Processando 0 registros...",
+                 "Erro: Não foi possível inserir a requisição. *"},
+                log_.Texts());
+    EXPECT_EQ(Text(u"select status_integracao || '/' || erro_integracao from vorna_mat.quelora "
+                   u"where id_quelora = " + id),
+              "Pendente/0");
+    EXPECT_EQ(Flag(), 0);
+
+    SetResource(server_->BaseUrl(), token_, "20/06/2025 14:00:00", 1);
+    server_->Enqueue(Json(Body({})));
+    RunWorker();
+    EXPECT_EQ(log_.Texts().back(), kFaultsSucesso);
+    EXPECT_EQ(Text(u"select status_integracao from vorna_mat.quelora where id_quelora = " + id), "Finalizado");
+    EXPECT_EQ(Count(u"select count(*) from vorna_mat.requisicao where documento = 'perdida" + id + u"'"), 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, WorkerFaultsPostgres, testing::Values(dac::DriverKind::PostgreSQL),
                          DriverLabel);
 
