@@ -728,7 +728,13 @@ void editChar(HWND hwnd, EditState& s, WCHAR c) {
       editCopy(hwnd, s);
       editReplace(hwnd, s, EditString(), true, true);
       return;
-    case 26: editUndo(hwnd, s); return;  // Ctrl+Z
+    case 26:  // Ctrl+Z: the user's undo is an edit like any other
+      if (editStyle(hwnd) & ES_READONLY) {
+        MessageBeep(0);
+        return;
+      }
+      editUndo(hwnd, s);
+      return;
     case u'\b':
       if (s.anchor == s.caret && s.caret > 0) {
         int from = s.caret - 1;
