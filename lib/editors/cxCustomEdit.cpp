@@ -557,9 +557,14 @@ void TcxCustomEdit::HandleValidationError(const String& AErrorText, TcxEditValid
     FIsEditValidated = true;
   } else if (HandleAllocated() && win::IsWindowVisible(Handle())) {
     if (!Focused() && !allowLoseFocus) {
-      FValidateErrorProcessing = true;
-      ScopeExit done([&] { FValidateErrorProcessing = false; });
-      GetActiveControl()->SetFocus();
+      {
+        FValidateErrorProcessing = true;
+        ScopeExit done([&] { FValidateErrorProcessing = false; });
+        GetActiveControl()->SetFocus();
+      }
+      // The focus notices were held while it came back: the focus state
+      // follows it now, or the next focus change would be taken for none.
+      FocusChanged();
     }
     if (Focused()) SelectAll();
   }

@@ -650,6 +650,27 @@ void TcxCustomDropDownEdit::DoExit() {
   CloseUp(TcxEditCloseUpReason::crUnknown);
 }
 
+void TcxCustomDropDownEdit::HandleValidationError(const String& AErrorText,
+                                                  TcxEditValidationOptions AValidationOptions,
+                                                  bool ACanAbortExecution) {
+  // An open popup counts as the editor's focus. When the keyboard focus has
+  // left for another control (Tab with the list open), the popup closes
+  // without handing the focus back itself: that would enter the editor
+  // again and show the stored value over the refused one. The base then
+  // sees the editor unfocused and brings the focus back, keeping the text.
+  ui::TWinControl* inner = InnerEdit();
+  if (DroppedDown() && !ActiveProperties()->PopupWindowCapturesFocus() && inner && inner->HandleAllocated() &&
+      win::GetFocus() != inner->Handle()) {
+    const bool withoutActivation = FPopupWindow->ShowWithoutActivation();
+    FPopupWindow->SetShowWithoutActivation(true);
+    ScopeExit restore([&] {
+      if (FPopupWindow) FPopupWindow->SetShowWithoutActivation(withoutActivation);
+    });
+    CloseUp(TcxEditCloseUpReason::crUnknown);
+  }
+  TcxCustomMaskEdit::HandleValidationError(AErrorText, AValidationOptions, ACanAbortExecution);
+}
+
 void TcxCustomDropDownEdit::DestroyWnd() {
   CloseUp(TcxEditCloseUpReason::crUnknown);
   DoFinalizePopup();

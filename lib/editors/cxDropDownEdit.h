@@ -472,6 +472,10 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   void ContainerStyleChanged(rtl::TObject* Sender) override;
   void DoExit() override;
   void DoFocusChanged() override;
+  // A value refused while the focus has gone elsewhere with the list open
+  // closes the list first, so that the focus comes back with the value.
+  void HandleValidationError(const String& AErrorText, TcxEditValidationOptions AValidationOptions,
+                             bool ACanAbortExecution) override;
   void DestroyWnd() override;
   void WndProc(ui::TMessage& Message) override;
   void CMHintShow(ui::TMessage& Message) override;

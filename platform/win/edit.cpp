@@ -99,6 +99,13 @@ int editLineOf(const std::vector<EditLine>& lines, int index) {
   return int(lines.size()) - 1;
 }
 
+// Whether index i falls between the two units of a surrogate pair: the
+// caret, a deletion and a click never stop there.
+bool editInsidePair(const EditString& t, int i) {
+  return i > 0 && i < int(t.size()) && t[size_t(i - 1)] >= 0xD800 && t[size_t(i - 1)] <= 0xDBFF &&
+         t[size_t(i)] >= 0xDC00 && t[size_t(i)] <= 0xDFFF;
+}
+
 // ---- measuring
 
 struct EditMeasure {
@@ -381,6 +388,7 @@ int editIndexAt(HWND hwnd, const EditState& s, int x, int y, int* lineOut = null
   const int left = editLineLeft(hwnd, s, extents.back()) - s.xOffset;
   int best = l.start, bestDistance = 1 << 30;
   for (int i = l.start; i <= l.end; ++i) {
+    if (editInsidePair(s.text, i)) continue;
     const int d = std::abs(left + extents[size_t(i - l.start)] - x);
     if (d < bestDistance) {
       bestDistance = d;
@@ -649,7 +657,7 @@ void editKeyDown(HWND hwnd, EditState& s, WPARAM vk) {
       else if (ctrl) to = 0;
       else if (!shift && s.anchor != s.caret) to = editSelStart(s);
       else if (to > 0 && s.text[size_t(to)] == u'\n' && s.text[size_t(to - 1)] == u'\r') --to;
-      else if (to > 0 && s.text[size_t(to)] >= 0xDC00 && s.text[size_t(to)] <= 0xDFFF) --to;
+      else if (editInsidePair(s.text, to)) --to;
       editMove(hwnd, s, std::max(0, to), shift);
       break;
     }
@@ -659,7 +667,7 @@ void editKeyDown(HWND hwnd, EditState& s, WPARAM vk) {
       else if (ctrl) to = n;
       else if (!shift && s.anchor != s.caret) to = editSelEnd(s);
       else if (to < n && s.text[size_t(to - 1)] == u'\r' && s.text[size_t(to)] == u'\n') ++to;
-      else if (to < n && s.text[size_t(to)] >= 0xDC00 && s.text[size_t(to)] <= 0xDFFF) ++to;
+      else if (editInsidePair(s.text, to)) ++to;
       editMove(hwnd, s, std::min(n, to), shift);
       break;
     }
@@ -695,6 +703,7 @@ void editKeyDown(HWND hwnd, EditState& s, WPARAM vk) {
         if (s.anchor == s.caret) {
           int to = s.caret + 1;
           if (to < n && s.text[size_t(to - 1)] == u'\r' && s.text[size_t(to)] == u'\n') ++to;
+          else if (editInsidePair(s.text, to)) ++to;
           s.caret = std::min(n, to);
         }
         editReplace(hwnd, s, EditString(), true, true);
@@ -719,12 +728,18 @@ void editChar(HWND hwnd, EditState& s, WCHAR c) {
       editCopy(hwnd, s);
       editReplace(hwnd, s, EditString(), true, true);
       return;
-    case 26: editUndo(hwnd, s); return;  // Ctrl+Z
+    case 26:  // Ctrl+Z: the user's undo is an edit like any other
+      if (editStyle(hwnd) & ES_READONLY) {
+        MessageBeep(0);
+        return;
+      }
+      editUndo(hwnd, s);
+      return;
     case u'\b':
       if (s.anchor == s.caret && s.caret > 0) {
         int from = s.caret - 1;
         if (from > 0 && s.text[size_t(from)] == u'\n' && s.text[size_t(from - 1)] == u'\r') --from;
-        else if (from > 0 && s.text[size_t(from)] >= 0xDC00 && s.text[size_t(from)] <= 0xDFFF) --from;
+        else if (editInsidePair(s.text, from)) --from;
         s.anchor = from;
       }
       editReplace(hwnd, s, EditString(), true, true);

@@ -234,6 +234,46 @@ TEST_F(ComboBoxTest, TypingOpensTheListAtTheFoundItem) {
   EXPECT_FALSE(combo->DroppedDown()) << "without ImmediateDropDownWhenKeyPressed typing only types";
 }
 
+// A value refused as the user tabs away with the list open (typing opened
+// it) keeps the focus in the box with the text typed and the list closed,
+// as when the list was closed; mended, again with the list open, Tab
+// moves on with the item.
+TEST_F(ComboBoxTest, AValueRefusedOnTabWithTheListOpenKeepsTheFocusAndTheText) {
+  const TcxEditValidationOptions refusals[] = {{TcxEditValidationOption::evoRaiseException},
+                                               {TcxEditValidationOption::evoShowErrorIcon}};
+  auto* next = Place<TcxComboBox>(20, 120, 150, 21);
+  for (const TcxEditValidationOptions& options : refusals) {
+    SCOPED_TRACE(options.contains(TcxEditValidationOption::evoRaiseException) ? "error message" : "error icon");
+    auto* combo = Place<TcxComboBox>(20, 20, 150, 21);
+    for (const char16_t* item : {u"Diesel S10", u"Etanol", u"Gasolina"}) combo->Properties()->Items()->Add(item);
+    combo->Properties()->SetValidationOptions(options);
+    combo->Properties()->OnValidate = TcxEditValidateEvent::fromClosure(
+        this, [](rtl::TObject*, Variant& AValue, String& AErrorText, bool& AError) {
+          AError = rtl::AnsiCompareText(rtl::VarToStr(AValue), u"gasolina") == 0;
+          AErrorText = u"Sem gasolina hoje";
+        });
+    Focus(combo);
+    Type(u"ga");
+    ASSERT_TRUE(combo->DroppedDown());
+    Key(win::VK_TAB);
+    EXPECT_EQ(win::GetFocus(), combo->InnerEdit()->Handle()) << "the focus came back";
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(ComboU8(combo->Text()), "gasolina") << "as typed and completed";
+    EXPECT_TRUE(rtl::VarIsNull(combo->EditValue()));
+    // A click elsewhere is refused the same way.
+    MouseDown(next, 10, 10);
+    MouseUp(next, 10, 10);
+    EXPECT_EQ(win::GetFocus(), combo->InnerEdit()->Handle());
+    EXPECT_EQ(ComboU8(combo->Text()), "gasolina");
+    combo->SelectAll();
+    Type(u"e");
+    Key(win::VK_TAB);
+    EXPECT_EQ(win::GetFocus(), next->InnerEdit()->Handle());
+    EXPECT_EQ(ComboU8(rtl::VarToStr(combo->EditValue())), "Etanol");
+    combo->Free();
+  }
+}
+
 // A fixed list takes a pasted text only when it is an item's own text: one
 // that merely collates like an item (a soft hyphen, a zero-width space, a
 // byte-order mark or a control character inside) is no item, and would also

@@ -654,6 +654,47 @@ TEST_F(TextEditTest, ItemIndexUndoAndTheClipboardOperations) {
   EXPECT_EQ(edit->SelStart(), 0);
 }
 
+// Made read-only after the user typed, the editor refuses every edit from
+// the keyboard: undo too, which would bring the text before the typing back.
+TEST_F(TextEditTest, AReadOnlyEditorRefusesEveryEditFromTheKeyboard) {
+  struct Case {
+    const char* name;
+    win::UINT vk;
+    bool ctrl, shift;
+    const char16_t* text;  // the character the key types
+  } const cases[] = {
+      {"Ctrl+Z", 'Z', true, false, u""},
+      {"Ctrl+V", 'V', true, false, u""},
+      {"Shift+Insert", win::VK_INSERT, false, true, u""},
+      {"Ctrl+X", 'X', true, false, u""},
+      {"Shift+Delete", win::VK_DELETE, false, true, u""},
+      {"Delete", win::VK_DELETE, false, false, u""},
+      {"Backspace", win::VK_BACK, false, false, u"\b"},
+      {"a letter", 'Q', false, false, u"q"},
+  };
+  TextEditSetClipboard(u"colado");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxTextEdit* edit = PlaceText();
+    edit->SetEditValue(Variant(u"um"));
+    Focus(edit);
+    edit->SetSelection(2, 0);
+    Type(u"dois");
+    edit->Properties()->SetReadOnly(true);
+    Process();
+    edit->SetSelection(1, 3);
+    if (c.ctrl) win::headless::KeyDown(win::VK_CONTROL);
+    if (c.shift) win::headless::KeyDown(win::VK_SHIFT);
+    win::headless::PressKey(c.vk, c.text);
+    if (c.shift) win::headless::KeyUp(win::VK_SHIFT);
+    if (c.ctrl) win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+    EXPECT_EQ(TextEditU8(edit->Text()), "umdois");
+    EXPECT_EQ(win::GetWindowTextLengthW(edit->InnerEdit()->Handle()), 6);
+    edit->Free();
+  }
+}
+
 TEST_F(TextEditTest, TheWheelStepsThroughTheItemsOfAListKind) {
   StyledTextEdit* edit = PlaceText<StyledTextEdit>();
   edit->Styled()->style = TcxEditEditingStyle::esFixedList;

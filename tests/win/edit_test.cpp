@@ -234,6 +234,62 @@ TEST_F(Edit, WordsByControlArrowsAndDoubleClick) {
   EXPECT_EQ(Sel(h), std::make_pair(10, 15));
 }
 
+// A character outside the basic plane is two units: the keys step over it
+// and delete it whole, and a click on it puts the caret on one of its sides.
+// A lone unit (text from a program) goes alone, taking nothing beside it.
+TEST_F(Edit, SurrogatePairsStayWholeUnderKeysAndClicks) {
+  const std::u16string smile = u"\U0001F600";
+  const std::u16string lone = std::u16string(1, char16_t(0xDC00));
+  struct Case {
+    std::u16string text;
+    int caret;
+    UINT vk;  // VK_DELETE, VK_BACK, VK_LEFT or VK_RIGHT
+    std::u16string result;
+    int after;
+  };
+  const Case cases[] = {
+      {u"ab" + smile + u"c", 2, VK_DELETE, u"abc", 2},
+      {u"ab" + smile + u"c", 4, VK_BACK, u"abc", 2},
+      {u"ab" + smile, 4, VK_LEFT, u"ab" + smile, 2},
+      {u"ab" + smile, 2, VK_RIGHT, u"ab" + smile, 4},
+      {u"a" + lone + u"b", 2, VK_BACK, u"ab", 1},
+      {u"a" + lone + u"b", 2, VK_LEFT, u"a" + lone + u"b", 1},
+      {u"a" + lone + u"b", 0, VK_RIGHT, u"a" + lone + u"b", 1},
+  };
+  for (const Case& c : cases) {
+    HWND h = Make(ES_AUTOHSCROLL, c.text.c_str(), 300);
+    SetFocus(h);
+    SendMessageW(h, EM_SETSEL, WPARAM(c.caret), c.caret);
+    headless::PressKey(c.vk, c.vk == VK_BACK ? u"\b" : u"");
+    headless::ProcessMessages();
+    EXPECT_EQ(Text(h), c.result) << c.caret << " " << c.vk;
+    EXPECT_EQ(Sel(h), std::make_pair(c.after, c.after)) << c.caret << " " << c.vk;
+    DestroyWindow(h);
+  }
+  // Clicks across two such characters, then a typed letter: never between halves.
+  HWND h = Make(ES_AUTOHSCROLL, (u"ab" + smile + smile + u"cd").c_str(), 300);
+  const LRESULT from = SendMessageW(h, EM_POSFROMCHAR, 2, 0), to = SendMessageW(h, EM_POSFROMCHAR, 6, 0);
+  const int y = HIWORD(from) + 3;
+  for (int x = SHORT(LOWORD(from)); x <= SHORT(LOWORD(to)); ++x) {
+    POINT p{x, y};
+    ClientToScreen(h, &p);
+    headless::Click(p.x, p.y);
+    headless::ProcessMessages();
+    const int caret = Sel(h).second;
+    EXPECT_TRUE(caret == 2 || caret == 4 || caret == 6) << "x " << x << ": caret " << caret;
+    clock->Advance(1000);  // no double-click
+  }
+  POINT p{SHORT(LOWORD(from)) + 3 * (SHORT(LOWORD(to)) - SHORT(LOWORD(from))) / 8, y};
+  ClientToScreen(h, &p);
+  headless::Click(p.x, p.y);
+  headless::ProcessMessages();
+  clock->Advance(1000);
+  headless::TypeText(u"x");
+  headless::ProcessMessages();
+  const std::u16string t = Text(h);
+  EXPECT_TRUE(t == u"abx" + smile + smile + u"cd" || t == u"ab" + smile + u"x" + smile + u"cd");
+}
+
 TEST_F(Edit, MarginsAndAlignmentPlaceTheText) {
   struct Case {
     DWORD align;

@@ -1,5 +1,7 @@
 // The drop-down editors and push buttons on the X display: a combo box
-// opened by its button takes an item clicked in its list; another one open
+// opened by its button takes an item clicked in its list, and keeps the
+// focus and the typed text when a value typed with its list open is refused
+// on Tab; another one open
 // closes on a click outside; a push button answers Space; a speed button
 // answers a click without taking the focus.
 #include <string>
@@ -65,6 +67,33 @@ void DropDownX11Checks(X11Session& S) {
     S.Check(!fuel->DroppedDown(), "a click on a row closes the list");
     S.Check(fuel->Text() == u"Etanol", "the clicked row is the text (got " + rtl::StringToUtf8(fuel->Text()) + ")");
   }
+
+  // Typed into with the list open, a value refused on Tab keeps the focus
+  // and the text; mended, Tab moves on.
+  fuel->Properties()->SetValidationOptions({editors::TcxEditValidationOption::evoShowErrorIcon});
+  fuel->Properties()->OnValidate = editors::TcxEditValidateEvent::fromClosure(
+      fuel, [](rtl::TObject*, rtl::Variant& AValue, rtl::String& AErrorText, bool& AError) {
+        AError = rtl::AnsiCompareText(rtl::VarToStr(AValue), u"gasolina") == 0;
+        AErrorText = u"Sem gasolina hoje";
+      });
+  S.Click(fuel, 20, 10);
+  fuel->SelectAll();
+  S.Settle();
+  S.Type("ga");
+  S.Check(S.LoopUntil([&] { return fuel->DroppedDown(); }), "typing drops the list down");
+  S.Press(XK_Tab);
+  S.Settle();
+  S.Check(fuel->InnerEdit()->Focused(), "a refused value keeps the focus in the combo box");
+  S.Check(!fuel->DroppedDown(), "and closes its list");
+  S.Check(fuel->Text() == u"gasolina", "the typed text stays (got " + rtl::StringToUtf8(fuel->Text()) + ")");
+  fuel->SelectAll();
+  S.Type("e");
+  S.Press(XK_Tab);
+  S.Settle();
+  S.Check(!fuel->InnerEdit()->Focused(), "a mended value lets Tab move on");
+  S.Check(rtl::VarToStr(fuel->EditValue()) == u"Etanol",
+          "and is the value (got " + rtl::StringToUtf8(rtl::VarToStr(fuel->EditValue())) + ")");
+  fuel->Properties()->OnValidate = {};
 
   dropDownX11ClickButton(S, other);
   S.Check(S.LoopUntil([&] { return other->DroppedDown(); }), "the other combo box drops down");
