@@ -910,6 +910,9 @@ TDateTime TcxCustomDateEdit::GetSelectDate() {
 
 void TcxCustomDateEdit::InitializePopupWindow() {
   editors::TcxCustomPopupEdit::InitializePopupWindow();
+  // An editor freed with its popup open lets its calendar go first, and
+  // the properties' change that follows sets the open popup up again.
+  if (!FCalendar) return;
   TcxCustomDateEditProperties* properties = ActiveProperties();
   rtl::UpdateScope done(*FCalendar);
   FCalendar->Initialize();

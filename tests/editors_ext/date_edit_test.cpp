@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -589,6 +590,22 @@ TEST_F(DatePopupTest, OnlyValidDatesOpenOnTheNearestBound) {
   Process();
   EXPECT_EQ(edit->Calendar()->SelectDate(), Day(2026, 2, 10));
   EXPECT_EQ(edit->Calendar()->MinDate(), Day(2026, 1, 10));
+}
+
+// An editor freed while its calendar is open takes the calendar and the
+// popup with it.
+TEST_F(DatePopupTest, AnEditorFreedWithItsCalendarOpen) {
+  for (const TcxCalendarView view : {TcxCalendarView::cavClassic, TcxCalendarView::cavModern}) {
+    SCOPED_TRACE(int(view));
+    TcxDateEdit* edit = PlaceDate(IK::ikMask);
+    edit->Properties()->SetView(view);
+    edit->SetDate(Day(2024, 2, 29));
+    Focus(edit);
+    Key(win::VK_F4);
+    ASSERT_TRUE(edit->DroppedDown());
+    edit->Free();
+    EXPECT_GE(Process(), 0);
+  }
 }
 
 TEST_F(DatePopupTest, DroppedDownLooksAsDrawn) {
