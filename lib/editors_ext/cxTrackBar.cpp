@@ -373,11 +373,21 @@ void TcxCustomTrackBarViewInfo::PopulateMajorTicks() {
 
 void TcxCustomTrackBarViewInfo::PopulateMinorTicks() {
   MinorTicks.clear();
-  if (Frequency < 1) return;
-  // The first one even when it is not below Max.
-  long long p = static_cast<long long>(Min) + Frequency;
+  AddMinorTicks(Min, Max, Frequency);
+}
+
+void TcxCustomTrackBarViewInfo::AddMinorTicks(int AFrom, int ATo, int AFrequency) {
+  if (AFrequency < 1) return;
+  // The first one even when it is not below ATo.
+  long long p = static_cast<long long>(AFrom) + AFrequency;
   MinorTicks.push_back(int(std::min<long long>(p, 0x7FFFFFFF)));
-  for (p += Frequency; p < Max; p += Frequency) MinorTicks.push_back(int(p));
+  // No track has as many pixels as a wide range has ticks, and ticks closer
+  // than two pixels are not drawn: past kMaxMinorTicks every k-th tick
+  // stands for the k - 1 after it, which share its pixels.
+  const long long count = (static_cast<long long>(ATo) - p) / AFrequency;
+  const long long every = std::max(1LL, (count + kMaxMinorTicks - 1) / kMaxMinorTicks);
+  const long long step = static_cast<long long>(AFrequency) * every;
+  for (p += step; p < ATo; p += step) MinorTicks.push_back(int(p));
 }
 
 lookandfeel::TcxTrackBarTicksAlign TcxCustomTrackBarViewInfo::TicksAlign() const {

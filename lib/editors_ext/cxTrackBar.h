@@ -354,6 +354,10 @@ class TcxCustomTrackBarViewInfo : public editors::TcxCustomEditViewInfo {
 
   virtual void PopulateMajorTicks();
   virtual void PopulateMinorTicks();
+  // Adds AFrom + AFrequency, AFrom + 2 * AFrequency, ... below ATo, the first
+  // one always; at most kMaxMinorTicks of them.
+  void AddMinorTicks(int AFrom, int ATo, int AFrequency);
+  static constexpr long long kMaxMinorTicks = 65536;
   // The tick lines and texts as drawn (real frame), for the ticks' layout.
   std::vector<TRect> TickLines;
   std::vector<TcxTrackBarTickText> TickTexts;

@@ -3,6 +3,7 @@
 // value that is no 32-bit integer.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,24 @@ TEST_F(TrackBarLayout, MinorTicksFollowTheFrequencyAndCloseOnesAreThinned) {
   // Major ticks are half as long again.
   EXPECT_EQ(cell.vi.TickLines[0].bottom - cell.vi.TickLines[0].top, 4);
   EXPECT_EQ(cell.vi.TickLines[2].bottom - cell.vi.TickLines[2].top, 3);
+}
+
+// A range of two thousand million positions with a tick at each: the ticks
+// are drawn two pixels or more apart from one end of the track to the other,
+// without the bar standing still to list every position.
+TEST_F(TrackBarLayout, TicksOfAWideRangeAreDrawnAlongTheWholeTrack) {
+  editorstest::Paper paper(220, 60);
+  TrackCell cell;
+  cell.props->SetMax(std::numeric_limits<int>::max());
+  cell.props->SetFrequency(1);
+  cell.Calculate(paper.c(), Variant(0));
+  TcxCustomTrackBarViewInfo& vi = cell.vi;
+  ASSERT_GT(vi.TickLines.size(), 50u);
+  std::vector<int> xs;
+  for (std::size_t i = 2; i < vi.TickLines.size(); ++i) xs.push_back(vi.TickLines[i].left);
+  for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_GT(xs[i] - xs[i - 1], 1);
+  EXPECT_LE(xs.front() - vi.GetCoordinate(0), 3);
+  EXPECT_LE(vi.GetCoordinate(vi.Max) - xs.back(), 3);
 }
 
 TEST_F(TrackBarLayout, NumbersAreLaidOutBesideTheThumb) {
