@@ -396,9 +396,9 @@ class TcxCustomTrackBarViewInfo : public editors::TcxCustomEditViewInfo {
   // Along the track and across it.
   int ThumbSize = 0;
   int ThumbLargeSize = 0;
-  // Usable pixels over the position span.
+  // Usable pixels over the position span (which can pass the int range).
   int PixelsPerPositionStepNumerator = 1;
-  int PixelsPerPositionStepDenominator = 1;
+  long long PixelsPerPositionStepDenominator = 1;
   int Position = 0;
   TcxTrackBarMouseStates MouseStates;
   int LeftButtonState = cxTrackBarButtonNormal;

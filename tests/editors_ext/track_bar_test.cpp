@@ -329,6 +329,38 @@ TEST_F(TrackBarControl, KeysAndReverseDirection) {
   }
 }
 
+// Over the whole int range each step is a wide number of positions: a step
+// from an end stays at that end instead of wrapping round to the other.
+TEST_F(TrackBarControl, StepsAtTheEndsOfTheIntRangeStayThere) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  TcxTrackBar* bar = PlaceBar();
+  bar->Properties()->SetFrequency(0);
+  bar->Properties()->SetMin(kMin);
+  bar->Properties()->SetMax(kMax);
+  bar->Properties()->SetPageSize(1000);
+  Focus(bar);
+  struct Case {
+    bool reverse;
+    int from;
+    win::UINT key;
+  };
+  const Case cases[] = {{false, kMax, win::VK_RIGHT}, {false, kMax, win::VK_NEXT}, {false, kMin, win::VK_LEFT},
+                        {false, kMin, win::VK_PRIOR}, {true, kMax, win::VK_LEFT},  {true, kMin, win::VK_RIGHT},
+                        {true, kMax - 5, win::VK_PRIOR}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.reverse << " " << c.from << " " << c.key);
+    bar->Properties()->SetReverseDirection(c.reverse);
+    bar->SetPositionValue(c.from);
+    Key(c.key);
+    const int expected = c.from < 0 ? kMin : kMax;
+    EXPECT_EQ(bar->Position(), expected);
+    EXPECT_EQ(bar->EditValue().AsInteger(), expected);
+    // The thumb stands at its end of the track.
+    const TRect track = bar->ViewInfo()->TrackRect, thumb = bar->ViewInfo()->ThumbRect;
+    EXPECT_EQ((expected == kMax) != c.reverse, thumb.right - track.left > track.right - thumb.left);
+  }
+}
+
 TEST_F(TrackBarControl, ShiftArrowsSelectAndCtrlClickOnTheThumbClears) {
   TcxTrackBar* bar = PlaceBar();
   Focus(bar);
