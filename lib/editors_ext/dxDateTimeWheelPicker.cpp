@@ -273,9 +273,8 @@ void TdxDateTimeWheelPickerViewInfo::SynchronizeWheelIndexes() {
   if (!IsNullEditValue && props) {
     Variant display;
     props->PrepareDisplayValue(EditValue, display, false);
-    // What is no date (not a number, a text that does not read) comes back
-    // as the null date, which has no parts to show: today stands for it as
-    // for Null.
+    // A value that is no number (NaN, infinity) comes back as the null
+    // date, which has no parts to show: today stands for it as for Null.
     if (!rtl::VarIsNull(display) && display.AsDouble() != dxNullDate) value = display.AsDouble();
   }
   DateTime = dtwpRecord(value);
