@@ -402,7 +402,10 @@ void TcxCustomTextEditProperties::DoPrepareDisplayValue(const Variant& AEditValu
       text = formatted(format);
     } else {
       text = plain;
-      if (rtl::TryStrToBcd(text, bcd, fs)) text = rtl::BcdToStrF(bcd, rtl::TFloatFormat::ffGeneral, precision, 0, fs);
+      // A whole number keeps all its digits: the general form's significant
+      // digits would spell a long one in powers of ten.
+      if (!rtl::VarIsOrdinal(AEditValue) && rtl::TryStrToBcd(text, bcd, fs))
+        text = rtl::BcdToStrF(bcd, rtl::TFloatFormat::ffGeneral, precision, 0, fs);
       if (HasDigitGrouping(false)) InsertThousandSeparator(text);
     }
   } else {

@@ -789,7 +789,10 @@ void TcxCustomDateEdit::SaveTimeOf(const Variant& AValue) {
         core::cxStrToDateTime(rtl::VarToStr(AValue), !formats()->UseCorvexDateTimeFormats(), date);
     FSavedTime = read && date != core::NullDate ? core::dxTimeOf(date) : 0;
   } else if (isDateVariant(AValue) || rtl::VarIsNumeric(AValue)) {
-    FSavedTime = core::dxTimeOf(variantToDate(AValue));
+    // A value shown as no date (not a number, past the years that can be
+    // shown) has no time to keep.
+    const TDateTime date = variantToDate(AValue);
+    FSavedTime = core::cxIsDateValid(date) ? core::dxTimeOf(date) : 0;
   } else {
     FSavedTime = 0;
   }
@@ -902,7 +905,9 @@ void TcxCustomDateEdit::DropDown() {
 }
 
 TDateTime TcxCustomDateEdit::GetSelectDate() {
-  TDateTime date = FDateDropDown == core::NullDate ? rtl::Date() : FDateDropDown;
+  // A date the calendar cannot show (before the year 100, after 9999, not a
+  // number) opens it on today, as no date does.
+  TDateTime date = FDateDropDown == core::NullDate || !core::cxIsDateValid(FDateDropDown) ? rtl::Date() : FDateDropDown;
   if (ActiveProperties()->ShowOnlyValidDates())
     date = std::clamp(date, FCalendar->MinDate(), std::max(FCalendar->MinDate(), FCalendar->MaxDate()));
   return date;
@@ -910,6 +915,9 @@ TDateTime TcxCustomDateEdit::GetSelectDate() {
 
 void TcxCustomDateEdit::InitializePopupWindow() {
   editors::TcxCustomPopupEdit::InitializePopupWindow();
+  // An editor freed with its popup open lets its calendar go first, and
+  // the properties' change that follows sets the open popup up again.
+  if (!FCalendar) return;
   TcxCustomDateEditProperties* properties = ActiveProperties();
   rtl::UpdateScope done(*FCalendar);
   FCalendar->Initialize();

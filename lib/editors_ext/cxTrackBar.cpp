@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGeometry.h"
@@ -23,20 +24,20 @@ using editors::TcxEditSupportedOperation;
 namespace {
 
 // The platform's MulDiv: a * b / c rounded half away from zero, -1 for a
-// zero divisor.
-int trackMulDiv(int a, int b, int c) {
+// zero divisor. Wide: a span of positions can pass the int range.
+long long trackMulDiv(long long a, long long b, long long c) {
   if (c == 0) return -1;
-  const long long product = static_cast<long long>(a) * b;
+  const long long product = a * b;
   long long q = product / c;
   const long long r = product % c;
-  if (2 * std::llabs(r) >= std::llabs(static_cast<long long>(c))) q += ((product < 0) != (c < 0)) ? -1 : 1;
-  return static_cast<int>(q);
+  if (2 * std::llabs(r) >= std::llabs(c)) q += ((product < 0) != (c < 0)) ? -1 : 1;
+  return q;
 }
 
-int trackFloorDiv(int a, int b) {
-  int q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
+// A position worked out wide, kept within the int range.
+int trackClampToInt(long long APosition) {
+  return static_cast<int>(
+      std::clamp<long long>(APosition, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int trackWidth(const TRect& R) { return R.right - R.left; }
@@ -311,7 +312,8 @@ void TcxCustomTrackBarViewInfo::Offset(int DX, int DY) {
 }
 
 int TcxCustomTrackBarViewInfo::GetOffset(int APosition) {
-  return trackMulDiv(APosition - Min, PixelsPerPositionStepNumerator, PixelsPerPositionStepDenominator) +
+  return static_cast<int>(trackMulDiv(static_cast<long long>(APosition) - Min, PixelsPerPositionStepNumerator,
+                                      PixelsPerPositionStepDenominator)) +
          ThumbSize / 2;
 }
 
@@ -327,24 +329,28 @@ bool TcxCustomTrackBarViewInfo::IsTickText(int APosition) {
 int TcxCustomTrackBarViewInfo::GetCalculatedPosition(int APosition, bool AIncrease, bool ASnap, bool ALine) {
   const int step = ALine ? TrackBarProperties->LineSize() : TrackBarProperties->PageSize();
   const bool up = AIncrease != ReverseDirection;
-  int result = up ? APosition + step : APosition - step;
+  // Worked out wide: a step from near the ends of the int range would wrap
+  // round to the other end.
+  long long result = up ? static_cast<long long>(APosition) + step : static_cast<long long>(APosition) - step;
   if (ASnap && step > 0) {
-    const int k = trackFloorDiv(result - Min, step);
+    const long long offset = result - Min;
+    const long long k = offset / step - (offset % step != 0 && offset < 0 ? 1 : 0);
     if (up)
       result = Min + k * step;
     else
-      result = (result - Min) % step == 0 ? result : Min + (k + 1) * step;
+      result = offset % step == 0 ? result : Min + (k + 1) * step;
   }
-  return result;
+  return trackClampToInt(result);
 }
 
 int TcxCustomTrackBarViewInfo::GetPositionAfterJump(const TPoint& P) {
   const TRect track = Helper().Transpose(TrackRect);
   const int offset = Helper().Along(P) - track.left - trackWidth(Helper().Transpose(VisibleThumbRect)) / 2;
-  const int positions = PixelsPerPositionStepNumerator == 0
-                            ? 0
-                            : trackMulDiv(offset, PixelsPerPositionStepDenominator, PixelsPerPositionStepNumerator);
-  return ReverseDirection ? Max - positions : Min + positions;
+  const long long positions =
+      PixelsPerPositionStepNumerator == 0
+          ? 0
+          : trackMulDiv(offset, PixelsPerPositionStepDenominator, PixelsPerPositionStepNumerator);
+  return trackClampToInt(ReverseDirection ? Max - positions : Min + positions);
 }
 
 int TcxCustomTrackBarViewInfo::GetNewPosition(const TPoint& P) {
@@ -373,11 +379,21 @@ void TcxCustomTrackBarViewInfo::PopulateMajorTicks() {
 
 void TcxCustomTrackBarViewInfo::PopulateMinorTicks() {
   MinorTicks.clear();
-  if (Frequency < 1) return;
-  // The first one even when it is not below Max.
-  long long p = static_cast<long long>(Min) + Frequency;
+  AddMinorTicks(Min, Max, Frequency);
+}
+
+void TcxCustomTrackBarViewInfo::AddMinorTicks(int AFrom, int ATo, int AFrequency) {
+  if (AFrequency < 1) return;
+  // The first one even when it is not below ATo.
+  long long p = static_cast<long long>(AFrom) + AFrequency;
   MinorTicks.push_back(int(std::min<long long>(p, 0x7FFFFFFF)));
-  for (p += Frequency; p < Max; p += Frequency) MinorTicks.push_back(int(p));
+  // No track has as many pixels as a wide range has ticks, and ticks closer
+  // than two pixels are not drawn: past kMaxMinorTicks every k-th tick
+  // stands for the k - 1 after it, which share its pixels.
+  const long long count = (static_cast<long long>(ATo) - p) / AFrequency;
+  const long long every = std::max(1LL, (count + kMaxMinorTicks - 1) / kMaxMinorTicks);
+  const long long step = static_cast<long long>(AFrequency) * every;
+  for (p += step; p < ATo; p += step) MinorTicks.push_back(int(p));
 }
 
 lookandfeel::TcxTrackBarTicksAlign TcxCustomTrackBarViewInfo::TicksAlign() const {
@@ -760,7 +776,8 @@ void TcxCustomTrackBarViewData::CalculateThumbSize(TcxCustomTrackBarViewInfo* AV
 void TcxCustomTrackBarViewData::CalculatePixelsPerPositionStep(TcxCustomTrackBarViewInfo* AViewInfo,
                                                                const TRect& ATrack) {
   AViewInfo->PixelsPerPositionStepNumerator = trackWidth(ATrack) - AViewInfo->ThumbSize;
-  AViewInfo->PixelsPerPositionStepDenominator = std::max(AViewInfo->Max - AViewInfo->Min, 1);
+  AViewInfo->PixelsPerPositionStepDenominator =
+      std::max(static_cast<long long>(AViewInfo->Max) - AViewInfo->Min, 1LL);
 }
 
 void TcxCustomTrackBarViewData::CalculateCustomTrackBarRects(core::TcxCanvas* ACanvas,
@@ -855,10 +872,11 @@ TcxTrackBarController::~TcxTrackBarController() = default;
 int TcxTrackBarController::GetPositionAfterSliding(const TPoint& P) {
   TcxCustomTrackBarViewInfo* vi = ViewInfo();
   const int delta = vi->GetMouseDelta(P, FOwner->GetMouseDownPos());
-  const int steps = vi->PixelsPerPositionStepNumerator == 0
-                        ? 0
-                        : trackMulDiv(delta, vi->PixelsPerPositionStepDenominator, vi->PixelsPerPositionStepNumerator);
-  return Properties()->FixPosition(FStoredPosition + steps);
+  const long long steps =
+      vi->PixelsPerPositionStepNumerator == 0
+          ? 0
+          : trackMulDiv(delta, vi->PixelsPerPositionStepDenominator, vi->PixelsPerPositionStepNumerator);
+  return Properties()->FixPosition(trackClampToInt(FStoredPosition + steps));
 }
 
 void TcxTrackBarController::SetNewSelectionPosition(int APosition) {

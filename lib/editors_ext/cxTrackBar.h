@@ -354,6 +354,10 @@ class TcxCustomTrackBarViewInfo : public editors::TcxCustomEditViewInfo {
 
   virtual void PopulateMajorTicks();
   virtual void PopulateMinorTicks();
+  // Adds AFrom + AFrequency, AFrom + 2 * AFrequency, ... below ATo, the first
+  // one always; at most kMaxMinorTicks of them.
+  void AddMinorTicks(int AFrom, int ATo, int AFrequency);
+  static constexpr long long kMaxMinorTicks = 65536;
   // The tick lines and texts as drawn (real frame), for the ticks' layout.
   std::vector<TRect> TickLines;
   std::vector<TcxTrackBarTickText> TickTexts;
@@ -392,9 +396,9 @@ class TcxCustomTrackBarViewInfo : public editors::TcxCustomEditViewInfo {
   // Along the track and across it.
   int ThumbSize = 0;
   int ThumbLargeSize = 0;
-  // Usable pixels over the position span.
+  // Usable pixels over the position span (which can pass the int range).
   int PixelsPerPositionStepNumerator = 1;
-  int PixelsPerPositionStepDenominator = 1;
+  long long PixelsPerPositionStepDenominator = 1;
   int Position = 0;
   TcxTrackBarMouseStates MouseStates;
   int LeftButtonState = cxTrackBarButtonNormal;

@@ -273,7 +273,9 @@ void TdxDateTimeWheelPickerViewInfo::SynchronizeWheelIndexes() {
   if (!IsNullEditValue && props) {
     Variant display;
     props->PrepareDisplayValue(EditValue, display, false);
-    if (!rtl::VarIsNull(display)) value = display.AsDouble();
+    // A value that is no number (NaN, infinity) comes back as the null
+    // date, which has no parts to show: today stands for it as for Null.
+    if (!rtl::VarIsNull(display) && display.AsDouble() != dxNullDate) value = display.AsDouble();
   }
   DateTime = dtwpRecord(value);
   for (auto& w : Wheels) {

@@ -176,14 +176,8 @@ void TdxCustomZoomTrackBarViewInfo::PopulateMajorTicks() { MajorTicks = {Min, Ma
 
 void TdxCustomZoomTrackBarViewInfo::PopulateMinorTicks() {
   MinorTicks.clear();
-  auto range = [&](int from, int to, int frequency) {
-    if (frequency < 1) return;
-    long long p = static_cast<long long>(from) + frequency;
-    MinorTicks.push_back(int(std::min<long long>(p, 0x7FFFFFFF)));
-    for (p += frequency; p < to; p += frequency) MinorTicks.push_back(int(p));
-  };
-  range(Min, kZoomCentre, FrequencyLeft);
-  range(kZoomCentre, Max, FrequencyRight);
+  AddMinorTicks(Min, kZoomCentre, FrequencyLeft);
+  AddMinorTicks(kZoomCentre, Max, FrequencyRight);
 }
 
 TRect TdxCustomZoomTrackBarViewInfo::CentreMarkRect() {

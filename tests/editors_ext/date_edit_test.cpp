@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -589,6 +590,52 @@ TEST_F(DatePopupTest, OnlyValidDatesOpenOnTheNearestBound) {
   Process();
   EXPECT_EQ(edit->Calendar()->SelectDate(), Day(2026, 2, 10));
   EXPECT_EQ(edit->Calendar()->MinDate(), Day(2026, 1, 10));
+}
+
+// A date the calendar has no page for (before the year 100, after 9999, no
+// number at all), as a dataset may hold, opens the calendar on today's
+// month; stepping works from there and Esc leaves the value as it was.
+TEST_F(DatePopupTest, ADateTheCalendarCannotShowOpensItOnToday) {
+  const TDateTime cases[] = {Day(1, 1, 1), Day(1, 1, 1) - 1, Day(99, 12, 31), Day(9999, 12, 31) + 1, 3e6,
+                             std::numeric_limits<double>::quiet_NaN()};
+  const TDateTime today = rtl::Date();
+  for (const TcxCalendarView view : {TcxCalendarView::cavClassic, TcxCalendarView::cavModern}) {
+    for (const TDateTime value : cases) {
+      SCOPED_TRACE(::testing::Message() << "view " << int(view) << ", date " << value);
+      TcxDateEdit* edit = PlaceDate(IK::ikMask);
+      edit->Properties()->SetView(view);
+      edit->Properties()->SetAnimation(false);
+      edit->SetEditValue(Variant::FromDateTime(value));
+      Focus(edit);
+      const std::string shown = Shown(edit);
+      Key(win::VK_F4);
+      ASSERT_TRUE(edit->DroppedDown());
+      EXPECT_EQ(edit->Calendar()->FirstDate(), Day(rtl::YearOf(today), rtl::MonthOf(today), 1));
+      Key(win::VK_NEXT);
+      EXPECT_EQ(rtl::MonthOf(edit->Calendar()->FirstDate()), rtl::MonthOf(today) % 12 + 1);
+      Key(win::VK_ESCAPE);
+      EXPECT_FALSE(edit->DroppedDown());
+      EXPECT_EQ(Shown(edit), shown);
+      edit->Free();
+      Process();
+    }
+  }
+}
+
+// An editor freed while its calendar is open takes the calendar and the
+// popup with it.
+TEST_F(DatePopupTest, AnEditorFreedWithItsCalendarOpen) {
+  for (const TcxCalendarView view : {TcxCalendarView::cavClassic, TcxCalendarView::cavModern}) {
+    SCOPED_TRACE(int(view));
+    TcxDateEdit* edit = PlaceDate(IK::ikMask);
+    edit->Properties()->SetView(view);
+    edit->SetDate(Day(2024, 2, 29));
+    Focus(edit);
+    Key(win::VK_F4);
+    ASSERT_TRUE(edit->DroppedDown());
+    edit->Free();
+    EXPECT_GE(Process(), 0);
+  }
 }
 
 TEST_F(DatePopupTest, DroppedDownLooksAsDrawn) {

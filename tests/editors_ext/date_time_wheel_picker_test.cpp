@@ -3,7 +3,10 @@
 // 12-hour wheels, and a picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "lib/core/cxFormats.h"
 #include "lib/core/dxCore.h"
@@ -153,6 +156,35 @@ TEST_F(DateTimeWheelPickerTest, RangeAndDisplay) {
       rtl::Create<TdxDateTimeWheelPickerProperties>(nullptr));
   copy->Assign(plain.get());
   EXPECT_FALSE(copy->AssignedValues()->MinDate());
+}
+
+// A value that is no number at all (as a REAL column may hold) has no date
+// to show: the wheels stand on today, as for no value, and a turn makes a
+// date of it.
+TEST_F(DateTimeWheelPickerTest, AValueThatIsNoNumberShowsTodayAndTurnsFromIt) {
+  rtl::Word year = 0, month = 0, day = 0;
+  rtl::DecodeDate(rtl::Date(), year, month, day);
+  for (double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(value);
+    TdxDateTimeWheelPicker* p = PlacePicker();
+    p->SetEditValue(Variant(value));
+    Process();
+    std::vector<int> shown;
+    for (int i = 0; i < p->ViewInfo()->WheelCount(); ++i) {
+      auto* wheel = static_cast<TdxDateTimeWheelPickerWheelViewInfo*>(p->ViewInfo()->Wheel(i));
+      shown.push_back(wheel->FirstItemValue + wheel->ItemIndex);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{month, day, year}));
+    p->SetFocus();
+    Process();
+    Key(win::VK_DOWN);
+    const int next = month % 12 + 1;
+    EXPECT_EQ(rtl::DateToStr(p->DateTime()),
+              rtl::DateToStr(Date(year, next, std::min<int>(day, rtl::DaysInAMonth(year, next)))));
+    p->Free();
+    Process();
+  }
 }
 
 TEST_F(DateTimeWheelPickerTest, TwelveHourWheels) {

@@ -290,6 +290,42 @@ TEST_F(SpinEditTest, KeysStepAndTypingAcceptsOnlyNumberCharacters) {
   EXPECT_EQ(Shown(edit), "-15");
 }
 
+// A whole number of more digits than a double keeps shows all of them while
+// edited, and what is typed into it is the value stored.
+TEST_F(SpinEditTest, AWholeNumberShowsAllItsDigitsWhileEdited) {
+  struct Case {
+    long long value;
+    const char* focused;
+    win::UINT key;
+    const char* stepped;
+    const char* edited;  // the last digit replaced by a 5
+  };
+  const Case cases[] = {
+      {1234567890123456LL, "1234567890123456", win::VK_UP, "1234567890123457", "1234567890123455"},
+      {kMax - 1, "9223372036854775806", win::VK_UP, "9223372036854775807", "9223372036854775805"},
+      {kMax, "9223372036854775807", win::VK_DOWN, "9223372036854775806", "9223372036854775805"},
+      {kMin, "-9223372036854775808", win::VK_UP, "-9223372036854775807", "-9223372036854775805"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    TcxSpinEdit* edit = PlaceSpin(180);
+    edit->SetValue(Variant(c.value));
+    Focus(edit);
+    EXPECT_EQ(spinU8(edit->Text()), c.focused);
+    Key(c.key);
+    EXPECT_EQ(spinU8(edit->Text()), c.stepped);
+    Key(win::VK_END);
+    Key(win::VK_BACK);
+    win::headless::TypeText(u"5");
+    Process();
+    Key(win::VK_RETURN);
+    EXPECT_EQ(spinU8(edit->Text()), c.edited);
+    EXPECT_EQ(spinU8(rtl::VarToStr(edit->Value())), c.edited);
+    edit->Free();
+    Process();
+  }
+}
+
 TEST_F(SpinEditTest, CanEditFalseBlocksTypingButStillSteps) {
   TcxSpinEdit* edit = PlaceSpin();
   edit->Properties()->SetCanEdit(false);

@@ -3,6 +3,7 @@
 // value that is no 32-bit integer.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,24 @@ TEST_F(TrackBarLayout, MinorTicksFollowTheFrequencyAndCloseOnesAreThinned) {
   // Major ticks are half as long again.
   EXPECT_EQ(cell.vi.TickLines[0].bottom - cell.vi.TickLines[0].top, 4);
   EXPECT_EQ(cell.vi.TickLines[2].bottom - cell.vi.TickLines[2].top, 3);
+}
+
+// A range of two thousand million positions with a tick at each: the ticks
+// are drawn two pixels or more apart from one end of the track to the other,
+// without the bar standing still to list every position.
+TEST_F(TrackBarLayout, TicksOfAWideRangeAreDrawnAlongTheWholeTrack) {
+  editorstest::Paper paper(220, 60);
+  TrackCell cell;
+  cell.props->SetMax(std::numeric_limits<int>::max());
+  cell.props->SetFrequency(1);
+  cell.Calculate(paper.c(), Variant(0));
+  TcxCustomTrackBarViewInfo& vi = cell.vi;
+  ASSERT_GT(vi.TickLines.size(), 50u);
+  std::vector<int> xs;
+  for (std::size_t i = 2; i < vi.TickLines.size(); ++i) xs.push_back(vi.TickLines[i].left);
+  for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_GT(xs[i] - xs[i - 1], 1);
+  EXPECT_LE(xs.front() - vi.GetCoordinate(0), 3);
+  EXPECT_LE(vi.GetCoordinate(vi.Max) - xs.back(), 3);
 }
 
 TEST_F(TrackBarLayout, NumbersAreLaidOutBesideTheThumb) {
@@ -307,6 +326,38 @@ TEST_F(TrackBarControl, KeysAndReverseDirection) {
     bar->SetPositionValue(c.from);
     Key(c.key);
     EXPECT_EQ(bar->Position(), c.to) << c.reverse << " " << c.key;
+  }
+}
+
+// Over the whole int range each step is a wide number of positions: a step
+// from an end stays at that end instead of wrapping round to the other.
+TEST_F(TrackBarControl, StepsAtTheEndsOfTheIntRangeStayThere) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  TcxTrackBar* bar = PlaceBar();
+  bar->Properties()->SetFrequency(0);
+  bar->Properties()->SetMin(kMin);
+  bar->Properties()->SetMax(kMax);
+  bar->Properties()->SetPageSize(1000);
+  Focus(bar);
+  struct Case {
+    bool reverse;
+    int from;
+    win::UINT key;
+  };
+  const Case cases[] = {{false, kMax, win::VK_RIGHT}, {false, kMax, win::VK_NEXT}, {false, kMin, win::VK_LEFT},
+                        {false, kMin, win::VK_PRIOR}, {true, kMax, win::VK_LEFT},  {true, kMin, win::VK_RIGHT},
+                        {true, kMax - 5, win::VK_PRIOR}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.reverse << " " << c.from << " " << c.key);
+    bar->Properties()->SetReverseDirection(c.reverse);
+    bar->SetPositionValue(c.from);
+    Key(c.key);
+    const int expected = c.from < 0 ? kMin : kMax;
+    EXPECT_EQ(bar->Position(), expected);
+    EXPECT_EQ(bar->EditValue().AsInteger(), expected);
+    // The thumb stands at its end of the track.
+    const TRect track = bar->ViewInfo()->TrackRect, thumb = bar->ViewInfo()->ThumbRect;
+    EXPECT_EQ((expected == kMax) != c.reverse, thumb.right - track.left > track.right - thumb.left);
   }
 }
 

@@ -30,6 +30,7 @@
 #include "lib/editors_ext/cxRadioGroup.h"
 #include "lib/editors_ext/cxMemo.h"
 #include "lib/editors_ext/cxRichEdit.h"
+#include "lib/editors_ext/cxSpinEdit.h"
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxCameraDialog.h"
@@ -504,6 +505,29 @@ void dateEditDropDown(X11Stage& stage) {
   loopUntil([&] { return !edit->DroppedDown(); });
   check(!edit->DroppedDown(), "Esc closes the calendar");
   check(edit->Date() == day + rtl::EncodeTime(14, 30, 0, 0), "Esc changes nothing");
+  stage.Key(XK_F4);
+  loopUntil(dropped);
+  check(dropped(), "F4 drops the calendar down once more");
+  edit->Free();
+  loopUntil([] { return false; });
+  check(true, "the editor freed with its calendar open goes quietly");
+}
+
+// A whole number longer than a double's digits, typed into an integer spin
+// editor and stepped: all its digits stay in the text and the value.
+void spinEditLongNumber(X11Stage& stage) {
+  auto* edit = stage.Place<editors_ext::TcxSpinEdit>(200, 200, 130, 21);
+  stage.Click(edit, ui::TPoint{10, 10}, [&] { return edit->Focused(); });
+  check(edit->Focused(), "a click focuses the spin editor");
+  stage.Type("1234567890123456789");
+  loopUntil([&] { return edit->Text() == u"1234567890123456789"; });
+  stage.Key(XK_Up);
+  loopUntil([&] { return edit->Text() == u"1234567890123456790"; });
+  check(edit->Text() == u"1234567890123456790",
+        "Up steps the typed number by one in all its digits (" + rtl::StringToUtf8(edit->Text()) + ")");
+  check(rtl::VarToStr(edit->Value()) == u"1234567890123456790", "the value holds every digit");
+  edit->Free();
+  loopUntil([] { return false; });
 }
 
 void calcEditTyping(X11Stage& stage) {
@@ -573,6 +597,7 @@ const X11Check kChecks[] = {
     {"rich text through the clipboard", &richClipboard},
     {"touch calendar wheels", &touchCalendarWheels},
     {"date editor drop-down", &dateEditDropDown},
+    {"spin editor with a long whole number", &spinEditLongNumber},
     {"calculator editor typing", &calcEditTyping},
     {"lookup combo box typing narrows the list", &lookupComboTyping},
 };
