@@ -66,7 +66,10 @@ TField* TFieldDef::CreateField(rtl::TComponent* owner, TDataSet* dataSet) const 
   rtl::ScopeExit freeOnFailure([field] { field->Free(); });
   field->SetFieldName(name_);
   field->SetDataType(dataType_);
-  if (size_ > 0) field->SetSize(size_);
+  // A text column declared without a length (SQLite's TEXT, a VARCHAR with
+  // none) has no limit: its field takes size 0, not the text field's own 20,
+  // which editors would take for a maximum length.
+  if (size_ > 0 || dataType_ == ftString || dataType_ == ftWideString) field->SetSize(size_);
   field->SetRequired(required_);
   field->SetReadOnly(readOnly_);
   if (auto* f = dynamic_cast<TFloatField*>(field); f && precision_ > 0) f->SetPrecision(precision_);

@@ -339,6 +339,9 @@ class TStringField : public TField {
   Variant ToStorage(const Variant& value) const override;
   String GetText(bool displayText) const override;
   bool ShowsStoredText() const override { return storesTextAsGiven(); }
+  // Text without a declared length is shown as wide as the text field's own
+  // default size.
+  Integer DefaultDisplayWidth() const override { return Size() > 0 ? Size() : 20; }
 
  private:
   bool storesTextAsGiven() const;

@@ -6,9 +6,11 @@
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
 #include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors_ext/cxDBEdit.h"
 #include "lib/editors_ext/cxDBEditRepository.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/win/headless.h"
 #include "tests/dac/driver_fixture.h"
@@ -85,6 +87,44 @@ TEST_P(GridFieldEditors, ANumberColumnShownAsMoneyGetsTheCurrencyItem) {
   EXPECT_EQ(GetDefaultEditDBRepositoryItems()->GetItemByField(valor)->ClassName(), u"TcxEditRepositoryCurrencyItem");
   // An integer column has no such flag: never money.
   EXPECT_EQ(rtl::GetPropInfo(q->FieldByName(u"quantidade"), u"Currency"), nullptr);
+}
+
+// Text columns declared without a length take a text of any length: their
+// editors set no maximum, and twenty thousand characters go through the
+// dataset into the table and back whole. A declared length is the editors'
+// maximum.
+TEST_P(GridFieldEditors, TextColumnsWithoutALengthHoldTextsOfAnyLength) {
+  if (IsSkipped()) return;
+  dac::TConnection& conn = Connect();
+  CreateTable(conn, u"text_lengths", u"id INTEGER PRIMARY KEY, nota TEXT, obs VARCHAR, nome VARCHAR(10)");
+  conn.ExecSQL(u"INSERT INTO text_lengths VALUES (1, 'a', 'b', 'c')");
+  auto q = Query(conn, u"SELECT id, nota, obs, nome FROM text_lengths");
+  q->SetUpdateTableName(u"text_lengths");
+  q->SetKeyFields(u"id");
+  q->Open();
+  db::TDataSource source(nullptr);
+  source.SetDataSet(q.get());
+  editors_ext::TcxCustomDBEditDefaultValuesProvider provider;
+  provider.SetDataSource(&source);
+  rtl::String text;
+  for (int i = 0; text.size() < 20'000; ++i) text += u"Código " + rtl::IntToStr(i) + u"; ";
+  const struct {
+    const char16_t* field;
+    int maxLength;
+  } cases[] = {{u"nota", 0}, {u"obs", 0}, {u"nome", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(c.field));
+    provider.SetField(q->FieldByName(c.field));
+    EXPECT_EQ(provider.DefaultMaxLength(), c.maxLength);
+    if (c.maxLength > 0) continue;
+    q->Edit();
+    q->FieldByName(c.field)->SetAsString(text);
+    q->Post();
+    q->Close();
+    q->Open();
+    EXPECT_EQ(q->FieldByName(c.field)->AsString().size(), text.size());
+    EXPECT_TRUE(q->FieldByName(c.field)->AsString() == text);
+  }
 }
 
 INSTANTIATE_FOR_DRIVERS(GridFieldEditors);

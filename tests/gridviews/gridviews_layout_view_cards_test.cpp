@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/editors/cxButtons.h"
 #include "lib/grid/cxGridCommon.h"
 #include "lib/gridviews/cxGridLayoutViewCards.h"
 #include "lib/gridviews/cxGridLayoutViewStyles.h"
