@@ -1076,7 +1076,7 @@ void TcxCustomGridTableView::SetName(const String& AValue) {
 
 void TcxCustomGridTableView::Deactivate() {
   auto* dc = DataController();
-  if (!IsDestroyingView() && dc->IsEditing()) {
+  if (!IsDestroyingView() && dc->IsEditing() && !FRefusalReportedAsGridGoes) {
     FDontMakeMasterRecordVisible = true;
     try {
       TryFinally([dc] { dc->CheckBrowseMode(); }, [this] { FDontMakeMasterRecordVisible = false; });
@@ -1086,6 +1086,7 @@ void TcxCustomGridTableView::Deactivate() {
       // in its dataset, with what was typed, for the dataset's owner.
       TcxCustomGrid* grid = Control();
       if (!grid || !grid->IsDestroyingGrid()) throw;
+      FRefusalReportedAsGridGoes = true;
       ui::Application->HandleException(std::current_exception(), this);
     }
   }

@@ -1959,6 +1959,9 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   int FAssigningItems = 0;
   bool FApplyingPendingPositions = false;
   bool FDontMakeMasterRecordVisible = false;
+  // A record refused while the grid goes is reported once: the grid then
+  // deactivates the view again as its focus leaves it.
+  bool FRefusalReportedAsGridGoes = false;
   TcxGridOpenTableItemList FPendingSorted;
   TcxGridOpenTableItemList FPendingGrouped;
   std::vector<std::pair<TcxCustomGridTableItem*, data::TdxSortOrder>> FPendingGroupSortOrders;
