@@ -5,6 +5,7 @@
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableView.h"
+#include "lib/grid/cxGridFilterPopup.h"
 #include "lib/grid/cxGridPopup.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridStrs.h"
@@ -196,6 +197,7 @@ void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
   if (FPullFocusingItem == AItem) FPullFocusingItem = nullptr;
   // The editor of an item that goes closes without its value.
   if (FEditingController && FEditingController->EditingItem() == AItem) FEditingController->HideEdit(false);
+  if (FFilterPopup) FFilterPopup->ItemRemoved(AItem);
   if (FFocusedItem != AItem) return;
   const int index = AItem->VisibleIndex();
   if (!FocusNextItem(index, true) && !FocusNextItem(index, false)) SetFocusedItem(nullptr);
