@@ -1078,8 +1078,11 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void SelectFocusedRecord();
   virtual void SelectAll();
   virtual void ClearSelection();
-  // The item that stops being usable loses the focus.
-  void ItemRemoved(TcxCustomGridTableItem* AItem);
+  // The item that stops being usable loses the focus; a drag of it ends
+  // as if cancelled.
+  virtual void ItemRemoved(TcxCustomGridTableItem* AItem);
+  // Ends a drag under way on the site as Escape would.
+  void CancelDragAndDrop();
 
   // ---- in-place editing (the editing controller is made after construction)
   void AfterConstruction() override;

@@ -191,8 +191,16 @@ void TcxCustomGridTableController::SelectAll() { DataController()->SelectAll(); 
 
 void TcxCustomGridTableController::ClearSelection() { DataController()->ClearSelection(); }
 
+void TcxCustomGridTableController::CancelDragAndDrop() {
+  TcxGridSite* site = Site();
+  if (site && site->DragAndDropState() != lookandfeel::TcxDragAndDropState::ddsNone) site->FinishDragAndDrop(false);
+}
+
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
-  if (FMovingItem == AItem) FMovingItem = nullptr;
+  if (FMovingItem == AItem) {
+    CancelDragAndDrop();
+    FMovingItem = nullptr;
+  }
   if (FClickedCellItem == AItem) SetClickedCellInfo(nullptr);
   if (FPullFocusingItem == AItem) FPullFocusingItem = nullptr;
   // The editor of an item that goes closes without its value.

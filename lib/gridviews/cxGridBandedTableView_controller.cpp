@@ -75,6 +75,12 @@ void TcxGridBandedTableController::InvalidateBandHeader(TcxGridBand* ABand) {
   if (band && band->HeaderViewInfo()->Calculated()) band->HeaderViewInfo()->Invalidate();
 }
 
+void TcxGridBandedTableController::ItemRemoved(grid::TcxCustomGridTableItem* AItem) {
+  if (FVertSizingColumn == AItem) CancelDragAndDrop();
+  if (FVertSizingColumn == AItem) FVertSizingColumn = nullptr;
+  TcxGridTableController::ItemRemoved(AItem);
+}
+
 void TcxGridBandedTableController::SetPressedBand(TcxGridBand* AValue) {
   if (FPressedBand == AValue) return;
   TcxGridBand* previous = FPressedBand;

@@ -118,5 +118,45 @@ TEST_F(ItemsRemoval, AColumnFreedUnderItsOpenFilterPopupClosesThePopup) {
   }
 }
 
+// A column freed by code while the mouse holds its header, sizes it by its
+// edge or drags it: the press, the sizing or the drag ends there, and the
+// pointer's later moves and release change nothing of the other columns.
+TEST_F(ItemsRemoval, AColumnFreedUnderTheMouseEndsWhatTheMouseDoesWithIt) {
+  struct Case {
+    const char* name;
+    bool edge;   // pressed on its right edge, else in its middle
+    int moved;   // pixels dragged before it is freed
+  };
+  const Case cases[] = {{"pressed", false, 0}, {"sized", true, 20}, {"dragged", false, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->ClearItems();
+    populate();
+    const int statusWidth = columns[0]->Width(), qtdWidth = columns[2]->Width();
+    const ui::TRect h = headerBounds(1);
+    const ui::TPoint p = screen(c.edge ? h.right - 1 : (h.left + h.right) / 2, (h.top + h.bottom) / 2);
+    win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    Process();
+    for (int dx = 10; dx <= c.moved; dx += 10) {
+      win::headless::MouseMove(p.x + dx, p.y);
+      Process();
+    }
+    columns[1]->Free();
+    Process();
+    EXPECT_EQ(view->Site()->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+    EXPECT_EQ(controller()->PressedColumn(), nullptr);
+    EXPECT_EQ(controller()->HorzSizingColumn(), nullptr);
+    win::headless::MouseMove(p.x + c.moved + 30, p.y);
+    Process();
+    win::headless::MouseUp(win::MouseButton::Left, p.x + c.moved + 30, p.y);
+    Process();
+    EXPECT_EQ(columns[0]->Width(), statusWidth);
+    EXPECT_EQ(columns[2]->Width(), qtdWidth);
+    EXPECT_EQ(view->DataController()->GetSortingItemCount(), 0);
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"Pendente|10", "Pendente|20", "Pendente|5", "Integrado|7",
+                                                     "Integrado|3"}));
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
