@@ -624,6 +624,8 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   AItem->SetGridView(nullptr);
   ReleaseID(id);
   RefreshFilterableItemsList();
+  // An open customization form lists the hidden items: the gone one leaves it.
+  RefreshCustomizationForm();
 }
 
 void TcxCustomGridTableView::ReleaseID(int AID) {

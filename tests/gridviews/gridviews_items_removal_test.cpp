@@ -158,5 +158,27 @@ TEST_F(ItemsRemoval, AColumnFreedUnderTheMouseEndsWhatTheMouseDoesWithIt) {
   }
 }
 
+// The customization form lists the hidden columns: one freed by code leaves
+// the list at once.
+TEST_F(ItemsRemoval, AHiddenColumnFreedLeavesTheCustomizationForm) {
+  populate();
+  columns[1]->SetVisible(false);
+  controller()->SetCustomization(true);
+  Process();
+  auto* form = dynamic_cast<grid::TcxCustomGridTableCustomizationForm*>(controller()->CustomizationForm());
+  ASSERT_NE(form, nullptr);
+  const auto listed = [&] {
+    std::vector<std::string> texts;
+    for (int i = 0; i < form->ItemsListBox()->Count(); ++i)
+      texts.push_back(rtl::StringToUtf8(form->ItemsListBox()->Items()->Strings(i)));
+    return texts;
+  };
+  ASSERT_EQ(listed(), std::vector<std::string>{"Produto"});
+  columns[1]->Free();
+  Process();
+  EXPECT_TRUE(listed().empty());
+  controller()->SetCustomization(false);
+}
+
 }  // namespace
 }  // namespace gridviews_test
