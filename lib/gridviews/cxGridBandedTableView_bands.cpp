@@ -314,6 +314,9 @@ void TcxGridBand::BeforeDestruction() {
   TcxGridBandedTableView* view = GridView();
   if (bands && bands->Alive() && view) {
     const bool viewGoes = view->IsDestroyingView();
+    if (!viewGoes)
+      if (auto* controller = dynamic_cast<TcxGridBandedTableController*>(view->Controller()))
+        controller->BandRemoved(this);
     if (!viewGoes) view->BeginUpdate();
     grid::TryFinally(
         [&] {

@@ -81,6 +81,13 @@ void TcxGridBandedTableController::ItemRemoved(grid::TcxCustomGridTableItem* AIt
   TcxGridTableController::ItemRemoved(AItem);
 }
 
+void TcxGridBandedTableController::BandRemoved(TcxGridBand* ABand) {
+  if (FPressedBand == ABand || FMovingBand == ABand || FSizingBand == ABand) CancelDragAndDrop();
+  if (FPressedBand == ABand) FPressedBand = nullptr;
+  if (FMovingBand == ABand) FMovingBand = nullptr;
+  if (FSizingBand == ABand) FSizingBand = nullptr;
+}
+
 void TcxGridBandedTableController::SetPressedBand(TcxGridBand* AValue) {
   if (FPressedBand == AValue) return;
   TcxGridBand* previous = FPressedBand;
