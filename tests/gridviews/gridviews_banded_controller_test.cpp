@@ -1107,5 +1107,34 @@ TEST_F(BandedMouse, ABandOrColumnFreedUnderTheMouseEndsWhatTheMouseDoesWithIt) {
   }
 }
 
+
+// The bands page of the customization form lists the hidden bands: one freed
+// by code leaves the list at once.
+TEST_F(BandedMouse, AHiddenBandFreedLeavesTheCustomizationForm) {
+  makeView();
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  addColumn("X", a);
+  addColumn("Y", b);
+  fillRecords(2);
+  b->SetVisible(false);
+  Process();
+  controller()->SetCustomization(true);
+  Process();
+  auto* form = dynamic_cast<gridviews::TcxGridBandedTableCustomizationForm*>(controller()->CustomizationForm());
+  ASSERT_NE(form, nullptr);
+  const auto listed = [&] {
+    std::vector<std::string> texts;
+    for (int i = 0; i < form->BandsListBox()->Count(); ++i)
+      texts.push_back(rtl::StringToUtf8(form->BandsListBox()->Items()->Strings(i)));
+    return texts;
+  };
+  ASSERT_EQ(listed(), std::vector<std::string>{"B"});
+  b->Free();
+  Process();
+  EXPECT_TRUE(listed().empty());
+  controller()->SetCustomization(false);
+}
+
 }  // namespace
 }  // namespace gridviews_test
