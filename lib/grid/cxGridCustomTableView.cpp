@@ -12,6 +12,7 @@
 #include "lib/data/cxDataSummary.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/grid/cxGridPopup.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
@@ -624,8 +625,13 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   AItem->SetGridView(nullptr);
   ReleaseID(id);
   RefreshFilterableItemsList();
-  // An open customization form lists the hidden items: the gone one leaves it.
+  // An open customization form lists the hidden items, the quick
+  // customization popup every item: the gone one leaves them.
   RefreshCustomizationForm();
+  if (Controller() && Controller()->HasItemsCustomizationPopup()) {
+    TcxCustomGridItemsCustomizationPopup* popup = Controller()->ItemsCustomizationPopup();
+    if (popup->IsVisible()) popup->RefreshCheckListBoxItems();
+  }
 }
 
 void TcxCustomGridTableView::ReleaseID(int AID) {

@@ -7,6 +7,9 @@
 
 #include "lib/grid/cxGridCustomizationForm.h"
 #include "lib/grid/cxGridFilterPopup.h"
+#include "lib/grid/cxGridPopup.h"
+#include "lib/gridviews/cxGridTableIndicator.h"
+#include "lib/lists/cxCheckListBox.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "tests/gridviews/gridviews_fixture.h"
@@ -178,6 +181,45 @@ TEST_F(ItemsRemoval, AHiddenColumnFreedLeavesTheCustomizationForm) {
   Process();
   EXPECT_TRUE(listed().empty());
   controller()->SetCustomization(false);
+}
+
+// The columns popup dropped from the indicator's header cell lists every
+// column: one freed by code leaves the open list at once, and ticking the
+// entry now in its place hides the column shown there.
+TEST_F(ItemsRemoval, AColumnFreedLeavesTheOpenColumnsPopup) {
+  populate();
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsCustomize()->SetColumnsQuickCustomization(true);
+  Process();
+  gridviews::TcxGridIndicatorViewInfo* indicator = info()->IndicatorViewInfo();
+  gridviews::TcxGridIndicatorHeaderItemViewInfo* cell = nullptr;
+  for (int i = 0; i < indicator->Count() && !cell; ++i)
+    cell = dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i));
+  ASSERT_NE(cell, nullptr);
+  const ui::TPoint p = screen((cell->Bounds.left + cell->Bounds.right) / 2, (cell->Bounds.top + cell->Bounds.bottom) / 2);
+  Advance(1000);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::Click(p.x, p.y);
+  Process();
+  ASSERT_TRUE(controller()->HasItemsCustomizationPopup());
+  grid::TcxCustomGridItemsCustomizationPopup* popup = controller()->ItemsCustomizationPopup();
+  ASSERT_TRUE(popup->IsVisible());
+  const auto listed = [&] {
+    std::vector<std::string> texts;
+    lists::TcxCheckListBoxItems* items = popup->CheckListBox()->Items();
+    for (int i = 0; i < items->Count(); ++i) texts.push_back(rtl::StringToUtf8(items->Items(i)->Text()));
+    return texts;
+  };
+  ASSERT_EQ(listed(), (std::vector<std::string>{"Status", "Produto", "Qtd"}));
+  columns[1]->Free();
+  Process();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Status", "Qtd"}));
+  popup->CheckClicked(1, false);
+  Process();
+  EXPECT_FALSE(columns[2]->Visible());
+  EXPECT_TRUE(columns[0]->Visible());
+  popup->CloseUp();
+  Process();
 }
 
 }  // namespace
