@@ -12,6 +12,7 @@
 #include "lib/data/cxDataSummary.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/grid/cxGridPopup.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
@@ -624,6 +625,13 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   AItem->SetGridView(nullptr);
   ReleaseID(id);
   RefreshFilterableItemsList();
+  // An open customization form lists the hidden items, the quick
+  // customization popup every item: the gone one leaves them.
+  RefreshCustomizationForm();
+  if (Controller() && Controller()->HasItemsCustomizationPopup()) {
+    TcxCustomGridItemsCustomizationPopup* popup = Controller()->ItemsCustomizationPopup();
+    if (popup->IsVisible()) popup->RefreshCheckListBoxItems();
+  }
 }
 
 void TcxCustomGridTableView::ReleaseID(int AID) {
@@ -1076,7 +1084,7 @@ void TcxCustomGridTableView::SetName(const String& AValue) {
 
 void TcxCustomGridTableView::Deactivate() {
   auto* dc = DataController();
-  if (!IsDestroyingView() && dc->IsEditing()) {
+  if (!IsDestroyingView() && dc->IsEditing() && !FRefusalReportedAsGridGoes) {
     FDontMakeMasterRecordVisible = true;
     try {
       TryFinally([dc] { dc->CheckBrowseMode(); }, [this] { FDontMakeMasterRecordVisible = false; });
@@ -1086,6 +1094,7 @@ void TcxCustomGridTableView::Deactivate() {
       // in its dataset, with what was typed, for the dataset's owner.
       TcxCustomGrid* grid = Control();
       if (!grid || !grid->IsDestroyingGrid()) throw;
+      FRefusalReportedAsGridGoes = true;
       ui::Application->HandleException(std::current_exception(), this);
     }
   }

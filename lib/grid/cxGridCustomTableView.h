@@ -1078,8 +1078,11 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void SelectFocusedRecord();
   virtual void SelectAll();
   virtual void ClearSelection();
-  // The item that stops being usable loses the focus.
-  void ItemRemoved(TcxCustomGridTableItem* AItem);
+  // The item that stops being usable loses the focus; a drag of it ends
+  // as if cancelled.
+  virtual void ItemRemoved(TcxCustomGridTableItem* AItem);
+  // Ends a drag under way on the site as Escape would.
+  void CancelDragAndDrop();
 
   // ---- in-place editing (the editing controller is made after construction)
   void AfterConstruction() override;
@@ -1959,6 +1962,9 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   int FAssigningItems = 0;
   bool FApplyingPendingPositions = false;
   bool FDontMakeMasterRecordVisible = false;
+  // A record refused while the grid goes is reported once: the grid then
+  // deactivates the view again as its focus leaves it.
+  bool FRefusalReportedAsGridGoes = false;
   TcxGridOpenTableItemList FPendingSorted;
   TcxGridOpenTableItemList FPendingGrouped;
   std::vector<std::pair<TcxCustomGridTableItem*, data::TdxSortOrder>> FPendingGroupSortOrders;

@@ -5,6 +5,7 @@
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableView.h"
+#include "lib/grid/cxGridFilterPopup.h"
 #include "lib/grid/cxGridPopup.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridStrs.h"
@@ -190,12 +191,21 @@ void TcxCustomGridTableController::SelectAll() { DataController()->SelectAll(); 
 
 void TcxCustomGridTableController::ClearSelection() { DataController()->ClearSelection(); }
 
+void TcxCustomGridTableController::CancelDragAndDrop() {
+  TcxGridSite* site = Site();
+  if (site && site->DragAndDropState() != lookandfeel::TcxDragAndDropState::ddsNone) site->FinishDragAndDrop(false);
+}
+
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
-  if (FMovingItem == AItem) FMovingItem = nullptr;
+  if (FMovingItem == AItem) {
+    CancelDragAndDrop();
+    FMovingItem = nullptr;
+  }
   if (FClickedCellItem == AItem) SetClickedCellInfo(nullptr);
   if (FPullFocusingItem == AItem) FPullFocusingItem = nullptr;
   // The editor of an item that goes closes without its value.
   if (FEditingController && FEditingController->EditingItem() == AItem) FEditingController->HideEdit(false);
+  if (FFilterPopup) FFilterPopup->ItemRemoved(AItem);
   if (FFocusedItem != AItem) return;
   const int index = AItem->VisibleIndex();
   if (!FocusNextItem(index, true) && !FocusNextItem(index, false)) SetFocusedItem(nullptr);

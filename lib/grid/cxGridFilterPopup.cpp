@@ -295,6 +295,12 @@ void TcxGridFilterPopup::CloseUp() {
   SetFilterChangedByCheck(false);
 }
 
+void TcxGridFilterPopup::ItemRemoved(TcxCustomGridTableItem* AItem) {
+  if (!FItem || FItem != AItem) return;
+  if (IsVisible()) CloseUp();
+  FItem = nullptr;
+}
+
 // ---- the recent-filter popup --------------------------------------------------------------------------------
 
 TcxGridFilterMRUItemsPopup::TcxGridFilterMRUItemsPopup(TcxCustomGridTableView* AGridView)

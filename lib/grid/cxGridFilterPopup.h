@@ -62,6 +62,8 @@ class TcxGridFilterPopup : public TcxCustomGridPopup {
   bool FilterChangedByCheck() const { return FFilterChangedByCheck; }
 
   void CloseUp() override;
+  // The item the popup filters is going: the popup closes and acts no more.
+  void ItemRemoved(TcxCustomGridTableItem* AItem);
   void UpdateInnerControlsHeight(int& AHeight) override;
   // What the list's rows and the button do.
   void ListBoxAction(TcxGridPopupListBox* Sender, int AItemIndex);

@@ -314,6 +314,9 @@ void TcxGridBand::BeforeDestruction() {
   TcxGridBandedTableView* view = GridView();
   if (bands && bands->Alive() && view) {
     const bool viewGoes = view->IsDestroyingView();
+    if (!viewGoes)
+      if (auto* controller = dynamic_cast<TcxGridBandedTableController*>(view->Controller()))
+        controller->BandRemoved(this);
     if (!viewGoes) view->BeginUpdate();
     grid::TryFinally(
         [&] {
@@ -335,6 +338,8 @@ void TcxGridBand::BeforeDestruction() {
   // Leaves the collection while whole: the collection's lists and the
   // released id read it.
   if (bands && bands->Alive()) SetCollection(nullptr);
+  // An open customization form lists the hidden bands: the gone one leaves it.
+  if (bands && bands->Alive() && view && !view->IsDestroyingView()) view->RefreshCustomizationForm();
 }
 
 TcxGridBands* TcxGridBand::Bands() const { return static_cast<TcxGridBands*>(Collection()); }

@@ -75,6 +75,19 @@ void TcxGridBandedTableController::InvalidateBandHeader(TcxGridBand* ABand) {
   if (band && band->HeaderViewInfo()->Calculated()) band->HeaderViewInfo()->Invalidate();
 }
 
+void TcxGridBandedTableController::ItemRemoved(grid::TcxCustomGridTableItem* AItem) {
+  if (FVertSizingColumn == AItem) CancelDragAndDrop();
+  if (FVertSizingColumn == AItem) FVertSizingColumn = nullptr;
+  TcxGridTableController::ItemRemoved(AItem);
+}
+
+void TcxGridBandedTableController::BandRemoved(TcxGridBand* ABand) {
+  if (FPressedBand == ABand || FMovingBand == ABand || FSizingBand == ABand) CancelDragAndDrop();
+  if (FPressedBand == ABand) FPressedBand = nullptr;
+  if (FMovingBand == ABand) FMovingBand = nullptr;
+  if (FSizingBand == ABand) FSizingBand = nullptr;
+}
+
 void TcxGridBandedTableController::SetPressedBand(TcxGridBand* AValue) {
   if (FPressedBand == AValue) return;
   TcxGridBand* previous = FPressedBand;

@@ -41,6 +41,9 @@ class TcxGridBandedTableController : public TcxGridTableController {
   void SetSizingBand(TcxGridBand* AValue) { FSizingBand = AValue; }
   TcxGridBandedColumn* VertSizingColumn() const { return FVertSizingColumn; }
   void SetVertSizingColumn(TcxGridBandedColumn* AValue) { FVertSizingColumn = AValue; }
+  void ItemRemoved(grid::TcxCustomGridTableItem* AItem) override;
+  // A band pressed, moved or sized that goes is let go of.
+  void BandRemoved(TcxGridBand* ABand);
 
   // ---- focus moving; indexes are among the view's visible columns, -1 none
   int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool AFollowVisualOrder,

@@ -626,6 +626,14 @@ void TcxGridTableController::SetPressedColumn(TcxGridColumn* AValue) {
   InvalidatePressedColumnHeaders(FPressedColumn);
 }
 
+void TcxGridTableController::ItemRemoved(grid::TcxCustomGridTableItem* AItem) {
+  // The header held, sized or about to be dragged is let go of.
+  if (FHorzSizingColumn == AItem || FPressedColumn == AItem) CancelDragAndDrop();
+  if (FHorzSizingColumn == AItem) FHorzSizingColumn = nullptr;
+  if (FPressedColumn == AItem) FPressedColumn = nullptr;
+  grid::TcxCustomGridTableController::ItemRemoved(AItem);
+}
+
 bool TcxGridTableController::CanFocusOnClick(int X, int Y) {
   // A press on the form's Cancel drops the field's editor unchecked before
   // the site takes the focus from it: a value the editor would refuse on

@@ -47,6 +47,8 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   TcxGridColumn* SelectedColumns(int AIndex) const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
   void SetPressedColumn(TcxGridColumn* AValue);
+  // A column pressed or being sized that goes is let go of.
+  void ItemRemoved(grid::TcxCustomGridTableItem* AItem) override;
   TcxGridColumn* HorzSizingColumn() const { return FHorzSizingColumn; }
   // While a column is force-sized: it and, unless it is the last, the
   // columns left of it keep their widths.

@@ -1042,5 +1042,99 @@ TEST(BandedColumnVertSizing, ASizeBecomesTheNearestWholeNumberOfLinesAndAtLeastO
     EXPECT_EQ(gridviews::TcxGridColumnVertSizingObject::SizeToLines(c.size, 20), c.lines) << c.size;
 }
 
+// A band freed by code while the mouse holds its header, sizes it by its
+// edge or drags it, and a column freed while its bottom edge is being
+// dragged: what the mouse did ends there, and the pointer's later moves and
+// release change nothing of what is left.
+TEST_F(BandedMouse, ABandOrColumnFreedUnderTheMouseEndsWhatTheMouseDoesWithIt) {
+  struct Case {
+    const char* name;
+    bool column;  // the column's bottom edge, else the band's header
+    int dx, dy;   // where on it the press is, from its left or bottom edge
+    int steps;    // moves of 10 pixels before it is freed
+    bool down;    // the moves go down, else right
+  };
+  const Case cases[] = {{"band pressed", false, 10, 0, 0, false},
+                        {"band sized", false, -1, 0, 3, false},
+                        {"band dragged", false, 10, 0, 3, false},
+                        {"column sized by its bottom", true, 0, -1, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeView();
+    TcxGridBand* a = addBand("A");
+    TcxGridBand* b = addBand("B");
+    TcxGridBand* d = addBand("D");
+    addColumn("X", a);
+    TcxGridBandedColumn* y = addColumn("Y", b);
+    addColumn("Z", d);
+    fillRecords(2);
+    Process();
+    const int aWidth = a->Width(), dWidth = d->Width();
+    const ui::TRect r = c.column ? columnHeader(y) : bandHeader(b);
+    const ui::TPoint p =
+        c.column ? screen((r.left + r.right) / 2, r.bottom + c.dy) : at(r, c.dx);
+    win::headless::MouseMove(p.x, p.y);
+    Process();
+    Advance(1000);
+    win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    Process();
+    for (int step = 1; step <= c.steps; ++step) {
+      win::headless::MouseMove(p.x + (c.down ? 0 : 10 * step), p.y + (c.down ? 10 * step : 0));
+      Process();
+      Advance(30);
+    }
+    if (c.column)
+      y->Free();
+    else
+      b->Free();
+    Process();
+    EXPECT_EQ(banded->Site()->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+    EXPECT_EQ(controller()->PressedBand(), nullptr);
+    EXPECT_EQ(controller()->MovingBand(), nullptr);
+    EXPECT_EQ(controller()->SizingBand(), nullptr);
+    EXPECT_EQ(controller()->VertSizingColumn(), nullptr);
+    win::headless::MouseMove(p.x + 40, p.y + 5);
+    Process();
+    win::headless::MouseUp(win::MouseButton::Left, p.x + 40, p.y + 5);
+    Process();
+    EXPECT_EQ(banded->Bands()->Count(), c.column ? 3 : 2);
+    EXPECT_EQ(a->Width(), aWidth);
+    EXPECT_EQ(d->Width(), dWidth);
+    EXPECT_EQ(a->Index(), 0);
+    banded->Free();
+    banded = nullptr;
+    Process();
+  }
+}
+
+
+// The bands page of the customization form lists the hidden bands: one freed
+// by code leaves the list at once.
+TEST_F(BandedMouse, AHiddenBandFreedLeavesTheCustomizationForm) {
+  makeView();
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  addColumn("X", a);
+  addColumn("Y", b);
+  fillRecords(2);
+  b->SetVisible(false);
+  Process();
+  controller()->SetCustomization(true);
+  Process();
+  auto* form = dynamic_cast<gridviews::TcxGridBandedTableCustomizationForm*>(controller()->CustomizationForm());
+  ASSERT_NE(form, nullptr);
+  const auto listed = [&] {
+    std::vector<std::string> texts;
+    for (int i = 0; i < form->BandsListBox()->Count(); ++i)
+      texts.push_back(rtl::StringToUtf8(form->BandsListBox()->Items()->Strings(i)));
+    return texts;
+  };
+  ASSERT_EQ(listed(), std::vector<std::string>{"B"});
+  b->Free();
+  Process();
+  EXPECT_TRUE(listed().empty());
+  controller()->SetCustomization(false);
+}
+
 }  // namespace
 }  // namespace gridviews_test

@@ -355,7 +355,7 @@ TEST_F(DBEditForm, FreeingTheGridOrViewWhileTheFormEditsAsksNothing) {
 
 // The grid freed (its window closed) while its record holds a value the
 // database refuses, typed into the grid's own cells or into the form: the
-// refusal is reported and the program goes on; the record stays being
+// refusal is reported once and the program goes on; the record stays being
 // edited in its dataset with what was typed, and nothing is stored.
 TEST_F(DBEditForm, ARecordTheDatabaseRefusesIsReportedWhenTheGridGoes) {
   connection->ExecSQL(
@@ -385,7 +385,7 @@ TEST_F(DBEditForm, ARecordTheDatabaseRefusesIsReportedWhenTheGridGoes) {
     grid = nullptr;
     view = nullptr;
     Process();
-    ASSERT_FALSE(errors.empty());
+    ASSERT_EQ(errors.size(), 1u) << "the refusal is reported once";
     EXPECT_NE(errors.front().find("CHECK constraint failed"), std::string::npos) << errors.front();
     errors.clear();
     EXPECT_EQ(query->State(), db::dsEdit);
