@@ -59,16 +59,6 @@ class DBAppend : public gridviews_test::DBGridTest {
     view->Controller()->SetFocusedItem(view->Items(1));
   }
 
-  void press(rtl::Word AKey) {
-    win::headless::PressKey(AKey);
-    Process();
-  }
-  void pressCtrl(rtl::Word AKey) {
-    win::headless::KeyDown(win::VK_CONTROL);
-    win::headless::PressKey(AKey);
-    win::headless::KeyUp(win::VK_CONTROL);
-    Process();
-  }
 
   // What the focused row draws in the text column (its editor's text while
   // one is open), "<none>" without a focused row on the screen.

@@ -166,20 +166,6 @@ class FieldVisibility : public gridviews_test::DBGridViewTest<TView> {
     win::headless::Click(p.x, p.y);
     this->Process();
   }
-  void press(rtl::Word AKey) {
-    win::headless::PressKey(AKey);
-    this->Process();
-  }
-  void pressCtrl(rtl::Word AKey) {
-    win::headless::KeyDown(win::VK_CONTROL);
-    win::headless::PressKey(AKey);
-    win::headless::KeyUp(win::VK_CONTROL);
-    this->Process();
-  }
-  void type(const char16_t* AText) {
-    win::headless::TypeText(AText);
-    this->Process();
-  }
   int focusedRecord() { return view->Controller()->FocusedRecordIndex(); }
   // The column whose editor is open, none without an editor.
   grid::TcxCustomGridTableItem* editedItem() {

@@ -53,6 +53,21 @@ class DBGridViewTest : public ::testing::Test {
   // Units a fixture started over the view's own stop here, once the form is gone.
   virtual void beforeUnitsStop() {}
   int Process() { return win::headless::ProcessMessages(); }
+  // Keys and text as a person gives them, each followed by the messages they cause.
+  void press(rtl::Word AKey) {
+    win::headless::PressKey(AKey);
+    Process();
+  }
+  void pressCtrl(rtl::Word AKey) {
+    win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::PressKey(AKey);
+    win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+  }
+  void type(const rtl::String& AText) {
+    win::headless::TypeText(AText);
+    Process();
+  }
   // Moves the units' test clock on (the one the timers run on) and lets
   // the timers that are due run.
   void Advance(int AMs) {

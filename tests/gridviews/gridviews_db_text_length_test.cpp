@@ -43,16 +43,6 @@ class DBTextLength : public gridviews_test::DBGridTest {
     Process();
   }
 
-  void press(rtl::Word AKey) {
-    win::headless::PressKey(AKey);
-    Process();
-  }
-  void pressCtrl(rtl::Word AKey) {
-    win::headless::KeyDown(win::VK_CONTROL);
-    win::headless::PressKey(AKey);
-    win::headless::KeyUp(win::VK_CONTROL);
-    Process();
-  }
   // The first row's cell of AColumn focused, nothing being edited.
   void focusCell(int AColumn) {
     view->Controller()->SetFocusedRecordIndex(0);
