@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -26,7 +28,7 @@ namespace {
 int imageDrawWidth(const TRect& r) { return r.right - r.left; }
 int imageDrawHeight(const TRect& r) { return r.bottom - r.top; }
 TRect imageDrawOffsetRect(const TRect& r, int dx, int dy) { return TRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-int floorHalf(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+std::int64_t floorHalf(std::int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 // The list's mask with its non-black (transparent) pixels made opaque, so
 // that filtering with it clears every byte of those pixels.
@@ -175,28 +177,45 @@ void cxDrawImage(TcxCanvas* ACanvas, const TRect& ARect, ui::TGraphic* AImage, T
 TRect cxGetImageRect(const TRect& ADrawRect, const TSize& AImageSize, TcxImageFitMode AFitMode, bool ACentre,
                      int AScale) {
   if (AImageSize.cx <= 0 || AImageSize.cy <= 0) return ADrawRect;
-  const int dw = imageDrawWidth(ADrawRect), dh = imageDrawHeight(ADrawRect);
+  // Sides and corners are worked out in 64 bits: a rectangle may be wider
+  // than an int reaches, and an image of extreme aspect ratio filling a huge
+  // one has a side no int holds. The corners are saturated at the end; a
+  // side a fit keeps within the rectangle never needs it.
+  const std::int64_t dw = std::int64_t(ADrawRect.right) - ADrawRect.left;
+  const std::int64_t dh = std::int64_t(ADrawRect.bottom) - ADrawRect.top;
   const double kx = double(dw) / AImageSize.cx, ky = double(dh) / AImageSize.cy;
+  // Far past any int yet far from what 64 bits hold, so the sums below cannot overflow.
+  constexpr double kSideLimit = double(std::int64_t(1) << 40);
+  const auto side = [&](double v) { return std::int64_t(std::trunc(std::clamp(v, -kSideLimit, kSideLimit))); };
+  struct Size64 {
+    std::int64_t cx, cy;
+  };
   // Scaled by k: the side that k came from is the draw rectangle's own.
   const auto scaled = [&](double k) {
-    if (k == kx) return TSize{dw, int(std::trunc(AImageSize.cy * k))};
-    return TSize{int(std::trunc(AImageSize.cx * k)), dh};
+    if (k == kx) return Size64{dw, side(AImageSize.cy * k)};
+    return Size64{side(AImageSize.cx * k), dh};
   };
-  TSize size = AImageSize;
+  Size64 size{AImageSize.cx, AImageSize.cy};
   switch (AFitMode) {
-    case ifmStretch: size = TSize{dw, dh}; break;
+    case ifmStretch: size = Size64{dw, dh}; break;
     case ifmProportionalStretch: size = scaled(std::min(kx, ky)); break;
     case ifmFit:
       if (kx < 1 || ky < 1) size = scaled(std::min(kx, ky));
       break;
     case ifmFill: size = scaled(std::max(kx, ky)); break;
     case ifmNormal:
-      size = TSize{rtl::MulDiv(AImageSize.cx, AScale, 100), rtl::MulDiv(AImageSize.cy, AScale, 100)};
+      size = Size64{rtl::MulDiv(AImageSize.cx, AScale, 100), rtl::MulDiv(AImageSize.cy, AScale, 100)};
       break;
   }
-  TRect r{ADrawRect.left, ADrawRect.top, ADrawRect.left + size.cx, ADrawRect.top + size.cy};
-  if (ACentre) r = imageDrawOffsetRect(r, floorHalf(dw - size.cx), floorHalf(dh - size.cy));
-  return r;
+  std::int64_t left = ADrawRect.left, top = ADrawRect.top;
+  if (ACentre) {
+    left += floorHalf(dw - size.cx);
+    top += floorHalf(dh - size.cy);
+  }
+  const auto saturated = [](std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  return TRect{saturated(left), saturated(top), saturated(left + size.cx), saturated(top + size.cy)};
 }
 
 void cxDrawBitmap(gdi::HDC ADestDC, ui::TBitmap* ASrcBitmap, const TRect& ADestRect, const TPoint& ASrcPoint,

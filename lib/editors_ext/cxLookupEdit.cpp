@@ -89,10 +89,22 @@ int TcxCustomLookupEditProperties::GetListIndex() {
 }
 
 void TcxCustomLookupEditProperties::GridDataChanged(rtl::TObject*) {
-  if (FInGridDataChanged || FLockCount != 0 || IsDataChangedPostponed()) return;
+  if (FInGridDataChanged || FLockCount != 0) return;
+  // A change from outside while the list is open (its dataset closed, say)
+  // is heard when the list closes: the editor's text may no longer be in it.
+  if (IsDataChangedPostponed()) {
+    FDataChangedPostponed = true;
+    return;
+  }
   FInGridDataChanged = true;
   rtl::ScopeExit done([&] { FInGridDataChanged = false; });
   Changed();
+}
+
+void TcxCustomLookupEditProperties::FlushPostponedDataChanged() {
+  if (!FDataChangedPostponed || FLockCount != 0 || IsDataChangedPostponed()) return;
+  FDataChangedPostponed = false;
+  GridDataChanged(nullptr);
 }
 
 bool TcxCustomLookupEditProperties::IsDataChangedPostponed() {
@@ -227,16 +239,19 @@ void TcxCustomLookupEditLookupData::DropDown() {
 
 void TcxCustomLookupEditLookupData::CloseUp() {
   TcxCustomLookupEditProperties* properties = GetProperties();
-  DisableChanging();
-  rtl::ScopeExit unlock([&] { EnableChanging(); });
-  ResetIncrementalFilter();
-  FLocatedTyped.clear();
-  FLocatedWhole.clear();
-  FVisible = false;
-  properties->LookupGridInitEvents({}, {}, {});
-  properties->LookupGridUnlockMouseMove();
-  properties->LookupGridDeinitialize();
-  properties->UnlockDataChanged();
+  {
+    DisableChanging();
+    rtl::ScopeExit unlock([&] { EnableChanging(); });
+    ResetIncrementalFilter();
+    FLocatedTyped.clear();
+    FLocatedWhole.clear();
+    FVisible = false;
+    properties->LookupGridInitEvents({}, {}, {});
+    properties->LookupGridUnlockMouseMove();
+    properties->LookupGridDeinitialize();
+    properties->UnlockDataChanged();
+  }
+  properties->FlushPostponedDataChanged();
 }
 
 void TcxCustomLookupEditLookupData::DroppedDown(const String& AFindStr) { GetProperties()->LookupGridDroppedDown(AFindStr); }
@@ -511,7 +526,9 @@ void TcxCustomLookupEdit::PrepareEditValue(const Variant& ADisplayValue, Variant
   const String text = rtl::VarToStr(ADisplayValue);
   const String current = lookup->GetDisplayText(lookup->GetCurrentKey());
   const bool same = properties->CharCase() == ui::ecNormal ? current == text : sameTextIgnoringCase(current, text);
-  if (same && !rtl::VarIsNull(lookup->GetCurrentKey())) {
+  // A key whose record is gone (the list closed, say) shows no text: an
+  // empty text is no sign of it and is searched for like any other.
+  if (same && !rtl::VarIsNull(lookup->GetCurrentKey()) && !current.empty()) {
     AEditValue = lookup->GetCurrentKey();
     return;
   }

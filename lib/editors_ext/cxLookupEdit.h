@@ -80,6 +80,9 @@ class TcxCustomLookupEditProperties : public editors::TcxCustomComboBoxPropertie
   void DisableChanging() { ++FLockCount; }
   void EnableChanging() { --FLockCount; }
   bool InGridDataChanged() const { return FInGridDataChanged; }
+  // Signals a change of the list held back while its notices were locked
+  // (the list open), once nothing holds them any longer.
+  void FlushPostponedDataChanged();
 
   // ---- overrides
   editors::TcxCustomEditClass GetContainerClass() override;
@@ -103,6 +106,7 @@ class TcxCustomLookupEditProperties : public editors::TcxCustomComboBoxPropertie
   int FDisplayColumnIndex = 0;
   bool FIncrementalFiltering = true;
   bool FInGridDataChanged = false;
+  bool FDataChangedPostponed = false;
   int FLockCount = 0;
 };
 

@@ -171,6 +171,12 @@ bool checkTimeSuffix(String& AText, int& ACaret, Char& AChar, int AIndex, const 
   return true;
 }
 
+// A number that is no moment (not a number, infinite) is held as no time.
+bool isNoTimeNumber(const Variant& AValue) {
+  return (rtl::VarType(AValue) == rtl::varDate || rtl::VarIsNumeric(AValue)) &&
+         !std::isfinite(AValue.AsDouble(timeFormats()));
+}
+
 }  // namespace
 
 String cxTimeEditFormat(TcxTimeEditTimeFormat AFormat, bool AUse24HourFormat) {
@@ -354,7 +360,7 @@ void TcxCustomTimeEditProperties::DoPrepareDisplayValue(const Variant& AEditValu
     throw rtl::EConvertError(core::cxGetResourceString(&editors::cxSEditTimeConvertError));
   const rtl::TFormatSettings& fs = timeFormats();
   TDateTime value = 0;
-  if (rtl::VarIsNull(AEditValue) || rtl::VarIsEmpty(AEditValue)) {
+  if (rtl::VarIsNull(AEditValue) || rtl::VarIsEmpty(AEditValue) || isNoTimeNumber(AEditValue)) {
     if (!AEditFocused) {
       ADisplayValue = Variant(String());
       return;
@@ -457,7 +463,7 @@ TDateTime TcxCustomTimeEdit::Time() {
   TDateTime result = 0;
   if (rtl::VarIsStr(value)) {
     if (!readTime(rtl::VarToStr(value), result)) result = 0;
-  } else if (rtl::VarIsNumeric(value) || rtl::VarType(value) == rtl::varDate) {
+  } else if ((rtl::VarIsNumeric(value) || rtl::VarType(value) == rtl::varDate) && !isNoTimeNumber(value)) {
     result = value.AsDouble(timeFormats());
   }
   return std::fabs(rtl::TimeOf(result));
@@ -553,7 +559,7 @@ Variant TcxCustomTimeEdit::InternalGetEditingValue() {
 void TcxCustomTimeEdit::InternalSetEditValue(const Variant& Value, bool AValidateEditValue) {
   Variant value = Value;
   const bool valid = !AValidateEditValue || ActiveProperties()->IsEditValueValid(value, Focused());
-  if (!valid || rtl::VarIsNull(Value) || rtl::VarIsEmpty(Value)) {
+  if (!valid || rtl::VarIsNull(Value) || rtl::VarIsEmpty(Value) || isNoTimeNumber(Value)) {
     FSavedDate = 0;
   } else if (rtl::VarIsStr(Value)) {
     TDateTime date = 0;

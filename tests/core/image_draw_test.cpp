@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -121,6 +122,41 @@ TEST(ImageDraw, ImageRectFitsEachMode) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(cxGetImageRect(c.draw, c.image, c.mode, c.centre, c.scale), c.expected) << c.name;
+}
+
+// Rectangles wider than an int reaches and images of extreme aspect ratio:
+// a fit stays inside the rectangle, a fill covers it with its far sides
+// saturated at the ends of the int range.
+TEST(ImageDraw, ImageRectOfHugeRectanglesAndExtremeImagesSaturates) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const TRect huge{-2000000000, -2000000000, 2000000000, 2000000000};
+  const TRect wide{-2000000000, 0, 2000000000, 100};
+  struct {
+    const char* name;
+    TRect draw;
+    TSize image;
+    TcxImageFitMode mode;
+    TRect expected;
+  } cases[] = {
+      {"ProportionalInAWideRect", wide, {1, 100}, ifmProportionalStretch, {-1, 0, 0, 100}},
+      {"FitInAWideRect", wide, {1, 100}, ifmFit, {-1, 0, 0, 100}},
+      {"NormalInAHugeRect", huge, {32, 16}, ifmNormal, {-16, -8, 16, 8}},
+      {"StretchOfAHugeRect", huge, {1, 1000}, ifmStretch, huge},
+      {"FillTall", {0, 0, 2000000000, 2000000000}, {1, 1000}, ifmFill, {0, kMin, 2000000000, kMax}},
+      {"FillWide", {10, 10, 1000010, 1000010}, {100000, 1}, ifmFill, {kMin, 10, kMax, 1000010}},
+      {"FillAHugeRect", huge, {1, 1000}, ifmFill, {-2000000000, kMin, 2000000000, kMax}},
+      {"ProportionalThinInAHugeRect", huge, {1, 1000000000}, ifmProportionalStretch, {-2, -2000000000, 2, 2000000000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TRect r = cxGetImageRect(c.draw, c.image, c.mode);
+    EXPECT_EQ(r, c.expected);
+    if (c.mode == ifmFill) {
+      EXPECT_TRUE(r.left <= c.draw.left && r.top <= c.draw.top && r.right >= c.draw.right && r.bottom >= c.draw.bottom);
+    } else {
+      EXPECT_TRUE(r.left >= c.draw.left && r.top >= c.draw.top && r.right <= c.draw.right && r.bottom <= c.draw.bottom);
+    }
+  }
 }
 
 TEST(ImageDraw, TransparencyComesFromTheRuleTheColourAndAlpha) {

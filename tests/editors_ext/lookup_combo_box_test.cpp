@@ -175,6 +175,40 @@ TEST_F(LookupComboTest, AnOpenListFiltersAsTypedAndTheStyleDecidesAboutANonMatch
   }
 }
 
+// The list's dataset closed while the list is open with a typed text: the
+// text is no longer in the list, and a list of fixed texts drops it when the
+// list closes, as it does when its dataset closes with the list shut; the
+// value is then no key, and the editor shows none.
+TEST_F(LookupComboTest, AListClosedUnderTheOpenDropDownLeavesNoTextWithoutItsKey) {
+  for (const auto style : {TcxEditDropDownListStyle::lsEditFixedList, TcxEditDropDownListStyle::lsFixedList}) {
+    SCOPED_TRACE(int(style));
+    ListData data({{1, u"Diesel"}, {2, u"Gasolina comum"}, {3, u"Etanol"}});
+    TcxLookupComboBox* edit = PlaceLookup(data);
+    edit->Properties()->SetDropDownListStyle(style);
+    edit->SetEditValue(Variant(3));
+    Focus(edit);
+    Key(win::VK_F4);
+    ASSERT_TRUE(edit->DroppedDown());
+    Type(u"ga");
+    EXPECT_EQ(rtl::StringToUtf8(edit->Text()), "Gasolina comum");
+    data.ds.Close();
+    Process();
+    Key(win::VK_RETURN);
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(rtl::StringToUtf8(edit->Text()), "");
+    Key(win::VK_RETURN);
+    EXPECT_TRUE(rtl::VarIsNull(edit->EditValue())) << rtl::StringToUtf8(rtl::VarToStr(edit->EditValue()));
+    EXPECT_EQ(rtl::StringToUtf8(edit->Text()), "");
+    auto* other = Place<TcxLookupComboBox>(10, 50, 200, 21);
+    Focus(other);
+    EXPECT_EQ(rtl::StringToUtf8(edit->Text()), "");
+    EXPECT_TRUE(rtl::VarIsNull(edit->EditValue()));
+    other->Free();
+    edit->Free();
+    Process();
+  }
+}
+
 TEST_F(LookupComboTest, TextToKeyFollowsCharCaseAndUnknownTextGivesTheNullKey) {
   ListData data({{1, u"Diesel"}, {2, u"Etanol"}});
   TcxLookupComboBox* edit = PlaceLookup(data);

@@ -3,6 +3,7 @@
 // window, the date kept aside, and the texts shown.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "lib/core/cxFormats.h"
@@ -245,6 +246,33 @@ TEST_F(TimeEditTest, A12HourMaskMadeBeforeTheSettingsChangedTakesTheNewNames) {
   EXPECT_EQ(Shown(edit), "08:05:09 AM");
   EXPECT_EQ(timeU8(rtl::VarToStr(edit->InnerTextEdit()->GetEditValue())), "08:05:09 AM");
   EXPECT_DOUBLE_EQ(edit->GetValue().AsDouble(), 8 * 3600 + 5 * 60 + 9);
+}
+
+// A number that is no moment (not a number, infinite), as a dataset may
+// hold, is taken as no time: nothing shown, and a step starts from midnight
+// as it does from no value.
+TEST_F(TimeEditTest, AValueThatIsNoNumberShowsNoTimeAndStepsFromMidnight) {
+  const Variant cases[] = {Variant(std::numeric_limits<double>::quiet_NaN()),
+                           rtl::VarFromDateTime(std::numeric_limits<double>::quiet_NaN()),
+                           Variant(std::numeric_limits<double>::infinity())};
+  for (const Variant& value : cases) {
+    SCOPED_TRACE(timeU8(rtl::VarToStr(value)));
+    TcxTimeEdit* edit = PlaceTime();
+    edit->SetEditValue(value);
+    EXPECT_EQ(Shown(edit), "");
+    EXPECT_EQ(edit->SavedDate(), 0);
+    EXPECT_EQ(edit->Time(), 0);
+    Focus(edit);
+    EXPECT_EQ(Shown(edit), "00:00:00");
+    edit->SetSelection(0, 1);
+    Key(win::VK_UP);
+    EXPECT_EQ(Shown(edit), "01:00:00");
+    EXPECT_NEAR(edit->Time(), rtl::EncodeTime(1, 0, 0, 0), 1e-9);
+    Key(win::VK_RETURN);
+    EXPECT_DOUBLE_EQ(edit->EditValue().AsDouble(), rtl::EncodeTime(1, 0, 0, 0));
+    edit->Free();
+    Process();
+  }
 }
 
 TEST_F(TimeEditTest, TheDateIsKeptAsideAndShownOnRequest) {
