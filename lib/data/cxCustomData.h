@@ -505,6 +505,10 @@ class TcxCustomDataControllerInfo {
   virtual void RemoveField(TcxCustomDataField* AField);
   void LockStateInfo() { ++FStateInfoLockCount; }
   void UnlockStateInfo() { --FStateInfoLockCount; }
+  // Called just before records leave the storage: the groups' expansion is
+  // saved while their records still sit at the indexes they were built from,
+  // and the next rebuild restores it.
+  void SaveExpandingBeforeDeletion();
   bool InfoCalculation() const { return FInfoCalculation; }
 
   // Rows and records.
@@ -709,6 +713,7 @@ class TcxCustomDataControllerInfo {
     rtl::Variant Value;
   };
   void saveExpanding();
+  void storeExpanding(bool AReloadOrRegroup);
   void restoreExpanding();
   void checkFocusing(bool AFocusTop);
   void checkAfterCollapsing();
@@ -720,6 +725,7 @@ class TcxCustomDataControllerInfo {
   int FFocusedLevel = -1;
   int FExpansionLockCount = 0;
   bool FExpansionSaved = false;
+  bool FExpansionSavedBeforeDeletion = false;  // kept for the next rebuild only
   std::vector<TcxCustomDataField*> FSavedExpandingFields;
   std::vector<TSavedGroup> FSavedExpandedGroups;
   std::vector<int> FGroupRows;  // group index -> row, -1 when hidden

@@ -579,6 +579,7 @@ void TcxCustomDataController::DeleteRecord(int ARecordIndex) {
     FProvider->DeleteRecord(ARecordIndex);
     return;
   }
+  FDataControllerInfo->SaveExpandingBeforeDeletion();
   FDataStorage->DeleteRecord(ARecordIndex);
   CorrectAfterDelete(ARecordIndex);
   CheckSelectedCount(ARecordIndex);

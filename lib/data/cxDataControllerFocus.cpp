@@ -215,17 +215,32 @@ bool TcxCustomDataControllerInfo::sameGroupingFields(const std::vector<TcxCustom
 }
 
 void TcxCustomDataControllerInfo::saveExpanding() {
+  // The records have moved since the save made before a deletion: it stays.
+  if (FExpansionSavedBeforeDeletion) return;
   // Under the state lock the expansion saved first stays.
   if (FStateInfoLockCount > 0 && FExpansionSaved) return;
   // Only a rebuild that regroups loses the expansion; a focus or expansion
   // change costs no walk over the groups.
   if (!FChanges.contains(dcicLoad) && !FChanges.contains(dcicSorting) && !FChanges.contains(dcicGrouping)) return;
+  storeExpanding(FChanges.contains(dcicLoad) || FChanges.contains(dcicGrouping));
+}
+
+void TcxCustomDataControllerInfo::SaveExpandingBeforeDeletion() {
+  if (FExpansionSavedBeforeDeletion || (FStateInfoLockCount > 0 && FExpansionSaved)) return;
+  // A reload already owed: the groups may no longer match the records, and
+  // the rebuild saves what it can as before.
+  if (FChanges.contains(dcicLoad)) return;
+  // The deletion reloads the records, as a reload would.
+  storeExpanding(true);
+  FExpansionSavedBeforeDeletion = FExpansionSaved;
+}
+
+void TcxCustomDataControllerInfo::storeExpanding(bool AReloadOrRegroup) {
   FExpansionSaved = false;
   FSavedExpandedGroups.clear();
   FSavedExpandingFields.clear();
   if (!IsGrouped() || FDataGroups.empty() || !sameGroupingFields(FGroupsFields)) return;
-  const bool reloadOrRegroup = FChanges.contains(dcicLoad) || FChanges.contains(dcicGrouping);
-  if (reloadOrRegroup && !FDataController->GetSaveExpandingSetting()) return;
+  if (AReloadOrRegroup && !FDataController->GetSaveExpandingSetting()) return;
   const int count = FDataController->GetRecordCount();
   FSavedExpandingFields = FGroupsFields;
   FExpansionSaved = true;

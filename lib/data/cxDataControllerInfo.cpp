@@ -1191,6 +1191,7 @@ void TcxCustomDataControllerInfo::DoUpdate() {
   }
   rebuildPositions();
   if (regrouped) restoreExpanding();
+  FExpansionSavedBeforeDeletion = false;
   rebuildRows();
   RecalcSelection();
   // A bookmarked record filtered out (or gone) is no longer a bookmark.

@@ -338,8 +338,16 @@ void TcxGridBand::BeforeDestruction() {
   // Leaves the collection while whole: the collection's lists and the
   // released id read it.
   if (bands && bands->Alive()) SetCollection(nullptr);
-  // An open customization form lists the hidden bands: the gone one leaves it.
-  if (bands && bands->Alive() && view && !view->IsDestroyingView()) view->RefreshCustomizationForm();
+  // An open customization form lists the hidden bands, the quick
+  // customization popup every band: the gone one leaves them.
+  if (bands && bands->Alive() && view && !view->IsDestroyingView()) {
+    view->RefreshCustomizationForm();
+    auto* controller = dynamic_cast<TcxGridBandedTableController*>(view->Controller());
+    if (controller && controller->HasBandsCustomizationPopup()) {
+      TcxGridBandsCustomizationPopup* popup = controller->BandsCustomizationPopup();
+      if (popup->IsVisible()) popup->RefreshCheckListBoxItems();
+    }
+  }
 }
 
 TcxGridBands* TcxGridBand::Bands() const { return static_cast<TcxGridBands*>(Collection()); }

@@ -12,6 +12,7 @@
 #include "lib/data/cxDBData.h"
 #include "lib/grid/cxGridStrs.h"
 #include "lib/gridviews/cxGridBandedTableView_controller.h"
+#include "lib/lists/cxCheckListBox.h"
 #include "platform/db/db.h"
 #include "platform/ui/menus.h"
 #include "platform/win/constants.h"
@@ -1134,6 +1135,54 @@ TEST_F(BandedMouse, AHiddenBandFreedLeavesTheCustomizationForm) {
   Process();
   EXPECT_TRUE(listed().empty());
   controller()->SetCustomization(false);
+}
+
+// The bands popup dropped from the indicator's band cell lists every band:
+// one freed by code leaves the open list at once, and ticking the entry now
+// in its place hides the band shown there.
+TEST_F(BandedMouse, ABandFreedLeavesTheOpenBandsPopup) {
+  makeView();
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  TcxGridBand* c = addBand("C");
+  addColumn("X", a);
+  addColumn("Y", b);
+  addColumn("Z", c);
+  fillRecords(2);
+  banded->OptionsCustomize()->SetBandsQuickCustomization(true);
+  Process();
+  gridviews::TcxGridIndicatorViewInfo* indicator =
+      static_cast<gridviews::TcxGridTableViewInfo*>(banded->ViewInfo())->IndicatorViewInfo();
+  gridviews::TcxGridIndicatorBandHeaderItemViewInfo* cell = nullptr;
+  for (int i = 0; i < indicator->Count() && !cell; ++i)
+    cell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(indicator->Items(i));
+  ASSERT_NE(cell, nullptr);
+  const ui::TPoint p = screen((cell->Bounds.left + cell->Bounds.right) / 2, (cell->Bounds.top + cell->Bounds.bottom) / 2);
+  Advance(1000);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  Process();
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  ASSERT_TRUE(controller()->HasBandsCustomizationPopup());
+  gridviews::TcxGridBandsCustomizationPopup* popup = controller()->BandsCustomizationPopup();
+  ASSERT_TRUE(popup->IsVisible());
+  const auto listed = [&] {
+    std::vector<std::string> texts;
+    lists::TcxCheckListBoxItems* items = popup->CheckListBox()->Items();
+    for (int i = 0; i < items->Count(); ++i) texts.push_back(rtl::StringToUtf8(items->Items(i)->Text()));
+    return texts;
+  };
+  ASSERT_EQ(listed(), (std::vector<std::string>{"A", "B", "C"}));
+  b->Free();
+  Process();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"A", "C"}));
+  popup->CheckClicked(1, false);
+  Process();
+  EXPECT_FALSE(c->Visible());
+  EXPECT_TRUE(a->Visible());
+  popup->CloseUp();
+  Process();
 }
 
 }  // namespace

@@ -159,6 +159,48 @@ TEST_F(TableRows, AVetoedChangeFiresNoEventAndGroupsAlwaysExpandedCannotCollapse
   EXPECT_FALSE(view->ViewData()->Rows(0)->GetExpandable());
 }
 
+// Records deleted by code from a grouped view: every group keeps its own
+// expansion, though the records after the deleted ones move up a place.
+TEST_F(TableRows, DeletingRecordsByCodeKeepsEachGroupsExpansion) {
+  struct Case {
+    const char* name;
+    std::function<void(data::TcxCustomDataController*)> remove;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {"one record of an earlier group", [](auto* dc) { dc->DeleteRecord(0); },
+       {"+Alfa", "-Bravo", "b1", "+Charlie", "-Delta", "d1"}},
+      {"records of two groups", [](auto* dc) { dc->DeleteRecords({0, 2}); },
+       {"+Alfa", "-Bravo", "b1", "-Delta", "d1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    status->SetGroupIndex(-1);
+    fill({{"Alfa", "a1", "1"}, {"Bravo", "b1", "2"}, {"Charlie", "c1", "3"}, {"Delta", "d1", "4"}, {"Alfa", "a2", "5"}});
+    status->SetGroupIndex(0);
+    view->DataController()->FullCollapse();
+    Process();
+    const auto shown = [&] {
+      std::vector<std::string> texts;
+      for (int i = 0; i < rowCount(); ++i) {
+        auto* row = view->ViewData()->Rows(i);
+        // A group row: its value after its expand sign; a record: its product.
+        auto* group = dynamic_cast<TcxGridGroupRow*>(row);
+        const std::string sign = group ? (group->GetExpanded() ? "-" : "+") : "";
+        texts.push_back(sign + rtl::StringToUtf8(rtl::VarToStr(row->GetValue((group ? status : product)->Index()))));
+      }
+      return texts;
+    };
+    ASSERT_EQ(shown(), (std::vector<std::string>{"+Alfa", "+Bravo", "+Charlie", "+Delta"}));
+    view->ViewData()->Rows(1)->SetExpanded(true);
+    view->ViewData()->Rows(4)->SetExpanded(true);
+    ASSERT_EQ(shown(), (std::vector<std::string>{"+Alfa", "-Bravo", "b1", "+Charlie", "-Delta", "d1"}));
+    c.remove(view->DataController());
+    Process();
+    EXPECT_EQ(shown(), c.shown);
+  }
+}
+
 TEST_F(TableRows, GroupCaptionCarriesTheSummaryText) {
   status->SetGroupIndex(0);
   status->SetAlternateCaption(u"Situação");
