@@ -598,14 +598,16 @@ void TfrmPrincipal::bindPeriod() {
   bindDate(u"data_fim", cxDataFinal);
 }
 
-void TfrmPrincipal::btnLocalizarClick(rtl::TObject*) {
-  // The period as its editors show it. A date typed and not read yet is
-  // read now (a text that is no date raises the editor's error, as leaving
-  // it does); while an editor holds a text its error refused, the rows of
-  // the period listed before stay, rather than rows of a period no editor
-  // shows.
+void TfrmPrincipal::btnLocalizarClick(rtl::TObject* Sender) {
+  // The period as its editors show it. On the button, a date typed and not
+  // read yet is read now (a text that is no date raises the editor's error,
+  // as leaving it does); while an editor holds a text its error refused, the
+  // rows of the period listed before stay, rather than rows of a period no
+  // editor shows. A run's refresh (no sender) lists the period as the
+  // editors last read it: what a person is typing stays theirs, with no
+  // error box for a date not finished yet.
   for (editors_ext::TcxDateEdit* editor : {cxDataInicial, cxDataFinal}) {
-    if (!editor->ModifiedAfterEnter() || editor->IsEditValidated()) continue;
+    if (!Sender || !editor->ModifiedAfterEnter() || editor->IsEditValidated()) continue;
     if (editor->ValidationError() || !editor->ValidateEdit()) return;
   }
   TCatalogueQuery* quelora = dtmPrincipal->qryQuelora;

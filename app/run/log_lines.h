@@ -35,6 +35,7 @@ class ILogLines {
 class IMainWindow {
  public:
   virtual ~IMainWindow() = default;
+  // A run calls it with no sender: the period as the editors last read it.
   virtual void btnLocalizarClick(rtl::TObject* Sender) = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "app/run/busy_flag.h"
 #include "app/run/U_Global_Library.h"
 #include "app/run/config.h"
+#include "platform/dac/errors.h"
 #include "platform/db/db.h"
 #include "platform/json/json.h"
 #include "platform/net/urlencode.h"
@@ -761,8 +762,10 @@ bool TThreadXML::InsertRequisicao() {
       UpdateStatus(u"Requisição", idQuelora, year, numero, id, 0, String());
 
       if (!FDtm->ApplyUpdatesWithErrorHandling(header)) {
-        // A connection lost on the way is no refusal of the row: the handler
-        // below leaves it for the next run.
+        // A connection lost on the way, or a database another connection
+        // held, is no refusal of the row: the handler below leaves it for
+        // the next run.
+        if (FDtm->vErrorBusy) throw dac::EDatabaseBusy(FDtm->vError);
         if (!conn->Connected()) throw rtl::Exception(FDtm->vError);
         Log(FDtm->vError);
         vError = FDtm->vError;
@@ -812,6 +815,7 @@ bool TThreadXML::InsertRequisicao() {
         item->FieldByName(u"id_bem")->SetAsFloat(codigoBem);
         item->Post();
         if (!FDtm->ApplyUpdatesWithErrorHandling(item)) {
+          if (FDtm->vErrorBusy) throw dac::EDatabaseBusy(FDtm->vError);
           if (!conn->Connected()) throw rtl::Exception(FDtm->vError);
           Log(FDtm->vError);
           vError = FDtm->vError;
@@ -845,8 +849,11 @@ bool TThreadXML::InsertRequisicao() {
     Log(vError);
     // With the connection lost the server undid the row's claim and header:
     // the row waits, unmarked, for the next run. A new connection here would
-    // mark it with the error for good.
-    if (haveRow && conn->Connected()) {
+    // mark it with the error for good. So does a row whose statement found
+    // the database held by another connection: nothing of it is the row's
+    // fault, and the rollback above undid its claim.
+    const bool busy = dynamic_cast<const dac::EDatabaseBusy*>(&e) != nullptr;
+    if (haveRow && conn->Connected() && !busy) {
       // The handler's own write may fail too: report it and leave the row
       // for the next run.
       try {

@@ -13,6 +13,9 @@ class TUpdateErrorHandling {
   // The text of the last error met while writing cached rows; empty when
   // there was none.
   rtl::String vError;
+  // The error in vError was another connection holding the database (see
+  // dac::EDatabaseBusy): no fault of the rows, which may pass later.
+  bool vErrorBusy = false;
 
   // Clears vError, writes AQuery's cache with no limit on refused rows and
   // answers whether vError is still empty. Without a query: "Query não

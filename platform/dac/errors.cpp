@@ -6,4 +6,6 @@ namespace dac {
 
 void RaiseDatabaseError(const rtl::String& message) { throw db::EDatabaseError(message); }
 
+void RaiseDatabaseBusy(const rtl::String& message) { throw EDatabaseBusy(message); }
+
 }  // namespace dac

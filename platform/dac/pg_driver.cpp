@@ -484,6 +484,12 @@ void PgConnection::failResult(const PGresult* r) {
     message = trimmed(PQerrorMessage(conn_));
   }
   if (message.empty()) message = u"connection to the database server lost";
+  // lock_not_available, deadlock_detected, serialization_failure: another
+  // session held what the statement needed; the same work may pass later.
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  if (state && (std::strcmp(state, "55P03") == 0 || std::strcmp(state, "40P01") == 0 ||
+                std::strcmp(state, "40001") == 0))
+    RaiseDatabaseBusy(HideSecret(message, password_));
   RaiseDatabaseError(HideSecret(message, password_));
 }
 

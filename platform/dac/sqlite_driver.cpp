@@ -42,9 +42,16 @@ constexpr const char* kAttached[] = {"vorna_mat", "vorna_fis", "vorna_fro"};
 
 String utf8(const char* s) { return s ? rtl::Utf8ToString(s) : String(); }
 
+// Another connection held the database (or a table) past the busy time-out.
+bool sqliteBusy(sqlite3* db) {
+  const int code = db ? sqlite3_errcode(db) & 0xFF : SQLITE_OK;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 [[noreturn]] void fail(sqlite3* db, const char* what = nullptr) {
   String message = db ? utf8(sqlite3_errmsg(db)) : String(u"out of memory");
   if (what) message = utf8(what) + u": " + message;
+  if (sqliteBusy(db)) RaiseDatabaseBusy(message);
   RaiseDatabaseError(message);
 }
 
@@ -312,6 +319,7 @@ void execScript(sqlite3* db, const std::string& sql) {
   if (rc != SQLITE_OK) {
     String message = utf8(err ? err : sqlite3_errmsg(db));
     sqlite3_free(err);
+    if (sqliteBusy(db)) RaiseDatabaseBusy(message);
     RaiseDatabaseError(message);
   }
 }
@@ -1565,7 +1573,9 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
   if (rc_ != SQLITE_DONE) {
     // The engine's message, then the cursor is done.
     String message = utf8(sqlite3_errmsg(db_));
+    const bool wasBusy = sqliteBusy(db_);
     finish();
+    if (wasBusy) RaiseDatabaseBusy(message);
     RaiseDatabaseError(message);
   }
   finish();

@@ -433,7 +433,12 @@ THTTPResponse THTTPClient::Get(const std::string& utf8Url) {
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A request that starts on https stays on it: a redirect to plain http
+  // would send the next address, and whatever it carries, in clear.
+  const bool secure = lowerAscii(std::string_view(utf8Url).substr(0, 6)) == "https:";
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  curl_blob trusted{trustedCertificates_.data(), trustedCertificates_.size(), CURL_BLOB_NOCOPY};
+  if (!trustedCertificates_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &trusted);
   curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
@@ -509,6 +514,9 @@ THTTPResponse THTTPClient::Get(const std::string& utf8Url) {
          std::to_string(responseTimeout_) + " ms)");
   if (result != CURLE_OK) {
     if (!t.reader.Error().empty()) fail(t.reader.Error());
+    // The first address was https: only a redirect can have left it.
+    if (secure && result == CURLE_UNSUPPORTED_PROTOCOL)
+      fail("Redirect from https to an address that is not https refused");
     std::string message = curl_easy_strerror(result);
     if (result == CURLE_OPERATION_TIMEDOUT && !t.connected) {
       message += " (connection not established within " + std::to_string(connectionTimeout_) + " ms)";

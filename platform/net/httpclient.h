@@ -129,11 +129,17 @@ class THTTPClient {
   // request.
   std::size_t MaxContentSize() const { return maxContentSize_; }
   void SetMaxContentSize(std::size_t bytes) { maxContentSize_ = bytes; }
+  // PEM certificates trusted for https in place of the system's store (a
+  // private authority); empty: the system's.
+  const std::string& TrustedCertificates() const { return trustedCertificates_; }
+  void SetTrustedCertificates(std::string pem) { trustedCertificates_ = std::move(pem); }
 
-  // Sends a GET and returns the final response, whatever its status. Raises
-  // ENetHTTPClientException when no complete response arrives (no connection,
-  // time-out, broken or oversized body) and ENetHTTPRequestAborted when
-  // stopped by Abort() or the abort check.
+  // Sends a GET and returns the final response, whatever its status.
+  // Redirects are followed, but never from https to plain http: the address
+  // (and what it carries, such as an access token) would then travel in
+  // clear. Raises ENetHTTPClientException when no complete response arrives
+  // (no connection, time-out, broken or oversized body, such a redirect) and
+  // ENetHTTPRequestAborted when stopped by Abort() or the abort check.
   THTTPResponse Get(StringView url);
   THTTPResponse Get(const std::string& utf8Url);
 
@@ -154,6 +160,7 @@ class THTTPClient {
   int responseTimeout_ = kDefaultResponseTimeout;
   int totalTimeout_ = kDefaultTotalTimeout;
   std::size_t maxContentSize_ = kDefaultMaxContentSize;
+  std::string trustedCertificates_;
   std::atomic<bool> aborted_{false};
   std::function<bool()> abortCheck_;
   struct Handles;

@@ -160,6 +160,7 @@ TEST_P(Principal, SearchListsThePeriodWholeDaysAndTheErrorSwitch) {
       {"the day before", u"14/06/2026", u"14/06/2026", false, "1"},
       {"the day after", u"23/06/2026", u"30/06/2026", true, "6"},
       {"the end before the start", u"22/06/2026", u"15/06/2026", true, ""},
+      {"the end as far as the editor goes", u"15/06/2026", u"31/12/9999", false, "6,5,4,2"},
       {"no start date", u"", u"22/06/2026", true, ""},
   };
   for (const Case& c : cases) {

@@ -437,6 +437,42 @@ TEST_P(WorkerFaultsSQLite, AnItemThatExistsAlreadyIsNotWrittenAgain) {
             "3");
 }
 
+// Another connection holds the database past the busy time-out while a run
+// makes a row's requisition: nothing of it is the row's fault, so the row is
+// not marked with the error for good but waits, as it was, for the next run,
+// which makes its requisition; the run that met the lock fails.
+TEST_P(WorkerFaultsSQLite, ADatabaseHeldByAnotherConnectionLeavesTheRowForTheNextRun) {
+  InsertPending(-975, "975", "ABC 1D23", u"50012");
+  log_.lines.onLine = [this](const String& line) {
+    if (line.find(u"Processando 0 registros...") != String::npos) {
+      admin_->StartTransaction();
+      Exec(u"update vorna_mat.integracao_api set nome = nome");
+    } else if (line.find(u"Erro: Não foi possível inserir a requisição.") != String::npos) {
+      admin_->Rollback();
+    }
+  };
+  server_->Enqueue(Json(Body({})));
+  RunWorker();
+  log_.lines.onLine = nullptr;
+  ExpectLines({kFaultsIniciando, kDados, "Processando 0 registros...",
+               "Erro: Não foi possível inserir a requisição. *locked*"},
+              log_.Texts());
+  auto row = Select(u"select * from vorna_mat.quelora where id_quelora = -975");
+  EXPECT_EQ(U8(row->FieldByName(u"status_integracao")->AsString()), "Pendente");
+  EXPECT_EQ(row->FieldByName(u"erro_integracao")->AsInteger(), 0);
+  EXPECT_TRUE(row->FieldByName(u"log_erro_integracao")->IsNull());
+  EXPECT_EQ(Count(u"select count(*) from vorna_mat.requisicao"), 0);
+  EXPECT_EQ(Flag(), 0);
+
+  log_.lines.Clear();
+  SetResource(server_->BaseUrl(), token_, "20/06/2025 14:00:00", 1);
+  server_->Enqueue(Json(Body({})));
+  RunWorker();
+  EXPECT_EQ(log_.Texts().back(), kFaultsSucesso);
+  EXPECT_EQ(Text(u"select status_integracao from vorna_mat.quelora where id_quelora = -975"), "Finalizado");
+  EXPECT_EQ(Count(u"select count(*) from vorna_mat.requisicao"), 1);
+}
+
 // The server clock's stand-in keeps the milliseconds: at 23:59:59.600 on
 // 31 December it is still the old year.
 TEST_P(WorkerFaultsSQLite, TheServerClockKeepsMilliseconds) {

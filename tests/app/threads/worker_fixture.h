@@ -163,6 +163,9 @@ class WorkerRun : public testing::TestWithParam<dac::DriverKind> {
   void TearDown() override {
     integrador::TThreadXML::SetHttpLimitsForTests(0, 0);
     integrador::SetMainWindow(nullptr);
+    // A refresh the run queued as it ended is served here, with no window to
+    // reach, rather than in the next test, whose window would count it.
+    rtl::CheckSynchronize(0);
     if (server_) server_->Stop();
   }
 

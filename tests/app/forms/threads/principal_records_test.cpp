@@ -78,6 +78,48 @@ TEST_P(PrincipalRecords, RowsComeBackAfterTheWorkersCloseAndReopen) {
   EXPECT_EQ(Shown(window_->viewConsultaORDER_ID), "1523003,1523002,1523001");
 }
 
+// A person types a new start date while a run stages its records: the
+// run's refreshes list the records by the period the editors last read and
+// leave the typing alone (no error box for the date not finished yet, the
+// focus and the text kept), and the person finishes the date.
+TEST_P(PrincipalRecords, ARunsRefreshLeavesADateBeingTypedAlone) {
+  SetResource("01/01/2020 00:00:00", 0);
+  ShowWindow();
+  editors_ext::TcxDateEdit* edit = window_->cxDataInicial;
+  const ui::TRect box = edit->ClientRect();
+  const ui::TPoint at = edit->ClientToScreen(ui::TPoint{box.left + 10, (box.top + box.bottom) / 2});
+  win::headless::MouseMove(at.x, at.y);
+  win::headless::Click(at.x, at.y);
+  Process();
+  ASSERT_TRUE(edit->Focused());
+  edit->SelectAll();
+  win::headless::TypeText(u"010");
+  Process();
+  ASSERT_EQ(U8(edit->Text()), "01/0 /    ");
+
+  // "Iniciar" on the bar, which takes no focus, and the first tick.
+  const ui::TRect start = window_->btnIniciar->ClientRect();
+  const ui::TPoint button = window_->btnIniciar->ClientToScreen(ui::TPoint{start.right / 2, start.bottom / 2});
+  win::headless::MouseMove(button.x, button.y);
+  win::headless::Click(button.x, button.y);
+  Process();
+  clock().Advance(10000);
+  Process();
+  for (int i = 0; i < 1200 && integrador::TThreadXML::LiveCount() > 0; ++i) integrador::TThreadXML::WaitForAll(50);
+  ASSERT_EQ(integrador::TThreadXML::LiveCount(), 0) << "the run did not end";
+  Process();
+  window_->actParar->Execute();
+  Process();
+
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(Shown(window_->viewConsultaORDER_ID), "1523003,1523002,1523001");
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(U8(edit->Text()), "01/0 /    ");
+  win::headless::TypeText(u"62026");
+  Process();
+  EXPECT_EQ(U8(edit->Text()), "01/06/2026");
+}
+
 // The picture does not depend on the engine: it is taken on the embedded one.
 class PrincipalRecordsPicture : public PrincipalRecords {};
 
