@@ -128,6 +128,9 @@ int listBoxPageSize(HWND hwnd, ListBoxState& s) {
     if (y > rc.bottom) break;
     ++n;
   }
+  // A top row taller than the list is a page of its own; with no rows the
+  // page is what rows of the default height would fill.
+  if (n == 0 && s.top < listBoxCount(hwnd, s)) return 1;
   return std::max(1, n == 0 ? (rc.bottom - rc.top) / std::max(1, listBoxItemHeight(hwnd, s, -1)) : n);
 }
 
@@ -142,7 +145,8 @@ int listBoxMaxTop(HWND hwnd, ListBoxState& s) {
     if (y > rc.bottom - rc.top) break;
     --i;
   }
-  return std::max(0, i);
+  // A last row taller than the list still shows from its top.
+  return std::max(0, std::min(i, count - 1));
 }
 
 // The standard scroll bars follow the items: rows for the vertical bar,
@@ -249,8 +253,14 @@ void listBoxEnsureVisible(HWND hwnd, ListBoxState& s, int index) {
     listBoxSetTop(hwnd, s, index);
     return;
   }
-  const int page = listBoxPageSize(hwnd, s);
-  if (index >= s.top + page) listBoxSetTop(hwnd, s, index - page + 1);
+  if (index < s.top + listBoxPageSize(hwnd, s)) return;
+  // The row goes to the bottom: the lowest top under which it shows whole
+  // (rows of other heights above it count as they are), or it goes to the
+  // top when it is taller than the list.
+  const int height = int(listBoxClient(hwnd).bottom);
+  int top = index, y = listBoxItemHeight(hwnd, s, index);
+  while (top > 0 && y + listBoxItemHeight(hwnd, s, top - 1) <= height) y += listBoxItemHeight(hwnd, s, --top);
+  listBoxSetTop(hwnd, s, top);
 }
 
 void listBoxMeasure(HWND hwnd, ListBoxState& s, int index) {

@@ -246,6 +246,56 @@ TEST_F(ListBoxTest, ListMessagesFontAndDrawingGoToTheInnerList) {
   EXPECT_EQ(item.left, list->InnerListBox()->Left());
 }
 
+// Owner-drawn rows taller than the list: each row the keys move to shows
+// (a tall row from its top), and the wheel never scrolls the last row away.
+TEST_F(ListBoxTest, KeysAndWheelKeepTallRowsInView) {
+  BoundListBox* list = MakeList(0);
+  list->SetListStyle(ui::TListBoxStyle::lbOwnerDrawVariable);
+  const int tall = list->InnerListBox()->ClientHeight() + 50;
+  list->SetOnMeasureItem(TcxListBoxMeasureItemEvent::fromClosure(
+      list, [tall](TcxListBox*, int AIndex, int& Height) { Height = AIndex == 3 || AIndex == 8 ? tall : 20; }));
+  list->SetOnDrawItem(TcxListBoxDrawItemEvent::fromClosure(
+      list, [](TcxListBox*, core::TcxCanvas* ACanvas, int, const TRect& ARect, ui::TOwnerDrawState AState) {
+        ACanvas->FillRect(ARect, AState.contains(ui::TOwnerDrawStateItem::odSelected) ? ui::clRed : ui::clWhite);
+      }));
+  for (int i = 0; i < 9; ++i) list->Items()->Add(u"Row " + rtl::IntToStr(i));
+  Process();
+  // The red rows the person sees down the list's left edge.
+  auto selectedShows = [&] {
+    win::HWND inner = list->InnerListBox()->Handle();
+    gdi::HDC dc = win::GetDC(inner);
+    bool red = false;
+    for (int y = 0; y < list->InnerListBox()->ClientHeight() && !red; ++y)
+      red = gdi::GetPixel(dc, 3, y) == ui::ColorToRGB(ui::clRed);
+    win::ReleaseDC(inner, dc);
+    return red;
+  };
+  list->InnerListBox()->SetFocus();
+  list->SetItemIndex(0);
+  Process();
+  struct Step {
+    win::UINT key;
+    int index;
+  } const steps[] = {{win::VK_DOWN, 1}, {win::VK_DOWN, 2}, {win::VK_DOWN, 3}, {win::VK_DOWN, 4},
+                     {win::VK_DOWN, 5}, {win::VK_DOWN, 6}, {win::VK_DOWN, 7}, {win::VK_DOWN, 8},
+                     {win::VK_HOME, 0}, {win::VK_END, 8},  {win::VK_UP, 7},   {win::VK_HOME, 0},
+                     {win::VK_NEXT, -1}, {win::VK_NEXT, -1}, {win::VK_NEXT, -1}};
+  for (const Step& step : steps) {
+    win::headless::PressKey(step.key);
+    Process();
+    if (step.index >= 0) EXPECT_EQ(list->ItemIndex(), step.index);
+    EXPECT_TRUE(selectedShows()) << "row " << list->ItemIndex() << " top " << list->TopIndex();
+  }
+  const TPoint centre = ItemCentre(list, list->TopIndex());
+  const TPoint screen = list->ClientToScreen(TPoint{centre.x, 20});
+  win::headless::Wheel(-120 * 10, screen.x, screen.y);
+  Process();
+  EXPECT_EQ(list->TopIndex(), 8);
+  list->SetItemIndex(8);
+  Process();
+  EXPECT_TRUE(selectedShows());
+}
+
 struct LookCase {
   const char* name;
   lookandfeel::TcxLookAndFeelKind kind;
