@@ -246,6 +246,29 @@ TEST_F(ListBoxTest, ListMessagesFontAndDrawingGoToTheInnerList) {
   EXPECT_EQ(item.left, list->InnerListBox()->Left());
 }
 
+// Typing picks the item starting with the typed text, for characters beyond
+// the basic plane too: the list never stops on an item that only shares the
+// first half of one, and Backspace takes such a character off whole.
+TEST_F(ListBoxTest, TypingFindsItemsByWholeCharacters) {
+  BoundListBox* list = MakeList(0);
+  for (const char16_t* s : {u"\U0001F600 sorriso", u"\U0001F525 fogo", u"Água", u"baixo"}) list->Items()->Add(s);
+  std::vector<int> picked;
+  list->SetOnClick(rtl::TNotifyEvent::fromClosure(list, [&](rtl::TObject*) { picked.push_back(list->ItemIndex()); }));
+  list->InnerListBox()->SetFocus();
+  Process();
+  win::headless::TypeText(u"\U0001F525");
+  Process();
+  EXPECT_EQ(picked, std::vector<int>{1});
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText(u"b");
+  Process();
+  EXPECT_EQ(list->ItemIndex(), 3);
+  Advance(2000);
+  win::headless::TypeText(u"á");
+  Process();
+  EXPECT_EQ(list->ItemIndex(), 2);
+}
+
 // Owner-drawn rows taller than the list: each row the keys move to shows
 // (a tall row from its top), and the wheel never scrolls the last row away.
 TEST_F(ListBoxTest, KeysAndWheelKeepTallRowsInView) {
