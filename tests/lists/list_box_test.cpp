@@ -246,6 +246,42 @@ TEST_F(ListBoxTest, ListMessagesFontAndDrawingGoToTheInnerList) {
   EXPECT_EQ(item.left, list->InnerListBox()->Left());
 }
 
+// Extended selection by the mouse: a drag begun with Ctrl sets the rows it
+// covers and keeps the rows picked before; one without Ctrl starts over.
+TEST_F(ListBoxTest, DragWithCtrlAddsToTheRowsPickedBefore) {
+  BoundListBox* list = MakeList(8);
+  list->SetMultiSelect(true);
+  list->SetExtendedSelect(true);
+  Process();
+  auto selected = [&] {
+    std::string rows;
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->InnerListBox()->Selected(i)) rows += std::to_string(i);
+    return rows;
+  };
+  auto drag = [&](std::vector<int> ARows, bool ACtrl) {
+    Advance(1000);  // not a double click
+    if (ACtrl) win::headless::KeyDown(win::VK_CONTROL);
+    TPoint p = ItemCentre(list, ARows.front());
+    MouseDown(list, p.x, p.y);
+    for (size_t i = 1; i < ARows.size(); ++i) {
+      p = ItemCentre(list, ARows[i]);
+      MouseMove(list, p.x, p.y);
+    }
+    MouseUp(list, p.x, p.y);
+    if (ACtrl) win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+  };
+  drag({1}, false);
+  drag({4, 5, 6, 5}, true);
+  EXPECT_EQ(selected(), "145");
+  // From a picked row: the rows covered are dropped, the others stay.
+  drag({4, 3, 2}, true);
+  EXPECT_EQ(selected(), "15");
+  drag({6, 7}, false);
+  EXPECT_EQ(selected(), "67");
+}
+
 // Typing picks the item starting with the typed text, for characters beyond
 // the basic plane too: the list never stops on an item that only shares the
 // first half of one, and Backspace takes such a character off whole.
