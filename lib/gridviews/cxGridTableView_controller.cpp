@@ -889,8 +889,12 @@ void TcxGridTableController::MakeItemVisible(grid::TcxCustomGridTableItem* AItem
   MakeFocusedRecordVisible();
   TcxGridTableViewInfo* info = ViewInfo();
   if (!info || !info->HeaderViewInfo() || column->VisibleIndex() >= info->HeaderViewInfo()->Count()) return;
-  const TRect area = info->GetScrollableAreaBoundsHorz();
-  const TRect header = info->HeaderViewInfo()->Items(column->VisibleIndex())->Bounds;
+  if (!column->CanScroll()) return;
+  // The room the column's header may show in: the whole scrolling area, or
+  // in a banded view the part between the fixed bands, which cover the rest.
+  TcxGridColumnHeaderViewInfo* item = info->HeaderViewInfo()->Items(column->VisibleIndex());
+  const TRect area = info->HeaderViewInfo()->GetItemAreaBounds(item);
+  const TRect header = item->Bounds;
   const int areaWidth = area.right - area.left;
   const int headerWidth = header.right - header.left;
   if (headerWidth <= areaWidth && header.right > area.right) {

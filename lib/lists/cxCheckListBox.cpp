@@ -310,12 +310,22 @@ void TcxCustomInnerCheckListBox::InvalidateCheck(int AIndex) {
 void TcxCustomInnerCheckListBox::RebuildStrings() {
   if (!HandleAllocated()) return;
   const int top = TopIndex();
-  const int index = ItemIndex();
+  int index = ItemIndex();
   rtl::TStrings* strings = Items();
+  // The selected row follows its item where the items now put it; a row
+  // whose item went takes the selection with it.
+  if (index >= 0 && index < int(FRowItemIDs.size()) && int(FRowItemIDs.size()) == strings->Count()) {
+    rtl::TCollectionItem* item = FCheckItems->FindItemID(FRowItemIDs[size_t(index)]);
+    index = item ? item->Index() : -1;
+  }
   strings->BeginUpdate();
   try {
     strings->Clear();
-    for (int i = 0; i < FCheckItems->Count(); ++i) strings->Add(FCheckItems->Items(i)->Text());
+    FRowItemIDs.clear();
+    for (int i = 0; i < FCheckItems->Count(); ++i) {
+      strings->Add(FCheckItems->Items(i)->Text());
+      FRowItemIDs.push_back(FCheckItems->Items(i)->ID());
+    }
     if (index < strings->Count()) SetItemIndex(index);
     if (top < strings->Count()) SetTopIndex(top);
   } catch (...) {

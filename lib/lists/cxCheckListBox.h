@@ -9,6 +9,7 @@
 // settings (the list style, item height, multiple selection) do not apply
 // to it and must not be streamed with it.
 #include <memory>
+#include <vector>
 
 #include "lib/core/cxGraphics.h"
 #include "lib/editors/cxCustomEdit.h"
@@ -163,7 +164,7 @@ class TcxCustomInnerCheckListBox : public lookandfeel::TcxCustomInnerListBox {
   virtual void FullRepaint();
   virtual void InvalidateItem(int AIndex);
   void InvalidateCheck(int AIndex);
-  // The strings again from the items, keeping the top and selected rows.
+  // The strings again from the items, keeping the top row and the selected item.
   void RebuildStrings();
 
  protected:
@@ -198,6 +199,7 @@ class TcxCustomInnerCheckListBox : public lookandfeel::TcxCustomInnerListBox {
   int FPressedCheckIndex = -1;
   int FCapturedCheckIndex = -1;
   int FCapturedCheckItemID = -1;  // the pressed item, found again when the items change under the press
+  std::vector<int> FRowItemIDs;  // the items of the rows as last built, in row order
   int FNewPressedCheckIndex = -1;
   bool FNewPressedCheckItemFullyVisible = false;
   TcxClickCheckEvent FOnClickCheck;

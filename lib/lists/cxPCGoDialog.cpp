@@ -8,7 +8,19 @@
 
 namespace lists {
 
-TcxPCGoDialog::~TcxPCGoDialog() = default;
+TcxPCGoDialog::~TcxPCGoDialog() { ForgetEntryTabs(); }
+
+void TcxPCGoDialog::ForgetEntryTabs() {
+  const auto handler = core::TcxEventHandler::bind<&TcxPCGoDialog::TabDestroyHandler>(this);
+  for (const auto& entry : FEntryTabs)
+    if (entry.second) entry.second->DestroyHandlers()->Remove(handler);
+  FEntryTabs.clear();
+}
+
+void TcxPCGoDialog::TabDestroyHandler(rtl::TObject* Sender, const void*) {
+  for (auto& entry : FEntryTabs)
+    if (entry.second == Sender) entry.second = nullptr;
+}
 
 TdxCustomBuiltInPopupMenuAdapter* TcxPCGoDialog::Adapter() {
   if (!FAdapter) {
@@ -36,6 +48,7 @@ void TcxPCGoDialog::CreateItems() {
   if (viewInfo->GetOptions().contains(TcxPCOption::pcoSort))
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return rtl::AnsiCompareText(a.key, b.key) < 0; });
+  ForgetEntryTabs();
   adapter->Clear();
   adapter->SetLookAndFeel(TabControl()->GetLookAndFeel());
   adapter->SetImages(properties->Images());
@@ -43,6 +56,10 @@ void TcxPCGoDialog::CreateItems() {
   for (const Entry& entry : entries) {
     rtl::TComponent* item =
         adapter->Add(entry.tab->GetCaption(), click, entry.tab->GetVisibleIndex(), entry.tab->GetImageIndex());
+    if (TcxTab* tab = entry.tab->Tab()) {
+      tab->DestroyHandlers()->Add(core::TcxEventHandler::bind<&TcxPCGoDialog::TabDestroyHandler>(this));
+      FEntryTabs.emplace_back(item, tab);
+    }
     if (entry.tab->IsActive()) {
       adapter->SetChecked(item, true);
       adapter->SetDefault(item, true);
@@ -57,7 +74,15 @@ void TcxPCGoDialog::Popup(int X, int Y) {
 
 void TcxPCGoDialog::MenuItemClick(rtl::TObject* Sender) {
   auto* item = dynamic_cast<rtl::TComponent*>(Sender);
-  if (item && OnClick) OnClick(static_cast<int>(item->Tag()));
+  if (!item || !OnClick) return;
+  // The tab where it is now; nothing when it has left the strip.
+  int index = static_cast<int>(item->Tag());
+  for (const auto& entry : FEntryTabs)
+    if (entry.first == item) {
+      index = entry.second ? entry.second->VisibleIndex() : -1;
+      break;
+    }
+  if (index >= 0) OnClick(index);
 }
 
 }  // namespace lists

@@ -3,6 +3,8 @@
 // its go-dialog button; choosing an entry activates that tab. Built on the
 // popup-menu adapter the registry names.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "lib/lists/cxPC.h"
 #include "lib/lists/dxBuiltInPopupMenu.h"
@@ -42,6 +44,12 @@ class TcxPCGoDialog : public TcxPCCustomGoDialog {
 
  private:
   void MenuItemClick(rtl::TObject* Sender);
+  void ForgetEntryTabs();
+  void TabDestroyHandler(rtl::TObject* Sender, const void* AEventArgs);
+
+  // Each entry's tab, cleared when it is freed: tabs added, removed or
+  // hidden by code while the menu is open move it to another visible index.
+  std::vector<std::pair<rtl::TComponent*, TcxTab*>> FEntryTabs;
 
   std::unique_ptr<TdxCustomBuiltInPopupMenuAdapter, void (*)(TdxCustomBuiltInPopupMenuAdapter*)> FAdapter{
       nullptr, [](TdxCustomBuiltInPopupMenuAdapter* AAdapter) { AAdapter->Free(); }};

@@ -169,7 +169,8 @@ void TcxTabControlDragAndDropObject::Drop(bool Accepted) {
   properties->BeginUpdate();
   rtl::ScopeExit close([properties] { properties->EndUpdate(); });
   properties->MoveTab(from, to);
-  FDestinationTabVisibleIndex = to;
+  // The dropped tab is the active one where it now is.
+  properties->SetTabIndex(to);
 }
 
 }  // namespace lists

@@ -29,6 +29,9 @@ constexpr rtl::Char kInnerListBoxEscape = 27;
 constexpr win::LRESULT kInnerListBoxDlgcWantArrows = 0x0001;
 constexpr win::LRESULT kInnerListBoxDlgcWantChars = 0x0080;
 
+bool innerListBoxIsHighSurrogate(rtl::Char c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool innerListBoxIsLowSurrogate(rtl::Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 bool innerListBoxStartsWith(const String& AText, const String& APrefix) {
   return AText.size() >= APrefix.size() &&
          rtl::AnsiSameText(rtl::StringView(AText).substr(0, APrefix.size()), APrefix);
@@ -99,9 +102,19 @@ void TcxCustomInnerListBox::DoAutoComplete(rtl::Char& AKey) {
   if (now - FPrevKeyPressTime >= AutoCompleteDelay()) FAutoCompleteFilter.clear();
   FPrevKeyPressTime = now;
   if (AKey == kInnerListBoxBackspace) {
+    // A character beyond the basic plane goes whole.
+    if (FAutoCompleteFilter.size() >= 2 && innerListBoxIsLowSurrogate(FAutoCompleteFilter.back()) &&
+        innerListBoxIsHighSurrogate(FAutoCompleteFilter[FAutoCompleteFilter.size() - 2]))
+      FAutoCompleteFilter.pop_back();
     if (!FAutoCompleteFilter.empty()) FAutoCompleteFilter.pop_back();
   } else {
     FAutoCompleteFilter.push_back(AKey);
+    // The first half of such a character waits for its second half: alone
+    // it would find any item starting with a character of the same block.
+    if (innerListBoxIsHighSurrogate(AKey)) {
+      AKey = 0;
+      return;
+    }
   }
   if (FAutoCompleteFilter.empty()) {
     SetItemIndex(0);

@@ -47,6 +47,9 @@ struct ListBoxState {
   bool redraw = true;
   bool focused = false;
   bool tracking = false;
+  // A press with Ctrl in an extended selection: every row's selection as the
+  // press left it, restored outside the rows the drag then covers.
+  std::vector<char> trackBase;
   bool wantsVert = false;  // created with WS_VSCROLL: the bar shows when needed
   bool wantsHorz = false;
   bool syncing = false;
@@ -128,6 +131,9 @@ int listBoxPageSize(HWND hwnd, ListBoxState& s) {
     if (y > rc.bottom) break;
     ++n;
   }
+  // A top row taller than the list is a page of its own; with no rows the
+  // page is what rows of the default height would fill.
+  if (n == 0 && s.top < listBoxCount(hwnd, s)) return 1;
   return std::max(1, n == 0 ? (rc.bottom - rc.top) / std::max(1, listBoxItemHeight(hwnd, s, -1)) : n);
 }
 
@@ -142,7 +148,8 @@ int listBoxMaxTop(HWND hwnd, ListBoxState& s) {
     if (y > rc.bottom - rc.top) break;
     --i;
   }
-  return std::max(0, i);
+  // A last row taller than the list still shows from its top.
+  return std::max(0, std::min(i, count - 1));
 }
 
 // The standard scroll bars follow the items: rows for the vertical bar,
@@ -249,8 +256,14 @@ void listBoxEnsureVisible(HWND hwnd, ListBoxState& s, int index) {
     listBoxSetTop(hwnd, s, index);
     return;
   }
-  const int page = listBoxPageSize(hwnd, s);
-  if (index >= s.top + page) listBoxSetTop(hwnd, s, index - page + 1);
+  if (index < s.top + listBoxPageSize(hwnd, s)) return;
+  // The row goes to the bottom: the lowest top under which it shows whole
+  // (rows of other heights above it count as they are), or it goes to the
+  // top when it is taller than the list.
+  const int height = int(listBoxClient(hwnd).bottom);
+  int top = index, y = listBoxItemHeight(hwnd, s, index);
+  while (top > 0 && y + listBoxItemHeight(hwnd, s, top - 1) <= height) y += listBoxItemHeight(hwnd, s, --top);
+  listBoxSetTop(hwnd, s, top);
 }
 
 void listBoxMeasure(HWND hwnd, ListBoxState& s, int index) {
@@ -738,6 +751,9 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const bool shift = (wParam & MK_SHIFT) != 0;
       const bool ctrl = (wParam & MK_CONTROL) != 0;
       listBoxMoveTo(hwnd, *s, i, shift, ctrl, true);
+      s->trackBase.clear();
+      if (ctrl && (listBoxStyle(hwnd) & LBS_EXTENDEDSEL))
+        for (const ListBoxItem& item : s->items) s->trackBase.push_back(item.selected ? 1 : 0);
       s->tracking = true;
       SetCapture(hwnd);
       return 0;
@@ -746,16 +762,32 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s->tracking && !(listBoxStyle(hwnd) & LBS_MULTIPLESEL)) {
         const int i = listBoxItemAt(hwnd, *s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         const int cur = s->caret >= 0 ? s->caret : s->curSel;
-        if (i >= 0 && i != cur) listBoxMoveTo(hwnd, *s, i, (listBoxStyle(hwnd) & LBS_EXTENDEDSEL) != 0, false, false);
+        if (i < 0 || i == cur) return 0;
+        if (s->trackBase.size() == s->items.size() && s->anchor >= 0 && s->anchor < int(s->items.size())) {
+          // Dragged on from a press with Ctrl: the rows from the anchor to the
+          // pointer take the anchor row's state, the others keep theirs.
+          for (size_t k = 0; k < s->items.size(); ++k) s->items[k].selected = s->trackBase[k] != 0;
+          listBoxSelectRange(*s, s->anchor, i, s->trackBase[size_t(s->anchor)] != 0);
+          s->caret = i;
+          listBoxEnsureVisible(hwnd, *s, i);
+          listBoxInvalidate(hwnd, *s);
+          listBoxNotify(hwnd, LBN_SELCHANGE);
+          return 0;
+        }
+        listBoxMoveTo(hwnd, *s, i, (listBoxStyle(hwnd) & LBS_EXTENDEDSEL) != 0, false, false);
       }
       return 0;
     case WM_LBUTTONUP:
       if (s->tracking) {
         s->tracking = false;
+        s->trackBase.clear();
         if (GetCapture() == hwnd) ReleaseCapture();
       }
       return 0;
-    case WM_CAPTURECHANGED: s->tracking = false; return 0;
+    case WM_CAPTURECHANGED:
+      s->tracking = false;
+      s->trackBase.clear();
+      return 0;
     case WM_VSCROLL: listBoxScroll(hwnd, *s, LOWORD(wParam), int(SHORT(HIWORD(wParam)))); return 0;
     case WM_HSCROLL: {
       if (LOWORD(wParam) > SB_BOTTOM) return 0;

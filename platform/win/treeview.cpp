@@ -904,16 +904,23 @@ void treeTypeAhead(HWND hwnd, TreeState& s, WCHAR ch) {
   if (now - s.typedAt > kTreeTypeAheadMs) s.typed.clear();
   s.typedAt = now;
   s.typed.push_back(ch);
+  // The first half of a character beyond the basic plane waits for its
+  // second half: alone it would find any item starting with a character of
+  // the same block.
+  if (ch >= 0xD800 && ch <= 0xDBFF) return;
   treeRebuildRows(s);
   const int n = int(s.rows.size());
   if (n == 0) return;
   const int start = s.caret ? treeRowOf(s, s.caret) : -1;
   // A repeated first letter steps on; a longer prefix may stay on the caret.
-  const int from = s.typed.size() == 1 ? start + 1 : std::max(start, 0);
+  const bool oneCharacter =
+      s.typed.size() == 1 || (s.typed.size() == 2 && s.typed[0] >= 0xD800 && s.typed[0] <= 0xDBFF);
+  const int from = oneCharacter ? start + 1 : std::max(start, 0);
   for (int k = 0; k < n; ++k) {
     TREEITEM* item = s.rows[size_t((from + k) % n)];
     const rtl::StringView text = treeText(item);
-    if (text.size() >= s.typed.size() && rtl::CompareText(text.substr(0, s.typed.size()), s.typed) == 0) {
+    // Case is ignored in every script (accents still count), as the list box does.
+    if (text.size() >= s.typed.size() && rtl::AnsiSameText(text.substr(0, s.typed.size()), s.typed)) {
       treeSelect(hwnd, s, item, TVC_BYKEYBOARD);
       return;
     }

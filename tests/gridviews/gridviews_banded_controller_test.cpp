@@ -613,6 +613,63 @@ TEST_F(BandedController, TheDesignMenuOffersBandCommandsOnlyAtDesignTime) {
   DesignState::Set(banded, false);
 }
 
+// Left and Right move the focus through bands that scroll between a left
+// and a right fixed band: each focused column is scrolled fully out from
+// under the fixed bands, so its header and cells show whole and a click at
+// its header's middle reaches it.
+TEST_F(BandedController, ArrowsScrollTheFocusedColumnOutFromUnderTheFixedBands) {
+  makeView();
+  TcxGridBand* left = addBand("L");
+  left->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft);
+  TcxGridBand* right = addBand("R");
+  right->SetFixedKind(gridviews::TcxGridBandFixedKind::fkRight);
+  addColumn("l", left)->SetWidth(80);
+  addColumn("r", right)->SetWidth(80);
+  std::vector<std::string> order{"l"};
+  for (int b = 0; b < 3; ++b) {
+    TcxGridBand* band = addBand(("B" + std::to_string(b)).c_str());
+    for (int c = 0; c < 2; ++c) {
+      const std::string name = "c" + std::to_string(b) + std::to_string(c);
+      addColumn(name.c_str(), band)->SetWidth(90);
+      order.push_back(name);
+    }
+  }
+  order.push_back("r");
+  fillRecords(3);
+  focusSite();
+  controller()->SetFocusedRecordIndex(0);
+  column("l")->SetFocused(true);
+  Process();
+  auto check = [&](const std::string& AName) {
+    SCOPED_TRACE(AName);
+    ASSERT_EQ(focus(), "0:" + AName);
+    // Laid out anew by each scroll.
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(banded->ViewInfo());
+    auto* header = dynamic_cast<gridviews::TcxGridBandedHeaderViewInfo*>(info->HeaderViewInfo());
+    ASSERT_NE(header, nullptr);
+    TcxGridBandedColumn* focused = column(AName.c_str());
+    const ui::TRect r = header->Items(focused->VisibleIndex())->Bounds;
+    const ui::TRect leftBand = header->BandsViewInfo()->ItemOf(left)->Bounds;
+    const ui::TRect rightBand = header->BandsViewInfo()->ItemOf(right)->Bounds;
+    if (focused->CanScroll()) {  // neighbours share a border line
+      EXPECT_GE(r.left + 1, leftBand.right);
+      EXPECT_LE(r.right - 1, rightBand.left);
+    }
+    auto* hit = dynamic_cast<gridviews::TcxCustomGridColumnHitTest*>(
+        info->GetHitTest(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Column, focused);
+  };
+  for (size_t i = 1; i < order.size(); ++i) {
+    press(win::VK_RIGHT);
+    check(order[i]);
+  }
+  for (size_t i = order.size() - 1; i-- > 0;) {
+    press(win::VK_LEFT);
+    check(order[i]);
+  }
+}
+
 // ---- by mouse on the laid-out header ------------------------------------------------------------------------
 
 class BandedMouse : public BandedController {

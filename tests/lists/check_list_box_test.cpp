@@ -375,6 +375,37 @@ TEST_F(CheckListBoxTest, ItemsChangedWhileACheckIsHeldToggleOnlyThePressedItem) 
   }
 }
 
+// The items change by code under a selected row: the selection stays on its
+// item wherever the change puts it (nothing is selected once it went), and
+// Space then toggles that item.
+TEST_F(CheckListBoxTest, SelectionFollowsItsItemWhenItemsChangeByCode) {
+  struct Case {
+    const char* name;
+    void (*change)(TcxCustomCheckListBox* AList);
+    const char* selected;  // the selected item's text, "" for none
+    const char* states;    // after Space
+  } const cases[] = {
+      {"row above removed", [](TcxCustomCheckListBox* l) { l->Items()->Delete(0); }, "e", "010"},
+      {"row inserted above", [](TcxCustomCheckListBox* l) { l->Items()->Insert(0); }, "e", "00010"},
+      {"sorted", [](TcxCustomCheckListBox* l) { l->SetSorted(true); }, "e", "0001"},
+      {"selected row removed", [](TcxCustomCheckListBox* l) { l->Items()->Delete(2); }, "", "000"},
+  };
+  for (const Case& c : cases) {
+    BoundCheckList* list = MakeList({u"d", u"a", u"e", u"b"});
+    list->InnerCheckListBox()->SetFocus();
+    Click(list, TextPoint(list, 2));
+    ASSERT_EQ(list->ItemIndex(), 2) << c.name;
+    c.change(list);
+    Process();
+    const int index = list->ItemIndex();
+    EXPECT_EQ(index >= 0 ? rtl::StringToUtf8(list->Items()->Items(index)->Text()) : "", c.selected) << c.name;
+    win::headless::PressKey(win::VK_SPACE, u" ");
+    Process();
+    EXPECT_EQ(States(list), c.states) << c.name;
+    list->Free();
+  }
+}
+
 TEST_F(CheckListBoxTest, DoubleClickOnTheTextTogglesOnlyWhenAllowed) {
   BoundCheckList* list = MakeList();
   const TPoint text = TextPoint(list, 1);

@@ -98,6 +98,40 @@ TEST_F(GoDialogTest, AChosenEntryActivatesItsTab) {
   EXPECT_FALSE(control->Controller()->IsGoDialogShowing());
 }
 
+// Tabs changed by code while the menu is open: the entry a person picks
+// activates the tab it names wherever that tab is now, and nothing once that
+// tab has gone or been hidden.
+TEST_F(GoDialogTest, TabsChangedWhileTheMenuIsOpenActivateOnlyTheChosenTab) {
+  struct Case {
+    const char* name;
+    void (*change)(TcxCustomTabControl* AControl);
+    const char* active;  // the caption of the active tab afterwards
+  } const cases[] = {
+      {"tab inserted before", [](TcxCustomTabControl* c) { c->Tabs()->Insert(0, u"N"); }, "C"},
+      {"tab before removed", [](TcxCustomTabControl* c) { c->Tabs()->Delete(1); }, "C"},
+      {"chosen tab removed", [](TcxCustomTabControl* c) { c->Tabs()->Delete(2); }, "A"},
+      {"chosen tab hidden", [](TcxCustomTabControl* c) { c->Tabs()->Tabs(2)->SetVisible(false); }, "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxCustomTabControl* control = Make({u"A", u"B", u"C", u"D"});
+    TcxPCGoDialog* dialog = Dialog(control);
+    auto* menu = dynamic_cast<ui::TPopupMenu*>(dialog->Adapter()->GetPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    menu->SetOnPopup(rtl::TNotifyEvent::fromClosure(menu, [&](rtl::TObject*) { c.change(control); }));
+    // The third entry, C, as the menu listed it when it opened.
+    for (int i = 0; i < 3; ++i) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    control->Controller()->ShowGoDialog();
+    Process();
+    EXPECT_FALSE(control->Controller()->IsGoDialogShowing());
+    const int active = control->Properties()->TabIndex();
+    ASSERT_GE(active, 0);
+    EXPECT_EQ(rtl::StringToUtf8(control->Tabs()->Tabs(active)->Caption()), c.active);
+    control->Free();
+  }
+}
+
 // The press that closes the open menu reaches the strip: on a tab it
 // activates that tab; on the go-dialog button it only closes the menu (the
 // menu does not open again).

@@ -246,6 +246,115 @@ TEST_F(ListBoxTest, ListMessagesFontAndDrawingGoToTheInnerList) {
   EXPECT_EQ(item.left, list->InnerListBox()->Left());
 }
 
+// Extended selection by the mouse: a drag begun with Ctrl sets the rows it
+// covers and keeps the rows picked before; one without Ctrl starts over.
+TEST_F(ListBoxTest, DragWithCtrlAddsToTheRowsPickedBefore) {
+  BoundListBox* list = MakeList(8);
+  list->SetMultiSelect(true);
+  list->SetExtendedSelect(true);
+  Process();
+  auto selected = [&] {
+    std::string rows;
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->InnerListBox()->Selected(i)) rows += std::to_string(i);
+    return rows;
+  };
+  auto drag = [&](std::vector<int> ARows, bool ACtrl) {
+    Advance(1000);  // not a double click
+    if (ACtrl) win::headless::KeyDown(win::VK_CONTROL);
+    TPoint p = ItemCentre(list, ARows.front());
+    MouseDown(list, p.x, p.y);
+    for (size_t i = 1; i < ARows.size(); ++i) {
+      p = ItemCentre(list, ARows[i]);
+      MouseMove(list, p.x, p.y);
+    }
+    MouseUp(list, p.x, p.y);
+    if (ACtrl) win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+  };
+  drag({1}, false);
+  drag({4, 5, 6, 5}, true);
+  EXPECT_EQ(selected(), "145");
+  // From a picked row: the rows covered are dropped, the others stay.
+  drag({4, 3, 2}, true);
+  EXPECT_EQ(selected(), "15");
+  drag({6, 7}, false);
+  EXPECT_EQ(selected(), "67");
+}
+
+// Typing picks the item starting with the typed text, for characters beyond
+// the basic plane too: the list never stops on an item that only shares the
+// first half of one, and Backspace takes such a character off whole.
+TEST_F(ListBoxTest, TypingFindsItemsByWholeCharacters) {
+  BoundListBox* list = MakeList(0);
+  for (const char16_t* s : {u"\U0001F600 sorriso", u"\U0001F525 fogo", u"Água", u"baixo"}) list->Items()->Add(s);
+  std::vector<int> picked;
+  list->SetOnClick(rtl::TNotifyEvent::fromClosure(list, [&](rtl::TObject*) { picked.push_back(list->ItemIndex()); }));
+  list->InnerListBox()->SetFocus();
+  Process();
+  win::headless::TypeText(u"\U0001F525");
+  Process();
+  EXPECT_EQ(picked, std::vector<int>{1});
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText(u"b");
+  Process();
+  EXPECT_EQ(list->ItemIndex(), 3);
+  Advance(2000);
+  win::headless::TypeText(u"á");
+  Process();
+  EXPECT_EQ(list->ItemIndex(), 2);
+}
+
+// Owner-drawn rows taller than the list: each row the keys move to shows
+// (a tall row from its top), and the wheel never scrolls the last row away.
+TEST_F(ListBoxTest, KeysAndWheelKeepTallRowsInView) {
+  BoundListBox* list = MakeList(0);
+  list->SetListStyle(ui::TListBoxStyle::lbOwnerDrawVariable);
+  const int tall = list->InnerListBox()->ClientHeight() + 50;
+  list->SetOnMeasureItem(TcxListBoxMeasureItemEvent::fromClosure(
+      list, [tall](TcxListBox*, int AIndex, int& Height) { Height = AIndex == 3 || AIndex == 8 ? tall : 20; }));
+  list->SetOnDrawItem(TcxListBoxDrawItemEvent::fromClosure(
+      list, [](TcxListBox*, core::TcxCanvas* ACanvas, int, const TRect& ARect, ui::TOwnerDrawState AState) {
+        ACanvas->FillRect(ARect, AState.contains(ui::TOwnerDrawStateItem::odSelected) ? ui::clRed : ui::clWhite);
+      }));
+  for (int i = 0; i < 9; ++i) list->Items()->Add(u"Row " + rtl::IntToStr(i));
+  Process();
+  // The red rows the person sees down the list's left edge.
+  auto selectedShows = [&] {
+    win::HWND inner = list->InnerListBox()->Handle();
+    gdi::HDC dc = win::GetDC(inner);
+    bool red = false;
+    for (int y = 0; y < list->InnerListBox()->ClientHeight() && !red; ++y)
+      red = gdi::GetPixel(dc, 3, y) == ui::ColorToRGB(ui::clRed);
+    win::ReleaseDC(inner, dc);
+    return red;
+  };
+  list->InnerListBox()->SetFocus();
+  list->SetItemIndex(0);
+  Process();
+  struct Step {
+    win::UINT key;
+    int index;
+  } const steps[] = {{win::VK_DOWN, 1}, {win::VK_DOWN, 2}, {win::VK_DOWN, 3}, {win::VK_DOWN, 4},
+                     {win::VK_DOWN, 5}, {win::VK_DOWN, 6}, {win::VK_DOWN, 7}, {win::VK_DOWN, 8},
+                     {win::VK_HOME, 0}, {win::VK_END, 8},  {win::VK_UP, 7},   {win::VK_HOME, 0},
+                     {win::VK_NEXT, -1}, {win::VK_NEXT, -1}, {win::VK_NEXT, -1}};
+  for (const Step& step : steps) {
+    win::headless::PressKey(step.key);
+    Process();
+    if (step.index >= 0) EXPECT_EQ(list->ItemIndex(), step.index);
+    EXPECT_TRUE(selectedShows()) << "row " << list->ItemIndex() << " top " << list->TopIndex();
+  }
+  const TPoint centre = ItemCentre(list, list->TopIndex());
+  const TPoint screen = list->ClientToScreen(TPoint{centre.x, 20});
+  win::headless::Wheel(-120 * 10, screen.x, screen.y);
+  Process();
+  EXPECT_EQ(list->TopIndex(), 8);
+  list->SetItemIndex(8);
+  Process();
+  EXPECT_TRUE(selectedShows());
+}
+
 struct LookCase {
   const char* name;
   lookandfeel::TcxLookAndFeelKind kind;

@@ -173,6 +173,39 @@ TEST_F(TabDragTest, TabsChangedDuringTheDragMoveOnlyTheDraggedTab) {
   }
 }
 
+// The press that starts a drag makes the tab active; dropped, it is still
+// the active tab at its new place, not the tab that took its old index.
+TEST_F(TabDragTest, TheDroppedTabStaysActive) {
+  struct Case {
+    int dragged, over;
+    std::vector<std::string> captions;
+  } const cases[] = {
+      {1, 3, {"T0", "T2", "T3", "T1"}},
+      {3, 0, {"T3", "T0", "T1", "T2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dragged);
+    TcxCustomTabControl* control = MakeDraggable(400, {60, 60, 60, 60});
+    control->SetBounds(20, 30, 300, 60);
+    Process();
+    const TPoint start = In(control, c.dragged, false);
+    MouseDown(control, start.x, start.y);
+    const TPoint over = In(control, c.over, c.over > c.dragged);
+    MouseMove(control, over.x - 1, over.y);
+    MouseMove(control, over.x, over.y);
+    MouseUp(control, over.x, over.y);
+    Process();
+    ASSERT_EQ(Captions(control), c.captions);
+    const int active = control->Properties()->TabIndex();
+    ASSERT_GE(active, 0);
+    EXPECT_EQ(rtl::StringToUtf8(control->Tabs()->Tabs(active)->Caption()), "T" + std::to_string(c.dragged));
+    const int main = control->ViewInfo()->MainTabVisibleIndex();
+    ASSERT_GE(main, 0);
+    EXPECT_EQ(control->ViewInfo()->TabViewInfo(main)->Tab(), control->Tabs()->Tabs(active));
+    control->Free();
+  }
+}
+
 TEST_F(TabDragTest, WithoutAllowTabDragDropOrOnTheNewTabButtonNothingMoves) {
   TcxCustomTabControl* control = MakeDraggable(400, {60, 60, 60});
   control->Properties()->SetNewButtonMode(TcxPCNewButtonMode::nbmTab);

@@ -405,6 +405,36 @@ ui::TCustomImageList* treeImages(rtl::TComponent* AOwner) {
   return images;
 }
 
+// Typing selects the next node whose text starts with what was typed,
+// ignoring case in any script (accents still count) and taking a character
+// beyond the basic plane whole: no node sharing only its first half is
+// selected on the way.
+TEST_F(TreeViewTest, TypingSelectsNodesByTheirTextsInAnyScript) {
+  ScrollableTreeView* tree = MakeTree(10, 10, 200, 200);
+  for (const char16_t* text : {u"\U0001F600 sorriso", u"Água", u"\U0001F525 fogo", u"etapa", u"Étanol", u"Ölen"})
+    tree->Items()->Add(nullptr, text);
+  std::vector<std::string> changes;
+  tree->SetOnChange(ui::TTVChangedEvent::fromClosure(
+      tree, [&](rtl::TObject*, ui::TTreeNode* ANode) { changes.push_back(rtl::StringToUtf8(ANode->Text())); }));
+  tree->InnerTreeView()->SetFocus();
+  Process();
+  struct Case {
+    const char16_t* typed;
+    const char* selected;
+  } const cases[] = {
+      {u"é", "Étanol"}, {u"\u00E1gua", "Água"}, {u"\U0001F525", "\U0001F525 fogo"}, {u"ö", "Ölen"}, {u"E", "etapa"},
+  };
+  for (const Case& c : cases) {
+    Advance(3000);  // a new search
+    changes.clear();
+    win::headless::TypeText(c.typed);
+    Process();
+    ASSERT_NE(tree->Selected(), nullptr) << rtl::StringToUtf8(c.typed);
+    EXPECT_EQ(rtl::StringToUtf8(tree->Selected()->Text()), c.selected);
+    EXPECT_EQ(changes, std::vector<std::string>{c.selected}) << rtl::StringToUtf8(c.typed);
+  }
+}
+
 struct TreeLook {
   const char* name;
   lookandfeel::TcxLookAndFeelKind kind;
