@@ -251,29 +251,87 @@ TEST_F(LayoutCustomizeActionsTest, AltGAddsAnAvailableGroupAndDeleteInItsTreeRem
 }
 
 TEST_F(LayoutCustomizeActionsTest, DeletingAGroupFromTheLayoutTreeTakesItsChildrenAlong) {
-  clickNode(f->tvVisibleItems(), "Veiculo");
-  clickNode(f->tvVisibleItems(), "Placa", true);  // a child of the group too
+  const std::vector<std::string> before = layout();
+  auto* extra = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), control->Items()));
+  extra->SetCaption(u"Extra");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), extra)->SetCaption(u"Nota");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), extra)->SetCaption(u"Aviso");
+  win::headless::ProcessMessages();
+  clickNode(f->tvVisibleItems(), "Extra");
+  clickNode(f->tvVisibleItems(), "Nota", true);  // a child of the group too
   ASSERT_TRUE(enabled(u"acTreeViewItemsDelete"));
   clickButton(u"btnTreeViewItemsDelete");
-  EXPECT_EQ(layout(), (std::vector<std::string>{"Root [v]", "  Posto"}));
-  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()), (std::vector<std::string>{"Root", "  Posto"}));
+  EXPECT_EQ(layout(), before);
+  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()),
+            (std::vector<std::string>{"Root", "  Veiculo", "    Marca", "    Placa", "    Frota", "  Posto"}));
   // The root itself is never deleted.
   clickNode(f->tvVisibleItems(), "Root");
   EXPECT_FALSE(enabled(u"acTreeViewItemsDelete"));
 }
 
+// At run time an item hosting a control may be hidden, not deleted: freeing
+// it left its edit standing over the layout, and an undo brought back an
+// empty item. Neither the button nor the Delete key in the tree or on the
+// layout window takes it, nor a group holding one.
+TEST_F(LayoutCustomizeActionsTest, AtRunTimeItemsHostingControlsAreNotDeleted) {
+  const std::vector<std::string> before = layout();
+  ui::TControl* edit = placa->Control();
+  const TRect placed = edit->BoundsRect();
+  auto* nota = c->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+  nota->SetCaption(u"Nota");
+  win::headless::ProcessMessages();
+  win::headless::FocusIn(f->Handle());
+  struct Case {
+    const char* node;
+    bool ctrl;
+  };
+  for (const Case& k : {Case{"Placa", false}, Case{"Veiculo", false}, Case{"Nota", true}}) {
+    clickNode(f->tvVisibleItems(), k.node, k.ctrl);
+    EXPECT_FALSE(enabled(u"acTreeViewItemsDelete")) << k.node;
+    clickButton(u"btnTreeViewItemsDelete");
+    f->tvVisibleItems()->InnerTreeView()->SetFocus();
+    win::headless::PressKey(win::VK_DELETE);
+    win::headless::ProcessMessages();
+  }
+  control->SetFocus();
+  win::headless::PressKey(win::VK_DELETE);
+  win::headless::ProcessMessages();
+  std::vector<std::string> withNota = before;
+  withNota.push_back("  Nota");
+  EXPECT_EQ(layout(), withNota);
+  EXPECT_EQ(control->FindItem(edit), placa);
+  EXPECT_EQ(edit->Parent(), control);
+  EXPECT_EQ(edit->BoundsRect(), placed);
+
+  // The user's label alone goes.
+  win::headless::FocusIn(f->Handle());
+  clickNode(f->tvVisibleItems(), "Posto");
+  clickNode(f->tvVisibleItems(), "Nota");
+
+  ASSERT_TRUE(enabled(u"acTreeViewItemsDelete"));
+  clickButton(u"btnTreeViewItemsDelete");
+  EXPECT_EQ(layout(), before);
+}
+
 TEST_F(LayoutCustomizeActionsTest, NothingInsideALockedGroupMayBeChanged) {
   group->SetLocked(true);
+  // Labels of the user's, which may be deleted at run time, inside and outside the group.
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), group)->SetCaption(u"Nota");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items())->SetCaption(u"Aviso");
   win::headless::ProcessMessages();
+  clickNode(f->tvVisibleItems(), "Nota");
+  EXPECT_FALSE(enabled(u"acTreeViewItemsDelete"));
   clickNode(f->tvVisibleItems(), "Placa");
   ASSERT_EQ(layoutSelection(), (std::vector<std::string>{"Placa"}));
-  for (const char16_t* action : {u"acTreeViewItemsDelete", u"acGroup", u"acTreeViewItemRename", u"acAddGroup",
-                                 u"acAlignLeftSide", u"acVisibleItemsMakeFloat"})
+  for (const char16_t* action : {u"acGroup", u"acTreeViewItemRename", u"acAddGroup", u"acAlignLeftSide",
+                                 u"acVisibleItemsMakeFloat"})
     EXPECT_FALSE(enabled(action)) << customizeActionsU8(action);
   // The same actions for an item outside it.
   clickNode(f->tvVisibleItems(), "Posto");
-  for (const char16_t* action : {u"acTreeViewItemsDelete", u"acGroup", u"acTreeViewItemRename", u"acAddGroup"})
+  for (const char16_t* action : {u"acGroup", u"acTreeViewItemRename", u"acAddGroup"})
     EXPECT_TRUE(enabled(action)) << customizeActionsU8(action);
+  clickNode(f->tvVisibleItems(), "Aviso");
+  EXPECT_TRUE(enabled(u"acTreeViewItemsDelete"));
 }
 
 TEST_F(LayoutCustomizeActionsTest, TheTreesFollowTheLayoutsSelection) {
@@ -897,6 +955,7 @@ TEST_F(LayoutCustomizeActionsTest, TheDesignersSwitchesShowOnlyWhileDesigning) {
 // last clicked takes the next click too.
 TEST_F(LayoutCustomizeActionsTest, WhileDesigningTheButtonsAnswerClicksAfterHighlightRoot) {
   CustomizeActionsDesigner::Design(c);
+  for (int i = 0; i < c->AbsoluteItemCount(); ++i) CustomizeActionsDesigner::Design(c->AbsoluteItems(i));
   f->UpdateView();
   win::headless::ProcessMessages();
   // A designed layout places its controls once the change's messages are
