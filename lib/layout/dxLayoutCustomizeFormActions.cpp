@@ -637,9 +637,15 @@ bool TdxLayoutControlCustomizeForm::treeWndProc(lists::TcxTreeView* ATree, ui::T
       ui::TTreeNode* node = inner->GetNodeAt(p.x, p.y);
       const bool modifier = (AMessage.WParam & (win::MK_SHIFT | win::MK_CONTROL)) != 0;
       if (node && ATree->SelectionCount() > 1 && node->Selected() && !modifier) {
-        BeginUpdate();
-        rtl::ScopeExit unlock([this] { CancelUpdate(); });
-        ATree->ClearSelection();
+        // The node pressed becomes the only one, in the layout too: the
+        // tree tells no change when the press is on its focused node.
+        {
+          BeginUpdate();
+          rtl::ScopeExit unlock([this] { CancelUpdate(); });
+          ATree->Select(std::vector<ui::TTreeNode*>{node});
+        }
+        setLayoutSelection(ATree);
+        RefreshEnableds();
       }
       // A press on the selected node may become a drag into the layout.
       if (FDragHelper) {

@@ -22,6 +22,7 @@
 #include "lib/layout/dxLayoutSelection.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/lists/cxTreeView.h"
+#include "platform/rtl/clock.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/clipbrd.h"
 #include "platform/ui/forms.h"
@@ -332,6 +333,33 @@ TEST_F(LayoutCustomizeActionsTest, NothingInsideALockedGroupMayBeChanged) {
     EXPECT_TRUE(enabled(action)) << customizeActionsU8(action);
   clickNode(f->tvVisibleItems(), "Aviso");
   EXPECT_TRUE(enabled(u"acTreeViewItemsDelete"));
+}
+
+// A plain click on one of several picked nodes picks it alone, in the tree
+// and the layout, also when it is the node picked last: the tree then showed
+// nothing picked while the layout kept both items and the buttons their old
+// state.
+TEST_F(LayoutCustomizeActionsTest, APlainClickOnOneOfSeveralPickedNodesPicksItAlone) {
+  rtl::TestClockScope time;  // clicks far enough apart not to be double clicks
+  for (const char* last : {"Posto", "Marca"}) {
+    const char* other = std::string(last) == "Posto" ? "Marca" : "Posto";
+    clickNode(f->tvVisibleItems(), other);
+    time.Advance(1000);
+    clickNode(f->tvVisibleItems(), last, true);
+    ASSERT_EQ(f->tvVisibleItems()->SelectionCount(), 2);
+    EXPECT_FALSE(enabled(u"acUngroup"));
+    time.Advance(1000);
+    clickNode(f->tvVisibleItems(), last);
+    EXPECT_EQ(layoutSelection(), (std::vector<std::string>{last}));
+    ASSERT_EQ(f->tvVisibleItems()->SelectionCount(), 1) << last;
+    EXPECT_EQ(customizeActionsU8(f->tvVisibleItems()->Selected()->Text()), last);
+    EXPECT_EQ(customizeActionsU8(f->tvVisibleItems()->GetSelection(0)->Text()), last);
+    time.Advance(1000);
+  }
+  // The one node picked, its group button groups it alone.
+  clickButton(u"btnGroup");
+  EXPECT_EQ(layout(), (std::vector<std::string>{"Root [v]", "  Veiculo [h]", "    New Group [v]", "      Marca",
+                                                "    Placa", "    Frota", "  Posto"}));
 }
 
 TEST_F(LayoutCustomizeActionsTest, TheTreesFollowTheLayoutsSelection) {
