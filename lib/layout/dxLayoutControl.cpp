@@ -829,7 +829,11 @@ void TdxCustomLayoutControl::controlRemoved(ui::TControl* AControl) {
     if (item->ComponentState().contains(rtl::TComponentStateItem::csDestroying)) return;
     if (FContainer->IsProcessingControls() || FContainer->IsPlacingControls()) return;
     // The control is leaving: the item goes, the control stays its owner's.
-    if (AControl->ComponentState().contains(rtl::TComponentStateItem::csDestroying)) item->Free();
+    // So also when code takes it to another parent; one that moves with its
+    // item to a float window's layout, or is being exchanged, is kept.
+    const bool freed = AControl->ComponentState().contains(rtl::TComponentStateItem::csDestroying);
+    const bool takenAway = !item->ControlLocked() && item->Container() && item->Container()->GetItemsParent() == this;
+    if (freed || takenAway) item->Free();
   }
 }
 

@@ -429,6 +429,40 @@ TEST_F(LayoutControlTest, AControlPutOnTheWindowGetsAnItemAtItsPoint) {
   EXPECT_EQ(control->Items()->Count(), 2);
 }
 
+// Code that takes a hosted control to another parent takes its item along:
+// the item stayed, kept its room in the layout and went on placing, hiding
+// and parking the control inside its new parent.
+TEST_F(LayoutControlTest, AControlTakenToAnotherParentTakesItsItemAlong) {
+  for (const bool customizing : {false, true}) {
+    SCOPED_TRACE(customizing ? "customizing, its item selected" : "not customizing");
+    while (control->Items()->Count() > 0) control->Items()->Items(0)->Free();
+    addEdit(control, u"Nome");
+    ui::TEdit* moved = addEdit(control, u"Morada");
+    ui::TEdit* last = addEdit(control, u"Cidade");
+    auto* other = rtl::Create<ui::TPanel>(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(350, 20, 200, 100);
+    control->SetCustomization(customizing);
+    if (customizing) control->SelectionHelper()->SelectComponent(control->FindItem(moved), {});
+    win::headless::ProcessMessages();
+    const int freedTop = moved->Top();
+
+    moved->SetParent(other);
+    moved->SetBounds(5, 5, 80, 21);
+    win::headless::ProcessMessages();
+    EXPECT_EQ(control->FindItem(moved), nullptr);
+    EXPECT_EQ(control->Items()->Count(), 2);
+    EXPECT_EQ(last->Top(), freedTop) << "the next edit takes the room";
+    control->SetCustomization(false);
+    control->Container()->LayoutChanged();
+    win::headless::ProcessMessages();
+    EXPECT_EQ(moved->Parent(), other);
+    EXPECT_EQ(moved->BoundsRect(), (TRect{5, 5, 85, 26})) << "the layout no longer places it";
+    EXPECT_TRUE(moved->Visible());
+    other->Free();
+  }
+}
+
 TEST_F(LayoutControlTest, TabAndShiftTabFollowTheLayoutNotTheCreationOrder) {
   auto* row = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
   row->SetLayoutDirection(ldHorizontal);
