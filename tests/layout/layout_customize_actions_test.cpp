@@ -31,6 +31,7 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/treeview.h"
 #include "platform/win/headless.h"
+#include "platform/win/treeview.h"
 #include "platform/win/win.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/support/golden.h"
@@ -410,6 +411,45 @@ TEST_F(LayoutCustomizeActionsTest, F2RenamesTheNodeAndItsItem) {
   EXPECT_EQ(posto->Caption(), u"Bomba");
   EXPECT_NE(node(f->tvVisibleItems(), rtl::StringToUtf8(name).c_str()), nullptr) << "the node shows the name it kept";
   EXPECT_EQ(c->UndoRedoManager()->GetUndoCount(), undoSteps) << "no undo step for a refused name";
+}
+
+// A tree's node shows the caption without its accelerator marks, "<empty>"
+// for none; the edit box F2 opens holds the caption itself, so that Enter
+// keeps it as it was (it lost the accelerator, or became "<empty>") and
+// Escape leaves the node as it showed.
+TEST_F(LayoutCustomizeActionsTest, RenamingInATreeStartsFromTheCaptionItself) {
+  posto->SetCaption(u"&Posto");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items())->SetCaption(u"");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items())->SetCaption(u"P&&D");
+  win::headless::ProcessMessages();
+  win::headless::FocusIn(f->Handle());
+  struct Case {
+    const char* node;
+    const char* caption;
+    win::UINT key;
+  };
+  for (const Case& k : {Case{"Posto", "&Posto", win::VK_RETURN}, Case{"<empty>", "", win::VK_RETURN},
+                        Case{"P&D", "P&&D", win::VK_RETURN}, Case{"Posto", "&Posto", win::VK_ESCAPE}}) {
+    SCOPED_TRACE(std::string(k.node) + (k.key == win::VK_ESCAPE ? ", Escape" : ", Enter"));
+    auto* item = static_cast<TdxCustomLayoutItem*>(node(f->tvVisibleItems(), k.node)->Data());
+    clickNode(f->tvVisibleItems(), k.node);
+    win::headless::PressKey(win::VK_F2);
+    win::headless::ProcessMessages();
+    ASSERT_TRUE(f->tvVisibleItems()->IsEditing());
+    const win::HWND edit = win::HWND(
+        win::SendMessageW(f->tvVisibleItems()->InnerTreeView()->Handle(), win::TVM_GETEDITCONTROL, 0, 0));
+    char16_t text[64] = {};
+    win::GetWindowTextW(edit, text, 64);
+    EXPECT_EQ(customizeActionsU8(text), k.caption) << "the edit box";
+    win::headless::PressKey(k.key);
+    win::headless::ProcessMessages();
+    EXPECT_FALSE(f->tvVisibleItems()->IsEditing());
+    EXPECT_EQ(customizeActionsU8(item->Caption()), k.caption);
+    ui::TTreeNode* shown = f->tvVisibleItems()->Items()->GetFirstNode();
+    while (shown && shown->Data() != item) shown = shown->GetNext();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(customizeActionsU8(shown->Text()), k.node) << "the node";
+  }
 }
 
 TEST_F(LayoutCustomizeActionsTest, TheFormsHitTestSplitsGroupNodesInThirdsAndOthersInHalves) {
