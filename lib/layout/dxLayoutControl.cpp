@@ -4,6 +4,7 @@
 #include "lib/layout/dxLayoutControl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -487,7 +488,15 @@ void TdxCustomLayoutControl::BeforeDestruction() {
   if (FContainer && !FDestroyingLayout) {
     FDestroyingLayout = true;
     FContainer->SetCustomization(false);
-    if (!layoutControlIsDesigning(this)) Store();
+    // A store that cannot be written now (its folder gone, no right to write
+    // there) must not leave the window's destruction: that ended the program.
+    if (!layoutControlIsDesigning(this)) {
+      try {
+        Store();
+      } catch (const rtl::Exception& e) {
+        std::fprintf(stderr, "layout: the layout could not be stored on closing: %s\n", e.what());
+      }
+    }
   }
   lookandfeel::TcxScrollingControl::BeforeDestruction();
 }

@@ -650,6 +650,36 @@ TEST_F(LayoutControlStoreTest, WithoutStoringOptionsOnlyTheInternalStreamIsWritt
   EXPECT_EQ(controlU8(userCaption(control)), "Grupo");
 }
 
+// A layout stored on closing into a file that cannot be written (its folder
+// gone) ended the program when its form closed: the error left the window's
+// destruction. The form now closes, with the other layouts' stores kept.
+TEST_F(LayoutControlStoreTest, AStoreThatCannotBeWrittenOnClosingLetsTheFormClose) {
+  const String gone = rtl::Utf8ToString((dir / "gone" / "layout.ini").string());
+  build(control, u"Grupo");
+  control->OptionsStoring()->SetIniFileName(gone);
+  control->OptionsStoring()->SetStoreToIniFile(true);
+  EXPECT_NO_THROW(control->Free());
+
+  // Forms holding such a layout and a good one are closed by their users.
+  for (const String& file : {gone, iniName()}) {
+    ui::TForm* other = rtl::Create<ui::TForm>(nullptr);
+    other->SetBounds(0, 0, 400, 300);
+    other->SetOnClose(ui::TCloseEvent::fromClosure(
+        other, [](rtl::TObject*, ui::TCloseAction& AAction) { AAction = ui::TCloseAction::caFree; }));
+    auto* layout = rtl::Create<TdxLayoutControl>(other);
+    layout->SetParent(other);
+    build(layout, u"Grupo");
+    layout->OptionsStoring()->SetIniFileName(file);
+    layout->OptionsStoring()->SetStoreToIniFile(true);
+    other->Show();
+    win::headless::ProcessMessages();
+    win::headless::CloseRequest(other->Handle());
+    win::headless::ProcessMessages();
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "layout.ini")) << "the good layout is stored";
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+}
+
 TEST_F(LayoutControlStoreTest, WithBothOptionsItStoresToBothAndRestoresFromTheRegistry) {
   build(control, u"Antes");
   control->OptionsStoring()->SetIniFileName(iniName());
