@@ -680,6 +680,27 @@ TEST_F(LayoutControlStoreTest, AStoreThatCannotBeWrittenOnClosingLetsTheFormClos
   EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
 }
 
+// A store made before an edit was added to the form does not name its item:
+// restored, the item freed itself and left its edit standing over the
+// layout. It now waits among the available items, its edit hidden with it.
+TEST_F(LayoutControlStoreTest, AnEditsItemTheStoreDoesNotNameBecomesAvailable) {
+  build(control, u"Grupo");
+  rtl::TMemoryStream stream;
+  control->SaveToStream(&stream);
+  ui::TEdit* added = addEdit(control, u"Cidade");
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(added->Visible());
+  stream.SetPosition(0);
+  control->LoadFromStream(&stream);
+  win::headless::ProcessMessages();
+  TdxLayoutItem* item = control->FindItem(added);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Parent(), nullptr);
+  ASSERT_EQ(control->Container()->AvailableItemCount(), 1);
+  EXPECT_EQ(control->Container()->AvailableItems(0), item);
+  EXPECT_FALSE(added->Visible()) << "no edit over the layout";
+}
+
 TEST_F(LayoutControlStoreTest, WithBothOptionsItStoresToBothAndRestoresFromTheRegistry) {
   build(control, u"Antes");
   control->OptionsStoring()->SetIniFileName(iniName());
