@@ -4,6 +4,7 @@
 #include "lib/layout/dxLayoutControl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -487,7 +488,15 @@ void TdxCustomLayoutControl::BeforeDestruction() {
   if (FContainer && !FDestroyingLayout) {
     FDestroyingLayout = true;
     FContainer->SetCustomization(false);
-    if (!layoutControlIsDesigning(this)) Store();
+    // A store that cannot be written now (its folder gone, no right to write
+    // there) must not leave the window's destruction: that ended the program.
+    if (!layoutControlIsDesigning(this)) {
+      try {
+        Store();
+      } catch (const rtl::Exception& e) {
+        std::fprintf(stderr, "layout: the layout could not be stored on closing: %s\n", e.what());
+      }
+    }
   }
   lookandfeel::TcxScrollingControl::BeforeDestruction();
 }
@@ -829,7 +838,11 @@ void TdxCustomLayoutControl::controlRemoved(ui::TControl* AControl) {
     if (item->ComponentState().contains(rtl::TComponentStateItem::csDestroying)) return;
     if (FContainer->IsProcessingControls() || FContainer->IsPlacingControls()) return;
     // The control is leaving: the item goes, the control stays its owner's.
-    if (AControl->ComponentState().contains(rtl::TComponentStateItem::csDestroying)) item->Free();
+    // So also when code takes it to another parent; one that moves with its
+    // item to a float window's layout, or is being exchanged, is kept.
+    const bool freed = AControl->ComponentState().contains(rtl::TComponentStateItem::csDestroying);
+    const bool takenAway = !item->ControlLocked() && item->Container() && item->Container()->GetItemsParent() == this;
+    if (freed || takenAway) item->Free();
   }
 }
 

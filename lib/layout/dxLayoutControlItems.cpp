@@ -318,6 +318,8 @@ void TdxLayoutItem::Notification(TComponent* AComponent, rtl::TOperation AOperat
   }
 }
 
+bool TdxLayoutItem::CanDelete() { return IsDesigning() && TdxLayoutControlItem::CanDelete(); }
+
 bool TdxLayoutItem::CanFocusControl(bool ACheckTabStop) const {
   ui::TWinControl* w = GetWinControl();
   return w && w->CanFocus() && (!ACheckTabStop || w->TabStop());

@@ -120,6 +120,9 @@ class TdxLayoutItem : public TdxLayoutControlItem {
   // control another item hosts; the item is unchanged then.
   void SetControl(ui::TControl* AValue);
   bool HasControl() const override { return FControl != nullptr; }
+  // Only while designing: at run time the item can be hidden (its control
+  // parked with it), never freed, which would leave its control behind.
+  bool CanDelete() override;
   bool HasWinControl() const { return GetWinControl() != nullptr; }
   ui::TWinControl* GetWinControl() const;
   TdxCustomLayoutControlAdapter* ControlAdapter() const { return FControlAdapter.get(); }

@@ -182,6 +182,7 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   void treeChange(rtl::TObject* Sender, ui::TTreeNode* ANode);
   void treeEditing(rtl::TObject* Sender, ui::TTreeNode* ANode, bool& AAllowEdit);
   void treeEdited(rtl::TObject* Sender, ui::TTreeNode* ANode, String& AText);
+  void treeCancelEdit(rtl::TObject* Sender);
   bool treeWndProc(lists::TcxTreeView* ATree, ui::TMessage& AMessage);
   // Hidden groups in italics; the drag's destination in the highlight.
   void treeCustomDrawItem(ui::TCustomTreeView* ATree, ui::TTreeNode* ANode);

@@ -150,6 +150,7 @@ void TdxLayoutControlCustomizeForm::buildActions() {
     tree->SetOnChange(ui::TTVChangedEvent::bind<&TdxLayoutControlCustomizeForm::treeChange>(this));
     tree->SetOnEditing(ui::TTVEditingEvent::bind<&TdxLayoutControlCustomizeForm::treeEditing>(this));
     tree->SetOnEdited(ui::TTVEditedEvent::bind<&TdxLayoutControlCustomizeForm::treeEdited>(this));
+    tree->SetOnCancelEdit(rtl::TNotifyEvent::bind<&TdxLayoutControlCustomizeForm::treeCancelEdit>(this));
   }
   for (lists::TcxTreeView* tree : {FtvVisibleItems, FtvAvailableItems})
     tree->SetOnCustomDrawItem(ui::TTVCustomDrawItemEvent::fromClosure(
@@ -358,6 +359,23 @@ void TdxLayoutControlCustomizeForm::treeEditing(rtl::TObject*, ui::TTreeNode* AN
   TdxCustomLayoutItem* item = customizeFormNodeItem(ANode);
   const bool modifier = win::GetKeyState(win::VK_SHIFT) < 0 || win::GetKeyState(win::VK_CONTROL) < 0;
   AAllowEdit = item && !item->IsRoot() && !inLockedGroup(item) && !modifier && (!FDragHelper || !FDragHelper->DragItem());
+  // At run time the edit box holds the caption itself, not the node's text
+  // (accelerator marks taken out, "<empty>" for none): that text, kept by
+  // Enter, lost the accelerator or became the caption. The box is filled
+  // from the node once this answer is given.
+  if (AAllowEdit && !ShowItemNames() && Container() && !customizeFormDesigning(Container())) {
+    const String caption = item->GetInplaceRenameCaption();
+    if (caption != ANode->Text()) ANode->SetText(caption);
+  }
+}
+
+void TdxLayoutControlCustomizeForm::treeCancelEdit(rtl::TObject* Sender) {
+  // A node that showed the caption itself for its edit shows its text again.
+  for (lists::TcxTreeView* tree : {FtvVisibleItems, FtvAvailableItems})
+    if (Sender == tree || Sender == tree->InnerTreeView())
+      for (ui::TTreeNode* node = tree->Items()->GetFirstNode(); node; node = node->GetNext())
+        if (TdxCustomLayoutItem* item = customizeFormNodeItem(node); item && node->Text() != NodeText(item))
+          node->SetText(NodeText(item));
 }
 
 void TdxLayoutControlCustomizeForm::treeEdited(rtl::TObject*, ui::TTreeNode* ANode, String& AText) {
@@ -637,9 +655,15 @@ bool TdxLayoutControlCustomizeForm::treeWndProc(lists::TcxTreeView* ATree, ui::T
       ui::TTreeNode* node = inner->GetNodeAt(p.x, p.y);
       const bool modifier = (AMessage.WParam & (win::MK_SHIFT | win::MK_CONTROL)) != 0;
       if (node && ATree->SelectionCount() > 1 && node->Selected() && !modifier) {
-        BeginUpdate();
-        rtl::ScopeExit unlock([this] { CancelUpdate(); });
-        ATree->ClearSelection();
+        // The node pressed becomes the only one, in the layout too: the
+        // tree tells no change when the press is on its focused node.
+        {
+          BeginUpdate();
+          rtl::ScopeExit unlock([this] { CancelUpdate(); });
+          ATree->Select(std::vector<ui::TTreeNode*>{node});
+        }
+        setLayoutSelection(ATree);
+        RefreshEnableds();
       }
       // A press on the selected node may become a drag into the layout.
       if (FDragHelper) {

@@ -429,6 +429,40 @@ TEST_F(LayoutControlTest, AControlPutOnTheWindowGetsAnItemAtItsPoint) {
   EXPECT_EQ(control->Items()->Count(), 2);
 }
 
+// Code that takes a hosted control to another parent takes its item along:
+// the item stayed, kept its room in the layout and went on placing, hiding
+// and parking the control inside its new parent.
+TEST_F(LayoutControlTest, AControlTakenToAnotherParentTakesItsItemAlong) {
+  for (const bool customizing : {false, true}) {
+    SCOPED_TRACE(customizing ? "customizing, its item selected" : "not customizing");
+    while (control->Items()->Count() > 0) control->Items()->Items(0)->Free();
+    addEdit(control, u"Nome");
+    ui::TEdit* moved = addEdit(control, u"Morada");
+    ui::TEdit* last = addEdit(control, u"Cidade");
+    auto* other = rtl::Create<ui::TPanel>(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(350, 20, 200, 100);
+    control->SetCustomization(customizing);
+    if (customizing) control->SelectionHelper()->SelectComponent(control->FindItem(moved), {});
+    win::headless::ProcessMessages();
+    const int freedTop = moved->Top();
+
+    moved->SetParent(other);
+    moved->SetBounds(5, 5, 80, 21);
+    win::headless::ProcessMessages();
+    EXPECT_EQ(control->FindItem(moved), nullptr);
+    EXPECT_EQ(control->Items()->Count(), 2);
+    EXPECT_EQ(last->Top(), freedTop) << "the next edit takes the room";
+    control->SetCustomization(false);
+    control->Container()->LayoutChanged();
+    win::headless::ProcessMessages();
+    EXPECT_EQ(moved->Parent(), other);
+    EXPECT_EQ(moved->BoundsRect(), (TRect{5, 5, 85, 26})) << "the layout no longer places it";
+    EXPECT_TRUE(moved->Visible());
+    other->Free();
+  }
+}
+
 TEST_F(LayoutControlTest, TabAndShiftTabFollowTheLayoutNotTheCreationOrder) {
   auto* row = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
   row->SetLayoutDirection(ldHorizontal);
@@ -614,6 +648,57 @@ TEST_F(LayoutControlStoreTest, WithoutStoringOptionsOnlyTheInternalStreamIsWritt
   control->Container()->FindItem(u"UserGroup")->SetCaption(u"Mudado");
   control->Restore();
   EXPECT_EQ(controlU8(userCaption(control)), "Grupo");
+}
+
+// A layout stored on closing into a file that cannot be written (its folder
+// gone) ended the program when its form closed: the error left the window's
+// destruction. The form now closes, with the other layouts' stores kept.
+TEST_F(LayoutControlStoreTest, AStoreThatCannotBeWrittenOnClosingLetsTheFormClose) {
+  const String gone = rtl::Utf8ToString((dir / "gone" / "layout.ini").string());
+  build(control, u"Grupo");
+  control->OptionsStoring()->SetIniFileName(gone);
+  control->OptionsStoring()->SetStoreToIniFile(true);
+  EXPECT_NO_THROW(control->Free());
+
+  // Forms holding such a layout and a good one are closed by their users.
+  for (const String& file : {gone, iniName()}) {
+    ui::TForm* other = rtl::Create<ui::TForm>(nullptr);
+    other->SetBounds(0, 0, 400, 300);
+    other->SetOnClose(ui::TCloseEvent::fromClosure(
+        other, [](rtl::TObject*, ui::TCloseAction& AAction) { AAction = ui::TCloseAction::caFree; }));
+    auto* layout = rtl::Create<TdxLayoutControl>(other);
+    layout->SetParent(other);
+    build(layout, u"Grupo");
+    layout->OptionsStoring()->SetIniFileName(file);
+    layout->OptionsStoring()->SetStoreToIniFile(true);
+    other->Show();
+    win::headless::ProcessMessages();
+    win::headless::CloseRequest(other->Handle());
+    win::headless::ProcessMessages();
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "layout.ini")) << "the good layout is stored";
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+}
+
+// A store made before an edit was added to the form does not name its item:
+// restored, the item freed itself and left its edit standing over the
+// layout. It now waits among the available items, its edit hidden with it.
+TEST_F(LayoutControlStoreTest, AnEditsItemTheStoreDoesNotNameBecomesAvailable) {
+  build(control, u"Grupo");
+  rtl::TMemoryStream stream;
+  control->SaveToStream(&stream);
+  ui::TEdit* added = addEdit(control, u"Cidade");
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(added->Visible());
+  stream.SetPosition(0);
+  control->LoadFromStream(&stream);
+  win::headless::ProcessMessages();
+  TdxLayoutItem* item = control->FindItem(added);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Parent(), nullptr);
+  ASSERT_EQ(control->Container()->AvailableItemCount(), 1);
+  EXPECT_EQ(control->Container()->AvailableItems(0), item);
+  EXPECT_FALSE(added->Visible()) << "no edit over the layout";
 }
 
 TEST_F(LayoutControlStoreTest, WithBothOptionsItStoresToBothAndRestoresFromTheRegistry) {

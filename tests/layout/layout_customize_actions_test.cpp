@@ -22,6 +22,7 @@
 #include "lib/layout/dxLayoutSelection.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/lists/cxTreeView.h"
+#include "platform/rtl/clock.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/clipbrd.h"
 #include "platform/ui/forms.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/treeview.h"
 #include "platform/win/headless.h"
+#include "platform/win/treeview.h"
 #include "platform/win/win.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/support/golden.h"
@@ -251,29 +253,114 @@ TEST_F(LayoutCustomizeActionsTest, AltGAddsAnAvailableGroupAndDeleteInItsTreeRem
 }
 
 TEST_F(LayoutCustomizeActionsTest, DeletingAGroupFromTheLayoutTreeTakesItsChildrenAlong) {
-  clickNode(f->tvVisibleItems(), "Veiculo");
-  clickNode(f->tvVisibleItems(), "Placa", true);  // a child of the group too
+  const std::vector<std::string> before = layout();
+  auto* extra = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), control->Items()));
+  extra->SetCaption(u"Extra");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), extra)->SetCaption(u"Nota");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), extra)->SetCaption(u"Aviso");
+  win::headless::ProcessMessages();
+  clickNode(f->tvVisibleItems(), "Extra");
+  clickNode(f->tvVisibleItems(), "Nota", true);  // a child of the group too
   ASSERT_TRUE(enabled(u"acTreeViewItemsDelete"));
   clickButton(u"btnTreeViewItemsDelete");
-  EXPECT_EQ(layout(), (std::vector<std::string>{"Root [v]", "  Posto"}));
-  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()), (std::vector<std::string>{"Root", "  Posto"}));
+  EXPECT_EQ(layout(), before);
+  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()),
+            (std::vector<std::string>{"Root", "  Veiculo", "    Marca", "    Placa", "    Frota", "  Posto"}));
   // The root itself is never deleted.
   clickNode(f->tvVisibleItems(), "Root");
   EXPECT_FALSE(enabled(u"acTreeViewItemsDelete"));
 }
 
+// At run time an item hosting a control may be hidden, not deleted: freeing
+// it left its edit standing over the layout, and an undo brought back an
+// empty item. Neither the button nor the Delete key in the tree or on the
+// layout window takes it, nor a group holding one.
+TEST_F(LayoutCustomizeActionsTest, AtRunTimeItemsHostingControlsAreNotDeleted) {
+  const std::vector<std::string> before = layout();
+  ui::TControl* edit = placa->Control();
+  const TRect placed = edit->BoundsRect();
+  auto* nota = c->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+  nota->SetCaption(u"Nota");
+  win::headless::ProcessMessages();
+  win::headless::FocusIn(f->Handle());
+  struct Case {
+    const char* node;
+    bool ctrl;
+  };
+  for (const Case& k : {Case{"Placa", false}, Case{"Veiculo", false}, Case{"Nota", true}}) {
+    clickNode(f->tvVisibleItems(), k.node, k.ctrl);
+    EXPECT_FALSE(enabled(u"acTreeViewItemsDelete")) << k.node;
+    clickButton(u"btnTreeViewItemsDelete");
+    f->tvVisibleItems()->InnerTreeView()->SetFocus();
+    win::headless::PressKey(win::VK_DELETE);
+    win::headless::ProcessMessages();
+  }
+  control->SetFocus();
+  win::headless::PressKey(win::VK_DELETE);
+  win::headless::ProcessMessages();
+  std::vector<std::string> withNota = before;
+  withNota.push_back("  Nota");
+  EXPECT_EQ(layout(), withNota);
+  EXPECT_EQ(control->FindItem(edit), placa);
+  EXPECT_EQ(edit->Parent(), control);
+  EXPECT_EQ(edit->BoundsRect(), placed);
+
+  // The user's label alone goes.
+  win::headless::FocusIn(f->Handle());
+  clickNode(f->tvVisibleItems(), "Posto");
+  clickNode(f->tvVisibleItems(), "Nota");
+
+  ASSERT_TRUE(enabled(u"acTreeViewItemsDelete"));
+  clickButton(u"btnTreeViewItemsDelete");
+  EXPECT_EQ(layout(), before);
+}
+
 TEST_F(LayoutCustomizeActionsTest, NothingInsideALockedGroupMayBeChanged) {
   group->SetLocked(true);
+  // Labels of the user's, which may be deleted at run time, inside and outside the group.
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), group)->SetCaption(u"Nota");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items())->SetCaption(u"Aviso");
   win::headless::ProcessMessages();
+  clickNode(f->tvVisibleItems(), "Nota");
+  EXPECT_FALSE(enabled(u"acTreeViewItemsDelete"));
   clickNode(f->tvVisibleItems(), "Placa");
   ASSERT_EQ(layoutSelection(), (std::vector<std::string>{"Placa"}));
-  for (const char16_t* action : {u"acTreeViewItemsDelete", u"acGroup", u"acTreeViewItemRename", u"acAddGroup",
-                                 u"acAlignLeftSide", u"acVisibleItemsMakeFloat"})
+  for (const char16_t* action : {u"acGroup", u"acTreeViewItemRename", u"acAddGroup", u"acAlignLeftSide",
+                                 u"acVisibleItemsMakeFloat"})
     EXPECT_FALSE(enabled(action)) << customizeActionsU8(action);
   // The same actions for an item outside it.
   clickNode(f->tvVisibleItems(), "Posto");
-  for (const char16_t* action : {u"acTreeViewItemsDelete", u"acGroup", u"acTreeViewItemRename", u"acAddGroup"})
+  for (const char16_t* action : {u"acGroup", u"acTreeViewItemRename", u"acAddGroup"})
     EXPECT_TRUE(enabled(action)) << customizeActionsU8(action);
+  clickNode(f->tvVisibleItems(), "Aviso");
+  EXPECT_TRUE(enabled(u"acTreeViewItemsDelete"));
+}
+
+// A plain click on one of several picked nodes picks it alone, in the tree
+// and the layout, also when it is the node picked last: the tree then showed
+// nothing picked while the layout kept both items and the buttons their old
+// state.
+TEST_F(LayoutCustomizeActionsTest, APlainClickOnOneOfSeveralPickedNodesPicksItAlone) {
+  rtl::TestClockScope time;  // clicks far enough apart not to be double clicks
+  for (const char* last : {"Posto", "Marca"}) {
+    const char* other = std::string(last) == "Posto" ? "Marca" : "Posto";
+    clickNode(f->tvVisibleItems(), other);
+    time.Advance(1000);
+    clickNode(f->tvVisibleItems(), last, true);
+    ASSERT_EQ(f->tvVisibleItems()->SelectionCount(), 2);
+    EXPECT_FALSE(enabled(u"acUngroup"));
+    time.Advance(1000);
+    clickNode(f->tvVisibleItems(), last);
+    EXPECT_EQ(layoutSelection(), (std::vector<std::string>{last}));
+    ASSERT_EQ(f->tvVisibleItems()->SelectionCount(), 1) << last;
+    EXPECT_EQ(customizeActionsU8(f->tvVisibleItems()->Selected()->Text()), last);
+    EXPECT_EQ(customizeActionsU8(f->tvVisibleItems()->GetSelection(0)->Text()), last);
+    time.Advance(1000);
+  }
+  // The one node picked, its group button groups it alone.
+  clickButton(u"btnGroup");
+  EXPECT_EQ(layout(), (std::vector<std::string>{"Root [v]", "  Veiculo [h]", "    New Group [v]", "      Marca",
+                                                "    Placa", "    Frota", "  Posto"}));
 }
 
 TEST_F(LayoutCustomizeActionsTest, TheTreesFollowTheLayoutsSelection) {
@@ -324,6 +411,45 @@ TEST_F(LayoutCustomizeActionsTest, F2RenamesTheNodeAndItsItem) {
   EXPECT_EQ(posto->Caption(), u"Bomba");
   EXPECT_NE(node(f->tvVisibleItems(), rtl::StringToUtf8(name).c_str()), nullptr) << "the node shows the name it kept";
   EXPECT_EQ(c->UndoRedoManager()->GetUndoCount(), undoSteps) << "no undo step for a refused name";
+}
+
+// A tree's node shows the caption without its accelerator marks, "<empty>"
+// for none; the edit box F2 opens holds the caption itself, so that Enter
+// keeps it as it was (it lost the accelerator, or became "<empty>") and
+// Escape leaves the node as it showed.
+TEST_F(LayoutCustomizeActionsTest, RenamingInATreeStartsFromTheCaptionItself) {
+  posto->SetCaption(u"&Posto");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items())->SetCaption(u"");
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items())->SetCaption(u"P&&D");
+  win::headless::ProcessMessages();
+  win::headless::FocusIn(f->Handle());
+  struct Case {
+    const char* node;
+    const char* caption;
+    win::UINT key;
+  };
+  for (const Case& k : {Case{"Posto", "&Posto", win::VK_RETURN}, Case{"<empty>", "", win::VK_RETURN},
+                        Case{"P&D", "P&&D", win::VK_RETURN}, Case{"Posto", "&Posto", win::VK_ESCAPE}}) {
+    SCOPED_TRACE(std::string(k.node) + (k.key == win::VK_ESCAPE ? ", Escape" : ", Enter"));
+    auto* item = static_cast<TdxCustomLayoutItem*>(node(f->tvVisibleItems(), k.node)->Data());
+    clickNode(f->tvVisibleItems(), k.node);
+    win::headless::PressKey(win::VK_F2);
+    win::headless::ProcessMessages();
+    ASSERT_TRUE(f->tvVisibleItems()->IsEditing());
+    const win::HWND edit = win::HWND(
+        win::SendMessageW(f->tvVisibleItems()->InnerTreeView()->Handle(), win::TVM_GETEDITCONTROL, 0, 0));
+    char16_t text[64] = {};
+    win::GetWindowTextW(edit, text, 64);
+    EXPECT_EQ(customizeActionsU8(text), k.caption) << "the edit box";
+    win::headless::PressKey(k.key);
+    win::headless::ProcessMessages();
+    EXPECT_FALSE(f->tvVisibleItems()->IsEditing());
+    EXPECT_EQ(customizeActionsU8(item->Caption()), k.caption);
+    ui::TTreeNode* shown = f->tvVisibleItems()->Items()->GetFirstNode();
+    while (shown && shown->Data() != item) shown = shown->GetNext();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(customizeActionsU8(shown->Text()), k.node) << "the node";
+  }
 }
 
 TEST_F(LayoutCustomizeActionsTest, TheFormsHitTestSplitsGroupNodesInThirdsAndOthersInHalves) {
@@ -897,6 +1023,7 @@ TEST_F(LayoutCustomizeActionsTest, TheDesignersSwitchesShowOnlyWhileDesigning) {
 // last clicked takes the next click too.
 TEST_F(LayoutCustomizeActionsTest, WhileDesigningTheButtonsAnswerClicksAfterHighlightRoot) {
   CustomizeActionsDesigner::Design(c);
+  for (int i = 0; i < c->AbsoluteItemCount(); ++i) CustomizeActionsDesigner::Design(c->AbsoluteItems(i));
   f->UpdateView();
   win::headless::ProcessMessages();
   // A designed layout places its controls once the change's messages are

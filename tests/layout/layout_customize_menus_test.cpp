@@ -243,6 +243,9 @@ class LayoutCustomizeMenusMouse : public LayoutCustomizeMenusTest,
 
 TEST_P(LayoutCustomizeMenusMouse, TheEntryPickedChangesTheLayout) {
   const CustomizeMenuMouseCase& k = GetParam();
+  // A label of the user's, which may be deleted at run time.
+  c->CreateItem(TdxLayoutLabeledItem::classInfo(), c->Root())->SetCaption(u"Nota");
+  win::headless::ProcessMessages();
   const size_t undoBefore = size_t(c->UndoRedoManager()->CanUndo());
   rightClick(nodePoint(f->tvVisibleItems(), k.node), [&] { pickByMouse(f->pmTreeViewActions(), k.entry); });
   win::headless::ProcessMessages();
@@ -261,8 +264,8 @@ const CustomizeMenuMouseCase kCustomizeMenuMouseCases[] = {
        auto* g = dynamic_cast<TdxLayoutGroup*>(customizeMenusFindItem(T, u"Veiculo"));
        return g && !g->ShowBorder();
      }},
-    {"DeleteTakesTheNodesItemAway", "Placa", u"acTreeViewItemsDelete",
-     [](TdxLayoutContainer* T) { return customizeMenusFindItem(T, u"Placa") == nullptr; }},
+    {"DeleteTakesTheNodesItemAway", "Nota", u"acTreeViewItemsDelete",
+     [](TdxLayoutContainer* T) { return customizeMenusFindItem(T, u"Nota") == nullptr; }},
     {"GroupPutsTheItemIntoANewVerticalGroup", "Placa", u"Group",
      [](TdxLayoutContainer* T) {
        TdxCustomLayoutItem* item = customizeMenusFindItem(T, u"Placa");
