@@ -544,8 +544,16 @@ std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> TcxGridLayoutViewCarou
   auto distance = [](TcxGridLayoutViewCarouselModeRecordViewInfo* A) {
     return static_cast<int>(std::trunc(std::abs(A->Angle() - kCarouselPi / 2) * 180 / kCarouselPi));
   };
-  std::stable_sort(result.begin(), result.end(),
-                   [&](auto* A, auto* B) { return distance(A) > distance(B); });
+  // A ring of more cards than degrees puts the front card's neighbours within
+  // its degree: the front card at rest still comes last, drawn over them and
+  // hit before them.
+  TcxGridLayoutViewCarouselModeRecordViewInfo* front = nullptr;
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : result)
+    if (card->IsFrontAtRest()) front = card;
+  std::stable_sort(result.begin(), result.end(), [&](auto* A, auto* B) {
+    const int a = distance(A), b = distance(B);
+    return a != b ? a > b : B == front && A != front;
+  });
   return result;
 }
 

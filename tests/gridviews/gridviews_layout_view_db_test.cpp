@@ -10,6 +10,7 @@
 
 #include "lib/editors/cxButtons.h"
 #include "lib/grid/cxGridFilterPopup.h"
+#include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
 #include "tests/gridviews/gridviews_layout_view_db_fixture.h"
 
 namespace gridviews_test {
@@ -213,6 +214,43 @@ TEST_F(LayoutViewDB, KeysInAViewLeftWithoutRecordsRaiseNothing) {
     cards->DB()->SetDataSource(nullptr);
     query.reset();
   }
+}
+
+// A ring set to hold more cards than there are degrees in a circle (or any
+// number up to the largest) puts the neighbours of the front card within a
+// degree of it: the front card still lies over them, so that a click on its
+// value edits the focused record and the typed value is stored there.
+TEST_F(LayoutViewDB, AClickOnTheFrontCardOfACrowdedRingEditsTheFocusedRecord) {
+  fill(20);
+  open(false);
+  setMode(LayoutDBMode::lvvmCarousel);
+  focusSite();
+  gridviews::TcxGridLayoutViewCarouselMode* ring = cards->OptionsView()->CarouselMode();
+  for (int count : {7, 361, 1000}) {
+    SCOPED_TRACE(count);
+    ring->SetRecordCount(count);
+    relayout();
+    pressCtrl(win::VK_HOME);
+    for (int i = 0; i < 5; ++i) press(win::VK_RIGHT);
+    Advance(1000);
+    ASSERT_EQ(focusedId(), 6);
+    ASSERT_TRUE(openEditor(focusedRow(), product));
+    EXPECT_EQ(editText(), "P6");
+    type(u"+C");
+    press(win::VK_RETURN);
+    pressCtrl(win::VK_HOME);
+    Advance(1000);
+    EXPECT_EQ(stored(6), "P6+C");
+    EXPECT_EQ(stored(5), "P5");
+    EXPECT_EQ(stored(7), "P7");
+    EXPECT_EQ(focusedId(), 1);
+    EXPECT_EQ(currentId(), 1);
+    connection->ExecSQL(u"UPDATE itens SET produto = 'P6' WHERE id = 6");
+    query->Close();
+    query->Open();
+    Process();
+  }
+  EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
 }
 
 }  // namespace
