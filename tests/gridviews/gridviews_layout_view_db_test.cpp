@@ -4,6 +4,7 @@
 // Ctrl+End shows the last card whole and Page Down there stays on it, and
 // keys pressed in a view left without records (its dataset closed under an
 // open editor) raise no error.
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,7 +227,7 @@ TEST_F(LayoutViewDB, AClickOnTheFrontCardOfACrowdedRingEditsTheFocusedRecord) {
   setMode(LayoutDBMode::lvvmCarousel);
   focusSite();
   gridviews::TcxGridLayoutViewCarouselMode* ring = cards->OptionsView()->CarouselMode();
-  for (int count : {7, 361, 1000}) {
+  for (int count : {7, 361, 1000, INT_MAX}) {
     SCOPED_TRACE(count);
     ring->SetRecordCount(count);
     relayout();
