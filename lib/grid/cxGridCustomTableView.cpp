@@ -241,7 +241,12 @@ bool TcxCustomGridTableViewData::RefreshRecords() {
   for (int index : FMade)
     if (FRecords[static_cast<size_t>(index)]->FMadeAs != GetRecordClass(DataController()->GetRowInfo(index)))
       return false;
-  for (int index : FMade) FRecords[static_cast<size_t>(index)]->RefreshRecordInfo();
+  std::vector<TcxCustomGridRecord*> made;
+  made.reserve(FMade.size());
+  for (int index : FMade) made.push_back(FRecords[static_cast<size_t>(index)]);
+  BeforeRecordsRefresh(made);
+  for (TcxCustomGridRecord* record : made) record->RefreshRecordInfo();
+  AfterRecordsRefresh(made);
   if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
   AssignEditingRecord();
   return true;

@@ -771,6 +771,10 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   virtual TcxGridFilterValueListClass GetFilterValueListClass();
   virtual TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) = 0;
   virtual TcxGridRecordClass GetNewItemRecordClass() { return nullptr; }
+  // Around RefreshRecords, given the made records: a record stays in its row
+  // while the row may show another data record now (a sort reordered them).
+  virtual void BeforeRecordsRefresh(const std::vector<TcxCustomGridRecord*>&) {}
+  virtual void AfterRecordsRefresh(const std::vector<TcxCustomGridRecord*>&) {}
 
  private:
   void DestroyRecords();

@@ -84,6 +84,29 @@ grid::TcxGridRecordClass TcxGridCustomLayoutViewViewData::GetRecordClass(const d
   return &customLayoutMakeRecord;
 }
 
+void TcxGridCustomLayoutViewViewData::BeforeRecordsRefresh(const std::vector<grid::TcxCustomGridRecord*>& ARecords) {
+  FMovingStates.clear();
+  for (grid::TcxCustomGridRecord* record : ARecords)
+    if (auto* card = dynamic_cast<TcxGridCustomLayoutRecord*>(record); card && card->HasOwnState())
+      card->ExchangeState(FMovingStates[card->RecordIndex()]);
+}
+
+void TcxGridCustomLayoutViewViewData::AfterRecordsRefresh(const std::vector<grid::TcxCustomGridRecord*>& ARecords) {
+  if (FMovingStates.empty()) return;
+  std::map<int, TRecordState> states = std::move(FMovingStates);
+  FMovingStates.clear();
+  for (grid::TcxCustomGridRecord* record : ARecords)
+    if (auto* card = dynamic_cast<TcxGridCustomLayoutRecord*>(record))
+      if (auto state = states.find(card->RecordIndex()); state != states.end()) {
+        card->ExchangeState(state->second);
+        states.erase(state);
+      }
+  // A record sorted into a row whose record was not made yet.
+  for (auto& [recordIndex, state] : states)
+    if (auto* card = dynamic_cast<TcxGridCustomLayoutRecord*>(GetRecordByRecordIndex(recordIndex)))
+      card->ExchangeState(state);
+}
+
 TcxGridCustomLayoutView* TcxGridCustomLayoutRecord::LayoutView() const {
   return static_cast<TcxGridCustomLayoutView*>(GridView());
 }

@@ -4,7 +4,9 @@
 // calculator arranges the cards down columns (scrolling horizontally) or
 // along rows (scrolling vertically); a controller helper, exchangeable when
 // the arrangement changes, scrolls and takes the mouse.
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "lib/grid/cxGridCustomTableOptions.h"
@@ -12,6 +14,7 @@
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridViewLayoutContainer.h"
 #include "platform/rtl/owned.h"
+#include "platform/rtl/streams.h"
 
 namespace gridviews {
 
@@ -87,8 +90,23 @@ class TcxGridCustomLayoutViewViewData : public grid::TcxCustomGridTableViewData 
  public:
   using grid::TcxCustomGridTableViewData::TcxCustomGridTableViewData;
 
+  struct TRecordState;
+
  protected:
   grid::TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) override;
+  // A card's own state (folded, its layout's own state) goes with its data
+  // record to the row that shows it now, not with the row.
+  void BeforeRecordsRefresh(const std::vector<grid::TcxCustomGridRecord*>& ARecords) override;
+  void AfterRecordsRefresh(const std::vector<grid::TcxCustomGridRecord*>& ARecords) override;
+
+ private:
+  std::map<int, TRecordState> FMovingStates;
+};
+
+// What a card holds of its own, apart from its data.
+struct TcxGridCustomLayoutViewViewData::TRecordState {
+  bool Expanded = true;
+  rtl::OwnedPtr<rtl::TMemoryStream> CloneData;
 };
 
 // A card that may be collapsed to its caption when the view lets cards expand.
@@ -103,6 +121,11 @@ class TcxGridCustomLayoutRecord : public grid::TcxCustomGridRecord {
   void SetExpanded(bool AValue) override;
   bool GetHasCells() override { return true; }
   grid::TcxGridRecordViewInfoClass GetViewInfoClass() override;
+  // Whether the card holds a state of its own; exchanges it with AState.
+  virtual bool HasOwnState() const { return !FExpanded; }
+  virtual void ExchangeState(TcxGridCustomLayoutViewViewData::TRecordState& AState) {
+    std::swap(FExpanded, AState.Expanded);
+  }
 
  protected:
   virtual void DoExpand() { SetExpandedState(true); }

@@ -286,6 +286,8 @@ class TcxGridLayoutViewRecord : public TcxGridCustomLayoutRecord {
   // as the template's clone data; empty while the card is as the template.
   rtl::TMemoryStream* CloneDataStream();
   bool HasCloneData() const;
+  bool HasOwnState() const override { return TcxGridCustomLayoutRecord::HasOwnState() || HasCloneData(); }
+  void ExchangeState(TcxGridCustomLayoutViewViewData::TRecordState& AState) override;
 
  private:
   rtl::OwnedPtr<rtl::TMemoryStream> FCloneDataStream;

@@ -140,6 +140,11 @@ rtl::TMemoryStream* TcxGridLayoutViewRecord::CloneDataStream() {
 
 bool TcxGridLayoutViewRecord::HasCloneData() const { return FCloneDataStream && FCloneDataStream->Size() > 0; }
 
+void TcxGridLayoutViewRecord::ExchangeState(TcxGridCustomLayoutViewViewData::TRecordState& AState) {
+  TcxGridCustomLayoutRecord::ExchangeState(AState);
+  std::swap(FCloneDataStream, AState.CloneData);
+}
+
 // ---- card layout ---------------------------------------------------------------------------------------
 
 namespace {

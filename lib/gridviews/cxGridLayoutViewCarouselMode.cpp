@@ -190,12 +190,21 @@ double TcxGridLayoutViewCarouselGeometry::CalculateAngle(int ARecordIndex) const
   return (ARecordIndex - FTopRecordIndex) * FDelta + kCarouselPi / 2 + FOffsetAngle;
 }
 
+namespace {
+// The record at the ring's front as it is turned now. The ring's count may be
+// the largest int, so the count of steps is taken in 64 bits.
+rtl::Int64 carouselFrontRecord(int ATopRecordIndex, double AOffsetAngle, double ADelta) {
+  const double steps = std::clamp(std::trunc(AOffsetAngle / ADelta), -double(INT_MAX), double(INT_MAX));
+  return rtl::Int64{ATopRecordIndex} - static_cast<rtl::Int64>(steps);
+}
+}  // namespace
+
 void TcxGridLayoutViewCarouselGeometry::CalculateVisibleRecordsBound(int& AFirst, int& ALast) const {
-  const int n = FOptions->RecordCount();
-  const int t = FTopRecordIndex - static_cast<int>(std::trunc(FOffsetAngle / FDelta));
-  const int k = (n - 1) / 2;
-  AFirst = std::max(0, t - k);
-  ALast = std::min(FRecordCount - 1, n + t - 1 - k);
+  const rtl::Int64 n = FOptions->RecordCount();
+  const rtl::Int64 t = carouselFrontRecord(FTopRecordIndex, FOffsetAngle, FDelta);
+  const rtl::Int64 k = (n - 1) / 2;
+  AFirst = static_cast<int>(std::clamp<rtl::Int64>(t - k, 0, INT_MAX));
+  ALast = static_cast<int>(std::clamp<rtl::Int64>(n + t - 1 - k, -1, FRecordCount - 1));
 }
 
 double TcxGridLayoutViewCarouselGeometry::GetInternalInterpolatedValue(double AAngle, bool AUseScale, double AFront,
@@ -544,8 +553,16 @@ std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> TcxGridLayoutViewCarou
   auto distance = [](TcxGridLayoutViewCarouselModeRecordViewInfo* A) {
     return static_cast<int>(std::trunc(std::abs(A->Angle() - kCarouselPi / 2) * 180 / kCarouselPi));
   };
-  std::stable_sort(result.begin(), result.end(),
-                   [&](auto* A, auto* B) { return distance(A) > distance(B); });
+  // A ring of more cards than degrees puts the front card's neighbours within
+  // its degree: the front card at rest still comes last, drawn over them and
+  // hit before them.
+  TcxGridLayoutViewCarouselModeRecordViewInfo* front = nullptr;
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : result)
+    if (card->IsFrontAtRest()) front = card;
+  std::stable_sort(result.begin(), result.end(), [&](auto* A, auto* B) {
+    const int a = distance(A), b = distance(B);
+    return a != b ? a > b : B == front && A != front;
+  });
   return result;
 }
 
@@ -655,9 +672,10 @@ int cxGridLayoutViewCarouselFirstRecordIndex(TcxGridLayoutView* AView) {
   TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(AView);
   if (!helper || AView->ViewData()->RecordCount() == 0) return -1;
   TcxGridLayoutViewCarouselMode* options = helper->Options();
-  const int t = helper->Controller()->TopRecordIndex() -
-                static_cast<int>(std::trunc(helper->OffsetAngle() / options->GetDeltaAngle()));
-  return std::clamp(t - (options->RecordCount() - 1) / 2, 0, AView->ViewData()->RecordCount() - 1);
+  const rtl::Int64 t =
+      carouselFrontRecord(helper->Controller()->TopRecordIndex(), helper->OffsetAngle(), options->GetDeltaAngle());
+  return static_cast<int>(std::clamp<rtl::Int64>(t - (options->RecordCount() - 1) / 2, 0,
+                                                  AView->ViewData()->RecordCount() - 1));
 }
 
 namespace {

@@ -3,13 +3,19 @@
 // value typed into the focused card lands in the record that card shows,
 // Ctrl+End shows the last card whole and Page Down there stays on it, and
 // keys pressed in a view left without records (its dataset closed under an
-// open editor) raise no error.
+// open editor) raise no error; on a carousel crowded past a card a degree, a
+// click on the front card edits it; a folded card or group follows its
+// record through a sort.
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "lib/editors/cxButtons.h"
 #include "lib/grid/cxGridFilterPopup.h"
+#include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
+#include "lib/layout/dxLayoutViewInfo.h"
 #include "tests/gridviews/gridviews_layout_view_db_fixture.h"
 
 namespace gridviews_test {
@@ -213,6 +219,115 @@ TEST_F(LayoutViewDB, KeysInAViewLeftWithoutRecordsRaiseNothing) {
     cards->DB()->SetDataSource(nullptr);
     query.reset();
   }
+}
+
+// A ring set to hold more cards than there are degrees in a circle (or any
+// number up to the largest) puts the neighbours of the front card within a
+// degree of it: the front card still lies over them, so that a click on its
+// value edits the focused record and the typed value is stored there.
+TEST_F(LayoutViewDB, AClickOnTheFrontCardOfACrowdedRingEditsTheFocusedRecord) {
+  fill(20);
+  open(false);
+  setMode(LayoutDBMode::lvvmCarousel);
+  focusSite();
+  gridviews::TcxGridLayoutViewCarouselMode* ring = cards->OptionsView()->CarouselMode();
+  for (int count : {7, 361, 1000, INT_MAX}) {
+    SCOPED_TRACE(count);
+    ring->SetRecordCount(count);
+    relayout();
+    pressCtrl(win::VK_HOME);
+    for (int i = 0; i < 5; ++i) press(win::VK_RIGHT);
+    Advance(1000);
+    ASSERT_EQ(focusedId(), 6);
+    ASSERT_TRUE(openEditor(focusedRow(), product));
+    EXPECT_EQ(editText(), "P6");
+    type(u"+C");
+    press(win::VK_RETURN);
+    pressCtrl(win::VK_HOME);
+    Advance(1000);
+    EXPECT_EQ(stored(6), "P6+C");
+    EXPECT_EQ(stored(5), "P5");
+    EXPECT_EQ(stored(7), "P7");
+    EXPECT_EQ(focusedId(), 1);
+    EXPECT_EQ(currentId(), 1);
+    connection->ExecSQL(u"UPDATE itens SET produto = 'P6' WHERE id = 6");
+    query->Close();
+    query->Open();
+    Process();
+  }
+  EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
+}
+
+// A card folded by its caption's button and a group folded by its button in
+// another card stay with their records when a sort reorders the cards: the
+// cards that show those records are the ones folded, and no other.
+TEST_F(LayoutViewDB, FoldedCardsAndGroupsStayWithTheirRecordsThroughASort) {
+  fill(60);
+  connection->ExecSQL(
+      u"UPDATE itens SET tanque = CASE WHEN id IN (4, 6) THEN 'Z' || id ELSE 'A' || printf('%02d', id) END");
+  open(false);
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  gridviews::TcxGridLayoutContainer* container = cards->Container();
+  auto* group = static_cast<layout::TdxLayoutGroup*>(
+      container->CreateItem(layout::TdxLayoutGroup::classInfo(), container->Root()));
+  group->ButtonOptions()->SetShowExpandButton(true);
+  tank->LayoutItem()->SetParent(group);
+  setMode(LayoutDBMode::lvvmMultiColumn);
+  focusSite();
+  auto groupButton = [&](gridviews::TcxGridLayoutViewRecordViewInfo* ACard) {
+    layout::TdxCustomLayoutItemViewInfo* viewInfo = nullptr;
+    if (!ACard || !ACard->LayoutViewInfo()->FindItemViewInfo(group, viewInfo)) return ui::TRect{};
+    auto* g = dynamic_cast<layout::TdxLayoutGroupViewInfo*>(viewInfo);
+    for (int i = 0; g && g->ButtonsViewInfo() && i < g->ButtonsViewInfo()->GetButtonViewInfoCount(); ++i)
+      if (g->ButtonsViewInfo()->GetButtonViewInfos(i)->IsExpandButton())
+        return g->ButtonsViewInfo()->GetButtonViewInfos(i)->BoundsRect();
+    return ui::TRect{};
+  };
+  // The first nine (or last nine) cards wholly on the screen, in order: its
+  // record's id, "-" when the card is folded to its caption, "g" when its
+  // group hides the tank.
+  auto shown = [&](bool ALast = false) {
+    relayout();
+    std::vector<std::string> all;
+    for (int i = 0; i < records()->VisibleCount(); ++i) {
+      gridviews::TcxGridLayoutViewRecordViewInfo* c = card(i);
+      if (!c || !c->GridRecord()) continue;
+      std::string text =
+          rtl::StringToUtf8(cards->DB()->GetDisplayText(c->GridRecord()->RecordIndex(), id->Index()));
+      if (c->CardTexts().empty())
+        text += "-";
+      else if (c->ValueBoundsOf(tank).right <= c->ValueBoundsOf(tank).left)
+        text += "g";
+      all.push_back(text);
+    }
+    std::string result;
+    const size_t from = ALast && all.size() > 9 ? all.size() - 9 : 0;
+    for (size_t i = from; i < all.size() && i < from + 9; ++i) result += (result.empty() ? "" : " ") + all[i];
+    return result;
+  };
+  ASSERT_EQ(shown(), "1 2 3 4 5 6 7 8 9");
+  gridviews::TcxGridLayoutViewRecordViewInfo* fourth = cardOf(3);
+  ASSERT_NE(fourth, nullptr);
+  clickAt(centre(fourth->ExpandButtonBounds()));
+  const ui::TRect button = groupButton(cardOf(5));
+  ASSERT_GT(button.right, button.left);
+  clickAt(centre(button));
+  ASSERT_EQ(shown(), "1 2 3 4- 5 6g 7 8 9");
+
+  id->SetSortOrder(data::soDescending);
+  Process();
+  pressCtrl(win::VK_END);
+  EXPECT_EQ(shown(true), "9 8 7 6g 5 4- 3 2 1");
+  id->SetSortOrder(data::soNone);
+  pressCtrl(win::VK_HOME);
+  EXPECT_EQ(shown(), "1 2 3 4- 5 6g 7 8 9");
+  // Sorted to rows no card has shown yet, the first record staying focused.
+  tank->SetSortOrder(data::soAscending);
+  Process();
+  EXPECT_EQ(shown(), "1 2 3 5 7 8 9 10 11");
+  pressCtrl(win::VK_END);
+  EXPECT_EQ(shown(true), "54 55 56 57 58 59 60 4- 6g");
+  EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
 }
 
 }  // namespace
