@@ -1012,7 +1012,7 @@ class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatController
   // The base asks for editing by the key itself (below), not for every key.
   bool CanKeyDownModifyEdit() override { return false; }
   bool CanKeyPressModifyEdit() override { return false; }
-  bool CanKeyDownModifyEditKey(rtl::Word Key, ui::TShiftState Shift);
+  virtual bool CanKeyDownModifyEditKey(rtl::Word Key, ui::TShiftState Shift);
   bool CanKeyPressModifyEditKey(rtl::Char Key);
   bool IsValidChar(rtl::Char AChar) override;
   void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;

@@ -1250,6 +1250,8 @@ bool TcxCustomTextEdit::CanKeyPressModifyEditKey(rtl::Char Key) {
 
 bool TcxCustomTextEdit::CanKeyDownModifyEditKey(rtl::Word Key, ui::TShiftState Shift) {
   if (Key == win::VK_DELETE) return true;
+  // Shift+Insert pastes in the native window on the key itself.
+  if (Key == win::VK_INSERT && Shift.contains(ui::ssShift) && !Shift.contains(ui::ssCtrl)) return true;
   if (ActiveProperties()->UseLookupData() && FLookupData && !FLookupData->IsEmpty() &&
       GetScrollLookupDataList(TcxEditScrollCause::escKeyboard) && !HasPopupWindow()) {
     if (Key == win::VK_PRIOR || Key == win::VK_NEXT) return true;

@@ -157,6 +157,8 @@ class TcxCustomCalcEdit : public editors::TcxCustomPopupEdit {
   void PopupWindowClosed(rtl::TObject* Sender) override;
   bool IsValidChar(rtl::Char AChar) override;
   void KeyPress(rtl::Char& Key) override;
+  void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  void DoEditKeyPress(rtl::Char& Key) override;
   Variant InternalGetEditingValue() override;
   void DoExit() override;
 

@@ -1099,6 +1099,13 @@ void TcxCustomRichEdit::SaveSelectionToStream(rtl::TStream& AStream) {
                                             core::cxGetResourceString(&cxSEditRichEditSelectionSaveFail));
 }
 
+bool TcxCustomRichEdit::CanKeyDownModifyEditKey(rtl::Word Key, ui::TShiftState Shift) {
+  if (TcxCustomMemo::CanKeyDownModifyEditKey(Key, Shift)) return true;
+  if ((Key == win::VK_DELETE || Key == win::VK_INSERT) && Shift.contains(ui::ssShift)) return true;
+  if ((Key == u'V' || (Key == u'X' && Shift.contains(ui::ssCtrl))) && win::CountClipboardFormats() > 0) return true;
+  return Key == win::VK_BACK;
+}
+
 bool TcxCustomRichEdit::IsNavigationKey(rtl::Word Key, ui::TShiftState Shift) {
   const bool noShift = !Shift.contains(ui::TShiftStateItem::ssShift) && !Shift.contains(ui::TShiftStateItem::ssCtrl) &&
                        !Shift.contains(ui::TShiftStateItem::ssAlt);

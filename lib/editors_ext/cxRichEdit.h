@@ -588,6 +588,9 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   void Initialize() override;
   void SynchronizeEditValue() override {}
   void InternalSetEditValue(const Variant& Value, bool AValidateEditValue) override;
+  // The rich window cuts, pastes and deletes back on these keys itself, so
+  // each asks for editing first.
+  bool CanKeyDownModifyEditKey(rtl::Word Key, ui::TShiftState Shift) override;
   void InternalValidateDisplayValue(const Variant&) override {}
   void AdjustInnerEdit() override;
   // The edit menu where no popup menu is set, also when the window's OLE

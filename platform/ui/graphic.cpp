@@ -211,6 +211,18 @@ void TPicture::LoadFromFile(const String& fileName) {
   if (!cls) throw EInvalidGraphic(u"Unknown picture file extension (." + ext + u")");
   OwnedObject<TGraphic> graphic(cls.Create());
   graphic->LoadFromStream(&data);
+  // Some graphics keep the file's bytes and decode them only when first
+  // measured or drawn: a file that holds no picture (empty, cut short, other
+  // bytes under a picture's extension) is refused here, by name, and the
+  // picture held so far stays, instead of a picture that fails on every use.
+  bool valid = false;
+  String reason;
+  try {
+    valid = graphic->Width() > 0 && graphic->Height() > 0;
+  } catch (const rtl::Exception& e) {
+    reason = u": " + e.Message();
+  }
+  if (!valid) throw EInvalidGraphic(u"The file " + fileName + u" holds no valid picture" + reason);
   adopt(graphic.release());
 }
 

@@ -54,6 +54,11 @@ HINSTANCE result(int code) {
 
 bool isEmpty(LPCWSTR s) { return !s || *s == 0; }
 
+// The opener, and the browser it hands the target to, read a leading '-' as
+// an option of theirs ("--renderer-cmd-prefix=...", "-P profile"): such a
+// target is never a file or an address, so it is not opened at all.
+bool readsAsOption(LPCWSTR s) { return *s == u'-'; }
+
 }  // namespace
 
 ShellLauncher SetShellLauncher(ShellLauncher launcher) {
@@ -63,7 +68,7 @@ ShellLauncher SetShellLauncher(ShellLauncher launcher) {
 
 HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                         LPCWSTR directory, int) {
-  if (isEmpty(file)) return result(SE_ERR_FNF);
+  if (isEmpty(file) || readsAsOption(file)) return result(SE_ERR_FNF);
   if (!isEmpty(operation) && rtl::StringView(operation) != u"open") return result(SE_ERR_NOASSOC);
   if (!isEmpty(parameters) || !isEmpty(directory)) return result(SE_ERR_NOASSOC);
   ShellLauncher launcher;

@@ -25,8 +25,9 @@ ShellLauncher SetShellLauncher(ShellLauncher launcher);
 // Only the verb "open" (or none, which means "open") is known; parameters and
 // the directory are ignored when empty and otherwise make the call fail with
 // SE_ERR_NOASSOC, as no other program is ever started. Returns SE_OK (> 32)
-// when the launcher started, SE_ERR_FNF for an empty file name, SE_ERR_NOASSOC
-// for another verb or a launcher that failed.
+// when the launcher started, SE_ERR_FNF for an empty file name or one that
+// starts with '-' (the opener would read it as an option; the launcher is not
+// asked), SE_ERR_NOASSOC for another verb or a launcher that failed.
 // The result is a number in a handle, as the platform returns it.
 HINSTANCE ShellExecuteW(HWND wnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                         LPCWSTR directory, int showCmd);

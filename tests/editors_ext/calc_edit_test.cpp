@@ -8,6 +8,7 @@
 #include "lib/core/cxFormats.h"
 #include "lib/editors_ext/cxCalcEdit.h"
 #include "platform/rtl/ustring.h"
+#include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/support/golden.h"
@@ -157,6 +158,53 @@ TEST_F(CalcEditTest, TypingTakesNumbersOnlyAndBeepsOnTheRest) {
   win::headless::TypeText(u"x");
   Process();
   EXPECT_EQ(win::headless::BeepCount(), beeps);
+}
+
+// A person's paste (Ctrl+V or Shift+Insert) goes through the calculator:
+// the clipboard's number replaces the text, and what is no number shows 0.
+// Letters never reach the text, so leaving never turns the stored number
+// into no value.
+TEST_F(CalcEditTest, APastedTextIsTheCalculatorsNumberOrZero) {
+  struct Case {
+    const char* name;
+    const char16_t* clipboard;
+    const char* shown;
+    double stored;
+  } const cases[] = {
+      {"a number", u" 1,234.5 ", "1234.5", 1234.5},
+      {"letters", u"abc", "0", 0},
+      {"a number with a unit", u"12 kg", "0", 0},
+      {"beyond the doubles", u"1e309", "0", 0},
+      {"hexadecimal", u"0x10", "0", 0},
+  };
+  auto* edit = PlaceEdit();
+  for (bool shiftInsert : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (shiftInsert ? " by Shift+Insert" : " by Ctrl+V"));
+      edit->SetValue(7);
+      Focus(edit);
+      edit->SelectAll();
+      ASSERT_TRUE(win::OpenClipboard(nullptr));
+      win::EmptyClipboard();
+      const String text = c.clipboard;
+      win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+      auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
+      std::copy(text.begin(), text.end(), p);
+      p[text.size()] = 0;
+      win::GlobalUnlock(mem);
+      win::SetClipboardData(win::CF_UNICODETEXT, mem);
+      win::CloseClipboard();
+      const win::UINT modifier = shiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
+      win::headless::KeyDown(modifier);
+      Key(shiftInsert ? win::VK_INSERT : win::UINT('V'));
+      win::headless::KeyUp(modifier);
+      Process();
+      EXPECT_EQ(Shown(edit), c.shown);
+      EXPECT_TRUE(edit->ValidateEdit());
+      EXPECT_FALSE(rtl::VarIsNull(edit->EditValue()));
+      EXPECT_EQ(edit->Value(), c.stored);
+    }
+  }
 }
 
 TEST_F(CalcEditTest, TheDroppedDownCalculatorWorksOnTheEditorText) {

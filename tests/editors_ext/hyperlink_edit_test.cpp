@@ -178,6 +178,12 @@ TEST_F(HyperLinkControl, StartKeyOpensThePrefixedLinkByUsePrefix) {
       {u"example.com", UP::upNever, "example.com"},
       {u"    ", UP::upAlways, nullptr},
       {u"", UP::upNever, nullptr},
+      // A link the opener, or the browser after it, would take for its own
+      // options (a command prefix, a profile) is never opened; behind the
+      // prefix it is only an odd address.
+      {u" --renderer-cmd-prefix=/tmp/x", UP::upNever, nullptr},
+      {u"-P evil", UP::upNever, nullptr},
+      {u"--new-window", UP::upAlways, "http://--new-window"},
   };
   for (const Case& c : cases) {
     TcxHyperLinkEdit* edit = PlaceLink(c.text);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "lib/core/cxImageList.h"
 #include "lib/core/dxSmartImage.h"
@@ -567,6 +569,56 @@ TEST_F(ImageEdit, LoadAndSaveThroughTheDialogs) {
   asked = nullptr;
   image->SaveToFile();
   EXPECT_EQ(asked, nullptr);
+}
+
+// A file chosen in the dialog that holds no picture (empty, cut short, or
+// other bytes under a picture's extension) is refused with its name, and the
+// editor keeps showing and storing the picture it had, instead of taking a
+// picture that fails on every paint.
+TEST_F(ImageEdit, AFileThatHoldsNoPictureIsRefusedAndThePictureStays) {
+  testing_support::TempDir tmp;
+  const std::string png("\x89PNG\r\n\x1a\n", 8);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty.png", ""},
+      {"text.png", "not a picture"},
+      {"cut.png", png + std::string("\0\0\0\x0dIHDR", 8)},
+      {"cut.jpg", "\xff\xd8\xff"},
+  };
+  TcxImage* image = PlaceImage();
+  image->Properties()->SetGraphicClassName(u"TdxPNGImage");
+  ImgFill(image->Picture(), 30, 20, ui::clRed);
+  Process();
+  const std::string stored = ImgValueBytes(image);
+  ASSERT_FALSE(stored.empty());
+  const ui::TRect shown = ColourBounds(image, ui::clRed);
+  ASSERT_GT(shown.right, shown.left);
+  String chosen;
+  ui::SetFileDialogHook([&](ui::TOpenDialog* d) {
+    d->FileName = chosen;
+    return true;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = tmp.path() / c.name;
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    chosen = rtl::Utf8ToString(file.string());
+    String error;
+    try {
+      image->LoadFromFile();
+    } catch (const rtl::Exception& e) {
+      EXPECT_STREQ(e.ClassName(), "EInvalidGraphic");
+      error = e.Message();
+    }
+    EXPECT_NE(error.find(chosen), String::npos) << rtl::StringToUtf8(error);
+    EXPECT_EQ(image->Picture()->Width(), 30);
+    EXPECT_TRUE(ImgValueBytes(image) == stored);  // the stored picture is unchanged
+    const ui::TRect now = ColourBounds(image, ui::clRed);
+    EXPECT_EQ(std::vector<int>({now.left, now.top, now.right, now.bottom}),
+              std::vector<int>({shown.left, shown.top, shown.right, shown.bottom}));
+  }
 }
 
 TEST_F(ImageEdit, KeyboardMenuOpensAtTenTen) {

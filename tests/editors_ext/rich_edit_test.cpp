@@ -1,14 +1,18 @@
 // The rich text editor: its settings' rules, the choice of window class,
 // the lines as the log pane adds them, streams in their encodings with the
-// fall-back to text, the edit value as RTF, memo mode and the edit menu.
+// fall-back to text, the edit value as RTF, memo mode, the edit menu and the
+// keys refused while editing is.
 #include <gtest/gtest.h>
 
+#include "lib/editors_ext/cxMemo.h"
 #include "lib/editors_ext/cxRichEdit.h"
 #include "platform/richedit/richedit.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/printers.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/ui/printed_pdf.h"
 
@@ -379,6 +383,54 @@ TEST_F(RichEditTest, EditMenuHasNineEntriesAndPasteFollowsTheClipboard) {
   EXPECT_TRUE(menu->Items()->Items(5)->Enabled());
   menu->Items()->Items(6)->Click();                  // delete
   EXPECT_EQ(edit->Lines()->Strings(0), u"xt");
+}
+
+// An editor whose editing is refused (its OnEditing answers no, as for a
+// locked record) changes neither the text shown nor its value, whatever key
+// a person tries: typing, the clipboard keys, deleting keys.
+TEST_F(RichEditTest, NoKeyChangesTheTextWhileEditingIsRefused) {
+  struct Key {
+    const char* name;
+    win::UINT modifier;  // 0: none
+    win::UINT vk;
+  } const keys[] = {
+      {"Ctrl+V", win::VK_CONTROL, 'V'},       {"Shift+Insert", win::VK_SHIFT, win::VK_INSERT},
+      {"Ctrl+X", win::VK_CONTROL, 'X'},       {"Shift+Delete", win::VK_SHIFT, win::VK_DELETE},
+      {"Delete", 0, win::VK_DELETE},          {"Backspace", 0, win::VK_BACK},
+  };
+  for (bool rich : {false, true}) {
+    for (const Key& k : keys) {
+      SCOPED_TRACE(std::string(rich ? "rich editor, " : "memo, ") + k.name);
+      editors::TcxCustomTextEdit* edit = rich ? static_cast<editors::TcxCustomTextEdit*>(MakeEdit())
+                                              : Place<TcxMemo>(10, 10, 300, 150);
+      edit->SetEditValue(Variant(u"locked text"));
+      Process();
+      const Variant value = edit->EditValue();
+      edit->OnEditing =
+          editors::TcxEditEditingEvent::fromClosure(edit, [](rtl::TObject*, bool& allow) { allow = false; });
+      ASSERT_TRUE(win::OpenClipboard(nullptr));
+      win::EmptyClipboard();
+      const String pasted = u"PASTED";
+      win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(char16_t));
+      auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
+      std::copy(pasted.begin(), pasted.end(), p);
+      p[pasted.size()] = 0;
+      win::GlobalUnlock(mem);
+      win::SetClipboardData(win::CF_UNICODETEXT, mem);
+      win::CloseClipboard();
+      Focus(edit);
+      edit->SelectAll();
+      win::headless::TypeText(u"x");
+      if (k.modifier) win::headless::KeyDown(k.modifier);
+      win::headless::PressKey(k.vk);
+      if (k.modifier) win::headless::KeyUp(k.modifier);
+      Process();
+      EXPECT_EQ(rtl::StringToUtf8(edit->Text()), "locked text");
+      EXPECT_EQ(rtl::VarToStr(edit->EditValue()), rtl::VarToStr(value));
+      edit->Free();
+      Process();
+    }
+  }
 }
 
 TEST_F(RichEditTest, NavigationKeys) {
