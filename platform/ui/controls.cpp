@@ -174,6 +174,22 @@ TCustomForm* ValidParentForm(TControl* control) {
 
 // ================================================================================ TControl
 
+namespace {
+// The watches of this thread, the latest first.
+thread_local TControlWatch* controlWatches = nullptr;
+}  // namespace
+
+TControlWatch::TControlWatch(TControl* control) : control_(control), next_(controlWatches) {
+  if (next_) next_->prev_ = this;
+  controlWatches = this;
+}
+
+TControlWatch::~TControlWatch() {
+  if (prev_) prev_->next_ = next_;
+  else controlWatches = next_;
+  if (next_) next_->prev_ = prev_;
+}
+
 TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner) {
   font_ = std::make_unique<TFont>();
   font_->SetOnChange(TNotifyEvent::bind<&TControl::fontChanged>(this));
@@ -182,6 +198,8 @@ TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner) {
 }
 
 TControl::~TControl() {
+  for (TControlWatch* w = controlWatches; w; w = w->next_)
+    if (w->control_ == this) w->control_ = nullptr;
   DragControlDestroyed(this);
   leaveDockSite();
   if (captureControl == this) captureControl = nullptr;
@@ -489,7 +507,11 @@ void TControl::WndProc(TMessage& m) {
   } else if (m.Msg == CM_MOUSELEAVE) {
     Application->HintMouseMessage(this, m);
   }
+  TControlWatch watch(this);
   Dispatch(&m);
+  // A handler may have freed this control (its context menu's entry, a
+  // timer while a nested loop ran).
+  if (!watch.Alive()) return;
   // The site a control is docked in follows its text and visibility.
   if ((m.Msg == CM_TEXTCHANGED || m.Msg == CM_VISIBLECHANGED) && hostDockSite_) {
     TDockNotifyRec rec{m.Msg, m.WParam, m.LParam};
@@ -671,8 +693,12 @@ void TControl::SetMouseCapture(bool value) {
   SetCaptureControl(value ? this : nullptr);
 }
 
+// The window's own handling (a right button's release asks for the context
+// menu) may free this control: nothing of it is read after that.
 void TControl::WMMouseDown(TMessage& m, TMouseButton button, bool doubleClick) {
+  TControlWatch watch(this);
   DefaultHandler(&m);
+  if (!watch.Alive()) return;
   if (button == mbLeft) {
     if (controlStyle_.contains(csCaptureMouse)) SetMouseCapture(true);
     if (doubleClick) {
@@ -685,7 +711,9 @@ void TControl::WMMouseDown(TMessage& m, TMouseButton button, bool doubleClick) {
 }
 
 void TControl::WMMouseUp(TMessage& m, TMouseButton button) {
+  TControlWatch watch(this);
   DefaultHandler(&m);
+  if (!watch.Alive()) return;
   if (button == mbLeft) {
     if (controlStyle_.contains(csCaptureMouse)) SetMouseCapture(false);
     if (controlState_.contains(TControlStateItem::csClicked)) {
