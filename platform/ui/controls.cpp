@@ -694,7 +694,8 @@ void TControl::SetMouseCapture(bool value) {
 }
 
 // The window's own handling (a right button's release asks for the context
-// menu) may free this control: nothing of it is read after that.
+// menu) and the click handlers may free this control: nothing of it is read
+// after that.
 void TControl::WMMouseDown(TMessage& m, TMouseButton button, bool doubleClick) {
   TControlWatch watch(this);
   DefaultHandler(&m);
@@ -703,6 +704,7 @@ void TControl::WMMouseDown(TMessage& m, TMouseButton button, bool doubleClick) {
     if (controlStyle_.contains(csCaptureMouse)) SetMouseCapture(true);
     if (doubleClick) {
       if (controlStyle_.contains(csClickEvents)) DblClick();
+      if (!watch.Alive()) return;
     } else if (controlStyle_.contains(csClickEvents)) {
       controlState_ += TControlStateItem::csClicked;
     }
@@ -721,6 +723,7 @@ void TControl::WMMouseUp(TMessage& m, TMouseButton button) {
       const TRect r = ClientRect();
       const int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) Click();
+      if (!watch.Alive()) return;
     }
   }
   doMouseUp(m, button);
@@ -2007,37 +2010,43 @@ bool TWinControl::DoKeyDown(TMessage& m) {
       return true;
     }
   }
+  TControlWatch watch(this);
   if (form && form != this && form->KeyPreview() &&
       static_cast<TWinControl*>(form)->DoKeyDown(m))
     return true;
+  if (!watch.Alive()) return true;
   if (ControlStyle().contains(csNoStdEvents)) return false;
   rtl::Word key = rtl::Word(m.WParam);
   KeyDown(key, KeyDataToShiftState(m.LParam));
   m.WParam = key;
-  return key == 0;
+  return key == 0 || !watch.Alive();
 }
 
 bool TWinControl::DoKeyPress(TMessage& m) {
   TCustomForm* form = GetParentForm(this);
+  TControlWatch watch(this);
   if (form && form != this && form->KeyPreview() &&
       static_cast<TWinControl*>(form)->DoKeyPress(m))
     return true;
+  if (!watch.Alive()) return true;
   if (ControlStyle().contains(csNoStdEvents)) return false;
   rtl::Char ch = rtl::Char(m.WParam);
   KeyPress(ch);
   m.WParam = ch;
-  return ch == 0;
+  return ch == 0 || !watch.Alive();
 }
 
 bool TWinControl::DoKeyUp(TMessage& m) {
   TCustomForm* form = GetParentForm(this);
+  TControlWatch watch(this);
   if (form && form != this && form->KeyPreview() && static_cast<TWinControl*>(form)->DoKeyUp(m))
     return true;
+  if (!watch.Alive()) return true;
   if (ControlStyle().contains(csNoStdEvents)) return false;
   rtl::Word key = rtl::Word(m.WParam);
   KeyUp(key, KeyDataToShiftState(m.LParam));
   m.WParam = key;
-  return key == 0;
+  return key == 0 || !watch.Alive();
 }
 
 void TWinControl::KeyDown(rtl::Word& key, TShiftState shift) {
