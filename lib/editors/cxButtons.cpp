@@ -573,9 +573,10 @@ void TcxCustomButton::Dispatch(void* message) {
     case ui::CM_DIALOGCHAR:
       if (ui::IsAccel(rtl::Word(m.WParam), Caption()) && CanFocus()) {
         // An accelerator clicks without toggling Down.
+        ui::TControlWatch watch(this);
         SetInternalState(FInternalState + ButtonsIS::bisAccelExecute);
         Click();
-        SetInternalState(FInternalState - ButtonsIS::bisAccelExecute);
+        if (watch.Alive()) SetInternalState(FInternalState - ButtonsIS::bisAccelExecute);
         m.Result = 1;
         return;
       }
@@ -738,7 +739,12 @@ void TcxCustomButton::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, in
   ui::TCustomButton::MouseUp(Button, Shift, X, Y);
   SetInternalState(FInternalState - ButtonsIS::bisPressed - ButtonsIS::bisMenuButtonPressed);
   if (!GetCanBeFocused() && HandleAllocated() && win::GetCapture() == Handle()) win::ReleaseCapture();
-  if (click) Click();
+  if (click) {
+    // The click may free this button.
+    ui::TControlWatch watch(this);
+    Click();
+    if (!watch.Alive()) return;
+  }
   Invalidate();
   if (!FInternalState.contains(ButtonsIS::bisMenuVisible)) FIsDropDownMenuClosing = false;
 }

@@ -68,9 +68,12 @@ void TcxEditChangeEventsCatcher::Lock(bool ALock, bool AInvokeChangedOnUnlock) {
 
 void TcxEditChangeEventsCatcher::InvokeEditChangedEvents() {
   if (FEdit->IsLoading() || FEdit->IsDestroying()) return;
+  // A handler may free the editor, and this catcher with it.
+  ui::TControlWatch watch(FEdit);
   if (OnChangeEvent && FEdit->IsOnChangeEventAssigned()) {
     OnChangeEvent = false;
     FEdit->DoOnChange();
+    if (!watch.Alive()) return;
   }
   if (OnEditValueChangedEvent && FEdit->IsOnEditValueChangedEventAssigned()) {
     OnEditValueChangedEvent = false;
@@ -380,14 +383,17 @@ void TcxCustomEdit::DoOnValidate(Variant& ADisplayValue, String& AErrorText, boo
     FRepositoryItem->Properties()->OnValidate(this, ADisplayValue, AErrorText, AError);
 }
 
+// The editor's own handler may free it before the repository item's is heard.
 void TcxCustomEdit::DoOnChange() {
+  ui::TControlWatch watch(this);
   core::dxCallNotify(FProperties->OnChange, this);
-  if (FRepositoryItem) core::dxCallNotify(FRepositoryItem->Properties()->OnChange, this);
+  if (watch.Alive() && FRepositoryItem) core::dxCallNotify(FRepositoryItem->Properties()->OnChange, this);
 }
 
 void TcxCustomEdit::DoOnEditValueChanged() {
+  ui::TControlWatch watch(this);
   core::dxCallNotify(FProperties->OnEditValueChanged, this);
-  if (FRepositoryItem) core::dxCallNotify(FRepositoryItem->Properties()->OnEditValueChanged, this);
+  if (watch.Alive() && FRepositoryItem) core::dxCallNotify(FRepositoryItem->Properties()->OnEditValueChanged, this);
 }
 
 void TcxCustomEdit::DoChange() {
@@ -786,10 +792,17 @@ bool TcxCustomEdit::IsSpecialKey(rtl::Word Key, ui::TShiftState Shift) {
   return (shortCut != 0 && shortCut == ActiveProperties()->ClearKey()) || IsDefaultButtonKey(shortCut);
 }
 
+// A key handler, or the change it makes heard, may free this editor: the key
+// is then taken and nothing of the editor is read any more.
 void TcxCustomEdit::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  ui::TControlWatch watch(this);
   FIsKeyPressHandled = false;
   if (!IsEditorKey(Key, Shift)) TcxCustomEditContainer::KeyDown(Key, Shift);
-  if (Key != 0) DoEditKeyDown(Key, Shift);
+  if (Key != 0 && watch.Alive()) DoEditKeyDown(Key, Shift);
+  if (!watch.Alive()) {
+    Key = 0;
+    return;
+  }
   if (Key != 0)
     if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->KeyDown(Key, Shift);
   if (Key != 0 && NeedsInvokeAfterKeyDown(Key, Shift)) DoAfterKeyDown(Key, Shift);
@@ -882,8 +895,13 @@ void TcxCustomEdit::KeyPress(rtl::Char& Key) {
     Key = 0;
     return;
   }
+  ui::TControlWatch watch(this);
   TcxCustomEditContainer::KeyPress(Key);
-  if (Key != 0) DoEditKeyPress(Key);
+  if (Key != 0 && watch.Alive()) DoEditKeyPress(Key);
+  if (!watch.Alive()) {
+    Key = 0;
+    return;
+  }
   if (Key != 0)
     if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->KeyPress(Key);
 }
@@ -906,9 +924,18 @@ bool TcxCustomEdit::IsValidChar(rtl::Char AChar) {
 }
 
 void TcxCustomEdit::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
+  ui::TControlWatch watch(this);
   TcxCustomEditContainer::KeyUp(Key, Shift);
+  if (!watch.Alive()) {
+    Key = 0;
+    return;
+  }
   if (Key == 0) return;
   DoEditKeyUp(Key, Shift);
+  if (!watch.Alive()) {
+    Key = 0;
+    return;
+  }
   if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->KeyUp(Key, Shift);
 }
 
@@ -1052,7 +1079,10 @@ void TcxCustomEdit::DoShowEdit() {
 void TcxCustomEdit::DoExit() {
   const bool userAction = FIsUserAction;
   FIsUserAction = false;
-  ScopeExit restore([&] { FIsUserAction = userAction; });
+  ui::TControlWatch watch(this);  // OnExit may free this editor
+  ScopeExit restore([&] {
+    if (watch.Alive()) FIsUserAction = userAction;
+  });
   if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->CheckFinish();
   DoHideEdit(true);
 }
@@ -1061,24 +1091,30 @@ void TcxCustomEdit::DoHideEdit(bool AExit) {
   if (IsDestroying() || FValidateErrorProcessing) return;
   SaveModified();
   FIsHiding = true;
+  // The posted value's handlers and OnExit may free this editor.
+  ui::TControlWatch watch(this);
   try {
     {
       TcxChangeEventsLock unlock(this);
       InternalValidateEdit(false);
       if (!FIsInplace && CanPostEditValue()) InternalPostEditValue(false);
     }
+    if (!watch.Alive()) return;
     if (UpdateContentOnFocusChanging()) FDataBinding->UpdateDisplayValue();
     UpdateDrawValue();
     ShortRefreshContainer(false);
   } catch (...) {
-    FIsHiding = false;
-    RestoreModified();
+    if (watch.Alive()) {
+      FIsHiding = false;
+      RestoreModified();
+    }
     throw;
   }
   RestoreModified();
   // The user's OnExit (a host's, say) may raise: the control is not hiding
   // any more either way.
   ScopeExit hidden([&] {
+    if (!watch.Alive()) return;
     FModifiedAfterEnter = false;
     FIsHiding = false;
   });

@@ -469,8 +469,12 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason AReason) {
   if (FCloseUpReason == TcxEditCloseUpReason::crUnknown) FCloseUpReason = AReason;
   // A close-up asked for from inside one in progress keeps the first reason.
   if (FCloseUpInProgress) return;
+  // The changes made heard here (the picked item's) may free this editor.
+  ui::TControlWatch watch(this);
   FCloseUpInProgress = true;
-  ScopeExit done([&] { FCloseUpInProgress = false; });
+  ScopeExit done([&] {
+    if (watch.Alive()) FCloseUpInProgress = false;
+  });
   {
     TcxChangeEventsLock unlockEvents(this);
     if (AReason == TcxEditCloseUpReason::crTab || AReason == TcxEditCloseUpReason::crClose ||
@@ -489,13 +493,19 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason AReason) {
         InternalPostEditValue();
     }
   }
+  if (!watch.Alive()) return;
   if (FPopupWindow) FPopupWindow->lookandfeel::TcxCustomPopupWindow::CloseUp();
 }
 
 void TcxCustomDropDownEdit::DoCloseUp() {
+  // Each handler may free this editor.
+  ui::TControlWatch watch(this);
   if (Properties()->OnClosePopup) Properties()->OnClosePopup(this, FCloseUpReason);
+  if (!watch.Alive()) return;
   if (RepositoryItem() && ActiveProperties()->OnClosePopup) ActiveProperties()->OnClosePopup(this, FCloseUpReason);
+  if (!watch.Alive()) return;
   if (Properties()->OnCloseUp) Properties()->OnCloseUp(this);
+  if (!watch.Alive()) return;
   if (RepositoryItem() && ActiveProperties()->OnCloseUp) ActiveProperties()->OnCloseUp(this);
 }
 
@@ -508,12 +518,16 @@ void TcxCustomDropDownEdit::PopupWindowClosed(rtl::TObject*) {
   DoFinalizePopup();
   TcxCustomDropDownEditProperties* properties = ActiveProperties();
   if (properties->GetEditingStyle() == TcxEditEditingStyle::esFixedList) ShortRefreshContainer(false);
+  // The close-up handlers and the posted value's may free this editor.
+  ui::TControlWatch watch(this);
   DoCloseUp();
+  if (!watch.Alive()) return;
   {
     TcxChangeEventsLock unlockEvents(this);
     if (properties->GetAlwaysPostEditValue() && properties->ImmediatePost() && CanPostEditValue())
       if (InternalValidateEdit(false)) InternalPostEditValue();
   }
+  if (!watch.Alive()) return;
   ShortRefreshContainer(false);
   const bool anyButtonDown = win::GetKeyState(win::VK_LBUTTON) < 0 || win::GetKeyState(win::VK_RBUTTON) < 0 ||
                              win::GetKeyState(win::VK_MBUTTON) < 0;
@@ -545,11 +559,19 @@ void TcxCustomDropDownEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift)
     FIsPopupWindowJustClosed = true;
     const bool userAction = IsUserAction();
     SetIsUserAction(true);
-    ScopeExit restore([&] { SetIsUserAction(userAction); });
+    // Closing makes the choice heard, whose handlers may free this editor.
+    ui::TControlWatch watch(this);
+    ScopeExit restore([&] {
+      if (watch.Alive()) SetIsUserAction(userAction);
+    });
     if (Key == win::VK_RETURN)
       CloseUp(DoEditing() ? TcxEditCloseUpReason::crEnter : TcxEditCloseUpReason::crCancel);
     else
       CloseUp(TcxEditCloseUpReason::crCancel);
+    if (!watch.Alive()) {
+      Key = 0;
+      return;
+    }
     if (!DroppedDown()) {
       if (Key == win::VK_ESCAPE && HandleAllocated() && win::GetCapture()) win::ReleaseCapture();
       Key = 0;
@@ -646,8 +668,9 @@ void TcxCustomDropDownEdit::DoFocusChanged() {
 }
 
 void TcxCustomDropDownEdit::DoExit() {
+  ui::TControlWatch watch(this);  // OnExit may free this editor
   TcxCustomMaskEdit::DoExit();
-  CloseUp(TcxEditCloseUpReason::crUnknown);
+  if (watch.Alive()) CloseUp(TcxEditCloseUpReason::crUnknown);
 }
 
 void TcxCustomDropDownEdit::HandleValidationError(const String& AErrorText,

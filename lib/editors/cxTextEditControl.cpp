@@ -324,7 +324,10 @@ void TcxCustomInnerTextEdit::CreateWnd() {
 void TcxCustomInnerTextEdit::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   FInternalUpdating = false;
   TcxCustomTextEdit* container = Container();
+  // The editor's handlers may free it, and this inner edit with it.
+  ui::TControlWatch watch(this);
   if (container) lookandfeel::TcxContainerAccess::KeyDown(container, Key, Shift);
+  if (!watch.Alive()) return;
   if (Key == 0) {
     FInternalUpdating = true;
     return;
@@ -337,7 +340,9 @@ void TcxCustomInnerTextEdit::KeyPress(rtl::Char& Key) {
   if (Key == kTextEditTab) Key = 0;
   TcxCustomTextEdit* container = Container();
   if (container && Key != 0) {
+    ui::TControlWatch watch(this);
     lookandfeel::TcxContainerAccess::KeyPress(container, Key);
+    if (!watch.Alive()) return;
     if (Key == 0) {
       FInternalUpdating = true;
       return;
@@ -360,7 +365,9 @@ void TcxCustomInnerTextEdit::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
   FInternalUpdating = false;
   if (Key == win::VK_TAB) Key = 0;
   TcxCustomTextEdit* container = Container();
+  ui::TControlWatch watch(this);
   if (container && Key != 0) lookandfeel::TcxContainerAccess::KeyUp(container, Key, Shift);
+  if (!watch.Alive()) return;
   if (Key == 0) {
     FInternalUpdating = true;
     return;
@@ -465,13 +472,15 @@ void TcxCustomInnerTextEdit::WndProc(ui::TMessage& Message) {
       SaveTextEditState(FHelper.get(), true, state);
       FInternalUpdating = false;
       bool reachedNative = false;
+      ui::TControlWatch alive(this);
       {
         // Told by DefaultHandler; kept off the control, which a dialog key
         // (the default button's Enter) may have freed with its form.
         rtl::ScopedValue<bool*> watch(gTextEditNativeKeyReached, &reachedNative);
         ui::TCustomEdit::WndProc(Message);
       }
-      if (!reachedNative) return;
+      // The text changed by the native edit is heard, and its handler may free the editor with this.
+      if (!reachedNative || !alive.Alive()) return;
       rtl::Word key = rtl::Word(Message.WParam);
       // A key that reached the native edit and changed nothing goes on to
       // the host (a grid moves to the next cell).
@@ -484,11 +493,12 @@ void TcxCustomInnerTextEdit::WndProc(ui::TMessage& Message) {
       SaveTextEditState(FHelper.get(), true, state);
       FInternalUpdating = false;
       bool reachedNative = false;
+      ui::TControlWatch alive(this);
       {
         rtl::ScopedValue<bool*> watch(gTextEditNativeKeyReached, &reachedNative);
         ui::TCustomEdit::WndProc(Message);
       }
-      if (!reachedNative) return;
+      if (!reachedNative || !alive.Alive()) return;
       if (FImeCharCount > 0 && --FImeCharCount == 0 && container && container->FindSelection() && HandleAllocated()) {
         SetSelStart(FHelper->FSelStart);
         SetSelLength(FHelper->FSelLength);
@@ -1150,8 +1160,9 @@ void TcxCustomTextEdit::DoSetFocusWhenActivate() {
 }
 
 void TcxCustomTextEdit::DoExit() {
+  ui::TControlWatch watch(this);  // OnExit may free this editor
   TcxCustomEdit::DoExit();
-  SetFindSelection(false);
+  if (watch.Alive()) SetFindSelection(false);
 }
 
 void TcxCustomTextEdit::DoFocusChanged() {
@@ -1312,7 +1323,15 @@ void TcxCustomTextEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
     Key = 0;
     return;
   }
-  TcxCustomEdit::DoEditKeyDown(Key, Shift);
+  {
+    // Enter posts the value, whose handler may free this editor.
+    ui::TControlWatch watch(this);
+    TcxCustomEdit::DoEditKeyDown(Key, Shift);
+    if (!watch.Alive()) {
+      Key = 0;
+      return;
+    }
+  }
   if (prevKey == win::VK_RETURN && CanSelectItem(prevFindSelection) && FLookupData) {
     FLookupData->SelectItem();
     SelectAll();

@@ -445,8 +445,9 @@ void TcxCustomCalcEdit::PropertiesChanged(editors::TcxCustomEditProperties* APro
 }
 
 void TcxCustomCalcEdit::DoExit() {
+  ui::TControlWatch watch(this);  // OnExit may free this editor
   TcxCustomPopupEdit::DoExit();
-  DataBinding()->UpdateDisplayValue();
+  if (watch.Alive()) DataBinding()->UpdateDisplayValue();
 }
 
 void TcxCalcEdit::Published(rtl::PropTable<TcxCalcEdit>& p) {

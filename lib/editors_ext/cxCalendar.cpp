@@ -32,6 +32,16 @@ core::TcxCanvas* CalendarMeasureCanvas(ui::TFont* AFont) { return cxCalendarMeas
 
 int CalendarSign(TDateTime V) { return V < 0 ? -1 : (V > 0 ? 1 : 0); }
 
+// The picked date is heard, then the popup closes with it. The date's
+// handlers may free the editor, and the calendar with it: then nothing of
+// the calendar (nor of its view infos and controller, which the caller
+// belongs to) is read any more.
+void calendarTakeDate(TcxCustomCalendar* ACalendar) {
+  ui::TControlWatch watch(ACalendar);
+  ACalendar->DoDateTimeChanged();
+  if (watch.Alive()) ACalendar->Hide(editors::TcxEditCloseUpReason::crEnter);
+}
+
 TDateTime CalendarToday() { return rtl::Date(); }
 
 int CalendarTouchable(int ASize) {
@@ -447,16 +457,14 @@ void TcxCalendarDayCellViewInfo::DoCustomDraw(core::TcxCanvas* ACanvas) {
 void TcxCalendarDayCellViewInfo::MouseUp(ui::TMouseButton, ui::TShiftState, int, int) {
   if (!IsSelected()) return;
   if (ViewInfo()->AllowHidePopupOnMouseUp()) {
-    FCalendar->DoDateTimeChanged();
-    FCalendar->Hide(editors::TcxEditCloseUpReason::crEnter);
+    calendarTakeDate(FCalendar);
   } else {
     FCalendar->SetFirstDate(FCalendar->SelectDate());
   }
 }
 void TcxCalendarDayCellViewInfo::DblClick() {
   FCalendar->SetSelectDate(FValue);
-  FCalendar->DoDateTimeChanged();
-  FCalendar->Hide(editors::TcxEditCloseUpReason::crEnter);
+  calendarTakeDate(FCalendar);
 }
 
 // ---- date tables -----------------------------------------------------------------------------
@@ -1236,8 +1244,7 @@ void TcxCalendarClassicController::DoKeyDown(rtl::Word AKey, ui::TShiftState ASh
   if (!FCalendar->IsPopup()) return;
   TcxMonthListBox* list = static_cast<TcxCalendarClassicViewInfo*>(FCalendar->ViewInfo())->MonthListBox();
   if (AKey == win::VK_RETURN && !list->IsVisible()) {
-    FCalendar->DoDateTimeChanged();
-    FCalendar->Hide(editors::TcxEditCloseUpReason::crEnter);
+    calendarTakeDate(FCalendar);
   } else if (AKey == win::VK_ESCAPE) {
     if (list->IsVisible() && !list->ShowYears()) list->CloseUp();
     else FCalendar->Hide(editors::TcxEditCloseUpReason::crCancel);
@@ -1263,8 +1270,7 @@ void TcxCalendarModernController::DoKeyDown(rtl::Word AKey, ui::TShiftState AShi
   if (!FCalendar->IsPopup()) return;
   if (AKey == win::VK_RETURN) {
     if (before == Level::cvdsMonth && dv->ViewStyle() == Level::cvdsMonth) {
-      FCalendar->DoDateTimeChanged();
-      FCalendar->Hide(editors::TcxEditCloseUpReason::crEnter);
+      calendarTakeDate(FCalendar);
     }
   } else if (AKey == win::VK_ESCAPE) {
     FCalendar->Hide(editors::TcxEditCloseUpReason::crCancel);

@@ -401,7 +401,13 @@ void TcxCustomCalendar::DblClick() {
   FController->DblClick();
 }
 void TcxCustomCalendar::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  // Enter takes the date, whose handlers may free the editor with this calendar.
+  ui::TControlWatch watch(this);
   FController->KeyDown(Key, Shift);
+  if (!watch.Alive()) {
+    Key = 0;
+    return;
+  }
   lookandfeel::TcxControl::KeyDown(Key, Shift);
 }
 bool TcxCustomCalendar::IsMouseWheelHandleNeeded(ui::TShiftState Shift, int WheelDelta, const ui::TPoint& MousePos) {

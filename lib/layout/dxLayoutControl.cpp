@@ -780,8 +780,12 @@ void TdxCustomLayoutControl::WndProc(ui::TMessage& Message) {
       }
       return;
     case win::WM_CONTEXTMENU: {
+      // The menu's loop, or the entry chosen from it, may free this control.
+      ui::TControlWatch watch(this);
       FIsPopupShown = true;
-      rtl::ScopeExit shown([this] { FIsPopupShown = false; });
+      rtl::ScopeExit shown([&] {
+        if (watch.Alive()) FIsPopupShown = false;
+      });
       // Customized, the window offers the customize form's menu; a floating
       // group's window offers the one of the layout it came from.
       if (FContainer && FContainer->IsStandardCustomization())
@@ -802,7 +806,10 @@ void TdxCustomLayoutControl::WndProc(ui::TMessage& Message) {
     default:
       break;
   }
+  ui::TControlWatch watch(this);
   lookandfeel::TcxScrollingControl::WndProc(Message);
+  // A right button's release opens the context menu, which may free this control.
+  if (!watch.Alive()) return;
   if (Message.Msg == win::WM_SIZE) FIsSizeSetted = true;
   // A loaded form lays out once, after its first sizing.
   if (FJustLoaded && FIsSizeSetted) {

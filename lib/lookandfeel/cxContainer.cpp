@@ -964,7 +964,13 @@ bool TcxContainer::CanFocusOnClick() {
 }
 
 void TcxContainer::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  ui::TControlWatch watch(this);
   TcxControl::KeyDown(Key, Shift);
+  // A handler that freed this container took the key.
+  if (!watch.Alive()) {
+    Key = 0;
+    return;
+  }
   if (Key != win::VK_TAB || !Focused() || Shift.contains(ui::ssAlt) || Shift.contains(ui::ssCtrl) ||
       !CanContainerHandleTabs())
     return;

@@ -729,6 +729,8 @@ void TcxCustomPopupWindow::CloseUp() {
     if (HandleAllocated() && win::IsWindowVisible(Handle())) win::ShowWindow(Handle(), win::SW_HIDE);
     if (!FShowWithoutActivation) restoreFocus();
     DoClosed();
+    // The owner's close-up handlers may free it, and this popup with it.
+    if (!*alive) return;
     if (const win::HWND capture = win::GetCapture(); capture && HandleAllocated() && IsRelatedWindow(Handle(), capture))
       win::ReleaseCapture();
   }

@@ -316,8 +316,10 @@ void TcxCustomInnerListBox::WndProc(ui::TMessage& m) {
     }
     default: break;
   }
+  // An item picked by this message may free the list with the editor it drops down from.
+  ui::TControlWatch watch(this);
   ui::TCustomListBox::WndProc(m);
-  if (updatesScrollBarsAfter(m.Msg, m.WParam)) SetExternalScrollBarsParameters();
+  if (watch.Alive() && updatesScrollBarsAfter(m.Msg, m.WParam)) SetExternalScrollBarsParameters();
 }
 
 void TcxCustomInnerListBox::CNDrawItemMessage(ui::TMessage& m) {

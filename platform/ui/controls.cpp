@@ -174,6 +174,22 @@ TCustomForm* ValidParentForm(TControl* control) {
 
 // ================================================================================ TControl
 
+namespace {
+// The watches of this thread, the latest first.
+thread_local TControlWatch* controlWatches = nullptr;
+}  // namespace
+
+TControlWatch::TControlWatch(TControl* control) : control_(control), next_(controlWatches) {
+  if (next_) next_->prev_ = this;
+  controlWatches = this;
+}
+
+TControlWatch::~TControlWatch() {
+  if (prev_) prev_->next_ = next_;
+  else controlWatches = next_;
+  if (next_) next_->prev_ = prev_;
+}
+
 TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner) {
   font_ = std::make_unique<TFont>();
   font_->SetOnChange(TNotifyEvent::bind<&TControl::fontChanged>(this));
@@ -182,6 +198,8 @@ TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner) {
 }
 
 TControl::~TControl() {
+  for (TControlWatch* w = controlWatches; w; w = w->next_)
+    if (w->control_ == this) w->control_ = nullptr;
   DragControlDestroyed(this);
   leaveDockSite();
   if (captureControl == this) captureControl = nullptr;
@@ -489,7 +507,11 @@ void TControl::WndProc(TMessage& m) {
   } else if (m.Msg == CM_MOUSELEAVE) {
     Application->HintMouseMessage(this, m);
   }
+  TControlWatch watch(this);
   Dispatch(&m);
+  // A handler may have freed this control (its context menu's entry, a
+  // timer while a nested loop ran).
+  if (!watch.Alive()) return;
   // The site a control is docked in follows its text and visibility.
   if ((m.Msg == CM_TEXTCHANGED || m.Msg == CM_VISIBLECHANGED) && hostDockSite_) {
     TDockNotifyRec rec{m.Msg, m.WParam, m.LParam};
@@ -671,12 +693,18 @@ void TControl::SetMouseCapture(bool value) {
   SetCaptureControl(value ? this : nullptr);
 }
 
+// The window's own handling (a right button's release asks for the context
+// menu) and the click handlers may free this control: nothing of it is read
+// after that.
 void TControl::WMMouseDown(TMessage& m, TMouseButton button, bool doubleClick) {
+  TControlWatch watch(this);
   DefaultHandler(&m);
+  if (!watch.Alive()) return;
   if (button == mbLeft) {
     if (controlStyle_.contains(csCaptureMouse)) SetMouseCapture(true);
     if (doubleClick) {
       if (controlStyle_.contains(csClickEvents)) DblClick();
+      if (!watch.Alive()) return;
     } else if (controlStyle_.contains(csClickEvents)) {
       controlState_ += TControlStateItem::csClicked;
     }
@@ -685,7 +713,9 @@ void TControl::WMMouseDown(TMessage& m, TMouseButton button, bool doubleClick) {
 }
 
 void TControl::WMMouseUp(TMessage& m, TMouseButton button) {
+  TControlWatch watch(this);
   DefaultHandler(&m);
+  if (!watch.Alive()) return;
   if (button == mbLeft) {
     if (controlStyle_.contains(csCaptureMouse)) SetMouseCapture(false);
     if (controlState_.contains(TControlStateItem::csClicked)) {
@@ -693,6 +723,7 @@ void TControl::WMMouseUp(TMessage& m, TMouseButton button) {
       const TRect r = ClientRect();
       const int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) Click();
+      if (!watch.Alive()) return;
     }
   }
   doMouseUp(m, button);
@@ -1979,37 +2010,43 @@ bool TWinControl::DoKeyDown(TMessage& m) {
       return true;
     }
   }
+  TControlWatch watch(this);
   if (form && form != this && form->KeyPreview() &&
       static_cast<TWinControl*>(form)->DoKeyDown(m))
     return true;
+  if (!watch.Alive()) return true;
   if (ControlStyle().contains(csNoStdEvents)) return false;
   rtl::Word key = rtl::Word(m.WParam);
   KeyDown(key, KeyDataToShiftState(m.LParam));
   m.WParam = key;
-  return key == 0;
+  return key == 0 || !watch.Alive();
 }
 
 bool TWinControl::DoKeyPress(TMessage& m) {
   TCustomForm* form = GetParentForm(this);
+  TControlWatch watch(this);
   if (form && form != this && form->KeyPreview() &&
       static_cast<TWinControl*>(form)->DoKeyPress(m))
     return true;
+  if (!watch.Alive()) return true;
   if (ControlStyle().contains(csNoStdEvents)) return false;
   rtl::Char ch = rtl::Char(m.WParam);
   KeyPress(ch);
   m.WParam = ch;
-  return ch == 0;
+  return ch == 0 || !watch.Alive();
 }
 
 bool TWinControl::DoKeyUp(TMessage& m) {
   TCustomForm* form = GetParentForm(this);
+  TControlWatch watch(this);
   if (form && form != this && form->KeyPreview() && static_cast<TWinControl*>(form)->DoKeyUp(m))
     return true;
+  if (!watch.Alive()) return true;
   if (ControlStyle().contains(csNoStdEvents)) return false;
   rtl::Word key = rtl::Word(m.WParam);
   KeyUp(key, KeyDataToShiftState(m.LParam));
   m.WParam = key;
-  return key == 0;
+  return key == 0 || !watch.Alive();
 }
 
 void TWinControl::KeyDown(rtl::Word& key, TShiftState shift) {

@@ -337,6 +337,26 @@ class TSizeConstraints : public rtl::TPersistent {
   int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
 };
 
+// Tells whether a control still exists. Taken before a call that may free
+// the control (an event handler, a nested message loop such as a popup
+// menu's or a drag's, a message sent on), asked after it before any member
+// of the control is touched. Kept on the stack of the thread that owns the
+// control; the control's destructor clears every watch on it.
+class TControlWatch {
+ public:
+  explicit TControlWatch(TControl* control);
+  ~TControlWatch();
+  TControlWatch(const TControlWatch&) = delete;
+  TControlWatch& operator=(const TControlWatch&) = delete;
+  bool Alive() const { return control_ != nullptr; }
+
+ private:
+  friend class TControl;
+  TControl* control_;
+  TControlWatch* prev_ = nullptr;
+  TControlWatch* next_ = nullptr;
+};
+
 class TControl : public rtl::TComponent {
   RTL_CLASS(TControl, rtl::TComponent)
 

@@ -346,9 +346,13 @@ void TCustomButton::WndProc(TMessage& m) {
         const bool click = pressed_;
         tracking_ = false;
         setPressed(false);
-        // The system button notifies before the control hears the release.
-        if (click && HandleAllocated())
+        // The system button notifies before the control hears the release;
+        // the click may free this button.
+        if (click && HandleAllocated()) {
+          TControlWatch watch(this);
           Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), LPARAM(Handle()));
+          if (!watch.Alive()) return;
+        }
       }
       break;
     case WM_CAPTURECHANGED:

@@ -638,6 +638,33 @@ TEST_F(DatePopupTest, AnEditorFreedWithItsCalendarOpen) {
   }
 }
 
+// An editor freed by the change of the day picked from its calendar, by a
+// click on the day or by Enter: the calendar closes with it and the form
+// goes on.
+TEST_F(DatePopupTest, AnEditorFreedByTheDayPickedFromItsCalendar) {
+  for (const bool byClick : {true, false}) {
+    SCOPED_TRACE(byClick ? "click" : "Enter");
+    TcxDateEdit* edit = DroppedDown(Day(2026, 3, 5));
+    int runs = 0;
+    // Held here too: the editor's own copy goes with it while the handler runs.
+    const auto onChange = rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) {
+      ++runs;
+      edit->Free();
+      edit = nullptr;
+    });
+    edit->Properties()->OnChange = onChange;
+    if (byClick) {
+      ClickDay(edit, Day(2026, 3, 18));
+    } else {
+      Key(win::VK_DOWN);
+      Key(win::VK_RETURN);
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(edit, nullptr);
+    EXPECT_EQ(form()->ControlCount(), 0);
+  }
+}
+
 TEST_F(DatePopupTest, DroppedDownLooksAsDrawn) {
   constexpr int kSheetWidth = 260, kSheetHeight = 240;
   form()->SetColor(ui::clBtnFace);
