@@ -505,10 +505,11 @@ class TcxCustomDataControllerInfo {
   virtual void RemoveField(TcxCustomDataField* AField);
   void LockStateInfo() { ++FStateInfoLockCount; }
   void UnlockStateInfo() { --FStateInfoLockCount; }
-  // Called just before records leave the storage: the groups' expansion is
-  // saved while their records still sit at the indexes they were built from,
+  // Called just before records are written, inserted or deleted (also in the
+  // program's own record source): the groups' expansion is saved by group
+  // values while the groups still match the records they were built from,
   // and the next rebuild restores it.
-  void SaveExpandingBeforeDeletion();
+  void SaveExpandingBeforeChange();
   bool InfoCalculation() const { return FInfoCalculation; }
 
   // Rows and records.
@@ -725,7 +726,7 @@ class TcxCustomDataControllerInfo {
   int FFocusedLevel = -1;
   int FExpansionLockCount = 0;
   bool FExpansionSaved = false;
-  bool FExpansionSavedBeforeDeletion = false;  // kept for the next rebuild only
+  bool FExpansionSavedBeforeChange = false;  // kept for the next rebuild only
   std::vector<TcxCustomDataField*> FSavedExpandingFields;
   std::vector<TSavedGroup> FSavedExpandedGroups;
   std::vector<int> FGroupRows;  // group index -> row, -1 when hidden

@@ -393,6 +393,7 @@ String TcxCustomDataController::GetDisplayText(int ARecordIndex, int AItemIndex)
 void TcxCustomDataController::SetValue(int ARecordIndex, int AItemIndex, const Variant& Value) {
   TcxCustomDataField* field = valueField(ARecordIndex, AItemIndex);
   if (IsGridMode()) return;
+  if (ARecordIndex >= 0) FDataControllerInfo->SaveExpandingBeforeChange();
   if (IsProviderMode() && ARecordIndex >= 0) {
     FProvider->SetValue(ARecordIndex, field, Value);
   } else {
@@ -537,6 +538,7 @@ void TcxCustomDataController::SetRecordCount(int ACount) {
   if (ACount < 0) ACount = 0;
   const int old = GetRecordCount();
   if (ACount == old) return;
+  FDataControllerInfo->SaveExpandingBeforeChange();
   if (IsProviderMode()) {
     FProvider->SetRecordCount(ACount);
     return;
@@ -560,6 +562,7 @@ int TcxCustomDataController::AppendRecord() {
 int TcxCustomDataController::InsertRecord(int ARecordIndex) {
   if (ARecordIndex < 0 || ARecordIndex > GetRecordCount()) raise(cxSDataRecordIndexError);
   if (IsSmartLoad()) return AppendInSmartLoad();
+  FDataControllerInfo->SaveExpandingBeforeChange();
   if (IsProviderMode()) return FProvider->InsertRecord(ARecordIndex);
   FDataStorage->InsertRecord(ARecordIndex);
   CorrectAfterInsert(ARecordIndex);
@@ -575,11 +578,11 @@ void TcxCustomDataController::DeleteRecord(int ARecordIndex) {
     return;
   }
   if (ARecordIndex == FProvider->EditingRecordIndex()) FProvider->SetEditingRecordIndex(cxNullEditingRecordIndex);
+  if (ARecordIndex >= 0) FDataControllerInfo->SaveExpandingBeforeChange();
   if (IsProviderMode() && ARecordIndex >= 0) {
     FProvider->DeleteRecord(ARecordIndex);
     return;
   }
-  FDataControllerInfo->SaveExpandingBeforeDeletion();
   FDataStorage->DeleteRecord(ARecordIndex);
   CorrectAfterDelete(ARecordIndex);
   CheckSelectedCount(ARecordIndex);

@@ -146,5 +146,56 @@ TEST(ProviderMode, EveryChangeOfTheSourcesRecordsInABatchIsRead) {
   }
 }
 
+// Lisboa alone expanded; each change leaves every group that stays as it was.
+TEST(ProviderMode, ChangedRecordsLeaveEachGroupsExpansion) {
+  struct Case {
+    const char* name;
+    std::function<void(TestController&)> change;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"the first record of the expanded group moved to a collapsed one",
+       [](TestController& c) { c.SetValue(1, kProviderCity, Variant(String(u"Braga"))); },
+       {"+Braga", "-Lisboa", "e", "+Porto"}},
+      {"a record inserted before the others", [](TestController& c) { c.InsertRecord(0); },
+       {"+null", "+Braga", "-Lisboa", "b", "e", "+Porto"}},
+      {"a record of an earlier group deleted", [](TestController& c) { c.DeleteRecord(0); },
+       {"+Braga", "-Lisboa", "b", "e", "+Porto"}},
+      {"records of two groups deleted", [](TestController& c) { c.DeleteRecords({0, 3}); },
+       {"-Lisboa", "b", "e", "+Porto"}},
+      {"a selection deleted",
+       [](TestController& c) {
+         c.SetMultiSelect(true);
+         c.ClearSelection();
+         c.ChangeRowSelection(2, true);  // b
+         c.ChangeRowSelection(0, true);  // the Braga group
+         c.DeleteSelection();
+       },
+       {"-Lisboa", "e", "+Porto"}},
+      {"a value and a deletion in one batch",
+       [](TestController& c) {
+         c.BeginUpdate();
+         c.SetValue(4, kProviderName, Variant(String(u"E")));
+         c.DeleteRecord(0);
+         c.EndUpdate();
+       },
+       {"+Braga", "-Lisboa", "b", "E", "+Porto"}},
+  };
+  for (const bool providerMode : {false, true}) {
+    SCOPED_TRACE(providerMode ? "the program's own source" : "unbound");
+    for (const Case& tc : cases) {
+      SCOPED_TRACE(tc.name);
+      Cities f(providerMode);
+      ASSERT_EQ(f.c.IsProviderMode(), providerMode);
+      f.c.ChangeGroupIndex(kProviderCity, 0);
+      f.c.FullCollapse();
+      f.c.ChangeExpanding(1, true, false);
+      ASSERT_EQ(f.shown(), (std::vector<std::string>{"+Braga", "-Lisboa", "b", "e", "+Porto"}));
+      tc.change(f.c);
+      EXPECT_EQ(f.shown(), tc.shown);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace data_test
