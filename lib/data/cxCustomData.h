@@ -1939,6 +1939,10 @@ class TcxCustomDataProvider : public TObject {
   // State read by the controller and the record list.
   int EditingRecordIndex() const { return FEditingRecordIndex; }
   void SetEditingRecordIndex(int AValue) { FEditingRecordIndex = AValue; }
+  // A record inserted (ADelta 1) or deleted (-1) at ARecordIndex moves the
+  // records after it: the edited record and the records it stays between
+  // keep naming the same records.
+  void RecordsMoved(int ARecordIndex, int ADelta);
   int EditingRecordIndex1() const { return FEditingRecordIndex1; }
   int EditingRecordIndex2() const { return FEditingRecordIndex2; }
   int InsertedRecordIndex() const { return FInsertedRecordIndex; }

@@ -272,7 +272,10 @@ void TcxCustomDataController::DeleteRecordsAtOnce(const std::vector<int>& ASorte
     FProvider->SetEditingRecordIndex(cxNullEditingRecordIndex);
   FDataControllerInfo->SaveExpandingBeforeChange();
   FDataStorage->DeleteRecords(ASortedList);
-  for (auto it = ASortedList.rbegin(); it != ASortedList.rend(); ++it) CorrectAfterDelete(*it);
+  for (auto it = ASortedList.rbegin(); it != ASortedList.rend(); ++it) {
+    FProvider->RecordsMoved(*it, -1);
+    CorrectAfterDelete(*it);
+  }
   const bool bookmarkDeleted = std::binary_search(ASortedList.begin(), ASortedList.end(), FBookmarkRecordIndex);
   CheckSelectedCount(bookmarkDeleted ? FBookmarkRecordIndex : ASortedList.back());
   DataChanged(dcDeleted, -1, -1);

@@ -565,6 +565,7 @@ int TcxCustomDataController::InsertRecord(int ARecordIndex) {
   FDataControllerInfo->SaveExpandingBeforeChange();
   if (IsProviderMode()) return FProvider->InsertRecord(ARecordIndex);
   FDataStorage->InsertRecord(ARecordIndex);
+  FProvider->RecordsMoved(ARecordIndex, 1);
   CorrectAfterInsert(ARecordIndex);
   if (FNearestRecordIndex >= ARecordIndex) ++FNearestRecordIndex;
   DataChanged(dcNew, -1, -1);
@@ -584,6 +585,7 @@ void TcxCustomDataController::DeleteRecord(int ARecordIndex) {
     return;
   }
   FDataStorage->DeleteRecord(ARecordIndex);
+  if (ARecordIndex >= 0) FProvider->RecordsMoved(ARecordIndex, -1);
   CorrectAfterDelete(ARecordIndex);
   CheckSelectedCount(ARecordIndex);
   if (IsNewItemRecord(ARecordIndex)) FNewItemRecordIndex = 0;

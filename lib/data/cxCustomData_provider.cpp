@@ -449,6 +449,17 @@ void TcxCustomDataProvider::ResetEditing() {
   ClearSavedRecord();
 }
 
+void TcxCustomDataProvider::RecordsMoved(int ARecordIndex, int ADelta) {
+  // Internal records (the new-item row's) and no record at all (negative) stay.
+  for (int* index : {&FEditingRecordIndex, &FEditingRecordIndex1, &FEditingRecordIndex2}) {
+    if (*index < 0 || *index < ARecordIndex) continue;
+    if (ADelta < 0 && *index == ARecordIndex)
+      *index = cxNullEditingRecordIndex;  // the record itself is gone
+    else
+      *index += ADelta;
+  }
+}
+
 // --- provider: deleting ------------------------------------------------------------------------------
 void TcxCustomDataProvider::BeginDeleting() {
   if (IsGridMode()) return;

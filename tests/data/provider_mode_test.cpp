@@ -197,5 +197,42 @@ TEST(ProviderMode, ChangedRecordsLeaveEachGroupsExpansion) {
   }
 }
 
+// A record being edited while records before it are inserted or deleted by
+// code: the post writes, and the cancel restores, that record alone.
+TEST(ProviderMode, RecordsMovedByCodeLeaveTheEditOnItsRecord) {
+  struct Case {
+    const char* name;
+    std::function<void(TestController&)> change;
+    std::vector<std::string> posted;     // names after the post
+    std::vector<std::string> cancelled;  // names after the cancel
+  };
+  const Case cases[] = {
+      {"a record deleted before it", [](TestController& c) { c.DeleteRecord(0); },
+       {"b", "x", "d", "e"}, {"b", "c", "d", "e"}},
+      {"records deleted around it", [](TestController& c) { c.DeleteRecords({0, 4}); },
+       {"b", "x", "d"}, {"b", "c", "d"}},
+      {"a record inserted before it", [](TestController& c) { c.InsertRecord(1); },
+       {"a", "null", "b", "x", "d", "e"}, {"a", "null", "b", "c", "d", "e"}},
+  };
+  for (const bool post : {true, false}) {
+    SCOPED_TRACE(post ? "posted" : "cancelled");
+    for (const Case& tc : cases) {
+      SCOPED_TRACE(tc.name);
+      Cities f(false);
+      f.c.ChangeFocusedRecordIndex(2);
+      f.c.Edit();
+      f.c.SetEditValue(kProviderName, Variant(String(u"x")), evsValue);
+      tc.change(f.c);
+      if (post)
+        f.c.Post();
+      else
+        f.c.Cancel();
+      std::vector<std::string> names;
+      for (int r = 0; r < f.c.GetRecordCount(); ++r) names.push_back(show(f.c.GetValue(r, kProviderName)));
+      EXPECT_EQ(names, post ? tc.posted : tc.cancelled);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace data_test
