@@ -1964,6 +1964,8 @@ class TcxCustomDataProvider : public TObject {
   TcxDataRecordHandle recordHandle(int ARecordIndex) const;
   TcxDataItemHandle itemHandle(TcxCustomDataField* AField) const;
   int recordIndexOf(TcxDataRecordHandle AHandle) const;
+  // The row nearest the focused one that stays when the focused row is deleted.
+  int nearestRowLeft(int AFocusedRow) const;
 
   bool FActiveChanging = false;
   bool FChanging = false;

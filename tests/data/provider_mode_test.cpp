@@ -234,5 +234,36 @@ TEST(ProviderMode, RecordsMovedByCodeLeaveTheEditOnItsRecord) {
   }
 }
 
+// Deleting the focused row of a grouped list focuses the row next to it that
+// stays, below it or else above it: not a row that goes with it.
+TEST(ProviderMode, DeletingTheFocusedRowFocusesANeighbourThatStays) {
+  struct Case {
+    const char* name;
+    int focusedRow;  // rows: 0 Braga, 1 d, 2 Lisboa, 3 b, 4 e, 5 Porto, 6 a, 7 c
+    std::vector<std::string> shown;
+    const char* focused;  // the focused record afterwards
+  };
+  const Case cases[] = {
+      {"the last record", 7, {"-Braga", "d", "-Lisboa", "b", "e", "-Porto", "a"}, "a"},
+      {"the only record of its group", 1, {"-Lisboa", "b", "e", "-Porto", "a", "c"}, "b"},
+      {"the last group", 5, {"-Braga", "d", "-Lisboa", "b", "e"}, "e"},
+      {"the first group", 0, {"-Lisboa", "b", "e", "-Porto", "a", "c"}, "b"},
+  };
+  for (const bool providerMode : {false, true}) {
+    SCOPED_TRACE(providerMode ? "the program's own source" : "unbound");
+    for (const Case& tc : cases) {
+      SCOPED_TRACE(tc.name);
+      Cities f(providerMode);
+      f.c.ChangeGroupIndex(kProviderCity, 0);
+      f.c.FullExpand();
+      f.c.ChangeFocusedRowIndex(tc.focusedRow);
+      f.c.DeleteFocused();
+      EXPECT_EQ(f.shown(), tc.shown);
+      const int focused = f.c.GetFocusedRecordIndex();
+      EXPECT_EQ(focused >= 0 ? show(f.c.GetValue(focused, kProviderName)) : "none", tc.focused);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace data_test
