@@ -539,7 +539,9 @@ void TcxCustomDataController::DataChanged(TcxDataChange AKind, int AItemIndex, i
   const bool structural = info.Kind == dcTotal || info.Kind == dcNew || info.Kind == dcDeleted;
   // Inside a bracket a reload already owed need not be asked for again: a
   // million values written in one bracket would otherwise each pay for it.
-  const bool reloadOwed = FDataChangeInfoPending && info.Kind == dcTotal && GetLockCount() != 0;
+  // A source that says its records changed as a whole (rows added or taken
+  // away) is read again each time: the records loaded before may be gone.
+  const bool reloadOwed = FDataChangeInfoPending && info.Kind == dcTotal && GetLockCount() != 0 && AKind != dcTotal;
   if (isNotedRecord(info.RecordIndex) && ARecordIndex != info.RecordIndex) {
     info.Kind = dcTotal;
   } else if (FDataChangeInfoPending && structural && (AKind != info.Kind || ARecordIndex != info.RecordIndex)) {

@@ -505,10 +505,11 @@ class TcxCustomDataControllerInfo {
   virtual void RemoveField(TcxCustomDataField* AField);
   void LockStateInfo() { ++FStateInfoLockCount; }
   void UnlockStateInfo() { --FStateInfoLockCount; }
-  // Called just before records leave the storage: the groups' expansion is
-  // saved while their records still sit at the indexes they were built from,
+  // Called just before records are written, inserted or deleted (also in the
+  // program's own record source): the groups' expansion is saved by group
+  // values while the groups still match the records they were built from,
   // and the next rebuild restores it.
-  void SaveExpandingBeforeDeletion();
+  void SaveExpandingBeforeChange();
   bool InfoCalculation() const { return FInfoCalculation; }
 
   // Rows and records.
@@ -725,7 +726,7 @@ class TcxCustomDataControllerInfo {
   int FFocusedLevel = -1;
   int FExpansionLockCount = 0;
   bool FExpansionSaved = false;
-  bool FExpansionSavedBeforeDeletion = false;  // kept for the next rebuild only
+  bool FExpansionSavedBeforeChange = false;  // kept for the next rebuild only
   std::vector<TcxCustomDataField*> FSavedExpandingFields;
   std::vector<TSavedGroup> FSavedExpandedGroups;
   std::vector<int> FGroupRows;  // group index -> row, -1 when hidden
@@ -1938,6 +1939,10 @@ class TcxCustomDataProvider : public TObject {
   // State read by the controller and the record list.
   int EditingRecordIndex() const { return FEditingRecordIndex; }
   void SetEditingRecordIndex(int AValue) { FEditingRecordIndex = AValue; }
+  // A record inserted (ADelta 1) or deleted (-1) at ARecordIndex moves the
+  // records after it: the edited record and the records it stays between
+  // keep naming the same records.
+  void RecordsMoved(int ARecordIndex, int ADelta);
   int EditingRecordIndex1() const { return FEditingRecordIndex1; }
   int EditingRecordIndex2() const { return FEditingRecordIndex2; }
   int InsertedRecordIndex() const { return FInsertedRecordIndex; }
@@ -1959,6 +1964,8 @@ class TcxCustomDataProvider : public TObject {
   TcxDataRecordHandle recordHandle(int ARecordIndex) const;
   TcxDataItemHandle itemHandle(TcxCustomDataField* AField) const;
   int recordIndexOf(TcxDataRecordHandle AHandle) const;
+  // The row nearest the focused one that stays when the focused row is deleted.
+  int nearestRowLeft(int AFocusedRow) const;
 
   bool FActiveChanging = false;
   bool FChanging = false;

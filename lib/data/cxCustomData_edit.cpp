@@ -270,9 +270,12 @@ void TcxCustomDataController::DeleteRecordsAtOnce(const std::vector<int>& ASorte
   const int editing = FProvider->EditingRecordIndex();
   if (std::binary_search(ASortedList.begin(), ASortedList.end(), editing))
     FProvider->SetEditingRecordIndex(cxNullEditingRecordIndex);
-  FDataControllerInfo->SaveExpandingBeforeDeletion();
+  FDataControllerInfo->SaveExpandingBeforeChange();
   FDataStorage->DeleteRecords(ASortedList);
-  for (auto it = ASortedList.rbegin(); it != ASortedList.rend(); ++it) CorrectAfterDelete(*it);
+  for (auto it = ASortedList.rbegin(); it != ASortedList.rend(); ++it) {
+    FProvider->RecordsMoved(*it, -1);
+    CorrectAfterDelete(*it);
+  }
   const bool bookmarkDeleted = std::binary_search(ASortedList.begin(), ASortedList.end(), FBookmarkRecordIndex);
   CheckSelectedCount(bookmarkDeleted ? FBookmarkRecordIndex : ASortedList.back());
   DataChanged(dcDeleted, -1, -1);

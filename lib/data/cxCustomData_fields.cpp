@@ -393,6 +393,7 @@ String TcxCustomDataController::GetDisplayText(int ARecordIndex, int AItemIndex)
 void TcxCustomDataController::SetValue(int ARecordIndex, int AItemIndex, const Variant& Value) {
   TcxCustomDataField* field = valueField(ARecordIndex, AItemIndex);
   if (IsGridMode()) return;
+  if (ARecordIndex >= 0) FDataControllerInfo->SaveExpandingBeforeChange();
   if (IsProviderMode() && ARecordIndex >= 0) {
     FProvider->SetValue(ARecordIndex, field, Value);
   } else {
@@ -537,6 +538,7 @@ void TcxCustomDataController::SetRecordCount(int ACount) {
   if (ACount < 0) ACount = 0;
   const int old = GetRecordCount();
   if (ACount == old) return;
+  FDataControllerInfo->SaveExpandingBeforeChange();
   if (IsProviderMode()) {
     FProvider->SetRecordCount(ACount);
     return;
@@ -560,8 +562,10 @@ int TcxCustomDataController::AppendRecord() {
 int TcxCustomDataController::InsertRecord(int ARecordIndex) {
   if (ARecordIndex < 0 || ARecordIndex > GetRecordCount()) raise(cxSDataRecordIndexError);
   if (IsSmartLoad()) return AppendInSmartLoad();
+  FDataControllerInfo->SaveExpandingBeforeChange();
   if (IsProviderMode()) return FProvider->InsertRecord(ARecordIndex);
   FDataStorage->InsertRecord(ARecordIndex);
+  FProvider->RecordsMoved(ARecordIndex, 1);
   CorrectAfterInsert(ARecordIndex);
   if (FNearestRecordIndex >= ARecordIndex) ++FNearestRecordIndex;
   DataChanged(dcNew, -1, -1);
@@ -575,12 +579,13 @@ void TcxCustomDataController::DeleteRecord(int ARecordIndex) {
     return;
   }
   if (ARecordIndex == FProvider->EditingRecordIndex()) FProvider->SetEditingRecordIndex(cxNullEditingRecordIndex);
+  if (ARecordIndex >= 0) FDataControllerInfo->SaveExpandingBeforeChange();
   if (IsProviderMode() && ARecordIndex >= 0) {
     FProvider->DeleteRecord(ARecordIndex);
     return;
   }
-  FDataControllerInfo->SaveExpandingBeforeDeletion();
   FDataStorage->DeleteRecord(ARecordIndex);
+  if (ARecordIndex >= 0) FProvider->RecordsMoved(ARecordIndex, -1);
   CorrectAfterDelete(ARecordIndex);
   CheckSelectedCount(ARecordIndex);
   if (IsNewItemRecord(ARecordIndex)) FNewItemRecordIndex = 0;

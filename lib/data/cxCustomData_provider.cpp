@@ -449,13 +449,45 @@ void TcxCustomDataProvider::ResetEditing() {
   ClearSavedRecord();
 }
 
+void TcxCustomDataProvider::RecordsMoved(int ARecordIndex, int ADelta) {
+  // Internal records (the new-item row's) and no record at all (negative) stay.
+  for (int* index : {&FEditingRecordIndex, &FEditingRecordIndex1, &FEditingRecordIndex2}) {
+    if (*index < 0 || *index < ARecordIndex) continue;
+    if (ADelta < 0 && *index == ARecordIndex)
+      *index = cxNullEditingRecordIndex;  // the record itself is gone
+    else
+      *index += ADelta;
+  }
+}
+
 // --- provider: deleting ------------------------------------------------------------------------------
+int TcxCustomDataProvider::nearestRowLeft(int AFocusedRow) const {
+  TcxCustomDataController* c = FDataController;
+  const int row = c->GetNearestRowIndex(AFocusedRow);
+  if (row == -1) return -1;
+  // Rows that go with the focused one are passed over: the group rows of a
+  // group the focused record alone makes up (they show that record), and
+  // the rows inside a focused group.
+  const TcxRowInfo focused = c->GetRowInfo(AFocusedRow);
+  const bool groupRow = focused.Level < c->GetGroupingItemCount();
+  const auto goes = [&](int ARow) {
+    const TcxRowInfo info = c->GetRowInfo(ARow);
+    return info.RecordIndex == focused.RecordIndex || (groupRow && ARow > AFocusedRow && info.Level > focused.Level);
+  };
+  const int rows = c->GetRowCount();
+  for (int r = AFocusedRow + 1; r < rows; ++r)
+    if (!goes(r)) return r;
+  for (int r = AFocusedRow - 1; r >= 0; --r)
+    if (!goes(r)) return r;
+  return -1;
+}
+
 void TcxCustomDataProvider::BeginDeleting() {
   if (IsGridMode()) return;
   TcxCustomDataController* c = FDataController;
   int row = c->GetFocusedRowIndex();
   if (row == -1) return;
-  if (!c->MultiSelect() || c->IsRowSelected(row) || c->GetSelectedCount() == 0) row = c->GetNearestRowIndex(row);
+  if (!c->MultiSelect() || c->IsRowSelected(row) || c->GetSelectedCount() == 0) row = nearestRowLeft(row);
   if (row >= 0 && row < c->GetRowCount()) c->SetNearestRecordIndex(c->GetRowInfo(row).RecordIndex);
 }
 

@@ -215,8 +215,8 @@ bool TcxCustomDataControllerInfo::sameGroupingFields(const std::vector<TcxCustom
 }
 
 void TcxCustomDataControllerInfo::saveExpanding() {
-  // The records have moved since the save made before a deletion: it stays.
-  if (FExpansionSavedBeforeDeletion) return;
+  // The records have changed since the save made before the change: it stays.
+  if (FExpansionSavedBeforeChange) return;
   // Under the state lock the expansion saved first stays.
   if (FStateInfoLockCount > 0 && FExpansionSaved) return;
   // Only a rebuild that regroups loses the expansion; a focus or expansion
@@ -225,14 +225,16 @@ void TcxCustomDataControllerInfo::saveExpanding() {
   storeExpanding(FChanges.contains(dcicLoad) || FChanges.contains(dcicGrouping));
 }
 
-void TcxCustomDataControllerInfo::SaveExpandingBeforeDeletion() {
-  if (FExpansionSavedBeforeDeletion || (FStateInfoLockCount > 0 && FExpansionSaved)) return;
+void TcxCustomDataControllerInfo::SaveExpandingBeforeChange() {
+  // A change made by the rebuild itself finds the groups being rebuilt.
+  if (FInUpdate) return;
+  if (FExpansionSavedBeforeChange || (FStateInfoLockCount > 0 && FExpansionSaved)) return;
   // A reload already owed: the groups may no longer match the records, and
   // the rebuild saves what it can as before.
   if (FChanges.contains(dcicLoad)) return;
-  // The deletion reloads the records, as a reload would.
+  // The change reloads the records, as a reload would.
   storeExpanding(true);
-  FExpansionSavedBeforeDeletion = FExpansionSaved;
+  FExpansionSavedBeforeChange = FExpansionSaved;
 }
 
 void TcxCustomDataControllerInfo::storeExpanding(bool AReloadOrRegroup) {

@@ -1190,8 +1190,11 @@ void TcxCustomDataControllerInfo::DoUpdate() {
     if (grouping) FFocusedLevel = -1;
   }
   rebuildPositions();
-  if (regrouped) restoreExpanding();
-  FExpansionSavedBeforeDeletion = false;
+  if (regrouped)
+    restoreExpanding();
+  else if (FExpansionSavedBeforeChange && FStateInfoLockCount == 0)
+    FExpansionSaved = false;  // nothing regrouped: what was saved serves no later rebuild
+  FExpansionSavedBeforeChange = false;
   rebuildRows();
   RecalcSelection();
   // A bookmarked record filtered out (or gone) is no longer a bookmark.

@@ -4,6 +4,7 @@
 // the customization form.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1124,6 +1125,56 @@ TEST_F(HeaderDrags, AColumnDraggedFromTheFormOntoTheHeaderShowsThere) {
   EXPECT_EQ(form->ColumnsListBox()->Items()->Count(), 1);
   controller()->SetCustomization(false);
   Process();
+}
+
+// Records inserted or deleted by code while the user types into a cell: what
+// was typed goes to the record being edited, wherever the change moved it,
+// and no other record is touched.
+TEST_F(TableController, RecordsInsertedOrDeletedByCodeLeaveTheTypedValueOnItsRecord) {
+  editors::cxTextEditUnitStart();
+  struct Case {
+    const char* name;
+    std::function<void(data::TcxCustomDataController*)> change;
+    std::vector<std::string> products;  // as the rows show them afterwards
+  };
+  const Case cases[] = {
+      {"a record deleted before it", [](auto* dc) { dc->DeleteRecord(0); },
+       {"DieselX", "Gasolina", "Etanol", "Diesel"}},
+      {"two records deleted, one before it", [](auto* dc) { dc->DeleteRecords({0, 3}); },
+       {"DieselX", "Gasolina", "Diesel"}},
+      {"a record inserted before it", [](auto* dc) { dc->InsertRecord(0); },
+       {"", "Diesel", "DieselX", "Gasolina", "Etanol", "Diesel"}},
+      {"a record deleted after it", [](auto* dc) { dc->DeleteRecord(3); },
+       {"Diesel", "DieselX", "Gasolina", "Diesel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill({{"Pendente", "Diesel", "10"},
+          {"Pendente", "Diesel", "20"},
+          {"Pendente", "Gasolina", "5"},
+          {"Integrado", "Etanol", "7"},
+          {"Integrado", "Diesel", "3"}});
+    Process();
+    focusSite();
+    controller()->SetFocusedRecordIndex(1);
+    controller()->SetFocusedItem(columns[1]);
+    press(win::VK_F2);
+    ASSERT_TRUE(controller()->IsEditing());
+    press(win::VK_END);
+    win::headless::TypeText(u"X");
+    Process();
+    c.change(view->DataController());
+    Process();
+    press(win::VK_RETURN);
+    std::vector<std::string> shown;
+    for (int i = 0; i < view->ViewData()->RowCount(); ++i)
+      shown.push_back(rtl::StringToUtf8(view->ViewData()->Rows(i)->GetDisplayText(columns[1]->Index())));
+    EXPECT_EQ(shown, c.products);
+    controller()->EditingController()->HideEdit(false);
+    view->DataController()->Cancel();
+    Process();
+  }
+  editors::cxTextEditUnitStop();
 }
 
 }  // namespace
