@@ -603,7 +603,12 @@ void TcxCustomButton::Dispatch(void* message) {
       m.Result = 1;
       return;
     case win::WM_LBUTTONDBLCLK:
-      m.Result = Perform(win::WM_LBUTTONDOWN, m.WParam, m.LParam);
+      // A second click on the button is a plain press. The system button
+      // has already pressed (and focused) for it: only the control's own
+      // handling hears it again, so that the focus moves once per press.
+      m.Msg = win::WM_LBUTTONDOWN;
+      ui::TCustomButton::Dispatch(message);
+      m.Msg = win::WM_LBUTTONDBLCLK;
       return;
     case win::WM_WINDOWPOSCHANGED:
       ui::TCustomButton::Dispatch(message);

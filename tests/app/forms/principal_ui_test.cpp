@@ -163,6 +163,69 @@ TEST_P(PrincipalUi, APastedPeriodListsItsRowsAndOneThatIsNoDateListsNothingNew) 
   }
 }
 
+// A person types into the first period editor and double-clicks
+// "Localizar": two clicks, each one press that takes the focus once. A text
+// that is no date is told in one error box a click and stays in the editor;
+// a date lists its period, searched once a click at most.
+TEST_P(PrincipalUi, ADoubleClickOnLocalizarIsTwoClicksOfOneErrorBoxOrOneSearchEach) {
+  Stage(1, "2026-06-20 10:00:00");
+  Stage(2, "2026-06-02 10:00:00");
+  ShowWindow();
+  editors::TcxButton* localizar = window_->btnLocalizar;
+  const rtl::TNotifyEvent search = localizar->OnClick();
+  int clicks = 0;
+  localizar->SetOnClick(rtl::TNotifyEvent::fromClosure(&clicks, [&](rtl::TObject* sender) {
+    ++clicks;
+    search(sender);
+  }));
+  db::TDataSet* quelora = integrador::dtmPrincipal->qryQuelora;
+  struct Case {
+    const char* typed;
+    bool refused;  // each click's box tells the text is no date
+    int rows;      // what the grid lists after the double-click
+  };
+  const Case cases[] = {
+      {"31/06/2026", true, 1},
+      {"01/06/2026", false, 2},
+  };
+  const ui::TRect r = localizar->ClientRect();
+  const ui::TPoint button = localizar->ClientToScreen(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    window_->cxDataInicial->SetDate(rtl::EncodeDate(2026, 6, 15));
+    localizar->Click();
+    Process();
+    ASSERT_EQ(quelora->RecordCount(), 1);
+    window_->cxDataInicial->SetFocus();
+    Process();
+    win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::PressKey('A');
+    win::headless::KeyUp(win::VK_CONTROL);
+    win::headless::TypeText(U16(c.typed));
+    Process();
+    clicks = 0;
+    win::headless::MouseMove(button.x, button.y);
+    for (int click = 1; click <= 2; ++click) {
+      SCOPED_TRACE(click == 1 ? "first click" : "second click");
+      win::headless::Click(button.x, button.y);
+      Process();
+      int told = 0;
+      for (const win::headless::ShownMessageBox& box : win::headless::TakeShownMessageBoxes())
+        told += U8(box.text).find("Invalid Date") != std::string::npos;
+      EXPECT_EQ(told, c.refused ? 1 : 0);
+      EXPECT_EQ(U8(window_->cxDataInicial->Text()), c.typed);
+      EXPECT_EQ(window_->cxDataInicial->Focused(), c.refused);
+    }
+    EXPECT_LE(clicks, 2);
+    ASSERT_TRUE(quelora->Active());
+    EXPECT_EQ(quelora->RecordCount(), c.rows);
+    if (c.refused) {
+      win::headless::PressKey(win::VK_ESCAPE);
+      Process();
+    }
+  }
+}
+
 TEST_P(PrincipalUi, EveryWindowShowsDatesAndNumbersInTheOneConventionOfTheProcessLocale) {
   // Listed newest staging key first.
   Stage(2, "2026-06-20 14:30:00", "50.5");
