@@ -11,6 +11,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
+#include "platform/win/constants.h"
 
 namespace editors_ext {
 
@@ -278,6 +279,27 @@ void TcxCustomCurrencyEdit::KeyPress(Char& Key) {
   const bool separator = ActiveProperties()->UseThousandSeparator() && Key == fs.ThousandSeparator;
   if (!separator && (Key == u',' || Key == u'.')) Key = fs.DecimalSeparator;
   TcxCustomTextEdit::KeyPress(Key);
+}
+
+// The text box would paste Ctrl+V and Shift+Insert itself, letters, extra
+// decimals and all: both paste through the editor's own paste instead.
+void TcxCustomCurrencyEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  if (Key == win::VK_INSERT && Shift.contains(ui::ssShift) && !Shift.contains(ui::ssCtrl) &&
+      !Shift.contains(ui::ssAlt)) {
+    HandlePasteMessage();
+    Key = 0;
+    return;
+  }
+  TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
+}
+
+void TcxCustomCurrencyEdit::DoEditKeyPress(rtl::Char& Key) {
+  if (Key == 22) {  // Ctrl+V
+    HandlePasteMessage();
+    Key = 0;
+    return;
+  }
+  TcxCustomTextEdit::DoEditKeyPress(Key);
 }
 
 void TcxCustomCurrencyEdit::PasteFromClipboard() {

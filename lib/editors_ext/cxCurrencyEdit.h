@@ -119,6 +119,8 @@ class TcxCustomCurrencyEdit : public editors::TcxCustomTextEdit {
   const rtl::ClassInfo* GetPropertiesClass() override { return &TcxCustomCurrencyEditProperties::classInfo(); }
   bool IsValidChar(rtl::Char AChar) override;
   void KeyPress(rtl::Char& Key) override;
+  void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  void DoEditKeyPress(rtl::Char& Key) override;
   Variant InternalGetEditingValue() override;
   void CheckEditorValueBounds() override;
 };

@@ -137,6 +137,48 @@ TEST_F(CurrencyEditTest, PasteReformatsToTheDecimals) {
   EXPECT_EQ(Shown(edit), "1234,57");
 }
 
+// A person's paste (Ctrl+V or Shift+Insert) goes through the editor's own
+// paste: a number shows with the decimals and is the stored value, what is no
+// number leaves the text and the value as they were.
+TEST_F(CurrencyEditTest, APastedTextIsTheEditorsNumberOrRefused) {
+  struct Case {
+    const char* name;
+    bool brazilian;
+    const char16_t* clipboard;
+    const char* shown;
+    double stored;
+  } const cases[] = {
+      {"a decimal comma", true, u"1234,5", "1234,50", 1234.5},
+      {"a thousand separator", false, u"1,234.5", "1234.50", 1234.5},
+      {"a thousand separator pt-BR", true, u"1.234,567", "1234,57", 1234.57},
+      {"a huge number", false, u"123456789012345678901234567890", "123456789012346000000000000000.00",
+       1.23456789012346e29},
+      {"letters", false, u"abc", "7.00", 7},
+      {"a number with a unit", false, u"12 kg", "7.00", 7},
+      {"beyond the doubles", false, u"1e309", "7.00", 7},
+      {"a lone minus", false, u"-", "7.00", 7},
+  };
+  TcxCurrencyEdit* edit = PlaceCurrency();
+  for (bool shiftInsert : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (shiftInsert ? " by Shift+Insert" : " by Ctrl+V"));
+      if (c.brazilian) Brazilian(); else English();
+      edit->SetValue(7);
+      Focus(edit);
+      edit->SelectAll();
+      currencyClipboard(c.clipboard);
+      const win::UINT modifier = shiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
+      win::headless::KeyDown(modifier);
+      Key(shiftInsert ? win::VK_INSERT : win::UINT('V'));
+      win::headless::KeyUp(modifier);
+      Process();
+      EXPECT_EQ(Shown(edit), c.shown);
+      EXPECT_TRUE(edit->ValidateEdit());
+      EXPECT_DOUBLE_EQ(edit->Value(), c.stored);
+    }
+  }
+}
+
 TEST_F(CurrencyEditTest, NullsAndBounds) {
   TcxCurrencyEdit* edit = PlaceCurrency();
   Variant value;

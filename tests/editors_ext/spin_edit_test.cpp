@@ -350,6 +350,27 @@ TEST_F(SpinEditTest, CanEditFalseBlocksTypingButStillSteps) {
   EXPECT_EQ(Shown(edit), "7");
 }
 
+// An editor that takes no typing takes no paste either, by either key.
+TEST_F(SpinEditTest, CanEditFalseRefusesAPasteByKeys) {
+  TcxSpinEdit* edit = PlaceSpin();
+  edit->Properties()->SetCanEdit(false);
+  for (bool shiftInsert : {false, true}) {
+    SCOPED_TRACE(shiftInsert ? "Shift+Insert" : "Ctrl+V");
+    edit->SetValue(Variant(5));
+    Focus(edit);
+    edit->SelectAll();
+    setClipboardText(u"9");
+    const win::UINT modifier = shiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
+    win::headless::KeyDown(modifier);
+    Key(shiftInsert ? win::VK_INSERT : win::UINT('V'));
+    win::headless::KeyUp(modifier);
+    Process();
+    EXPECT_EQ(Shown(edit), "5");
+    EXPECT_TRUE(edit->ValidateEdit());
+    EXPECT_TRUE(edit->Value() == Variant(5LL)) << spinU8(rtl::VarToStr(edit->Value()));
+  }
+}
+
 TEST_F(SpinEditTest, PastedLettersFallBackToTheLastValueAndFailValidation) {
   TcxSpinEdit* edit = PlaceSpin();
   edit->SetValue(Variant(8));

@@ -20,6 +20,7 @@
 #include "lib/data/cxDataStorage.h"
 #include "lib/editors/cxMaskEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
@@ -33,6 +34,7 @@
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
+#include "platform/win/clipboard.h"
 #include "platform/win/constants.h"
 #include "platform/win/message_loop.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
@@ -697,6 +699,9 @@ class CellEditorTexts : public ValueTexts {
     }
   }
 
+ protected:
+  db::TDataSet* dataSet() { return dataSet_; }
+
  private:
   std::unique_ptr<db::TCustomMemDataSet> memory_;
   db::TDataSet* dataSet_ = nullptr;
@@ -713,6 +718,59 @@ TEST_F(CellEditorTexts, TheTextEditorShowsAndReadsByTheDatasetsSettings) { expec
 TEST_F(CellEditorTexts, TheMaskEditorShowsAndReadsByTheDatasetsSettings) {
   ValueEditorsScope valueEditors;
   expectEditorsAgreeWithTheirCells(true);
+}
+
+// A money cell edits with the currency editor: a person's paste by either
+// key stores the number the editor shows, with its decimals; a paste that is
+// no number leaves the stored value as it was.
+TEST_F(CellEditorTexts, APasteIntoAMoneyCellStoresTheNumberItShows) {
+  ValueEditorsScope valueEditors;
+  const SpellingCase& spelling = kSpellingCases[2];
+  testing_support::ProgramLocale locale;
+  locale.Start(spelling.process);
+  open(spelling, false);
+  view->Items(1)->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+    return rtl::Create<editors_ext::TcxCurrencyEditProperties>(AOwner);
+  });
+  struct Case {
+    const char* name;
+    const char16_t* clipboard;
+    double stored;
+  } const cases[] = {
+      {"a third decimal", u"1234,567", 1234.57},
+      {"letters", u"abc", 1234.57},
+      {"a number with a unit", u"12 kg", 1234.57},
+  };
+  for (bool shiftInsert : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (shiftInsert ? " by Shift+Insert" : " by Ctrl+V"));
+      openEditor(1);
+      auto* edit = dynamic_cast<editors_ext::TcxCurrencyEdit*>(view->Controller()->EditingController()->Edit());
+      ASSERT_NE(edit, nullptr);
+      edit->SelectAll();
+      ASSERT_TRUE(win::OpenClipboard(nullptr));
+      win::EmptyClipboard();
+      const String text = c.clipboard;
+      win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+      auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
+      std::copy(text.begin(), text.end(), p);
+      p[text.size()] = 0;
+      win::GlobalUnlock(mem);
+      win::SetClipboardData(win::CF_UNICODETEXT, mem);
+      win::CloseClipboard();
+      const win::UINT modifier = shiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
+      win::headless::KeyDown(modifier);
+      win::headless::PressKey(shiftInsert ? win::VK_INSERT : win::UINT('V'));
+      win::headless::KeyUp(modifier);
+      Process();
+      win::headless::PressKey(win::VK_RETURN);
+      Process();
+      EXPECT_FALSE(view->Controller()->IsEditing());
+      if (dataSet()->State() != db::dsBrowse) dataSet()->Post();
+      Process();
+      EXPECT_DOUBLE_EQ(stored(u"m").AsDouble(), c.stored);
+    }
+  }
 }
 
 }  // namespace
