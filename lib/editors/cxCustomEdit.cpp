@@ -976,8 +976,12 @@ void TcxCustomEdit::DoButtonClick(int AButtonVisibleIndex) {
       break;
     }
   if (index == -1) return;
+  // The action and each handler may free this editor.
+  ui::TControlWatch watch(this);
   if (ui::TBasicAction* action = buttons->Items(index)->Action()) action->Execute();
+  if (!watch.Alive()) return;
   if (FProperties->OnButtonClick) FProperties->OnButtonClick(this, index);
+  if (!watch.Alive()) return;
   if (FRepositoryItem && FRepositoryItem->Properties()->OnButtonClick)
     FRepositoryItem->Properties()->OnButtonClick(this, index);
 }
@@ -1011,7 +1015,10 @@ void TcxCustomEdit::DoProcessEventsOnViewInfoChanging() {
     const int last = FLastPressedButton;
     FLastPressedButton = -1;
     DoButtonUp(last);
+    // The click's handlers may free this editor.
+    ui::TControlWatch watch(this);
     if (last == viewInfo->SelectedButton) DoButtonClick(last);
+    if (!watch.Alive()) return;
   }
   if (pressed != -1 && FLastPressedButton == -1) {
     FLastPressedButton = pressed;

@@ -123,10 +123,14 @@ void TcxCustomMRUEdit::AddItem(const String& AText) {
 }
 
 void TcxCustomMRUEdit::DoButtonClick(int AButtonVisibleIndex) {
+  // Each handler may free this editor.
+  ui::TControlWatch watch(this);
   TcxCustomComboBox::DoButtonClick(AButtonVisibleIndex);
+  if (!watch.Alive()) return;
   TcxCustomEditButtons* buttons = ActiveProperties()->Buttons();
   if (AButtonVisibleIndex != 1 || buttons->Count() < 2 || !buttons->Items(1)->Visible()) return;
   if (Properties()->OnButtonClick) Properties()->OnButtonClick(this);
+  if (!watch.Alive()) return;
   if (RepositoryItem() && ActiveProperties()->OnButtonClick) ActiveProperties()->OnButtonClick(this);
 }
 
