@@ -1,6 +1,7 @@
-// Editors freed by what their buttons make heard: a button editor whose
-// button click (by the mouse or by Ctrl+Enter) frees it, and a
-// most-recently-used editor freed by its ellipsis button. The handler runs once and
+// Editors freed by what their buttons and history make heard: a button
+// editor whose button click (by the mouse or by Ctrl+Enter) frees it, and a
+// most-recently-used editor freed by its ellipsis button or by the
+// announcement of a new text entered with Enter. The handler runs once and
 // the form goes on with the next editor.
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace {
 
 using namespace editors;
 
-enum class FreedBy { ButtonClickByMouse, ButtonClickByKey, MRUEllipsisByMouse };
+enum class FreedBy { ButtonClickByMouse, ButtonClickByKey, MRUEllipsisByMouse, MRUNewTextOnEnter };
 
 struct ButtonFreedCase {
   const char* name;
@@ -28,6 +29,7 @@ const ButtonFreedCase kButtonFreedCases[] = {
     {"ButtonClickByMouse", FreedBy::ButtonClickByMouse},
     {"ButtonClickByKey", FreedBy::ButtonClickByKey},
     {"MRUEllipsisByMouse", FreedBy::MRUEllipsisByMouse},
+    {"MRUNewTextOnEnter", FreedBy::MRUNewTextOnEnter},
 };
 
 class ButtonEditFreed : public DropDownTest, public ::testing::WithParamInterface<ButtonFreedCase> {
@@ -44,7 +46,7 @@ class ButtonEditFreed : public DropDownTest, public ::testing::WithParamInterfac
 
 TEST_P(ButtonEditFreed, TheHandlerRunsOnceAndTheNextEditorTakesTheKeys) {
   const ButtonFreedCase& c = GetParam();
-  const bool mru = c.by == FreedBy::MRUEllipsisByMouse;
+  const bool mru = c.by == FreedBy::MRUEllipsisByMouse || c.by == FreedBy::MRUNewTextOnEnter;
   TcxCustomEdit* edit = nullptr;
   TcxMRUEdit* mruEdit = nullptr;
   TcxButtonEdit* buttonEdit = nullptr;
@@ -72,6 +74,10 @@ TEST_P(ButtonEditFreed, TheHandlerRunsOnceAndTheNextEditorTakesTheKeys) {
     case FreedBy::MRUEllipsisByMouse:
       mruEdit->Properties()->OnButtonClick = rtl::TNotifyEvent::fromClosure(next, [&](rtl::TObject*) { frees(); });
       break;
+    case FreedBy::MRUNewTextOnEnter:
+      mruEdit->Properties()->OnNewLookupDisplayText =
+          TcxNewLookupDisplayTextEvent::fromClosure(next, [&](rtl::TObject*, const String&) { frees(); });
+      break;
   }
   Focus(edit);
   Process();
@@ -92,6 +98,10 @@ TEST_P(ButtonEditFreed, TheHandlerRunsOnceAndTheNextEditorTakesTheKeys) {
       win::headless::PressKey(win::VK_RETURN);
       win::headless::KeyUp(win::VK_CONTROL);
       Process();
+      break;
+    case FreedBy::MRUNewTextOnEnter:
+      Type(u"Posto B");
+      Key(win::VK_RETURN);
       break;
   }
   EXPECT_EQ(runs, 1);
