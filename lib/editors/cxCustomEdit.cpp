@@ -443,22 +443,29 @@ bool TcxCustomEdit::DoEditing() {
   if (!InternalDoEditing()) return false;
   if (FDataBinding->GetModified()) return true;
   if (!CanModify()) return false;
+  // OnEditing may free this editor, which then edits nothing.
+  ui::TControlWatch watch(this);
   FEditModeSetting = true;
-  ScopeExit done([&] { FEditModeSetting = false; });
+  ScopeExit done([&] {
+    if (watch.Alive()) FEditModeSetting = false;
+  });
   bool result = true;
   if (FIsInplace) {
     LockEditValueChanging(true);
-    ScopeExit unlock([&] { LockEditValueChanging(false); });
+    ScopeExit unlock([&] {
+      if (watch.Alive()) LockEditValueChanging(false);
+    });
     if (OnEditing) OnEditing(this, result);
-    return result;
+    return result && watch.Alive();
   }
   if (FDataBinding->GetEditing()) {
     if (OnEditing) OnEditing(this, result);
+    if (!watch.Alive()) return false;
     if (result) FDataBinding->SetModified();
     return result;
   }
   if (OnEditing) OnEditing(this, result);
-  if (!result) return false;
+  if (!result || !watch.Alive()) return false;
   LockEditValueChanging(true);
   ScopeExit unlock([&] { LockEditValueChanging(false); });
   return FDataBinding->SetEditMode();
