@@ -378,7 +378,13 @@ bool TcxCustomEdit::HasOnValidate() {
 }
 
 void TcxCustomEdit::DoOnValidate(Variant& ADisplayValue, String& AErrorText, bool& AError) {
+  // A handler that freed this editor leaves no error to show on it.
+  ui::TControlWatch watch(this);
   if (FProperties->OnValidate) FProperties->OnValidate(this, ADisplayValue, AErrorText, AError);
+  if (!watch.Alive()) {
+    AError = false;
+    return;
+  }
   if (FRepositoryItem && FRepositoryItem->Properties()->OnValidate)
     FRepositoryItem->Properties()->OnValidate(this, ADisplayValue, AErrorText, AError);
 }
@@ -499,8 +505,12 @@ Variant TcxCustomEdit::GetValueToValidate() {
 void TcxCustomEdit::InternalGetValueToValidate(Variant& AValue) { AValue = Variant(rtl::VarToStr(FEditValue)); }
 
 void TcxCustomEdit::InternalValidateDisplayValue(const Variant& ADisplayValue) {
+  // The change of the value may free this editor.
+  ui::TControlWatch watch(this);
   SaveModified();
-  ScopeExit restore([&] { RestoreModified(); });
+  ScopeExit restore([&] {
+    if (watch.Alive()) RestoreModified();
+  });
   InternalSetDisplayValue(ADisplayValue);
 }
 
@@ -515,8 +525,13 @@ bool TcxCustomEdit::InternalValidateEdit(bool AForced) {
 
 bool TcxCustomEdit::InternalValidateEdit(TcxEditValidationOptions AValidationOptions, bool AForced) {
   if (!AForced && (!FModifiedAfterEnter || FIsEditValidated || FLockValidate != 0)) return true;
+  // OnValidate, OnEditing and the change of the value may free this editor:
+  // a value with no editor left is no valid one.
+  ui::TControlWatch watch(this);
   FIsEditValidating = true;
-  ScopeExit validated([&] { FIsEditValidating = false; });
+  ScopeExit validated([&] {
+    if (watch.Alive()) FIsEditValidating = false;
+  });
   const Variant valueToValidate = GetValueToValidate();
   Variant displayValue = valueToValidate;
   FValidationErrorText.clear();
@@ -524,7 +539,15 @@ bool TcxCustomEdit::InternalValidateEdit(TcxEditValidationOptions AValidationOpt
   FValidationError = false;
   TcxCustomEditProperties* properties = ActiveProperties();
   properties->SetInternalValidationOptions(AValidationOptions);
-  DoValidateDisplayValue(displayValue, FValidationErrorText, FValidationError);
+  {
+    // Held here while the handlers run: the editor's own may go with it.
+    String errorText;
+    bool error = false;
+    DoValidateDisplayValue(displayValue, errorText, error);
+    if (!watch.Alive()) return false;
+    FValidationErrorText = errorText;
+    FValidationError = error;
+  }
   // A handler may change the options for this pass.
   AValidationOptions = ActiveProperties()->InternalValidationOptions();
   if ((FValidationError != prevValidationError || FValidationError) && HandleAllocated())
@@ -552,8 +575,9 @@ bool TcxCustomEdit::InternalValidateEdit(TcxEditValidationOptions AValidationOpt
     if (!FModifiedAfterEnter && rtl::VarType(displayValue) == rtl::VarType(valueToValidate) &&
         data::VarEquals(displayValue, valueToValidate))
       return result;
-    if (FIsUserAction && !DoEditing()) return result;
+    if (FIsUserAction && !DoEditing()) return result && watch.Alive();
     InternalValidateDisplayValue(displayValue);
+    if (!watch.Alive()) return false;
     if (!FIsInplace && !Focused()) SetModifiedAfterEnter(false);
     FIsEditValidated = true;
   }

@@ -1,8 +1,8 @@
 // A text editor freed by its own handler while a person types into it or
 // leaves it: its key handlers, the change of its text, the change of its
-// value on Enter, its exit when Tab moves on, and the question whether it
-// may be edited. The handler runs once and the form goes on with the next
-// editor.
+// value on Enter and its check, its exit when Tab moves on, and the
+// question whether it may be edited. The handler runs once and the form
+// goes on with the next editor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +16,7 @@ namespace {
 
 using editors::TcxTextEdit;
 
-enum class EditFrees { OnKeyDown, OnKeyPress, OnKeyUp, OnChange, OnEditValueChanged, OnExit, OnEditing };
+enum class EditFrees { OnKeyDown, OnKeyPress, OnKeyUp, OnChange, OnEditValueChanged, OnExit, OnEditing, OnValidate };
 
 struct EditFreedCase {
   const char* name;
@@ -34,6 +34,7 @@ const EditFreedCase kEditFreedCases[] = {
     {"ExitByTab", EditFrees::OnExit, win::VK_TAB, u""},
     {"EditingOnKeyPress", EditFrees::OnEditing, 'A', u"a"},
     {"EditingOnDelete", EditFrees::OnEditing, win::VK_DELETE, u""},
+    {"ValidateOnEnter", EditFrees::OnValidate, win::VK_RETURN, u""},
 };
 
 class EditFreed : public EditControlTest, public ::testing::WithParamInterface<EditFreedCase> {};
@@ -44,7 +45,8 @@ TEST_P(EditFreed, TheHandlerRunsOnceAndTheNextEditorTakesTheKeys) {
   auto* next = Place<TcxTextEdit>(10, 40, 150, 21);
   edit->SetTabOrder(0);
   next->SetTabOrder(1);
-  if (c.by == EditFrees::OnEditValueChanged) edit->Properties()->SetValidateOnEnter(true);
+  if (c.by == EditFrees::OnEditValueChanged || c.by == EditFrees::OnValidate)
+    edit->Properties()->SetValidateOnEnter(true);
   Focus(edit);
   // Once typed into, the editor is no longer asked whether it may be edited.
   if (c.by != EditFrees::OnEditing) Type(u"x");
@@ -68,6 +70,10 @@ TEST_P(EditFreed, TheHandlerRunsOnceAndTheNextEditorTakesTheKeys) {
     case EditFrees::OnExit: edit->SetOnExit(onNotify); break;
     case EditFrees::OnEditing:
       edit->OnEditing = editors::TcxEditEditingEvent::fromClosure(origin, [&](rtl::TObject*, bool&) { frees(); });
+      break;
+    case EditFrees::OnValidate:
+      edit->Properties()->OnValidate = editors::TcxEditValidateEvent::fromClosure(
+          origin, [&](rtl::TObject*, rtl::Variant&, rtl::String&, bool&) { frees(); });
       break;
   }
   Key(c.key, c.text);
