@@ -1,5 +1,6 @@
 // Editors freed by what their buttons and history make heard: a button
-// editor whose button click (by the mouse or by Ctrl+Enter) frees it, and a
+// editor whose button click (by the mouse or by Ctrl+Enter) frees it, also
+// from the button of the dialog the click opens, and a
 // most-recently-used editor freed by its ellipsis button or by the
 // announcement of a new text entered with Enter. The handler runs once and
 // the form goes on with the next editor.
@@ -10,6 +11,8 @@
 #include "lib/editors/cxButtonEdit.h"
 #include "lib/editors/cxMRUEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
 #include "tests/editors/drop_down_support.h"
 
@@ -18,7 +21,7 @@ namespace {
 
 using namespace editors;
 
-enum class FreedBy { ButtonClickByMouse, ButtonClickByKey, MRUEllipsisByMouse, MRUNewTextOnEnter };
+enum class FreedBy { ButtonClickByMouse, ButtonClickByKey, DialogButton, MRUEllipsisByMouse, MRUNewTextOnEnter };
 
 struct ButtonFreedCase {
   const char* name;
@@ -28,6 +31,7 @@ struct ButtonFreedCase {
 const ButtonFreedCase kButtonFreedCases[] = {
     {"ButtonClickByMouse", FreedBy::ButtonClickByMouse},
     {"ButtonClickByKey", FreedBy::ButtonClickByKey},
+    {"DialogButtonOfTheClick", FreedBy::DialogButton},
     {"MRUEllipsisByMouse", FreedBy::MRUEllipsisByMouse},
     {"MRUNewTextOnEnter", FreedBy::MRUNewTextOnEnter},
 };
@@ -64,12 +68,32 @@ TEST_P(ButtonEditFreed, TheHandlerRunsOnceAndTheNextEditorTakesTheKeys) {
     edit->Free();
     edit = nullptr;
   };
+  // The dialog the button opens: its one button frees the editor and closes it.
+  Owned<ui::TForm> dialog(rtl::Create<ui::TForm>(nullptr));
+  dialog->SetBounds(300, 100, 200, 100);
+  auto* remove = rtl::Create<ui::TButton>(dialog.get());
+  remove->SetParent(dialog.get());
+  remove->SetBounds(10, 10, 80, 25);
+  remove->SetModalResult(ui::mrOk);
+  const auto onRemove = rtl::TNotifyEvent::fromClosure(next, [&](rtl::TObject*) { frees(); });
+  remove->SetOnClick(onRemove);
   // Made for the next editor, which stays: the handlers only call `frees`, whose state outlives them.
   switch (c.by) {
     case FreedBy::ButtonClickByMouse:
     case FreedBy::ButtonClickByKey:
       buttonEdit->Properties()->OnButtonClick =
           TcxEditButtonClickEvent::fromClosure(next, [&](rtl::TObject*, int) { frees(); });
+      break;
+    case FreedBy::DialogButton:
+      // The person clicks the dialog's button once it shows.
+      dialog->SetOnShow(rtl::TNotifyEvent::fromClosure(next, [&](rtl::TObject*) {
+        const win::POINT p = ScreenPoint(remove, 20, 10);
+        win::headless::MouseMove(p.x, p.y);
+        win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+        win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+      }));
+      buttonEdit->Properties()->OnButtonClick = TcxEditButtonClickEvent::fromClosure(
+          next, [&](rtl::TObject*, int) { EXPECT_EQ(dialog->ShowModal(), ui::mrOk); });
       break;
     case FreedBy::MRUEllipsisByMouse:
       mruEdit->Properties()->OnButtonClick = rtl::TNotifyEvent::fromClosure(next, [&](rtl::TObject*) { frees(); });
@@ -83,6 +107,7 @@ TEST_P(ButtonEditFreed, TheHandlerRunsOnceAndTheNextEditorTakesTheKeys) {
   Process();
   switch (c.by) {
     case FreedBy::ButtonClickByMouse:
+    case FreedBy::DialogButton:
     case FreedBy::MRUEllipsisByMouse: {
       const int button = mru ? 1 : 0;
       ASSERT_GT(edit->ViewInfo()->ButtonCount(), button);
