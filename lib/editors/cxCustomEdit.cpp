@@ -378,7 +378,13 @@ bool TcxCustomEdit::HasOnValidate() {
 }
 
 void TcxCustomEdit::DoOnValidate(Variant& ADisplayValue, String& AErrorText, bool& AError) {
+  // A handler that freed this editor leaves no error to show on it.
+  ui::TControlWatch watch(this);
   if (FProperties->OnValidate) FProperties->OnValidate(this, ADisplayValue, AErrorText, AError);
+  if (!watch.Alive()) {
+    AError = false;
+    return;
+  }
   if (FRepositoryItem && FRepositoryItem->Properties()->OnValidate)
     FRepositoryItem->Properties()->OnValidate(this, ADisplayValue, AErrorText, AError);
 }
@@ -443,22 +449,29 @@ bool TcxCustomEdit::DoEditing() {
   if (!InternalDoEditing()) return false;
   if (FDataBinding->GetModified()) return true;
   if (!CanModify()) return false;
+  // OnEditing may free this editor, which then edits nothing.
+  ui::TControlWatch watch(this);
   FEditModeSetting = true;
-  ScopeExit done([&] { FEditModeSetting = false; });
+  ScopeExit done([&] {
+    if (watch.Alive()) FEditModeSetting = false;
+  });
   bool result = true;
   if (FIsInplace) {
     LockEditValueChanging(true);
-    ScopeExit unlock([&] { LockEditValueChanging(false); });
+    ScopeExit unlock([&] {
+      if (watch.Alive()) LockEditValueChanging(false);
+    });
     if (OnEditing) OnEditing(this, result);
-    return result;
+    return result && watch.Alive();
   }
   if (FDataBinding->GetEditing()) {
     if (OnEditing) OnEditing(this, result);
+    if (!watch.Alive()) return false;
     if (result) FDataBinding->SetModified();
     return result;
   }
   if (OnEditing) OnEditing(this, result);
-  if (!result) return false;
+  if (!result || !watch.Alive()) return false;
   LockEditValueChanging(true);
   ScopeExit unlock([&] { LockEditValueChanging(false); });
   return FDataBinding->SetEditMode();
@@ -492,8 +505,12 @@ Variant TcxCustomEdit::GetValueToValidate() {
 void TcxCustomEdit::InternalGetValueToValidate(Variant& AValue) { AValue = Variant(rtl::VarToStr(FEditValue)); }
 
 void TcxCustomEdit::InternalValidateDisplayValue(const Variant& ADisplayValue) {
+  // The change of the value may free this editor.
+  ui::TControlWatch watch(this);
   SaveModified();
-  ScopeExit restore([&] { RestoreModified(); });
+  ScopeExit restore([&] {
+    if (watch.Alive()) RestoreModified();
+  });
   InternalSetDisplayValue(ADisplayValue);
 }
 
@@ -508,8 +525,13 @@ bool TcxCustomEdit::InternalValidateEdit(bool AForced) {
 
 bool TcxCustomEdit::InternalValidateEdit(TcxEditValidationOptions AValidationOptions, bool AForced) {
   if (!AForced && (!FModifiedAfterEnter || FIsEditValidated || FLockValidate != 0)) return true;
+  // OnValidate, OnEditing and the change of the value may free this editor:
+  // a value with no editor left is no valid one.
+  ui::TControlWatch watch(this);
   FIsEditValidating = true;
-  ScopeExit validated([&] { FIsEditValidating = false; });
+  ScopeExit validated([&] {
+    if (watch.Alive()) FIsEditValidating = false;
+  });
   const Variant valueToValidate = GetValueToValidate();
   Variant displayValue = valueToValidate;
   FValidationErrorText.clear();
@@ -517,7 +539,15 @@ bool TcxCustomEdit::InternalValidateEdit(TcxEditValidationOptions AValidationOpt
   FValidationError = false;
   TcxCustomEditProperties* properties = ActiveProperties();
   properties->SetInternalValidationOptions(AValidationOptions);
-  DoValidateDisplayValue(displayValue, FValidationErrorText, FValidationError);
+  {
+    // Held here while the handlers run: the editor's own may go with it.
+    String errorText;
+    bool error = false;
+    DoValidateDisplayValue(displayValue, errorText, error);
+    if (!watch.Alive()) return false;
+    FValidationErrorText = errorText;
+    FValidationError = error;
+  }
   // A handler may change the options for this pass.
   AValidationOptions = ActiveProperties()->InternalValidationOptions();
   if ((FValidationError != prevValidationError || FValidationError) && HandleAllocated())
@@ -545,8 +575,9 @@ bool TcxCustomEdit::InternalValidateEdit(TcxEditValidationOptions AValidationOpt
     if (!FModifiedAfterEnter && rtl::VarType(displayValue) == rtl::VarType(valueToValidate) &&
         data::VarEquals(displayValue, valueToValidate))
       return result;
-    if (FIsUserAction && !DoEditing()) return result;
+    if (FIsUserAction && !DoEditing()) return result && watch.Alive();
     InternalValidateDisplayValue(displayValue);
+    if (!watch.Alive()) return false;
     if (!FIsInplace && !Focused()) SetModifiedAfterEnter(false);
     FIsEditValidated = true;
   }
@@ -976,8 +1007,12 @@ void TcxCustomEdit::DoButtonClick(int AButtonVisibleIndex) {
       break;
     }
   if (index == -1) return;
+  // The action and each handler may free this editor.
+  ui::TControlWatch watch(this);
   if (ui::TBasicAction* action = buttons->Items(index)->Action()) action->Execute();
+  if (!watch.Alive()) return;
   if (FProperties->OnButtonClick) FProperties->OnButtonClick(this, index);
+  if (!watch.Alive()) return;
   if (FRepositoryItem && FRepositoryItem->Properties()->OnButtonClick)
     FRepositoryItem->Properties()->OnButtonClick(this, index);
 }
@@ -1011,7 +1046,10 @@ void TcxCustomEdit::DoProcessEventsOnViewInfoChanging() {
     const int last = FLastPressedButton;
     FLastPressedButton = -1;
     DoButtonUp(last);
+    // The click's handlers may free this editor.
+    ui::TControlWatch watch(this);
     if (last == viewInfo->SelectedButton) DoButtonClick(last);
+    if (!watch.Alive()) return;
   }
   if (pressed != -1 && FLastPressedButton == -1) {
     FLastPressedButton = pressed;

@@ -631,16 +631,22 @@ class TcxCustomEdit : public TcxCustomEditContainer,
 // Holds an edit's change events for a scope; at its end the caught ones
 // fire, and an error raised by their handlers goes on to the caller, as that
 // of any event (dropped while another error already leaves the scope: the
-// first failure is the one the caller sees).
+// first failure is the one the caller sees). An edit freed inside the scope
+// has nothing left to fire.
 class TcxChangeEventsLock {
  public:
-  explicit TcxChangeEventsLock(TcxCustomEdit* AEdit) : FClose((AEdit->LockChangeEvents(true), Unlock{AEdit})) {}
+  explicit TcxChangeEventsLock(TcxCustomEdit* AEdit)
+      : FWatch(AEdit), FClose((AEdit->LockChangeEvents(true), Unlock{AEdit, &FWatch})) {}
 
  private:
   struct Unlock {
     TcxCustomEdit* Edit;
-    void operator()() const { Edit->LockChangeEvents(false); }
+    const ui::TControlWatch* Watch;
+    void operator()() const {
+      if (Watch->Alive()) Edit->LockChangeEvents(false);
+    }
   };
+  ui::TControlWatch FWatch;
   rtl::ScopeClose<Unlock> FClose;
 };
 

@@ -564,10 +564,9 @@ void TcxCustomDropDownEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift)
     ScopeExit restore([&] {
       if (watch.Alive()) SetIsUserAction(userAction);
     });
-    if (Key == win::VK_RETURN)
-      CloseUp(DoEditing() ? TcxEditCloseUpReason::crEnter : TcxEditCloseUpReason::crCancel);
-    else
-      CloseUp(TcxEditCloseUpReason::crCancel);
+    // OnEditing, asked on Enter, may free this editor too.
+    const bool editing = Key == win::VK_RETURN && DoEditing();
+    if (watch.Alive()) CloseUp(editing ? TcxEditCloseUpReason::crEnter : TcxEditCloseUpReason::crCancel);
     if (!watch.Alive()) {
       Key = 0;
       return;

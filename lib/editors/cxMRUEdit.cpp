@@ -112,7 +112,12 @@ void TcxMRUEditProperties::Published(rtl::PropTable<TcxMRUEditProperties>& p) {
 void TcxCustomMRUEdit::AddItem(const String& AText) {
   if (AText.empty()) return;
   TcxCustomMRUEditProperties* properties = ActiveProperties();
-  if (properties->Items()->IndexOf(AText) == -1) DoOnNewLookupDisplayText(AText);
+  if (properties->Items()->IndexOf(AText) == -1) {
+    // The new text's handler may free this editor, its items with it.
+    ui::TControlWatch watch(this);
+    DoOnNewLookupDisplayText(AText);
+    if (!watch.Alive()) return;
+  }
   properties->InternalAddItem(AText, false);
   // The items moved under the lookup data: its current item is the text's
   // again, else a later Enter would select what now stands at the old place.
@@ -123,10 +128,14 @@ void TcxCustomMRUEdit::AddItem(const String& AText) {
 }
 
 void TcxCustomMRUEdit::DoButtonClick(int AButtonVisibleIndex) {
+  // Each handler may free this editor.
+  ui::TControlWatch watch(this);
   TcxCustomComboBox::DoButtonClick(AButtonVisibleIndex);
+  if (!watch.Alive()) return;
   TcxCustomEditButtons* buttons = ActiveProperties()->Buttons();
   if (AButtonVisibleIndex != 1 || buttons->Count() < 2 || !buttons->Items(1)->Visible()) return;
   if (Properties()->OnButtonClick) Properties()->OnButtonClick(this);
+  if (!watch.Alive()) return;
   if (RepositoryItem() && ActiveProperties()->OnButtonClick) ActiveProperties()->OnButtonClick(this);
 }
 
@@ -149,19 +158,28 @@ void TcxCustomMRUEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   if (Key == win::VK_RETURN && !Shift.contains(ui::ssAlt)) {
     IcxTextEditLookupData* lookup = ILookupData();
     // A row picked in the open list is added when it is selected.
+    // The new text's handler may free this editor: the key is then taken.
+    ui::TControlWatch watch(this);
     if (!(DroppedDown() && lookup && lookup->GetSelectedItem() != -1)) AddItem(Text());
+    if (!watch.Alive()) {
+      Key = 0;
+      return;
+    }
   }
   TcxCustomComboBox::DoEditKeyDown(Key, Shift);
 }
 
 void TcxCustomMRUEdit::HandleSelectItem(rtl::TObject* Sender) {
+  // The change of the picked item may free this editor.
+  ui::TControlWatch watch(this);
   TcxCustomComboBox::HandleSelectItem(Sender);
-  if (!FLookupItemsScrolling && DoEditing()) AddItem(Text());
+  if (watch.Alive() && !FLookupItemsScrolling && DoEditing()) AddItem(Text());
 }
 
 void TcxCustomMRUEdit::InternalValidateDisplayValue(const Variant& ADisplayValue) {
+  ui::TControlWatch watch(this);
   AddItem(Text());
-  TcxCustomComboBox::InternalValidateDisplayValue(ADisplayValue);
+  if (watch.Alive()) TcxCustomComboBox::InternalValidateDisplayValue(ADisplayValue);
 }
 
 void TcxMRUEdit::Published(rtl::PropTable<TcxMRUEdit>& p) {

@@ -1176,7 +1176,10 @@ bool TcxCustomTextEdit::IsValidChar(rtl::Char AChar) {
 }
 
 void TcxCustomTextEdit::DoOnNewLookupDisplayText(const String& AText) {
+  // Each handler may free this editor.
+  ui::TControlWatch watch(this);
   if (Properties()->OnNewLookupDisplayText) Properties()->OnNewLookupDisplayText(this, AText);
+  if (!watch.Alive()) return;
   if (RepositoryItem() && ActiveProperties()->OnNewLookupDisplayText)
     ActiveProperties()->OnNewLookupDisplayText(this, AText);
 }
@@ -1184,8 +1187,11 @@ void TcxCustomTextEdit::DoOnNewLookupDisplayText(const String& AText) {
 void TcxCustomTextEdit::InternalValidateDisplayValue(const Variant& ADisplayValue) {
   TcxCustomTextEditProperties* properties = ActiveProperties();
   if (properties->GetEditingStyle() == esEdit && properties->UseLookupData() && FLookupData &&
-      !FLookupData->Find(rtl::VarToStr(ADisplayValue)))
+      !FLookupData->Find(rtl::VarToStr(ADisplayValue))) {
+    ui::TControlWatch watch(this);
     DoOnNewLookupDisplayText(rtl::VarToStr(ADisplayValue));
+    if (!watch.Alive()) return;
+  }
   TcxCustomEdit::InternalValidateDisplayValue(ADisplayValue);
 }
 

@@ -1274,9 +1274,14 @@ void TcxContainer::RefreshContainer(const TPoint& P, ui::TMouseButton AButton, u
   }
   // Input that arrives while the view changes under the mouse runs now, once.
   if (AIsMouseEvent && FProcessEventsLockCount == 0 && CanRefreshContainer()) {
+    // A button clicked here may free this container.
+    ui::TControlWatch watch(this);
     ++FProcessEventsLockCount;
-    rtl::ScopeExit unlock([&] { --FProcessEventsLockCount; });
+    rtl::ScopeExit unlock([&] {
+      if (watch.Alive()) --FProcessEventsLockCount;
+    });
     DoProcessEventsOnViewInfoChanging();
+    if (!watch.Alive()) return;
   }
   FIsViewInfoCalculated = ran && !FHasChanges;
 }

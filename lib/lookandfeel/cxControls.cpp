@@ -1008,8 +1008,10 @@ void TcxControl::DragOver(rtl::TObject* Source, int X, int Y, ui::TDragState Sta
 }
 
 void TcxControl::DoEndDrag(rtl::TObject* Target, int X, int Y) {
+  // OnEndDrag may free this control, its drag images with it.
+  ui::TControlWatch watch(this);
   ui::TCustomControl::DoEndDrag(Target, X, Y);
-  FDragImages.reset();
+  if (watch.Alive()) FDragImages.reset();
 }
 
 namespace {

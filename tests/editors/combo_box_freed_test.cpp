@@ -1,7 +1,7 @@
 // A combo box freed by what its list's closing makes heard: an item picked
-// by the mouse or by Enter whose change frees the box, and Escape whose
-// close-up handler frees it. The list goes with the box and the form goes
-// on.
+// by the mouse or by Enter whose change frees the box, Escape whose close-up
+// handler frees it, and Enter whose question whether the box may be edited
+// frees it. The list goes with the box and the form goes on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +17,7 @@ namespace {
 
 using editors::TcxComboBox;
 
-enum class ComboFreedBy { ChangeOnMousePick, ChangeOnEnter, ClosePopupOnEscape };
+enum class ComboFreedBy { ChangeOnMousePick, ChangeOnEnter, ClosePopupOnEscape, EditingOnEnter };
 
 struct ComboFreedCase {
   const char* name;
@@ -28,6 +28,7 @@ const ComboFreedCase kComboFreedCases[] = {
     {"ChangeOnMousePick", ComboFreedBy::ChangeOnMousePick},
     {"ChangeOnEnter", ComboFreedBy::ChangeOnEnter},
     {"ClosePopupOnEscape", ComboFreedBy::ClosePopupOnEscape},
+    {"EditingOnEnter", ComboFreedBy::EditingOnEnter},
 };
 
 class ComboFreed : public DropDownTest, public ::testing::WithParamInterface<ComboFreedCase> {};
@@ -50,6 +51,8 @@ TEST_P(ComboFreed, TheListGoesWithTheBoxAndTheFormGoesOn) {
   if (c.by == ComboFreedBy::ChangeOnMousePick || c.by == ComboFreedBy::ChangeOnEnter)
     combo->Properties()->OnChange = onChange;
   if (c.by == ComboFreedBy::ClosePopupOnEscape) combo->Properties()->OnClosePopup = onClosePopup;
+  if (c.by == ComboFreedBy::EditingOnEnter)
+    combo->OnEditing = editors::TcxEditEditingEvent::fromClosure(next, [&](rtl::TObject*, bool&) { frees(); });
   Focus(combo);
   Key(win::VK_F4);
   ASSERT_TRUE(combo->DroppedDown());
@@ -69,6 +72,7 @@ TEST_P(ComboFreed, TheListGoesWithTheBoxAndTheFormGoesOn) {
       Key(win::VK_RETURN);
       break;
     case ComboFreedBy::ClosePopupOnEscape: Key(win::VK_ESCAPE); break;
+    case ComboFreedBy::EditingOnEnter: Key(win::VK_RETURN); break;
   }
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(combo, nullptr);

@@ -1,7 +1,8 @@
 // A text editor freed by its own handler while a person types into it or
 // leaves it: its key handlers, the change of its text, the change of its
-// value on Enter, and its exit when Tab moves on. The handler runs once and
-// the form goes on with the next editor.
+// value on Enter and its check, its exit when Tab moves on, and the
+// question whether it may be edited. The handler runs once and the form
+// goes on with the next editor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 
 using editors::TcxTextEdit;
 
-enum class EditFrees { OnKeyDown, OnKeyPress, OnKeyUp, OnChange, OnEditValueChanged, OnExit };
+enum class EditFrees { OnKeyDown, OnKeyPress, OnKeyUp, OnChange, OnEditValueChanged, OnExit, OnEditing, OnValidate };
 
 struct EditFreedCase {
   const char* name;
@@ -31,6 +32,9 @@ const EditFreedCase kEditFreedCases[] = {
     {"Change", EditFrees::OnChange, 'A', u"a"},
     {"EditValueChangedOnEnter", EditFrees::OnEditValueChanged, win::VK_RETURN, u""},
     {"ExitByTab", EditFrees::OnExit, win::VK_TAB, u""},
+    {"EditingOnKeyPress", EditFrees::OnEditing, 'A', u"a"},
+    {"EditingOnDelete", EditFrees::OnEditing, win::VK_DELETE, u""},
+    {"ValidateOnEnter", EditFrees::OnValidate, win::VK_RETURN, u""},
 };
 
 class EditFreed : public EditControlTest, public ::testing::WithParamInterface<EditFreedCase> {};
@@ -41,9 +45,11 @@ TEST_P(EditFreed, TheHandlerRunsOnceAndTheNextEditorTakesTheKeys) {
   auto* next = Place<TcxTextEdit>(10, 40, 150, 21);
   edit->SetTabOrder(0);
   next->SetTabOrder(1);
-  if (c.by == EditFrees::OnEditValueChanged) edit->Properties()->SetValidateOnEnter(true);
+  if (c.by == EditFrees::OnEditValueChanged || c.by == EditFrees::OnValidate)
+    edit->Properties()->SetValidateOnEnter(true);
   Focus(edit);
-  Type(u"x");
+  // Once typed into, the editor is no longer asked whether it may be edited.
+  if (c.by != EditFrees::OnEditing) Type(u"x");
   int runs = 0;
   auto frees = [&] {
     ++runs;
@@ -62,6 +68,13 @@ TEST_P(EditFreed, TheHandlerRunsOnceAndTheNextEditorTakesTheKeys) {
     case EditFrees::OnChange: edit->Properties()->OnChange = onNotify; break;
     case EditFrees::OnEditValueChanged: edit->Properties()->OnEditValueChanged = onNotify; break;
     case EditFrees::OnExit: edit->SetOnExit(onNotify); break;
+    case EditFrees::OnEditing:
+      edit->OnEditing = editors::TcxEditEditingEvent::fromClosure(origin, [&](rtl::TObject*, bool&) { frees(); });
+      break;
+    case EditFrees::OnValidate:
+      edit->Properties()->OnValidate = editors::TcxEditValidateEvent::fromClosure(
+          origin, [&](rtl::TObject*, rtl::Variant&, rtl::String&, bool&) { frees(); });
+      break;
   }
   Key(c.key, c.text);
   EXPECT_EQ(runs, 1);
