@@ -3,7 +3,7 @@
 // are the prefix, the rest the link. Completing it never fails; the result
 // is trimmed, begins with a trimmed prefix whenever there is text, and
 // completing it again changes nothing. The opener then receives exactly
-// that text, as one target.
+// that text, as one target, unless it starts with '-'.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   win::SetShellLauncher(previous);
   // A link with a NUL ends there as the platform's wide strings do.
   const rtl::String sent = link.substr(0, link.find(u'\0'));
-  require(opened == !sent.empty());
-  require(calls == (sent.empty() ? 0 : 1));
+  // One that starts with '-' would read as the opener's option: never sent.
+  const bool sendable = !sent.empty() && sent[0] != u'-';
+  require(opened == sendable);
+  require(calls == (sendable ? 1 : 0));
   if (calls) require(received == rtl::StringToUtf8(sent));
   return 0;
 }
