@@ -605,7 +605,7 @@ void TfrmPrincipal::btnLocalizarClick(rtl::TObject* Sender) {
   // rows of the period listed before stay, rather than rows of a period no
   // editor shows. A run's refresh (no sender) lists the period as the
   // editors last read it: what a person is typing stays theirs, with no
-  // error box for a date not finished yet.
+  // error box for a date still being typed.
   for (editors_ext::TcxDateEdit* editor : {cxDataInicial, cxDataFinal}) {
     if (!Sender || !editor->ModifiedAfterEnter() || editor->IsEditValidated()) continue;
     if (editor->ValidationError() || !editor->ValidateEdit()) return;

@@ -1202,6 +1202,22 @@ void TcxCustomEdit::HandlePasteMessage() {
   PasteFromClipboard();
 }
 
+bool TcxCustomEdit::PasteKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  if (Key != win::VK_INSERT || !Shift.contains(ui::ssShift) || Shift.contains(ui::ssCtrl) ||
+      Shift.contains(ui::ssAlt))
+    return false;
+  HandlePasteMessage();
+  Key = 0;
+  return true;
+}
+
+bool TcxCustomEdit::PasteKeyPress(rtl::Char& Key) {
+  if (Key != 22) return false;  // Ctrl+V
+  HandlePasteMessage();
+  Key = 0;
+  return true;
+}
+
 void TcxCustomEdit::WndProc(ui::TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_COPY:

@@ -496,6 +496,11 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual void CutToClipboard() {}
   virtual void PasteFromClipboard() {}
   void HandlePasteMessage();
+  // Shift+Insert (a key down) and Ctrl+V (its character), which the text box
+  // would paste itself past the editor's rules, pasted through the editor's
+  // own paste instead: true when the key was one of them (it is then taken).
+  bool PasteKeyDown(rtl::Word& Key, ui::TShiftState Shift);
+  bool PasteKeyPress(rtl::Char& Key);
   virtual void DoButtonDown(int AButtonVisibleIndex) {}
   virtual void DoButtonUp(int AButtonVisibleIndex) {}
   virtual void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift);

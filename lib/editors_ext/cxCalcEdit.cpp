@@ -416,22 +416,11 @@ void TcxCustomCalcEdit::KeyPress(Char& Key) {
 // The text box would paste Ctrl+V and Shift+Insert itself, letters and all,
 // past the typing rules: both paste through the calculator instead.
 void TcxCustomCalcEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
-  if (Key == win::VK_INSERT && Shift.contains(ui::ssShift) && !Shift.contains(ui::ssCtrl) &&
-      !Shift.contains(ui::ssAlt)) {
-    HandlePasteMessage();
-    Key = 0;
-    return;
-  }
-  TcxCustomPopupEdit::DoEditKeyDown(Key, Shift);
+  if (!PasteKeyDown(Key, Shift)) TcxCustomPopupEdit::DoEditKeyDown(Key, Shift);
 }
 
 void TcxCustomCalcEdit::DoEditKeyPress(rtl::Char& Key) {
-  if (Key == 22) {  // Ctrl+V
-    HandlePasteMessage();
-    Key = 0;
-    return;
-  }
-  TcxCustomPopupEdit::DoEditKeyPress(Key);
+  if (!PasteKeyPress(Key)) TcxCustomPopupEdit::DoEditKeyPress(Key);
 }
 
 void TcxCustomCalcEdit::PasteFromClipboard() {

@@ -284,22 +284,11 @@ void TcxCustomCurrencyEdit::KeyPress(Char& Key) {
 // The text box would paste Ctrl+V and Shift+Insert itself, letters, extra
 // decimals and all: both paste through the editor's own paste instead.
 void TcxCustomCurrencyEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
-  if (Key == win::VK_INSERT && Shift.contains(ui::ssShift) && !Shift.contains(ui::ssCtrl) &&
-      !Shift.contains(ui::ssAlt)) {
-    HandlePasteMessage();
-    Key = 0;
-    return;
-  }
-  TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
+  if (!PasteKeyDown(Key, Shift)) TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
 }
 
 void TcxCustomCurrencyEdit::DoEditKeyPress(rtl::Char& Key) {
-  if (Key == 22) {  // Ctrl+V
-    HandlePasteMessage();
-    Key = 0;
-    return;
-  }
-  TcxCustomTextEdit::DoEditKeyPress(Key);
+  if (!PasteKeyPress(Key)) TcxCustomTextEdit::DoEditKeyPress(Key);
 }
 
 void TcxCustomCurrencyEdit::PasteFromClipboard() {

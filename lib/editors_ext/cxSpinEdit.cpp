@@ -1168,11 +1168,7 @@ void TcxCustomSpinEdit::DoEditKeyUp(rtl::Word& Key, ui::TShiftState Shift) {
 void TcxCustomSpinEdit::DoEditKeyPress(rtl::Char& Key) {
   // The text box would paste Ctrl+V itself, also where no typing is taken:
   // it pastes through the editor's own paste instead.
-  if (Key == 22) {
-    HandlePasteMessage();
-    Key = 0;
-    return;
-  }
+  if (PasteKeyPress(Key)) return;
   if (Key == u'.' || Key == u',') Key = spinFormats().DecimalSeparator;
   if ((core::IsTextChar(Key) || Key == 8 || Key == u'.') && !IsValidChar(Key)) {
     Key = 0;

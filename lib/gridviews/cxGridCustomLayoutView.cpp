@@ -101,7 +101,7 @@ void TcxGridCustomLayoutViewViewData::AfterRecordsRefresh(const std::vector<grid
         card->ExchangeState(state->second);
         states.erase(state);
       }
-  // A record sorted into a row whose record was not made yet.
+  // A record sorted into a row that showed no card before: its card is made here.
   for (auto& [recordIndex, state] : states)
     if (auto* card = dynamic_cast<TcxGridCustomLayoutRecord*>(GetRecordByRecordIndex(recordIndex)))
       card->ExchangeState(state);
