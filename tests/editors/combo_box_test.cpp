@@ -16,24 +16,13 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/editors/drop_down_support.h"
+#include "tests/support/clipboard_text.h"
 
 using namespace editors;
 
 namespace {
 
 std::string ComboU8(const String& S) { return rtl::StringToUtf8(S); }
-
-void ComboSetClipboard(const String& AText) {
-  ASSERT_TRUE(win::OpenClipboard(nullptr));
-  win::EmptyClipboard();
-  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
-  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-  std::copy(AText.begin(), AText.end(), p);
-  p[AText.size()] = 0;
-  win::GlobalUnlock(mem);
-  win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  win::CloseClipboard();
-}
 
 class ComboBoxTest : public editorstest::DropDownTest {
  protected:
@@ -287,13 +276,13 @@ TEST_F(ComboBoxTest, AFixedListRefusesAPasteThatOnlyCollatesLikeAnItem) {
   const char16_t* refused[] = {u"App\u00ADle", u"Ap\u200Bple", u"\uFEFFApple", u"Apple\u0001", u"B\u0007anana"};
   for (const char16_t* pasted : refused) {
     SCOPED_TRACE(ComboU8(pasted));
-    ComboSetClipboard(pasted);
+    testing_support::SetClipboardText(pasted);
     win::SendMessageW(combo->InnerEdit()->Handle(), win::WM_PASTE, 0, 0);
     Process();
     EXPECT_EQ(ComboU8(combo->Text()), "");
     EXPECT_LE(combo->Text().size(), 6u);
   }
-  ComboSetClipboard(u"Banana");
+  testing_support::SetClipboardText(u"Banana");
   win::SendMessageW(combo->InnerEdit()->Handle(), win::WM_PASTE, 0, 0);
   Process();
   EXPECT_EQ(ComboU8(combo->Text()), "Banana") << "an item's own text is taken";

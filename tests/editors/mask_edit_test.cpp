@@ -20,6 +20,7 @@
 #include "tests/editors/edit_control_support.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors/inplace_host.h"
+#include "tests/support/clipboard_text.h"
 #include "tests/support/golden.h"
 
 using namespace editors;
@@ -28,18 +29,6 @@ using editorstest::EditControlTest;
 namespace {
 
 std::string MaskEditU8(const String& S) { return rtl::StringToUtf8(S); }
-
-void MaskEditSetClipboard(const String& AText) {
-  ASSERT_TRUE(win::OpenClipboard(nullptr));
-  win::EmptyClipboard();
-  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
-  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-  std::copy(AText.begin(), AText.end(), p);
-  p[AText.size()] = 0;
-  win::GlobalUnlock(mem);
-  win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  win::CloseClipboard();
-}
 
 // A defaults provider that supplies an edit mask.
 class MaskEditMaskProvider : public TcxCustomEditDefaultValuesProvider {
@@ -175,7 +164,7 @@ TEST_F(MaskEditTest, StandardMaskPastePlacesCharactersOverTheLiterals) {
     auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, c.mask);
     Focus(edit);
     Key(win::VK_HOME);
-    MaskEditSetClipboard(c.paste);
+    testing_support::SetClipboardText(c.paste);
     win::headless::KeyDown(win::VK_CONTROL);
     Key('V');
     win::headless::KeyUp(win::VK_CONTROL);
@@ -480,7 +469,7 @@ TEST_F(MaskEditTest, ExpressionPasteTypesThePastedTextOrRefusesItWhole) {
     Focus(edit);
     edit->SetEditingText(c.before);
     edit->SelectAll();
-    MaskEditSetClipboard(c.pasted);
+    testing_support::SetClipboardText(c.pasted);
     const int beeps = win::headless::BeepCount();
     win::headless::KeyDown(win::VK_CONTROL);
     Key('V');

@@ -22,6 +22,7 @@
 #include "tests/editors/edit_control_support.h"
 #include "tests/editors/inplace_host.h"
 #include "tests/editors/x11/editors_form.h"
+#include "tests/support/clipboard_text.h"
 #include "tests/support/golden.h"
 
 using namespace editors;
@@ -83,18 +84,6 @@ class GroupedNumberEdit : public TcxTextEdit {
   TcxCustomEditProperties* CreateProperties() override { return rtl::Create<GroupedNumberProperties>(this); }
   const rtl::ClassInfo* GetPropertiesClass() override { return &GroupedNumberProperties::classInfo(); }
 };
-
-void TextEditSetClipboard(const String& AText) {
-  ASSERT_TRUE(win::OpenClipboard(nullptr));
-  win::EmptyClipboard();
-  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
-  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-  std::copy(AText.begin(), AText.end(), p);
-  p[AText.size()] = 0;
-  win::GlobalUnlock(mem);
-  win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  win::CloseClipboard();
-}
 
 std::string TextEditU8(const String& S) { return rtl::StringToUtf8(S); }
 
@@ -163,7 +152,7 @@ TEST_F(TextEditTest, MaxLengthCountsUtf16UnitsAndTheInsertedTextWins) {
     edit->SetText(c.text);
     edit->Properties()->SetMaxLength(c.maxLength);
     edit->SetSelection(c.selStart, c.selLength);
-    TextEditSetClipboard(c.pasted);
+    testing_support::SetClipboardText(c.pasted);
     win::SendMessageW(Inner(edit)->Handle(), win::WM_PASTE, 0, 0);
     Process();
     EXPECT_EQ(TextEditU8(edit->Text()), TextEditU8(c.result));
@@ -672,7 +661,7 @@ TEST_F(TextEditTest, AReadOnlyEditorRefusesEveryEditFromTheKeyboard) {
       {"Backspace", win::VK_BACK, false, false, u"\b"},
       {"a letter", 'Q', false, false, u"q"},
   };
-  TextEditSetClipboard(u"colado");
+  testing_support::SetClipboardText(u"colado");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TcxTextEdit* edit = PlaceText();

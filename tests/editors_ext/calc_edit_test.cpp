@@ -11,6 +11,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/support/clipboard_text.h"
 #include "tests/support/golden.h"
 
 namespace editors_ext::testing {
@@ -184,16 +185,7 @@ TEST_F(CalcEditTest, APastedTextIsTheCalculatorsNumberOrZero) {
       edit->SetValue(7);
       Focus(edit);
       edit->SelectAll();
-      ASSERT_TRUE(win::OpenClipboard(nullptr));
-      win::EmptyClipboard();
-      const String text = c.clipboard;
-      win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-      auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-      std::copy(text.begin(), text.end(), p);
-      p[text.size()] = 0;
-      win::GlobalUnlock(mem);
-      win::SetClipboardData(win::CF_UNICODETEXT, mem);
-      win::CloseClipboard();
+      testing_support::SetClipboardText(c.clipboard);
       const win::UINT modifier = shiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
       win::headless::KeyDown(modifier);
       Key(shiftInsert ? win::VK_INSERT : win::UINT('V'));

@@ -11,6 +11,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/lookandfeel/control_fixture.h"
+#include "tests/support/clipboard_text.h"
 #include "tests/support/golden.h"
 
 namespace editors_ext::testing {
@@ -304,24 +305,13 @@ TEST_F(CalcTest, PasteTakesCurrencyAndSeparatorsOut) {
 
   // Through the clipboard: a number becomes the operand being typed; any
   // other text shows 0 and leaves the state alone.
-  auto put = [this](const String& AText) {
-    ASSERT_TRUE(win::OpenClipboard(calc()->Handle()));
-    win::EmptyClipboard();
-    win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * 2);
-    auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-    std::copy(AText.begin(), AText.end(), p);
-    p[AText.size()] = 0;
-    win::GlobalUnlock(mem);
-    win::SetClipboardData(win::CF_UNICODETEXT, mem);
-    win::CloseClipboard();
-  };
-  put(u"42");
+  testing_support::SetClipboardText(u"42", calc()->Handle());
   calc()->PasteFromClipboard();
   EXPECT_EQ(Shown(), "42");
   EXPECT_EQ(calc()->Status(), TcxCalcState::csValid);
   Press("+ 1 =");
   EXPECT_EQ(Shown(), "43");
-  put(u"not a number");
+  testing_support::SetClipboardText(u"not a number", calc()->Handle());
   calc()->PasteFromClipboard();
   EXPECT_EQ(Shown(), "0");
   EXPECT_EQ(calc()->Status(), TcxCalcState::csFirst);

@@ -13,23 +13,12 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/support/clipboard_text.h"
 
 namespace editors_ext::testing {
 namespace {
 
 std::string currencyU8(const String& s) { return rtl::StringToUtf8(s); }
-
-void currencyClipboard(const String& AText) {
-  ASSERT_TRUE(win::OpenClipboard(nullptr));
-  win::EmptyClipboard();
-  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
-  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-  std::copy(AText.begin(), AText.end(), p);
-  p[AText.size()] = 0;
-  win::GlobalUnlock(mem);
-  win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  win::CloseClipboard();
-}
 
 class CurrencyEditTest : public ExtControlTest {
  protected:
@@ -120,18 +109,18 @@ TEST_F(CurrencyEditTest, TypingRefusesAThirdDecimalAndWhatDoesNotParse) {
 TEST_F(CurrencyEditTest, PasteReformatsToTheDecimals) {
   TcxCurrencyEdit* edit = PlaceCurrency();
   Focus(edit);
-  currencyClipboard(u"3.14159");
+  testing_support::SetClipboardText(u"3.14159");
   edit->PasteFromClipboard();
   Process();
   EXPECT_EQ(Shown(edit), "3.14");
   edit->SelectAll();
-  currencyClipboard(u"abc");
+  testing_support::SetClipboardText(u"abc");
   edit->PasteFromClipboard();
   Process();
   EXPECT_EQ(Shown(edit), "3.14") << "a paste that does not parse is not kept";
   Brazilian();
   edit->SelectAll();
-  currencyClipboard(u"1.234,567");
+  testing_support::SetClipboardText(u"1.234,567");
   edit->PasteFromClipboard();
   Process();
   EXPECT_EQ(Shown(edit), "1234,57");
@@ -166,7 +155,7 @@ TEST_F(CurrencyEditTest, APastedTextIsTheEditorsNumberOrRefused) {
       edit->SetValue(7);
       Focus(edit);
       edit->SelectAll();
-      currencyClipboard(c.clipboard);
+      testing_support::SetClipboardText(c.clipboard);
       const win::UINT modifier = shiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
       win::headless::KeyDown(modifier);
       Key(shiftInsert ? win::VK_INSERT : win::UINT('V'));

@@ -25,6 +25,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/support/clipboard_text.h"
 #include "tests/support/golden.h"
 
 namespace editors_ext::testing {
@@ -243,16 +244,7 @@ TEST_F(DateEditTest, APastedImpossibleDateIsRefusedWhole) {
   edit->SetDate(Day(2026, 3, 5));
   Focus(edit);
   edit->SelectAll();
-  ASSERT_TRUE(win::OpenClipboard(nullptr));
-  win::EmptyClipboard();
-  const String pasted = u"32/01/2020";
-  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(char16_t));
-  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-  std::copy(pasted.begin(), pasted.end(), p);
-  p[pasted.size()] = 0;
-  win::GlobalUnlock(mem);
-  win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  win::CloseClipboard();
+  testing_support::SetClipboardText(u"32/01/2020");
   const String before = edit->Text();
   const int beeps = win::headless::BeepCount();
   win::headless::KeyDown(win::VK_CONTROL);
@@ -264,16 +256,7 @@ TEST_F(DateEditTest, APastedImpossibleDateIsRefusedWhole) {
   EXPECT_EQ(edit->Date(), Day(2026, 3, 5));
   // A whole date pastes.
   edit->SelectAll();
-  ASSERT_TRUE(win::OpenClipboard(nullptr));
-  win::EmptyClipboard();
-  const String good = u"31/01/2020";
-  mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (good.size() + 1) * sizeof(char16_t));
-  p = static_cast<char16_t*>(win::GlobalLock(mem));
-  std::copy(good.begin(), good.end(), p);
-  p[good.size()] = 0;
-  win::GlobalUnlock(mem);
-  win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  win::CloseClipboard();
+  testing_support::SetClipboardText(u"31/01/2020");
   win::headless::KeyDown(win::VK_CONTROL);
   Key('V');
   win::headless::KeyUp(win::VK_CONTROL);

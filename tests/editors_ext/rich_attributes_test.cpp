@@ -15,6 +15,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/input.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/support/clipboard_text.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -138,8 +139,7 @@ TEST_F(RichAttributes, PastingAnObjectIsRefusedAndTextIsTaken) {
   win::SendMessageW(h, win::WM_PASTE, 0, 0);
   EXPECT_EQ(edit->Lines()->Strings(0), u"kept");
 
-  const char16_t text[] = u" and added";
-  putOnClipboard(win::CF_UNICODETEXT, text, sizeof text);
+  testing_support::SetClipboardText(u" and added");
   EXPECT_TRUE(win::SendMessageW(h, richedit::EM_CANPASTE, 0, 0));
   Select(edit, 4, 4);
   win::SendMessageW(h, win::WM_PASTE, 0, 0);

@@ -15,6 +15,7 @@
 #include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/ui/printed_pdf.h"
+#include "tests/support/clipboard_text.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -408,16 +409,7 @@ TEST_F(RichEditTest, NoKeyChangesTheTextWhileEditingIsRefused) {
       const Variant value = edit->EditValue();
       edit->OnEditing =
           editors::TcxEditEditingEvent::fromClosure(edit, [](rtl::TObject*, bool& allow) { allow = false; });
-      ASSERT_TRUE(win::OpenClipboard(nullptr));
-      win::EmptyClipboard();
-      const String pasted = u"PASTED";
-      win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(char16_t));
-      auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-      std::copy(pasted.begin(), pasted.end(), p);
-      p[pasted.size()] = 0;
-      win::GlobalUnlock(mem);
-      win::SetClipboardData(win::CF_UNICODETEXT, mem);
-      win::CloseClipboard();
+      testing_support::SetClipboardText(u"PASTED");
       Focus(edit);
       edit->SelectAll();
       win::headless::TypeText(u"x");

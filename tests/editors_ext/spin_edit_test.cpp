@@ -15,6 +15,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/support/clipboard_text.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -25,18 +26,6 @@ constexpr long long kMax = std::numeric_limits<long long>::max();
 constexpr long long kMin = std::numeric_limits<long long>::min();
 
 std::string spinU8(const String& s) { return rtl::StringToUtf8(s); }
-
-void setClipboardText(const String& AText) {
-  ASSERT_TRUE(win::OpenClipboard(nullptr));
-  win::EmptyClipboard();
-  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
-  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-  std::copy(AText.begin(), AText.end(), p);
-  p[AText.size()] = 0;
-  win::GlobalUnlock(mem);
-  win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  win::CloseClipboard();
-}
 
 class SpinEditTest : public ExtControlTest {
  protected:
@@ -359,7 +348,7 @@ TEST_F(SpinEditTest, CanEditFalseRefusesAPasteByKeys) {
     edit->SetValue(Variant(5));
     Focus(edit);
     edit->SelectAll();
-    setClipboardText(u"9");
+    testing_support::SetClipboardText(u"9");
     const win::UINT modifier = shiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
     win::headless::KeyDown(modifier);
     Key(shiftInsert ? win::VK_INSERT : win::UINT('V'));
@@ -376,7 +365,7 @@ TEST_F(SpinEditTest, PastedLettersFallBackToTheLastValueAndFailValidation) {
   edit->SetValue(Variant(8));
   Focus(edit);
   edit->SelectAll();
-  setClipboardText(u"abc");
+  testing_support::SetClipboardText(u"abc");
   edit->PasteFromClipboard();
   Process();
   EXPECT_EQ(Shown(edit), "abc");
@@ -401,7 +390,7 @@ TEST_F(SpinEditTest, PastedHexadecimalIsNoInteger) {
     edit->SetValue(Variant(8));
     Focus(edit);
     edit->SelectAll();
-    setClipboardText(text);
+    testing_support::SetClipboardText(text);
     win::headless::KeyDown(win::VK_CONTROL);
     Key('V');
     win::headless::KeyUp(win::VK_CONTROL);

@@ -37,6 +37,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
 #include "tests/gridviews/gridviews_db_fixture.h"
+#include "tests/support/clipboard_text.h"
 #include "tests/support/locale_scope.h"
 
 namespace date_time_editors_test {
@@ -228,15 +229,7 @@ class DateTimeEditors : public gridviews_test::DBGridTest {
     press(ARow == 0 ? win::VK_DOWN : win::VK_UP);
   }
   void paste(const String& AText) {
-    ASSERT_TRUE(win::OpenClipboard(nullptr));
-    win::EmptyClipboard();
-    win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
-    auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-    std::copy(AText.begin(), AText.end(), p);
-    p[AText.size()] = 0;
-    win::GlobalUnlock(mem);
-    win::SetClipboardData(win::CF_UNICODETEXT, mem);
-    win::CloseClipboard();
+    testing_support::SetClipboardText(AText);
     pressWith(win::VK_CONTROL, 'V');
   }
 

@@ -41,6 +41,7 @@
 #include "tests/gridviews/gridviews_fixture.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "tests/support/clipboard_text.h"
 #include "tests/support/locale_scope.h"
 #include "tests/support/test_support.h"
 
@@ -748,16 +749,7 @@ TEST_F(CellEditorTexts, APasteIntoAMoneyCellStoresTheNumberItShows) {
       auto* edit = dynamic_cast<editors_ext::TcxCurrencyEdit*>(view->Controller()->EditingController()->Edit());
       ASSERT_NE(edit, nullptr);
       edit->SelectAll();
-      ASSERT_TRUE(win::OpenClipboard(nullptr));
-      win::EmptyClipboard();
-      const String text = c.clipboard;
-      win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-      auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
-      std::copy(text.begin(), text.end(), p);
-      p[text.size()] = 0;
-      win::GlobalUnlock(mem);
-      win::SetClipboardData(win::CF_UNICODETEXT, mem);
-      win::CloseClipboard();
+      testing_support::SetClipboardText(c.clipboard);
       const win::UINT modifier = shiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
       win::headless::KeyDown(modifier);
       win::headless::PressKey(shiftInsert ? win::VK_INSERT : win::UINT('V'));

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/objects.h"
 #include "platform/win/scrollinfo.h"
+#include "tests/support/clipboard_text.h"
 #include "tests/win/recorder.h"
 
 using namespace wintest;
@@ -43,28 +44,6 @@ class Edit : public WinTest {
     DWORD a = 0, b = 0;
     SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
     return {int(a), int(b)};
-  }
-  static void SetClipboard(const std::u16string& text) {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-    auto* p = static_cast<char16_t*>(GlobalLock(mem));
-    std::copy(text.begin(), text.end(), p);
-    p[text.size()] = 0;
-    GlobalUnlock(mem);
-    SetClipboardData(CF_UNICODETEXT, mem);
-    CloseClipboard();
-  }
-  static std::u16string Clipboard() {
-    std::u16string out;
-    if (!OpenClipboard(nullptr)) return out;
-    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-      auto* p = static_cast<const char16_t*>(GlobalLock(static_cast<HGLOBAL>(h)));
-      if (p) out = p;
-      GlobalUnlock(static_cast<HGLOBAL>(h));
-    }
-    CloseClipboard();
-    return out;
   }
   std::vector<int> Notifications() {
     std::vector<int> codes;
@@ -127,7 +106,7 @@ TEST_F(Edit, PasteKeepsTheLimitInUnitsAndOneLine) {
     HWND h = Make(c.style, c.text);
     SendMessageW(h, EM_LIMITTEXT, WPARAM(c.limit), 0);
     SendMessageW(h, EM_SETSEL, WPARAM(c.selA), c.selB);
-    SetClipboard(c.paste);
+    testing_support::SetClipboardText(c.paste);
     SendMessageW(h, WM_PASTE, 0, 0);
     EXPECT_EQ(Text(h), c.result) << std::string(c.paste.begin(), c.paste.end());
     EXPECT_EQ(Sel(h), std::make_pair(c.caret, c.caret)) << c.limit;
@@ -153,10 +132,10 @@ TEST_F(Edit, StylesHoldFromCreationAndTheTextIsKept) {
     EXPECT_EQ(Text(h), c.result);
     EXPECT_EQ(SendMessageW(h, EM_GETPASSWORDCHAR, 0, 0), c.password);
     // A password never leaves by the clipboard.
-    SetClipboard(u"before");
+    testing_support::SetClipboardText(u"before");
     SendMessageW(h, EM_SETSEL, 0, -1);
     SendMessageW(h, WM_COPY, 0, 0);
-    EXPECT_EQ(Clipboard(), c.password ? std::u16string(u"before") : std::u16string(c.result));
+    EXPECT_EQ(testing_support::ClipboardText(), c.password ? std::u16string(u"before") : std::u16string(c.result));
     // Nor do its words show by a double-click: it selects the whole.
     SendMessageW(h, EM_SETSEL, 1, 1);
     SendMessageW(h, WM_LBUTTONDBLCLK, 0, MAKELPARAM(3, 5));
