@@ -460,8 +460,9 @@ void TQuery::ExecSQL() {
   rowsAffected_ = run().RowsAffected;
 }
 
-TQuery::OpenedRows TQuery::openRows(int firstRows, bool withColumns) {
+TQuery::OpenedRows TQuery::openRows(int firstRows, bool withColumns, std::vector<std::size_t>* key) {
   OpenedRows opened;
+  if (key) key->clear();
   if (!fetchOnDemand_) {
     ResultSet result = run(true);
     opened.ColumnCount = result.Columns.size();
@@ -491,6 +492,8 @@ TQuery::OpenedRows TQuery::openRows(int firstRows, bool withColumns) {
   }
   opened.Cursor = connection_->OpenCursor(opened.Sql, opened.Binds, opened.CountSql);
   opened.Cursor->GiveSpareRows(std::move(spareRows_));
+  // Asked before a row is read: a cursor read to its end tells no more.
+  if (key) *key = opened.Cursor->KeyColumns();
   connection_->Fetch(*opened.Cursor, static_cast<std::size_t>(std::max(firstRows > 0 ? firstRows : rowsetSize_, 1)),
                      opened.Rows);
   opened.ColumnCount = opened.Cursor->Columns().size();
@@ -510,16 +513,21 @@ void TQuery::keepLastRows(const std::vector<std::vector<rtl::Variant>>& rows) {
     KeepPlaceRow(lastSourceRows_, lastSourceAt_, rows[r], sourceRead_ + static_cast<Int64>(r));
 }
 
-void TQuery::takeRows(OpenedRows& opened) {
+void TQuery::takeRows(OpenedRows& opened, const std::vector<TRowId>* ids) {
   lastSourceRows_.clear();
   lastSourceAt_ = -1;
   lastAlike_ = -1;
   sourceRead_ = 0;
   keepLastRows(opened.Rows);
   cursorShift_ = 0;
-  ReserveRecords(opened.Rows.size());
-  for (auto& row : opened.Rows) AppendLoadedRecord(std::move(row));
-  sourceRead_ = static_cast<Int64>(opened.Rows.size());
+  const Int64 read = static_cast<Int64>(opened.Rows.size());
+  if (ids) {
+    ReloadRecords(opened.Rows, *ids);
+  } else {
+    ReserveRecords(opened.Rows.size());
+    for (auto& row : opened.Rows) AppendLoadedRecord(std::move(row));
+  }
+  sourceRead_ = read;
   cursorAt_ = sourceRead_;
   gapFirstId_ = 0;
   gapSource_ = gapCount_ = 0;

@@ -131,7 +131,8 @@ class TQuery : public db::TCustomMemDataSet {
   void WriteRecord(db::TUpdateStatus status, const db::TMemRecord& record,
                    std::vector<rtl::Variant>& newValues) override;
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
-  // Loads the rows a source order or filter read (ReadAgainFromFirst).
+  // Loads the rows a source order or filter read (ReadAgainFromFirst); on a
+  // Refresh, runs the statement again (see refreshRecords).
   void InternalRefresh() override;
   bool StoreFetch(int count) override;
   bool StoreComplete() const override { return cursor_ == nullptr || gapFirstId_ != 0; }
@@ -156,6 +157,12 @@ class TQuery : public db::TCustomMemDataSet {
   bool findOwnOrderTerms(std::vector<String>& terms) const;
   // Runs the statement again into the records, keeping them on failure.
   void readAgain();
+  // Refresh's read: the statement runs again (with FetchOnDemand, as far as
+  // the rows read from the top went and a page more) and each row read takes
+  // the id of the record it stands for, found by KeyFields, else by the key
+  // the engine tells of the result, else by every value. Those records keep
+  // their bookmarks; the records no row stands for go.
+  void refreshRecords();
   void sqlChanged(rtl::TObject* sender);
   void checkConnection() const;
   std::vector<BindValue> bindParams() const;
@@ -178,9 +185,12 @@ class TQuery : public db::TCustomMemDataSet {
     std::vector<BindValue> CountBinds;
     bool CountFiltered = false;
   };
-  OpenedRows openRows(int firstRows = 0, bool withColumns = true);
-  // Loads what openRows read into the records.
-  void takeRows(OpenedRows& opened);
+  // With `key`, the columns that tell the result's rows apart as the engine
+  // knows them (see DriverCursor::KeyColumns; empty when it tells none).
+  OpenedRows openRows(int firstRows = 0, bool withColumns = true, std::vector<std::size_t>* key = nullptr);
+  // Loads what openRows read into the records: new records, or with `ids`
+  // the records of those ids again (ReloadRecords).
+  void takeRows(OpenedRows& opened, const std::vector<TRowId>* ids = nullptr);
   // The cursor again after its connection went and came back, past the
   // rows read; none when the connection is not there.
   void resumeCursor();

@@ -3,6 +3,9 @@
 // parameter, so that a view reading a window of rows sees them ordered and
 // filtered by the database.
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/dac/errors.h"
@@ -378,13 +381,148 @@ void TQuery::readAgain() {
 }
 
 void TQuery::InternalRefresh() {
-  if (rereadRows_ == nullptr) return;
+  if (rereadRows_ == nullptr) {
+    refreshRecords();
+    return;
+  }
   // The records' values serve the rows the next read again reads first.
   if (fetchOnDemand_)
     ClearRecords(spareRows_, static_cast<std::size_t>(std::min(std::max(rowsetSize_, 1), BufferCount() + 1)));
   else
     ClearRecords();
   takeRows(*rereadRows_);
+}
+
+namespace {
+// The values of `columns` (every one when empty) as one text, to find the
+// records whose values those may be; the values themselves then tell.
+String identityText(const std::vector<rtl::Variant>& values, const std::vector<std::size_t>& columns) {
+  String text;
+  auto add = [&](std::size_t c) {
+    if (c >= values.size()) return;
+    const rtl::Variant& v = values[c];
+    text += rtl::IntToStr(static_cast<Int64>(rtl::VarType(v)));
+    text += u':';
+    try {
+      text += rtl::VarToStr(v);
+    } catch (const rtl::Exception&) {
+      // A value with no text (a blob's bytes): its type alone sorts it.
+    }
+    text += u'\x1f';
+  };
+  if (columns.empty())
+    for (std::size_t c = 0; c < values.size(); ++c) add(c);
+  else
+    for (std::size_t c : columns) add(c);
+  return text;
+}
+
+bool sameIdentity(const std::vector<rtl::Variant>& a, const std::vector<rtl::Variant>& b,
+                  const std::vector<std::size_t>& columns) {
+  auto same = [&](std::size_t c) {
+    if (c >= a.size() || c >= b.size()) return c >= a.size() && c >= b.size();
+    try {
+      return a[c] == b[c];
+    } catch (const rtl::Exception&) {
+      return false;
+    }
+  };
+  if (columns.empty()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t c = 0; c < a.size(); ++c)
+      if (!same(c)) return false;
+    return true;
+  }
+  return std::all_of(columns.begin(), columns.end(), same);
+}
+}  // namespace
+
+void TQuery::refreshRecords() {
+  if (UpdatesPending()) db::DatabaseError(u"The query has changes not yet applied", this);
+  // The records held with their values, and how many were read from the top
+  // (those past a jump's gap lie elsewhere in the source).
+  std::vector<TRowId> held;
+  int fromTop = 0;
+  for (int i = 0, n = StoreCount(); i < n; ++i) {
+    const TRowId id = StoreRowId(i);
+    if (gapFirstId_ == 0 || id < gapFirstId_) fromTop = i + 1;
+    if (!RecordUnread(id)) held.push_back(id);
+  }
+  TRowId current = 0;
+  if (const db::TBookmark mark = GetBookmark(); mark.size() == sizeof current)
+    std::memcpy(&current, mark.data(), sizeof current);
+  if (current >= gapFirstId_ && gapFirstId_ != 0) current = 0;  // kept by its number
+  // As readAgain: the old statement ends first; should the new one fail,
+  // the records stay and the rest of their rows are found again later.
+  if (cursor_) cursor_->Release();
+  // Rows come and go before those read: a page more finds them shifted.
+  const std::size_t page = static_cast<std::size_t>(std::max(rowsetSize_, 1));
+  const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(fromTop) + page, INT_MAX);
+  std::vector<std::size_t> engineKey;
+  OpenedRows rows = openRows(static_cast<int>(first), false, &engineKey);
+  if (static_cast<int>(rows.ColumnCount) != FieldDefs()->Count())
+    db::DatabaseError(u"The statement's columns changed", this);
+
+  // The key: KeyFields when it names fields of the result, else the engine's.
+  std::vector<std::size_t> key;
+  for (std::size_t start = 0; !keyFields_.empty() && start <= keyFields_.size();) {
+    const std::size_t semi = keyFields_.find(u';', start);
+    const String name =
+        rtl::Trim(StringView(keyFields_).substr(start, semi == String::npos ? String::npos : semi - start));
+    if (!name.empty()) {
+      db::TFieldDef* def = FieldDefs()->FindDef(name);
+      if (def == nullptr) {
+        key.clear();
+        break;
+      }
+      key.push_back(static_cast<std::size_t>(def->Index()));
+    }
+    if (semi == String::npos) break;
+    start = semi + 1;
+  }
+  if (key.empty()) key = engineKey;
+
+  // The records by their key's text, in store order: rows alike in the key
+  // (without one, in every value) take them in turn.
+  std::unordered_map<String, std::vector<TRowId>> byKey;
+  byKey.reserve(held.size());
+  for (TRowId id : held)
+    if (const db::TMemRecord* rec = FindRecord(id)) byKey[identityText(rec->Values, key)].push_back(id);
+  std::vector<TRowId> ids;
+  std::size_t added = 0;  // rows no record stands for
+  bool currentFound = current == 0;
+  auto match = [&] {
+    for (std::size_t r = ids.size(); r < rows.Rows.size(); ++r) {
+      TRowId id = 0;
+      auto it = byKey.find(identityText(rows.Rows[r], key));
+      if (it != byKey.end()) {
+        std::vector<TRowId>& candidates = it->second;
+        for (auto c = candidates.begin(); c != candidates.end(); ++c) {
+          const db::TMemRecord* rec = FindRecord(*c);
+          if (rec && sameIdentity(rec->Values, rows.Rows[r], key)) {
+            id = *c;
+            candidates.erase(c);
+            break;
+          }
+        }
+        if (candidates.empty()) byKey.erase(it);
+      }
+      ids.push_back(id);
+      if (id == 0) ++added;
+      if (id != 0 && id == current) currentFound = true;
+    }
+  };
+  match();
+  // Each row added before the current record moves it one further: read on
+  // as far, until it is found.
+  while (!currentFound && rows.Cursor && rows.Rows.size() < first + added) {
+    const std::size_t before = rows.Rows.size();
+    connection_->Fetch(*rows.Cursor, first + added - before, rows.Rows);
+    if (rows.Cursor->Ended()) rows.Cursor.reset();
+    if (rows.Rows.size() == before) break;
+    match();
+  }
+  takeRows(rows, &ids);
 }
 
 void TQuery::SetSourceOrder(const std::vector<TSourceOrderField>& fields) {

@@ -741,7 +741,11 @@ void TDataSet::Refresh() {
   calcCache_.clear();
   RebuildView();
   int pos = positionOf(keep);
-  if (pos >= 0) cur_ = pos;
+  // A record gone: the one now in its place, read up to it.
+  if (pos >= 0)
+    cur_ = pos;
+  else
+    fetchTo(static_cast<Int64>(cur_) + 1);
   clampCursor();
   bof_ = eof_ = viewEmpty();
   windowShift(firstRecord_, bufferCount_);

@@ -33,7 +33,9 @@
 //   * Records live in memory from Open to Close (Close drops them); bookmarks
 //     and TMemRecord::Id are the same stable id. Refresh() calls
 //     InternalRefresh(), which a descendant may override to read again
-//     (ClearRecords() then AppendLoadedRecord()).
+//     (ReloadRecords() with the ids of the records the rows stand for, so
+//     that those keep their bookmarks; or ClearRecords() then
+//     AppendLoadedRecord()).
 //   * Master/detail, IndexFieldNames ordering, filters, calculated and lookup
 //     fields, links and events all come from the bases.
 // A dataset with its rows elsewhere may derive from TDataSet and implement the
@@ -581,6 +583,12 @@ class TCustomMemDataSet : public TDataSet {
   // to the end of `spare` (until it holds `most`) rather than freed: the
   // storage of the next records loaded.
   void ClearRecords(std::vector<std::vector<Variant>>& spare, std::size_t most);
+  // Puts `rows` in the place of every record, in their order: a row given
+  // in `ids` the id of a record held now becomes that record again, under
+  // that id (so its bookmarks stay good), with the row's values; one given 0
+  // becomes a new record. The records no row was given go. The records are
+  // all as read from the source afterwards (no update log entries).
+  void ReloadRecords(std::vector<std::vector<Variant>>& rows, const std::vector<TRowId>& ids);
   // Adds `count` records whose values are read later, through
   // ReadUnreadRecord; their ids follow each other from the one answered.
   TRowId AppendUnreadRecords(Int64 count);

@@ -147,6 +147,56 @@ TDataSet::TRowId TCustomMemDataSet::AppendLoadedRecord(std::vector<Variant> valu
   return id;
 }
 
+void TCustomMemDataSet::ReloadRecords(std::vector<std::vector<Variant>>& rows, const std::vector<TRowId>& ids) {
+  const std::size_t fields = static_cast<std::size_t>(FieldDefs()->Count());
+  // Per slot held now: 1 for a record a row stands for, 2 once that row
+  // took it.
+  const std::size_t heldSlots = slots_.size();
+  std::vector<char> kept(heldSlots, 0);
+  auto keptOf = [&](TRowId id) -> char* {
+    if (id < firstId_ || static_cast<std::size_t>(id - firstId_) >= heldSlots || !slot(id)) return nullptr;
+    return &kept[static_cast<std::size_t>(id - firstId_)];
+  };
+  for (std::size_t i = 0; i < rows.size() && i < ids.size(); ++i)
+    if (char* k = keptOf(ids[i])) *k = 1;
+  for (std::size_t i = 0; i < heldSlots; ++i)
+    if (slots_[i].Id != 0 && kept[i] == 0) {
+      slots_[i] = TMemRecord();
+      --live_;
+    }
+  order_.clear();
+  index_.clear();
+  indexValid_ = false;
+  ReserveRecords(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    char* k = keptOf(i < ids.size() ? ids[i] : 0);
+    TMemRecord* rec = nullptr;
+    if (k && *k == 1) {
+      *k = 2;
+      rec = &slots_[static_cast<std::size_t>(ids[i] - firstId_)];
+    } else {
+      rec = &addRecord();
+    }
+    rec->Values = std::move(rows[i]);
+    if (fields > 0) rec->Values.resize(fields, Null());
+    rec->OriginalValues.clear();
+    rec->Status = usUnmodified;
+    rec->Unread = false;
+    rec->ChangeOrder = 0;
+    order_.push_back(rec->Id);
+  }
+  // The slots of records gone before the first one kept go with them.
+  std::size_t gone = 0;
+  while (gone < slots_.size() && slots_[gone].Id == 0) ++gone;
+  if (gone == slots_.size()) {
+    slots_.clear();
+    firstId_ = nextId_;
+  } else if (gone > 0) {
+    slots_.erase(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(gone));
+    firstId_ += static_cast<TRowId>(gone);
+  }
+}
+
 void TCustomMemDataSet::EmptyDataSet() {
   ClearRecords();
   if (Active()) {

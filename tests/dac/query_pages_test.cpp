@@ -14,6 +14,7 @@
 
 #include "platform/db/db.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/scoped.h"
 #include "tests/dac/driver_fixture.h"
 #include "tests/support/sqlite_statement_log.h"
 
@@ -319,6 +320,105 @@ TEST_P(QueryPagesTest, AnOrderOrSelectionReadAgainSeesWhatWasWrittenSince) {
   q->SetSourceFilter(u"grupo = 9", {});
   EXPECT_EQ(q->RecordCount(), 199);
   EXPECT_EQ(IdsToEnd(*q), Range(19, 1999, 10));
+}
+
+// Refresh shows the rows as the database holds them now, whatever another
+// connection deleted, changed or added, read a page at a time or whole: the
+// records still there keep their bookmarks (known by KeyFields, the table's
+// key the engine tells of, or else by all their values), the current one
+// stays current, and one gone gives its place to the row now there.
+TEST_P(QueryPagesTest, RefreshShowsWhatAnotherConnectionWroteAndKeepsTheRecordsStillThere) {
+  struct Case {
+    const char* name;
+    bool paged;
+    const char16_t* keyFields;
+    bool changedKept;  // the changed row is still the same record
+  };
+  const Case cases[] = {
+      {"paged, by KeyFields", true, u"id", true},
+      {"paged, by the table's key", true, u"", true},
+      {"whole, by KeyFields", false, u"id", true},
+      {"whole, by every value", false, u"", false},
+  };
+  dac::TConnection& other = Connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateTable(*conn_, u"refreshed", u"id integer primary key, nome varchar(20)");
+    conn_->ExecSQL(u"insert into refreshed (id, nome) with recursive n(i) as "
+                   u"(select 1 union all select i + 1 from n where i < 300) select i, 'row ' || i from n");
+    auto q = Query(*conn_, u"select * from refreshed order by id");
+    q->SetFetchOnDemand(c.paged);
+    q->SetRowsetSize(kPage);
+    q->SetKeyFields(c.keyFields);
+    db::TDataSource source(nullptr);
+    db::TDataLink link;
+    source.SetDataSet(q.get());
+    link.SetDataSource(&source);
+    link.SetBufferCount(12);
+    rtl::ScopeExit unlink([&link] { link.SetDataSource(nullptr); });
+    q->Open();
+    auto bookmarkOf = [&q](int id) {
+      EXPECT_TRUE(q->Locate(u"id", id, {}));
+      return q->GetBookmark();
+    };
+    const db::TBookmark gone = bookmarkOf(3), kept = bookmarkOf(5), changed = bookmarkOf(20);
+    // Past the first page when read a page at a time.
+    ASSERT_TRUE(q->Locate(u"id", 150, {}));
+
+    other.ExecSQL(u"delete from refreshed where id in (3, 10)");
+    other.ExecSQL(u"update refreshed set nome = 'changed' where id = 20");
+    other.ExecSQL(u"insert into refreshed (id, nome) values (0, 'new')");
+    q->Refresh();
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 150);
+    EXPECT_EQ(q->RecNo(), 149);
+    EXPECT_EQ(q->RecordCount(), 299);
+    EXPECT_FALSE(q->BookmarkValid(gone));
+    ASSERT_TRUE(q->BookmarkValid(kept));
+    q->GotoBookmark(kept);
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 5);
+    ASSERT_EQ(q->BookmarkValid(changed), c.changedKept);
+    if (c.changedKept) {
+      q->GotoBookmark(changed);
+      EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 20);
+    }
+    ASSERT_TRUE(q->Locate(u"id", 20, {}));
+    EXPECT_EQ(q->FieldByName(u"nome")->AsString(), u"changed");
+    q->First();
+    std::vector<int> ids = Range(0, 300);
+    std::erase(ids, 3);
+    std::erase(ids, 10);
+    EXPECT_EQ(IdsToEnd(*q), ids);
+
+    // The current record gone: the row now in its place is current.
+    ASSERT_TRUE(q->Locate(u"id", 150, {}));
+    other.ExecSQL(u"delete from refreshed where id = 150");
+    q->Refresh();
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 151);
+    EXPECT_EQ(q->RecordCount(), 298);
+    EXPECT_FALSE(q->Locate(u"id", 150, {}));
+
+    // More rows added before it than a page holds: it is still current.
+    ASSERT_TRUE(q->Locate(u"id", 151, {}));
+    other.ExecSQL(u"insert into refreshed (id, nome) with recursive n(i) as "
+                  u"(select 1 union all select i + 1 from n where i < 250) select -i, 'before' from n");
+    q->Refresh();
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 151);
+    EXPECT_EQ(q->RecNo(), 250 + 149);
+    EXPECT_TRUE(q->BookmarkValid(kept));
+    EXPECT_EQ(q->RecordCount(), 548);
+  }
+
+  // After a jump to the end the rows between were never read: the current
+  // record keeps its place by its number, the last one still.
+  auto q = Paged();
+  q->Open();
+  q->Last();
+  other.ExecSQL(u"delete from paged where id = 1");
+  q->Refresh();
+  EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
+  EXPECT_EQ(q->RecNo(), kPagedRows - 1);
+  q->First();
+  EXPECT_EQ(IdsToEnd(*q), Range(2, kPagedRows));
 }
 
 // The count at the source counts what the statement returns: an order that

@@ -199,6 +199,35 @@ TEST_P(DbSelFixture, SelectionSurvivesScrollingAndRefreshingTheWindow) {
   EXPECT_EQ(dc->GetSelectedCount(), kDbSelRows);
 }
 
+// A refresh reads the records again as the database holds them: the
+// selected ones still there stay selected (a changed one too), one deleted
+// elsewhere leaves the selection, and the focus stays on its record.
+TEST_P(DbSelFixture, ARefreshKeepsTheSelectedRecordsStillThereAndDropsTheDeleted) {
+  if (GetParam() == DbSelSource::Memory) GTEST_SKIP() << "a memory table has nothing to read again";
+  bind(true);
+  selectRange(4, 8, false);
+  goToId(900);
+  dc->Scroll(40);
+  const int current = currentId(), focused = focusedId();
+  ASSERT_GT(current, 900);
+  std::unique_ptr<dac::TConnection> other = data_test::openSqliteConnection(folder.path());
+  other->ExecSQL(u"DELETE FROM itens WHERE id IN (2, 5)");
+  other->ExecSQL(u"UPDATE itens SET name = 'changed' WHERE id = 7");
+  other->ExecSQL(u"INSERT INTO itens (id, name, amount) VALUES (0, 'n0', 0)");
+  other->Close();
+  data->Refresh();
+  EXPECT_EQ(currentId(), current);
+  EXPECT_EQ(focusedId(), focused);
+  EXPECT_EQ(dc->GetSelectedCount(), 4);
+  EXPECT_EQ(selectedIds(), (std::vector<int>{4, 6, 7, 8}));
+  data->First();
+  EXPECT_EQ(focusedId(), 0);
+  for (int value : {4, 6, 7, 8}) EXPECT_TRUE(dc->IsRowSelected(rowOfId(value))) << value;
+  for (int value : {0, 1, 3, 9}) EXPECT_FALSE(dc->IsRowSelected(rowOfId(value))) << value;
+  EXPECT_EQ(rowOfId(5), -1);
+  EXPECT_EQ(dc->GetValue(dc->GetRowInfo(rowOfId(7)).RecordIndex, name).AsString(), u"changed");
+}
+
 struct DbSelRangeCase {
   const char* name;
   int keptFrom, keptTo;  // selected first (0: nothing)

@@ -410,6 +410,41 @@ TEST_P(PrincipalSortFilter, TheNavigatorCountsTheQueryAndFollowsTheFocus) {
   }
 }
 
+// The navigator's Refresh shows the rows as the database holds them now:
+// one another connection marked with an error leaves the grid, one it added
+// comes in on top, one it changed shows its new plate, and the focus stays on
+// the row it was on.
+TEST_P(PrincipalSortFilter, TheNavigatorsRefreshShowsWhatAnotherConnectionWrote) {
+  StageRows();
+  ShowWide();
+  window_->grdConsulta->SetFocus();
+  Process();
+  std::vector<int> ids = Expected(SortFilterNewest);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_DOWN);
+  Process();
+  const int focused = ids[2];
+  ASSERT_EQ(FocusedId(), focused);
+  ASSERT_EQ(InfoPanelText(), "3 de 153");
+
+  const int added = kSortFilterFirstId + kSortFilterRows + 1;
+  Admin().ExecSQL(U16("update vorna_mat.quelora set erro_integracao = 1 where id_quelora = " + std::to_string(ids[0])));
+  Admin().ExecSQL(U16("update vorna_mat.quelora set placa = 'ZZ-9' where id_quelora = " + std::to_string(ids[3])));
+  Admin().ExecSQL(U16("insert into vorna_mat.quelora (id_quelora, order_id, status_integracao, data_inicio, "
+                      "erro_integracao, km, placa, codigo_empresa) values (" +
+                      std::to_string(added) + ", 'Q" + std::to_string(added) +
+                      "', 'Finalizado', '2026-06-16 10:00:00', 0, 120, 'NEW-1', 17)"));
+  ClickNavigator(data::NBDI_REFRESH);
+  ids.erase(ids.begin());
+  ids.insert(ids.begin(), added);
+  EXPECT_EQ(ShownIds(5), Head(ids, 5));
+  EXPECT_EQ(FocusedId(), focused);
+  EXPECT_EQ(InfoPanelText(), "3 de 153");
+  data::TcxCustomDataController* dc = View()->DataController();
+  EXPECT_EQ(U8(dc->GetDisplayText(dc->GetRowInfo(3).RecordIndex, window_->viewConsultaPLACA->Index())), "ZZ-9");
+  EXPECT_EQ(U8(dc->GetDisplayText(dc->GetRowInfo(0).RecordIndex, window_->viewConsultaPLACA->Index())), "NEW-1");
+}
+
 TEST_P(PrincipalSortFilter, ColumnFiltersSelectAtTheQueryWithTypedValuesKeptAsTyped) {
   StageRows();
   ShowWide();
