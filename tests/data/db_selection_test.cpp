@@ -203,7 +203,9 @@ TEST_P(DbSelFixture, SelectionSurvivesScrollingAndRefreshingTheWindow) {
 // selected ones still there stay selected (a changed one too), one deleted
 // elsewhere leaves the selection, and the focus stays on its record.
 TEST_P(DbSelFixture, ARefreshKeepsTheSelectedRecordsStillThereAndDropsTheDeleted) {
-  if (GetParam() == DbSelSource::Memory) GTEST_SKIP() << "a memory table has nothing to read again";
+  // A memory table has nothing to read again (and a skip would mark the
+  // whole program's run as skipped).
+  if (GetParam() == DbSelSource::Memory) return;
   bind(true);
   selectRange(4, 8, false);
   goToId(900);
