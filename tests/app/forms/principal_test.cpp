@@ -3,6 +3,7 @@
 // closing, and how the window looks.
 #include <gtest/gtest-spi.h>
 
+#include "lib/data/cxNavigator.h"
 #include "platform/rtl/threads.h"
 #include "tests/app/forms/principal_fixture.h"
 #include "tests/support/golden.h"
@@ -189,6 +190,8 @@ TEST_P(Principal, AFailingSearchShowsTheErrorBoxAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONSTOP);
   EXPECT_EQ(U8(window_->cxDataInicial->Text()), "15/06/2026");
   EXPECT_EQ(Caption(window_->lblStatusIntegrador), "Aguardando Inicialização");
+  // No rows could be read: the navigator tells no place among none.
+  EXPECT_EQ(U8(window_->viewConsulta->Navigator()->InfoPanel()->GetFormattedText()), "0 de 0");
 }
 
 TEST_P(Principal, StartAndStopFollowTheirActionsAndTheVersionButtonStartsAgain) {
