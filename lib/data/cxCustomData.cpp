@@ -378,7 +378,9 @@ void TcxCustomDataController::Update() {
     // it.
     FChanges -= dccSorting;
     BeginFullUpdate();
-    rtl::ScopeExit end([this] { EndFullUpdate(); });
+    // Its end reads the records again too: a read that fails there (the
+    // database gone) reaches the caller rather than ending the process.
+    rtl::ScopeClose end([this] { EndFullUpdate(); });
     SortingChanged();
     return;
   }

@@ -453,7 +453,8 @@ int TcxDBDataController::GetDataRowCount() const {
 
 int TcxDBDataController::GetFocusedDataRowIndex() const {
   if (!IsGridMode()) return TcxCustomDataController::GetFocusedDataRowIndex();
-  return IsSequenced() ? RecNo() - 1 : -1;
+  // A closed dataset has no record number (-1): no row is focused.
+  return IsSequenced() ? std::max(RecNo(), 0) - 1 : -1;
 }
 
 // --- bookmark in grid mode ---------------------------------------------------------------------------

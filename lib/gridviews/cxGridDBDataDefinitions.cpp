@@ -279,6 +279,10 @@ int TcxGridDBDataController::GetScrollBarRecordCount() {
 
 bool TcxGridDBDataController::SetScrollBarPos(int Value) {
   if (!SupportsScrollBarParams()) return false;
+  // A thumb let go while its dataset is closed (its rows being read again
+  // under a drag) has no record to go to.
+  db::TDataSet* ds = DataSet();
+  if (!ds->Active()) return true;
   SetRecNo(Value + 1);
   return true;
 }

@@ -346,6 +346,10 @@ void TCustomButton::WndProc(TMessage& m) {
         const bool click = pressed_;
         tracking_ = false;
         setPressed(false);
+        // The system button lets go of the mouse before it notifies: a click
+        // whose handler fails leaves no capture behind to take the clicks
+        // made elsewhere afterwards.
+        if (MouseCapture()) SetMouseCapture(false);
         // The system button notifies before the control hears the release;
         // the click may free this button.
         if (click && HandleAllocated()) {

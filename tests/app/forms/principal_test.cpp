@@ -3,6 +3,7 @@
 // closing, and how the window looks.
 #include <gtest/gtest-spi.h>
 
+#include "lib/data/cxNavigator.h"
 #include "platform/rtl/threads.h"
 #include "tests/app/forms/principal_fixture.h"
 #include "tests/support/golden.h"
@@ -189,6 +190,33 @@ TEST_P(Principal, AFailingSearchShowsTheErrorBoxAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONSTOP);
   EXPECT_EQ(U8(window_->cxDataInicial->Text()), "15/06/2026");
   EXPECT_EQ(Caption(window_->lblStatusIntegrador), "Aguardando Inicialização");
+  // No rows could be read: the navigator tells no place among none.
+  EXPECT_EQ(U8(window_->viewConsulta->Navigator()->InfoPanel()->GetFormattedText()), "0 de 0");
+}
+
+// A person clicks "Localizar" with the mouse while the database is gone:
+// one error box. The button lets go of the mouse with its click, so the
+// person's next clicks reach what they are made on (the check box checks)
+// and run no search again.
+TEST_P(Principal, AFailingSearchClickedWithTheMouseLeavesTheNextClicksToWhatTheyClick) {
+  ShowWindow();
+  integrador::dtmPrincipal->FDConnPrincipal->Close();
+  integrador::dtmPrincipal->FDConnPrincipal->Params().Clear();
+  integrador::dtmPrincipal->FDConnPrincipal->Params().Add(u"DATABASE=");
+  auto clickOn = [&](ui::TControl* control) {
+    const ui::TPoint p = control->ClientToScreen(ui::TPoint{8, control->Height() / 2});
+    clock().Advance(600);  // a person's pause: no double click
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::Click(p.x, p.y);
+    Process();
+  };
+  clickOn(window_->btnLocalizar);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No database alias given."});
+  clickOn(window_->chkPendentesIntegracao);
+  EXPECT_TRUE(window_->chkPendentesIntegracao->Checked());
+  clickOn(window_->chkPendentesIntegracao);
+  EXPECT_FALSE(window_->chkPendentesIntegracao->Checked());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
 TEST_P(Principal, StartAndStopFollowTheirActionsAndTheVersionButtonStartsAgain) {

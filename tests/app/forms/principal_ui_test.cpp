@@ -12,6 +12,7 @@
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/rtl/locale.h"
 #include "platform/ui/clipbrd.h"
 #include "tests/app/forms/principal_fixture.h"
@@ -423,6 +424,37 @@ TEST_P(PrincipalUi, TheFocusedRowsDateCellsShowTheirDropDownArrowWithTheTextClea
     ASSERT_GT(lastInk, r.left + 20) << "the date shows";
     EXPECT_LT(lastInk, button.left - 1) << "the text keeps clear of the button";
   }
+}
+
+// A person clicks a column's header while the database is gone: the rows
+// cannot be read in the new order, which one error box tells, and the
+// window goes on (a check box clicked next checks).
+TEST_P(PrincipalUi, AHeaderClickedWhileTheDatabaseIsGoneShowsTheErrorAndTheWindowGoesOn) {
+  Stage(1, "2026-06-20 10:00:00");
+  Stage(2, "2026-06-19 10:00:00");
+  ShowWindow();
+  window_->SetBounds(0, 0, 1240, 760);
+  Process();
+  win::headless::Screenshot(window_->Handle());
+  integrador::dtmPrincipal->FDConnPrincipal->Close();
+  integrador::dtmPrincipal->FDConnPrincipal->Params().Clear();
+  integrador::dtmPrincipal->FDConnPrincipal->Params().Add(u"DATABASE=");
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(View()->ViewInfo());
+  const ui::TRect r = info->HeaderViewInfo()->Items(window_->viewConsultaKM->VisibleIndex())->Bounds;
+  const ui::TPoint header = SiteToScreen(r.left + 12, (r.top + r.bottom) / 2);
+  win::headless::MouseMove(header.x, header.y);
+  Process();
+  win::headless::Click(header.x, header.y);
+  Process();
+  EXPECT_EQ(win::headless::TakeShownMessageBoxes().size(), 1u);
+  const ui::TPoint box = window_->chkPendentesIntegracao->ClientToScreen(
+      ui::TPoint{8, window_->chkPendentesIntegracao->Height() / 2});
+  clock().Advance(600);
+  win::headless::MouseMove(box.x, box.y);
+  win::headless::Click(box.x, box.y);
+  Process();
+  EXPECT_TRUE(window_->chkPendentesIntegracao->Checked());
+  EXPECT_EQ(win::headless::TakeShownMessageBoxes().size(), 0u);
 }
 
 INSTANTIATE_FOR_DRIVERS(PrincipalUi);

@@ -4,6 +4,8 @@
 #include "app/run/untThreadClass.h"
 #include "lib/data/cxNavigator.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/lookandfeel/cxControls.h"
+#include "lib/lookandfeel/cxScrollBar.h"
 #include "platform/rtl/scoped.h"
 #include "tests/app/forms/principal_fixture.h"
 #include "tests/support/golden.h"
@@ -118,6 +120,65 @@ TEST_P(PrincipalRecords, ARunsRefreshLeavesADateBeingTypedAlone) {
   win::headless::TypeText(u"62026");
   Process();
   EXPECT_EQ(U8(edit->Text()), "01/06/2026");
+}
+
+// A person holds the grid's scroll thumb halfway down while a run stages
+// its records and lists the rows again: the run's refresh ends the drag
+// (the rows it was dragged over are gone), shows no error box, and the grid
+// lists the period with the run's records; letting go moves nothing.
+TEST_P(PrincipalRecords, ARunsRefreshUnderAHeldScrollThumbListsTheRowsWithoutAnError) {
+  Admin().ExecSQL(
+      u"insert into vorna_mat.quelora (id_quelora, order_id, status_integracao, data_inicio, erro_integracao, km, "
+      u"placa, codigo_empresa) with recursive n(i) as (select 3000001 union all select i + 1 from n where i < 3000060) "
+      u"select i, 'Q' || i, 'Finalizado', " +
+      String(pg() ? u"CAST('2026-06-16 12:00:00' AS timestamp)" : u"'2026-06-16 12:00:00'") +
+      u", 0, 100, 'PLA-1', 17 from n");
+  SetResource("01/01/2020 00:00:00", 0);
+  ShowWindow();
+  window_->SetBounds(0, 0, 1240, 760);
+  Process();
+  ASSERT_EQ(InfoPanelText(), "1 de 60");
+  window_->btnIniciar->Click();
+  Process();
+
+  // The thumb, grabbed and dragged to the track's middle.
+  win::headless::Screenshot(window_->Handle());
+  auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(window_->viewConsulta->ViewInfo());
+  lookandfeel::IcxControlScrollBar* bar = info->GetSite()->VScrollBar();
+  auto* control = bar ? dynamic_cast<lookandfeel::TcxScrollBar*>(bar->GetControl()) : nullptr;
+  ASSERT_TRUE(control && control->Visible());
+  lookandfeel::TcxScrollBarViewInfo* parts = control->Helper()->ViewInfo();
+  const ui::TRect thumb = parts->PartBounds(lookandfeel::TcxScrollBarPart::sbpThumbnail);
+  const ui::TRect down = parts->PartBounds(lookandfeel::TcxScrollBarPart::sbpLineDown);
+  const ui::TPoint grab =
+      control->ClientToScreen(ui::TPoint{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2});
+  const int middle = control->ClientToScreen(ui::TPoint{0, (thumb.bottom + down.top) / 2}).y;
+  win::headless::MouseMove(grab.x, grab.y);
+  win::headless::MouseDown(win::MouseButton::Left, grab.x, grab.y);
+  Process();
+  for (int y = grab.y; y <= middle; y += 8) {
+    win::headless::MouseMove(grab.x, y);
+    Process();
+  }
+
+  // The tick starts the run; its refreshes come while the thumb is held.
+  clock().Advance(10000);
+  Process();
+  for (int i = 0; i < 1200 && integrador::TThreadXML::LiveCount() > 0; ++i) integrador::TThreadXML::WaitForAll(50);
+  ASSERT_EQ(integrador::TThreadXML::LiveCount(), 0) << "the run did not end";
+  Process();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_TRUE(integrador::dtmPrincipal->qryQuelora->Active());
+  EXPECT_EQ(InfoPanelText(), "1 de 63");
+
+  win::headless::MouseMove(grab.x, middle + 20);
+  Process();
+  win::headless::MouseUp(win::MouseButton::Left, grab.x, middle + 20);
+  Process();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(InfoPanelText(), "1 de 63");
+  window_->actParar->Execute();
+  Process();
 }
 
 // The picture does not depend on the engine: it is taken on the embedded one.
