@@ -23,13 +23,23 @@ class ScopedValue {
 
 // Runs a clean-up when the scope ends, however it ends, unless Release() was
 // called: what `catch (...) { cleanup; throw; }` plus the same clean-up after
-// the block would say, in one place. The clean-up must not throw.
+// the block would say, in one place. A clean-up that raises after a clean
+// scope reaches the caller, as a failure after the block would; one that
+// raises while an exception unwinds the scope is dropped, so the caller sees
+// the first failure instead of the process ending (re-enabling a dataset's
+// controls, for one, reads it again and can meet a database that is gone).
+// The normal way out costs nothing more than the call.
 template <class Fn>
 class ScopeExit {
  public:
   explicit ScopeExit(Fn fn) : fn_(std::move(fn)) {}
-  ~ScopeExit() {
-    if (armed_) fn_();
+  ~ScopeExit() noexcept(false) {
+    if (!armed_) return;
+    try {
+      fn_();
+    } catch (...) {
+      if (std::uncaught_exceptions() == 0) throw;
+    }
   }
   // The clean-up is not wanted any more (it only undoes a failure).
   void Release() { armed_ = false; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace rtl {
 namespace {
@@ -34,6 +35,47 @@ TEST(ScopeExit, RunsOnEveryWayOutUnlessReleased) {
     EXPECT_EQ(caught, c.fail) << c.what;
     EXPECT_EQ(runs, c.wantRuns) << c.what;
   }
+}
+
+// A clean-up that raises (a dataset's controls enabled again over a database
+// that is gone) ends no process: after a clean scope its failure reaches the
+// caller; while the scope's own failure unwinds, that first one does.
+TEST(ScopeExit, ARaisingCleanUpReachesTheCallerOrGivesWayToTheFirstFailure) {
+  const struct {
+    const char* what;
+    bool fail;
+    const char* wantCaught;
+  } cases[] = {
+      {"clean scope", false, "clean-up"},
+      {"scope failing", true, "scope"},
+  };
+  for (const auto& c : cases) {
+    std::string caught;
+    int runs = 0;
+    try {
+      ScopeExit guard([&] {
+        ++runs;
+        throw std::runtime_error("clean-up");
+      });
+      if (c.fail) throw std::runtime_error("scope");
+    } catch (const std::runtime_error& e) {
+      caught = e.what();
+    }
+    EXPECT_EQ(caught, c.wantCaught) << c.what;
+    EXPECT_EQ(runs, 1) << c.what;
+  }
+  // A clean scope left inside a handler still hands its clean-up's failure on.
+  std::string caught;
+  try {
+    try {
+      throw std::runtime_error("first");
+    } catch (const std::runtime_error&) {
+      ScopeExit guard([] { throw std::runtime_error("clean-up in a handler"); });
+    }
+  } catch (const std::runtime_error& e) {
+    caught = e.what();
+  }
+  EXPECT_EQ(caught, "clean-up in a handler");
 }
 
 TEST(ScopedValue, GivesTheValueBackAlsoWhenUnwinding) {
