@@ -561,13 +561,23 @@ void TcxCustomDataController::DataChanged(TcxDataChange AKind, int AItemIndex, i
   info.ItemIndex = AItemIndex;
   info.RecordIndex = ARecordIndex;
   if (info.Kind == dcTotal) {
-    if (!reloadOwed) UpdateStorage(false);
+    if (FSourceReadingLockCount > 0)
+      FSourceReadingOwed = true;
+    else if (!reloadOwed)
+      UpdateStorage(false);
   } else {
     if (AKind == dcNew || AKind == dcDeleted) FDataControllerInfo->MarkFocusedRecordChanged();
     FDataControllerInfo->Refresh();
   }
   // A detail's records changed: the master's expand buttons may be stale.
   ResetMasterHasChildrenFlag();
+}
+
+void TcxCustomDataController::UnlockSourceReading() {
+  if (FSourceReadingLockCount > 0) --FSourceReadingLockCount;
+  if (FSourceReadingLockCount > 0 || !FSourceReadingOwed) return;
+  FSourceReadingOwed = false;
+  UpdateStorage(false);
 }
 
 void TcxCustomDataController::DoDataChanged() {

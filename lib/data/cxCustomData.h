@@ -949,6 +949,11 @@ class TcxCustomDataController : public TPersistent {
   // Provider notifications.
   virtual void ActiveChanged(bool AActive);
   virtual void DataChanged(TcxDataChange AKind, int AItemIndex, int ARecordIndex);
+  // While locked, a source's word that all its records changed is kept and
+  // its records are read once, at the last unlock (also when the locked
+  // work fails): the records being deleted one by one from such a source.
+  void LockSourceReading() { ++FSourceReadingLockCount; }
+  void UnlockSourceReading();
   virtual void DataScrolled();
   virtual void LayoutChanged(TcxDataLayoutChanges AChanges);
   virtual void CustomDataSourceChanged() {}
@@ -1423,6 +1428,8 @@ class TcxCustomDataController : public TPersistent {
   bool FUseNewItemRowForEditing = false;
   TcxDataChangeInfo FDataChangeInfo;
   bool FDataChangeInfoPending = false;  // something was merged since the last reset
+  int FSourceReadingLockCount = 0;
+  bool FSourceReadingOwed = false;  // the source said all its records changed while reading was locked
   bool FInDeleteSelection = false;
   int FNearestRecordIndex = -1;
   // Last, so that they go first: their destructors still reach the controller.
@@ -1583,6 +1590,9 @@ class TcxCustomDataController : public TPersistent {
   // deletions nobody watches record by record (no delete events, no record
   // source, no smart loading).
   bool CanDeleteRecordsAtOnce(const std::vector<int>& ASortedList) const;
+  // Whether records deleted one by one from a program's own source may have
+  // the source read once after the last: no handler hears of each deletion.
+  bool CanReadSourceOnceWhileDeleting() const;
   void DeleteRecordsAtOnce(const std::vector<int>& ASortedList);
 
   // Whether a SaveKeys bracket is open.

@@ -264,6 +264,10 @@ bool TcxCustomDataController::CanDeleteRecordsAtOnce(const std::vector<int>& ASo
   return ASortedList.front() >= 0 && ASortedList.back() < GetRecordCount();
 }
 
+bool TcxCustomDataController::CanReadSourceOnceWhileDeleting() const {
+  return IsProviderMode() && !FOnBeforeDelete && !FOnAfterDelete;
+}
+
 void TcxCustomDataController::DeleteRecordsAtOnce(const std::vector<int>& ASortedList) {
   // What deleting the records one by one from the last would do, in order.
   for (auto it = ASortedList.rbegin(); it != ASortedList.rend(); ++it) DoBeforeDelete(*it);

@@ -520,11 +520,21 @@ void TcxCustomDataProvider::DoDeleteRecords(const std::vector<int>& AList) {
     c->DeleteRecordsAtOnce(AList);
     return;
   }
-  for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
-    c->DoBeforeDelete(*it);
-    c->DeleteRecord(*it);
-    c->DoAfterDelete();
+  // A program's own source may say after each record that all its records
+  // changed: they are read once, after the last.
+  const bool readOnce = c->CanReadSourceOnceWhileDeleting();
+  if (readOnce) c->LockSourceReading();
+  try {
+    for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
+      c->DoBeforeDelete(*it);
+      c->DeleteRecord(*it);
+      c->DoAfterDelete();
+    }
+  } catch (...) {
+    if (readOnce) c->UnlockSourceReading();
+    throw;
   }
+  if (readOnce) c->UnlockSourceReading();
 }
 
 void TcxCustomDataProvider::DeleteRecords(const std::vector<int>& AList) {

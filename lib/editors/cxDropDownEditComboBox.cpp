@@ -2,6 +2,7 @@
 // size, rows snapped on resizing), double-click cycling, owner drawing, and
 // the filter row's settings.
 #include <algorithm>
+#include <vector>
 
 #include "lib/core/cxGraphics.h"
 #include "lib/editors/cxDropDownEdit.h"
@@ -219,6 +220,9 @@ int TcxCustomComboBoxListBox::GetHeight(int ARowCount) {
   return result;
 }
 
+// Lists up to this long have every item measured for their width.
+constexpr int kComboListMeasuredItems = 20000;
+
 int TcxCustomComboBoxListBox::GetMaxItemWidth() {
   TcxCustomComboBox* combo = Combo();
   if (!combo) return 0;
@@ -233,11 +237,25 @@ int TcxCustomComboBoxListBox::GetMaxItemWidth() {
   ScopeExit restore([&] { gdi::SelectObject(dc, old); });
   int result = 0;
   const int count = items->Count();
-  for (int i = 0; i < count; ++i) {
-    const String& text = items->Strings(i);
+  const auto measure = [&](int AIndex) {
+    const String& text = items->Strings(AIndex);
     gdi::SIZE size{};
     gdi::GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
     result = std::max<int>(result, size.cx);
+  };
+  if (count <= kComboListMeasuredItems) {
+    for (int i = 0; i < count; ++i) measure(i);
+  } else {
+    // Too many to measure each when the list opens: the widest is taken
+    // among the longest texts (by characters; of equal ones the earlier).
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) order[size_t(i)] = i;
+    const auto longer = [items](int A, int B) {
+      const size_t a = items->Strings(A).size(), b = items->Strings(B).size();
+      return a != b ? a > b : A < B;
+    };
+    std::nth_element(order.begin(), order.begin() + kComboListMeasuredItems, order.end(), longer);
+    for (int i = 0; i < kComboListMeasuredItems; ++i) measure(order[size_t(i)]);
   }
   FItemsWidthValid = true;
   FItemsWidth = result;

@@ -115,9 +115,11 @@ void TcxCustomTextEditLookupData::Initialize(ui::TWinControl* AVisualControlsPar
     FList->Canvas()->Font()->Assign(FOwner->Font());
     FList->SetParent(AVisualControlsParent);
     FList->OnSelectItem = rtl::TNotifyEvent::bind<&TcxCustomTextEditLookupData::HandleSelectItem>(this);
+    // The window takes its style before the rows: a change of style makes
+    // the window anew, and every row with it.
+    FList->RecreateWindow();
     FList->SetItemCount(GetItemCount());
     if (FItemIndex != -1) FList->ui::TCustomListBox::SetItemIndex(FItemIndex);
-    FList->RecreateWindow();
   }
   TextChanged();
 }

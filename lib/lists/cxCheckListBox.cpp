@@ -17,6 +17,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/text.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
@@ -108,6 +109,7 @@ TcxCheckListBoxItems::TcxCheckListBoxItems(TcxCustomInnerCheckListBox* AOwner)
 TcxCheckListBoxItems::~TcxCheckListBoxItems() { FCheckListBox = nullptr; }
 
 TcxCheckListBoxItem* TcxCheckListBoxItems::Add() {
+  const bool alone = UpdateCount() == 0;
   BeginUpdate();
   rtl::TCollectionItem* item;
   try {
@@ -116,6 +118,10 @@ TcxCheckListBoxItem* TcxCheckListBoxItems::Add() {
     EndUpdate();
     throw;
   }
+  // Told as an item added at the end, so the list need not look at the
+  // items before it: filling a list one item at a time stays linear.
+  if (alone) FAppendedItem = static_cast<TcxCheckListBoxItem*>(item);
+  rtl::ScopeExit told([this] { FAppendedItem = nullptr; });
   EndUpdate();
   return static_cast<TcxCheckListBoxItem*>(item);
 }
@@ -337,6 +343,17 @@ void TcxCustomInnerCheckListBox::RebuildStrings() {
   // move, where its item now is.
   FHotCheckIndex = -1;
   FPressedCheckIndex = -1;
+}
+
+bool TcxCustomInnerCheckListBox::AppendRow(TcxCheckListBoxItem* AItem) {
+  if (!HandleAllocated()) return false;
+  rtl::TStrings* strings = Items();
+  const int rows = strings->Count();
+  if (AItem->Index() != rows || FCheckItems->Count() != rows + 1 || int(FRowItemIDs.size()) != rows) return false;
+  if (rows > 0 && FCheckItems->Items(rows - 1)->ID() != FRowItemIDs.back()) return false;
+  strings->Add(AItem->Text());
+  FRowItemIDs.push_back(AItem->ID());
+  return true;
 }
 
 void TcxCustomInnerCheckListBox::CreateWnd() {
@@ -764,7 +781,12 @@ void TcxCustomCheckListBox::SetEditValueFormat(TcxCheckStatesValueFormat AValue)
 
 void TcxCustomCheckListBox::ItemsChanged(rtl::TObject*, rtl::TCollectionItem* AItem) {
   if (!FInnerCheckListBox) return;
-  if (FInnerCheckListBox->HandleAllocated()) {
+  TcxCheckListBoxItem* appended = AItem || Items()->Sorted() ? nullptr : Items()->AppendedItem();
+  if (appended && appended->Index() != Count() - 1) appended = nullptr;
+  if (appended) {
+    if (FInnerCheckListBox->HandleAllocated() && !FInnerCheckListBox->AppendRow(appended))
+      FInnerCheckListBox->RebuildStrings();
+  } else if (FInnerCheckListBox->HandleAllocated()) {
     rtl::TStrings* strings = FInnerCheckListBox->Items();
     if (AItem && strings->Count() == Count()) {
       const int index = AItem->Index();
@@ -782,11 +804,39 @@ void TcxCustomCheckListBox::ItemsChanged(rtl::TObject*, rtl::TCollectionItem* AI
       FInnerCheckListBox->RebuildStrings();
     }
   }
-  if (FIsModified)
-    UpdateEditValue();
-  else
-    UpdateCheckStates();
+  if (!FollowItemChange(AItem, appended != nullptr)) {
+    if (FIsModified)
+      UpdateEditValue();
+    else
+      UpdateCheckStates();
+  }
   CheckEditValueFormat();
+}
+
+bool TcxCustomCheckListBox::FollowItemChange(rtl::TCollectionItem* AItem, bool AAppended) {
+  // A program's own conversion reads every state.
+  if (FOnCheckStatesToEditValue || FOnEditValueToCheckStates) return false;
+  if (!AItem && !AAppended) return false;
+  const bool captions = FEditValueFormat == TcxCheckStatesValueFormat::cvfCaptions;
+  if (FIsModified) {
+    // The value is made from the states. Of one item's settings only a
+    // listed item's caption is in it; an added item is unchecked, which
+    // only a states string spells.
+    if (AItem) return !captions || static_cast<TcxCheckListBoxItem*>(AItem)->State() == TcxCheckBoxState::cbsUnchecked;
+    if (FEditValueFormat != TcxCheckStatesValueFormat::cvfStatesString) return true;
+    if (rtl::VarType(FEditValue) != rtl::varUString || !FEditValue.StringPtr()) return false;
+    FEditValue.TextToWrite() += u'0';
+    DoEditValueChanged();
+    return true;
+  }
+  // The states are read from the value. An integer holds its bits whatever
+  // the captions (at most 64 items: read again whole when one is added).
+  if (FEditValueFormat == TcxCheckStatesValueFormat::cvfInteger) return AItem != nullptr;
+  // No text, or no text at all, leaves every item unchecked however many
+  // there are and whatever their captions.
+  const rtl::String* text = FEditValue.StringPtr();
+  if (!rtl::VarIsStr(FEditValue) || (text && text->empty())) return true;
+  return AItem && !captions;
 }
 
 bool TcxCustomCheckListBox::IsValueValid(const rtl::Variant& AValue, bool AAllowEmpty) {

@@ -94,6 +94,9 @@ class TcxCheckListBoxItems : public editors_ext::TcxCaptionItems {
   TcxCustomInnerCheckListBox* CheckListBox() const { return FCheckListBox; }
   // The change is reported once the new item is whole.
   TcxCheckListBoxItem* Add();
+  // While an Add outside an update reports its change: the new item, the
+  // last one, every other item as it was before. Null otherwise.
+  TcxCheckListBoxItem* AppendedItem() const { return FAppendedItem; }
   TcxCheckListBoxItem* Items(int AIndex) const {
     return static_cast<TcxCheckListBoxItem*>(rtl::TCollection::Items(AIndex));
   }
@@ -114,6 +117,7 @@ class TcxCheckListBoxItems : public editors_ext::TcxCaptionItems {
   // An item added outside an update reports its change from inside its
   // base constructor, before it can be read.
   bool FItemUnfinished = false;
+  TcxCheckListBoxItem* FAppendedItem = nullptr;
   int FChangedLockCount = 0;
 };
 
@@ -166,6 +170,9 @@ class TcxCustomInnerCheckListBox : public lookandfeel::TcxCustomInnerListBox {
   void InvalidateCheck(int AIndex);
   // The strings again from the items, keeping the top row and the selected item.
   void RebuildStrings();
+  // One row for an item added after the rows as last built; false (nothing
+  // done) when the rows are not those of the items before it.
+  bool AppendRow(TcxCheckListBoxItem* AItem);
 
  protected:
   virtual void GetMetrics(TcxCheckListBoxMetrics& AMetrics);
@@ -332,6 +339,10 @@ class TcxCustomCheckListBox : public editors::TcxCustomEditContainer {
 
  private:
   void CheckEditValueFormat();
+  // The value and the states kept in step after one item's change or an
+  // item added at the end, where that cannot change the other items; false
+  // when every item must be looked at.
+  bool FollowItemChange(rtl::TCollectionItem* AItem, bool AAppended);
   bool IntegralHeightApplies();
   void ImageListChange(rtl::TObject* Sender);
 

@@ -203,7 +203,10 @@ LRESULT listBoxRectOf(HWND hwnd, ListBoxState& s, int index, RECT* out) {
     return 1;
   }
   int y = 0;
-  if (index >= s.top) {
+  if (!(listBoxStyle(hwnd) & LBS_OWNERDRAWVARIABLE)) {
+    // Rows of one height: no need to walk the rows from the top one.
+    y = (index - s.top) * listBoxItemHeight(hwnd, s, -1);
+  } else if (index >= s.top) {
     for (int i = s.top; i < index; ++i) y += listBoxItemHeight(hwnd, s, i);
   } else {
     for (int i = index; i < s.top; ++i) y -= listBoxItemHeight(hwnd, s, i);

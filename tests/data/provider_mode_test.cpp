@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/data/cxCustomData.h"
+#include "platform/rtl/except.h"
 #include "tests/data/data_controller_support.h"
 
 namespace data_test {
@@ -29,8 +30,12 @@ struct ProviderRow {
 class ProviderRowSource : public TcxCustomDataSource {
  public:
   std::vector<std::unique_ptr<ProviderRow>> rows;
+  int reads = 0;           // times the controller read the rows
+  int refusedDelete = -1;  // the deletion (0 the first) the source refuses, -1 none
+  int deletes = 0;
 
   void LoadRecordHandles() override {
+    ++reads;
     for (auto& row : rows) AddRecordHandle(row.get());
   }
   Variant GetValue(TcxDataRecordHandle AHandle, TcxDataItemHandle AItem) override {
@@ -50,6 +55,7 @@ class ProviderRowSource : public TcxCustomDataSource {
     return handle;
   }
   void DeleteRecord(TcxDataRecordHandle AHandle) override {
+    if (deletes++ == refusedDelete) throw rtl::Exception(u"refused");
     rows.erase(rows.begin() + indexOf(AHandle));  // the row is freed here
     changed();
   }
@@ -143,6 +149,56 @@ TEST(ProviderMode, EveryChangeOfTheSourcesRecordsInABatchIsRead) {
     EXPECT_EQ(f.c.GetRecordCount(), static_cast<int>(f.source.rows.size()));
     // Rows read from records the source has freed would read freed memory.
     if (f.c.GetRecordCount() == static_cast<int>(f.source.rows.size())) EXPECT_EQ(f.shown(), tc.shown);
+  }
+}
+
+// A selection deleted from a source that reports each deletion as a change
+// of all its records: the source is read once, after the last deletion,
+// unless a handler is told of each deletion (it then finds the records read
+// again each time). A deletion the source refuses leaves the list showing
+// the rows the source holds.
+TEST(ProviderMode, ASelectionDeletedReadsTheSourceOnce) {
+  struct Case {
+    const char* name;
+    bool handler;       // OnAfterDelete reads every record's name
+    int refusedDelete;  // -1 none
+    int reads;
+    std::vector<std::string> shown;
+    std::string heard;  // the record counts the handler found
+  };
+  const Case cases[] = {
+      {"no handler", false, -1, 1, {"b", "d"}, ""},
+      {"a handler told of each deletion", true, -1, 3, {"b", "d"}, "4 3 2 "},
+      {"the second deletion refused", false, 1, 1, {"a", "b", "c", "d"}, ""},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Cities f(true);
+    std::string heard;
+    if (tc.handler)
+      f.c.FOnAfterDelete = TNotifyEvent::fromClosure(&f.c, [&f, &heard](TObject*) {
+        for (int r = 0; r < f.c.GetRecordCount(); ++r) show(f.c.GetValue(r, kProviderName));
+        heard += std::to_string(f.c.GetRecordCount()) + " ";
+      });
+    f.c.SetMultiSelect(true);
+    f.c.ChangeFocusedRowIndex(1);
+    f.c.ClearSelection();
+    for (int row : {0, 2, 4}) f.c.ChangeRowSelection(row, true);
+    f.source.reads = 0;
+    f.source.refusedDelete = tc.refusedDelete;
+    bool refused = false;
+    try {
+      f.c.DeleteSelection();
+    } catch (const rtl::Exception&) {
+      refused = true;
+    }
+    EXPECT_EQ(refused, tc.refusedDelete >= 0);
+    EXPECT_EQ(f.source.reads, tc.reads);
+    EXPECT_EQ(heard, tc.heard);
+    ASSERT_EQ(f.c.GetRecordCount(), static_cast<int>(f.source.rows.size()));
+    EXPECT_EQ(f.shown(), tc.shown);
+    const int focused = f.c.GetFocusedRecordIndex();
+    EXPECT_EQ(focused >= 0 ? show(f.c.GetValue(focused, kProviderName)) : "none", "b");
   }
 }
 

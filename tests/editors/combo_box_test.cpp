@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/core/cxGraphics.h"
 #include "lib/editors/cxDropDownEdit.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/ustring.h"
@@ -136,6 +137,50 @@ TEST_F(ComboBoxTest, AChangedListIsMeasuredAgain) {
   Key(win::VK_F4);
   ASSERT_TRUE(combo->DroppedDown());
   EXPECT_GT(PopupBounds(combo).right - PopupBounds(combo).left, after + 50) << "a bigger font";
+}
+
+// A list of many thousands of items is as wide as the widest of its
+// longest texts, also one far down the list; rows the program measures
+// itself keep their heights from the first opening.
+TEST_F(ComboBoxTest, ALongListTakesTheWidthOfItsLongestItems) {
+  const String wide = u"A rather long item of the list, far down and longer than the others";
+  struct Case {
+    const char* name;
+    int items;
+  } const cases[] = {{"a short list", 40}, {"thirty thousand items", 30000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* combo = PlaceCombo(0, 20, 20, 100);
+    rtl::TStringList* items = combo->Properties()->Items();
+    items->BeginUpdate();
+    for (int i = 0; i < c.items; ++i) items->Add(i == c.items * 5 / 6 ? wide : u"Item " + rtl::IntToStr(i));
+    items->EndUpdate();
+    combo->Properties()->SetDropDownAutoWidth(true);
+    Open(combo);
+    ASSERT_TRUE(combo->DroppedDown());
+    TcxCustomComboBoxListBox* list = List(combo);
+    core::TcxScreenCanvas canvas;
+    canvas.SetFont(list->Font());
+    EXPECT_EQ(list->GetMaxItemWidth(), canvas.TextWidth(wide));
+    EXPECT_GT(PopupBounds(combo).right - PopupBounds(combo).left, canvas.TextWidth(wide));
+    EXPECT_EQ(list->Count(), c.items);
+    EXPECT_EQ(list->Items()->Strings(c.items * 5 / 6), wide);
+    combo->SetDroppedDown(false);
+    Process();
+    combo->Free();
+  }
+  auto* combo = PlaceCombo(10);
+  combo->Properties()->OnMeasureItem = TcxEditMeasureItemEvent::fromClosure(
+      combo, [](TcxCustomComboBox*, int AIndex, core::TcxCanvas*, int& AHeight) {
+        if (AIndex == 1) AHeight = 40;
+      });
+  Open(combo);
+  ASSERT_TRUE(combo->DroppedDown());
+  TcxCustomComboBoxListBox* list = List(combo);
+  EXPECT_EQ(list->Style(), ui::TListBoxStyle::lbOwnerDrawVariable);
+  EXPECT_EQ(list->ItemRect(1).bottom - list->ItemRect(1).top, 40);
+  EXPECT_EQ(list->ItemRect(2).top, list->ItemRect(1).bottom);
+  EXPECT_EQ(list->Items()->Strings(9), u"Item 9");
 }
 
 // A row chosen by the keys may scroll under a still pointer: the next move

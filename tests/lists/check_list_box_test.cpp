@@ -3,6 +3,7 @@
 // the checks, the bound value, and its picture in two looks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,121 @@ TEST_F(CheckListBoxTest, SelectionFollowsItsItemWhenItemsChangeByCode) {
     EXPECT_EQ(States(list), c.states) << c.name;
     list->Free();
   }
+}
+
+// Items added one at a time after the value was set, or after checks were
+// clicked, and items renamed: the rows, the states and the value are those
+// the whole list would give.
+TEST_F(CheckListBoxTest, ItemsAddedOneAtATimeKeepRowsStatesAndValue) {
+  using Step = std::function<void(BoundCheckList* AList)>;
+  struct Case {
+    const char* name;
+    F format;
+    Step before;  // on the list of a, b, c
+    const char* states;
+    const char16_t* value;
+    int valueChanges;  // OnEditValueChanged heard while adding
+  } const cases[] = {
+      {"states string, b clicked", F::cvfStatesString, [this](BoundCheckList* l) { Click(l, CheckCentre(l, 1)); },
+       "01000", u"01000", 2},
+      {"states string set longer than the list", F::cvfStatesString,
+       [](BoundCheckList* l) { l->SetEditValue(rtl::Variant(rtl::String(u"00012"))); }, "00012", u"00012", 0},
+      {"states string set with a bad fifth state", F::cvfStatesString,
+       [](BoundCheckList* l) { l->SetEditValue(rtl::Variant(rtl::String(u"1100x"))); }, "00000", u"1100x", 0},
+      {"indices set past the list", F::cvfIndices,
+       [](BoundCheckList* l) { l->SetEditValue(rtl::Variant(rtl::String(u"0;4"))); }, "20001", u"0;4", 0},
+      {"indices, c clicked", F::cvfIndices, [this](BoundCheckList* l) { Click(l, CheckCentre(l, 2)); }, "00100",
+       u";2", 0},
+      {"captions set before their items", F::cvfCaptions,
+       [](BoundCheckList* l) { l->SetEditValue(rtl::Variant(rtl::String(u"1:e;1:a"))); }, "10002", u"1:e;1:a", 0},
+      {"captions, a clicked", F::cvfCaptions, [this](BoundCheckList* l) { Click(l, CheckCentre(l, 0)); }, "10000",
+       u";1:a", 0},
+      {"integer set past the list", F::cvfInteger,
+       [](BoundCheckList* l) { l->SetEditValue(rtl::Variant(rtl::Int64(17))); }, "10001", u"17", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoundCheckList* list = MakeList();
+    list->SetEditValueFormat(c.format);
+    c.before(list);
+    int changes = 0;
+    list->SetOnEditValueChanged(rtl::TNotifyEvent::fromClosure(list, [&changes](rtl::TObject*) { ++changes; }));
+    list->Items()->Add()->SetText(u"d");
+    list->Items()->Add()->SetText(u"e");
+    Process();
+    EXPECT_EQ(States(list), c.states);
+    EXPECT_EQ(rtl::VarToStr(list->EditValue()), c.value);
+    EXPECT_EQ(changes, c.valueChanges);
+    rtl::TStrings* rows = list->InnerCheckListBox()->Items();
+    std::string shown;
+    for (int i = 0; i < rows->Count(); ++i) shown += rtl::StringToUtf8(rows->Strings(i));
+    EXPECT_EQ(shown, "abcde");
+    list->Free();
+  }
+}
+
+// A checked item renamed changes a value of captions; an unchecked one, or
+// another format, leaves it.
+TEST_F(CheckListBoxTest, RenamedItemsChangeOnlyAValueOfCaptions) {
+  struct Case {
+    F format;
+    int renamed;
+    const char16_t* value;
+  } const cases[] = {
+      {F::cvfCaptions, 1, u";2:bb"},
+      {F::cvfCaptions, 0, u";1:b"},
+      {F::cvfIndices, 1, u";1"},
+      {F::cvfStatesString, 1, u"010"},
+  };
+  for (const Case& c : cases) {
+    BoundCheckList* list = MakeList();
+    list->SetEditValueFormat(c.format);
+    Click(list, CheckCentre(list, 1));
+    list->Items()->Items(c.renamed)->SetText(u"bb");
+    EXPECT_EQ(rtl::VarToStr(list->EditValue()), c.value) << int(c.format) << " " << c.renamed;
+    EXPECT_EQ(States(list), "010");
+    // The value of captions read back names the renamed item.
+    list->SetEditValue(list->EditValue());
+    EXPECT_EQ(States(list), "010");
+    list->Free();
+  }
+}
+
+// Filling a list one item at a time shows what filling it at once does:
+// the rows, the selected row, the top row and the scroll range.
+TEST_F(CheckListBoxTest, ItemsAddedOneAtATimeKeepSelectionTopRowAndScrollRange) {
+  BoundCheckList* lists[2];
+  for (int way = 0; way < 2; ++way) {
+    BoundCheckList* list = MakeList({});
+    list->SetEditValueFormat(F::cvfStatesString);
+    for (int i = 0; i < 20; ++i) list->Items()->Add()->SetText(u"r" + rtl::IntToStr(i));
+    Process();
+    list->SetTopIndex(3);
+    Click(list, CheckCentre(list, 4));
+    Click(list, TextPoint(list, 5));
+    ASSERT_EQ(list->ItemIndex(), 5);
+    if (way == 1) list->Items()->BeginUpdate();
+    for (int i = 20; i < 40; ++i) list->Items()->Add()->SetText(u"r" + rtl::IntToStr(i));
+    if (way == 1) list->Items()->EndUpdate();
+    Process();
+    lists[way] = list;
+  }
+  TcxCustomInnerCheckListBox* one = lists[0]->InnerCheckListBox();
+  TcxCustomInnerCheckListBox* all = lists[1]->InnerCheckListBox();
+  ASSERT_EQ(one->Count(), 40);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(one->Items()->Strings(i), u"r" + rtl::IntToStr(i));
+  EXPECT_EQ(lists[0]->ItemIndex(), 5);
+  EXPECT_EQ(lists[0]->TopIndex(), 3);
+  EXPECT_EQ(States(lists[0]), States(lists[1]));
+  EXPECT_EQ(rtl::VarToStr(lists[0]->EditValue()), u"0000100000000000000000000000000000000000");
+  EXPECT_EQ(one->VScrollBar()->Max(), all->VScrollBar()->Max());
+  EXPECT_EQ(one->VScrollBar()->PageSize(), all->VScrollBar()->PageSize());
+  EXPECT_EQ(one->VScrollBar()->Position(), all->VScrollBar()->Position());
+  // A Space now toggles the selected row's item.
+  lists[0]->InnerCheckListBox()->SetFocus();
+  win::headless::PressKey(win::VK_SPACE, u" ");
+  Process();
+  EXPECT_EQ(States(lists[0]).substr(0, 7), "0000110");
 }
 
 TEST_F(CheckListBoxTest, DoubleClickOnTheTextTogglesOnlyWhenAllowed) {

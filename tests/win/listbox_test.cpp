@@ -78,6 +78,26 @@ TEST_F(ListBox, VariableOwnerDrawnItemsAreMeasuredOneByOne) {
   EXPECT_EQ(HIWORD(SendMessageW(h, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 30))), 0);
 }
 
+// Rows of one height scrolled: each row's rectangle counts from the top row,
+// for rows above it, in view and far below it.
+TEST_F(ListBox, FixedRowsArePlacedFromTheTopRow) {
+  HWND h = Make(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
+  SendMessageW(h, LB_SETITEMHEIGHT, 0, MAKELPARAM(12, 0));
+  for (int i = 0; i < 50; ++i) Add(h, {u"row"});
+  SendMessageW(h, LB_SETTOPINDEX, 10, 0);
+  ASSERT_EQ(SendMessageW(h, LB_GETTOPINDEX, 0, 0), 10);
+  struct RowCase {
+    int index, top;
+  };
+  for (const RowCase& c : {RowCase{0, -120}, RowCase{9, -12}, RowCase{10, 0}, RowCase{12, 24}, RowCase{49, 468}}) {
+    RECT r{};
+    ASSERT_EQ(SendMessageW(h, LB_GETITEMRECT, c.index, reinterpret_cast<LPARAM>(&r)), 1);
+    EXPECT_EQ(r.top, c.top) << c.index;
+    EXPECT_EQ(r.bottom, c.top + 12) << c.index;
+  }
+  EXPECT_EQ(LOWORD(SendMessageW(h, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 30))), 12);
+}
+
 TEST_F(ListBox, ErrorsForWrongIndexesAndStyles) {
   HWND h = Make(0);
   Add(h, {u"um"});
