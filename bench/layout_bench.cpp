@@ -42,6 +42,12 @@
 // 1,000-item form after one change (a caption), against filling the same
 // kind of tree (a TcxTreeView on a form) with as many nodes of the same
 // texts and nesting directly, the texts ready (x_bare; aim: within 1.5).
+// Nesting: a whole layout and paint of a layout control holding 500, 1,000
+// and 2,000 groups, each with a label, nested one in the next, against the
+// same number of groups side by side in the root (floor/measured; aim: the
+// same at every depth, i.e. linear in the depth). Before, each item asked
+// all its parents whether they show and are expanded: 2,000 levels took
+// 8.6 s against 15 ms (0.002), 500 levels 0.12 s against 3.4 ms (0.028).
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
