@@ -42,6 +42,12 @@
 // 1,000-item form after one change (a caption), against filling the same
 // kind of tree (a TcxTreeView on a form) with as many nodes of the same
 // texts and nesting directly, the texts ready (x_bare; aim: within 1.5).
+// Nesting: a whole layout and paint of a layout control holding 500, 1,000
+// and 2,000 groups, each with a label, nested one in the next, against the
+// same number of groups side by side in the root (floor/measured; aim: the
+// same at every depth, i.e. linear in the depth). Before, each item asked
+// all its parents whether they show and are expanded: 2,000 levels took
+// 8.6 s against 15 ms (0.002), 500 levels 0.12 s against 3.4 ms (0.028).
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
@@ -1133,6 +1139,59 @@ void BM_LayoutRefreshItemsTreeView(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutRefreshItemsTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
+// ---- groups nested deep -----------------------------------------------------------------------
+
+// A layout control holding ACount groups, each with one label: nested one in
+// the next (every group holds its label and the next group) or side by side
+// in the root (the floor: as many items, two levels deep).
+struct LayoutNestBench {
+  LayoutNestBench(int ACount, bool ADeep) {
+    world();
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetName(u"Form1");
+    form->SetBounds(0, 0, 1000, 700);
+    control = rtl::Create<layout::TdxLayoutControl>(form.get());
+    control->SetName(u"Layout1");
+    control->SetParent(form.get());
+    control->SetBounds(0, 0, 960, 660);
+    form->Show();
+    layout::TdxLayoutContainer* container = control->Container();
+    container->BeginUpdate();
+    layout::TdxCustomLayoutGroup* parent = container->Root();
+    for (int i = 0; i < ACount; ++i) {
+      layout::TdxCustomLayoutGroup* group = container->CreateGroup(nullptr, parent);
+      group->SetCaption(u"Grupo " + rtl::IntToStr(i));
+      container->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), group)->SetCaption(u"Campo " + rtl::IntToStr(i));
+      if (ADeep) parent = group;
+    }
+    container->EndUpdate();
+    win::headless::ProcessMessages();
+  }
+  ~LayoutNestBench() {
+    form.reset();
+    win::headless::ProcessMessages();
+  }
+  std::unique_ptr<ui::TForm> form;
+  layout::TdxLayoutControl* control = nullptr;
+};
+
+// A whole layout and paint of the window.
+void layoutNestBenchRun(benchmark::State& state, bool ADeep) {
+  LayoutNestBench f(bench::Sized(int(state.range(0)), 50), ADeep);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    f.control->Container()->LayoutChanged(false);
+    f.control->Invalidate();
+    f.control->Update();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+
+void BM_FloorLayoutFlatGroups(benchmark::State& state) { layoutNestBenchRun(state, false); }
+void BM_LayoutNestedGroups(benchmark::State& state) { layoutNestBenchRun(state, true); }
+BENCHMARK(BM_FloorLayoutFlatGroups)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
+BENCHMARK(BM_LayoutNestedGroups)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1158,7 +1217,11 @@ int main(int argc, char** argv) {
                                 "BM_LayoutForm/2"},
                                {"1,000-item form: paint alone (x_bare)", "BM_FloorLayoutForm/3", "BM_LayoutForm/3"},
                                {"1,000-item form: one caption made wider or narrower (x_bare)", "BM_FloorLayoutForm/4",
-                                "BM_LayoutForm/4"}});
+                                "BM_LayoutForm/4"},
+                               {"500 groups nested vs side by side (x_bare)", "BM_FloorLayoutFlatGroups/500",
+                                "BM_LayoutNestedGroups/500"},
+                               {"2,000 groups nested vs side by side (x_bare)", "BM_FloorLayoutFlatGroups/2000",
+                                "BM_LayoutNestedGroups/2000"}});
 }
 
 // Closing note (pinned to one core of an 8-core machine under a load of

@@ -166,16 +166,19 @@ unsigned dxLayoutMeasuringPass();
 
 // While its children are drawn, a group found showing: a child of it shows
 // when its item does and the group draws it, which asking up through all
-// the parents would find again for every child. Scopes nest.
+// the parents would find again for every child. Scopes nest. A group also
+// found valid (AValid) answers for its children's validity the same way:
+// a child is valid when it stands for a child of the group's item.
 class TdxLayoutShownGroupScope {
  public:
-  explicit TdxLayoutShownGroupScope(const TdxLayoutGroupViewInfo* AGroup);
+  explicit TdxLayoutShownGroupScope(const TdxLayoutGroupViewInfo* AGroup, bool AValid = false);
   ~TdxLayoutShownGroupScope();
   TdxLayoutShownGroupScope(const TdxLayoutShownGroupScope&) = delete;
   TdxLayoutShownGroupScope& operator=(const TdxLayoutShownGroupScope&) = delete;
 
  private:
   const TdxLayoutGroupViewInfo* FPrevious;
+  const TdxLayoutGroupViewInfo* FPreviousValid;
 };
 
 // Saturating sums: sizes from code or a store may be near the 32-bit limits.

@@ -220,9 +220,11 @@ void TdxLayoutGroupViewInfoSpecific::CalculateInternalTabOrders(int& AOrder) {
 }
 
 bool TdxCustomLayoutGroup::CanFocus() const {
-  if (!Enabled() || !ActuallyVisible()) return false;
-  TdxLayoutGroupViewInfoSpecific* specific = layoutFocusSpecific(this);
-  return specific && specific->CanFocus();
+  // The kind of group first: most never take the focus, and the rest is
+  // asked of every parent up to the root.
+  auto* viewInfo = dynamic_cast<TdxLayoutGroupViewInfo*>(ViewInfo());
+  if (!viewInfo || !viewInfo->Item() || !viewInfo->Specific() || !viewInfo->Specific()->CanFocus()) return false;
+  return Enabled() && ActuallyVisible() && layoutFocusSpecific(this);
 }
 
 bool TdxCustomLayoutGroup::FocusFirst(bool ACheckTabStop) {

@@ -180,8 +180,15 @@ const rtl::ClassInfo& TdxLayoutGroupViewInfo::GetHitTestClass() const {
 }
 
 TdxCustomLayoutHitTest* TdxLayoutGroupViewInfo::GetHitTest(const TPoint& P) {
-  for (auto& child : FItemViewInfos)
-    if (TdxCustomLayoutHitTest* result = child->GetHitTest(P)) return result;
+  // Nothing inside a group that does not show shows. A group that shows
+  // answers for its children whether they show and are valid: asked of
+  // every item up through all its parents, a deep tree took the square of
+  // its depth for each move of the mouse.
+  if (GetActuallyVisible()) {
+    TdxLayoutShownGroupScope shown(this, IsValid());
+    for (auto& child : FItemViewInfos)
+      if (TdxCustomLayoutHitTest* result = child->GetHitTest(P)) return result;
+  }
   return TdxCustomLayoutItemViewInfo::GetHitTest(P);
 }
 

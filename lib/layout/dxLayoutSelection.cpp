@@ -9,6 +9,7 @@
 #include "lib/core/cxGraphicsColors.h"
 #include "lib/core/cxImageDraw.h"
 #include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/gdi/dc.h"
 
 namespace layout {
 
@@ -121,11 +122,11 @@ void TdxLayoutRunTimeSelectionHelper::SelectionListChangedHandler(TObject*, TCom
 
 // ---- the selection over the layout -------------------------------------------------------------
 
-void TdxCustomLayoutItemViewInfo::PaintSelection(core::TcxCanvas* ACanvas) {
-  const TRect border = GetSelectionBorderRect();
-  const int width = border.right - border.left, height = border.bottom - border.top;
-  if (width <= 0 || height <= 0) return;
-  // The fill, translucent: premultiplied, as the blend expects.
+namespace {
+
+// The selection's translucent fill over R.
+void paintSelectionFill(core::TcxCanvas* ACanvas, const TRect& R) {
+  const int width = R.right - R.left, height = R.bottom - R.top;
   core::TcxAlphaBitmap fill(width, height);
   const auto scale = [](std::uint32_t AChannel) {
     return static_cast<std::uint8_t>(AChannel * dxLayoutSelectionAlphaChannel / 255);
@@ -139,7 +140,23 @@ void TdxCustomLayoutItemViewInfo::PaintSelection(core::TcxCanvas* ACanvas) {
     pixel.rgbReserved = static_cast<std::uint8_t>(dxLayoutSelectionAlphaChannel);
   }
   fill.SetBitmapColors(pixels);
-  core::cxAlphaBlend(ACanvas->Handle(), &fill, border, TRect{0, 0, width, height});
+  core::cxAlphaBlend(ACanvas->Handle(), &fill, R, TRect{0, 0, width, height});
+}
+
+}  // namespace
+
+void TdxCustomLayoutItemViewInfo::PaintSelection(core::TcxCanvas* ACanvas) {
+  const TRect border = GetSelectionBorderRect();
+  if (border.right <= border.left || border.bottom <= border.top) return;
+  // The fill, translucent: premultiplied, as the blend expects. Only where
+  // the canvas may paint: a selected group of a large layout may be far
+  // larger than any bitmap.
+  TRect filled = border;
+  win::RECT clip{};
+  if (gdi::GetClipBox(ACanvas->Handle(), &clip) != gdi::ERROR)
+    filled = TRect{std::max(border.left, clip.left), std::max(border.top, clip.top), std::min(border.right, clip.right),
+                   std::min(border.bottom, clip.bottom)};
+  if (filled.right > filled.left && filled.bottom > filled.top) paintSelectionFill(ACanvas, filled);
   ACanvas->SaveClipRegion();
   std::vector<TRect> selectable, fixed;
   GetSelectionMarkers(selectable, fixed);

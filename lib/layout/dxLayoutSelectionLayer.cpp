@@ -73,11 +73,30 @@ void TdxSelectionLayer::SetParentControl(ui::TWinControl* AValue) {
 
 void TdxSelectionLayer::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   ui::TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (FSelectionImage && (FSelectionImage->Width() != Width() || FSelectionImage->Height() != Height())) {
-    FSelectionImage->SetSize(std::max(0, Width()), std::max(0, Height()));
-    FSelectionImage->Clear();
-    FPaintedArea = TRect{};
+  UpdateImageArea();
+}
+
+TRect TdxSelectionLayer::VisibleArea() {
+  TRect result{0, 0, std::max(0, Width()), std::max(0, Height())};
+  if (!Parent()) return result;
+  const TPoint origin = ClientOrigin();
+  for (ui::TWinControl* window = Parent(); window; window = window->Parent()) {
+    const TPoint at = window->ClientOrigin();
+    const int left = at.x - origin.x, top = at.y - origin.y;
+    result = selectionLayerIntersect(result, TRect{left, top, left + window->ClientWidth(), top + window->ClientHeight()});
   }
+  if (result.right <= result.left || result.bottom <= result.top) return TRect{};
+  return result;
+}
+
+bool TdxSelectionLayer::UpdateImageArea() {
+  const TRect area = VisibleArea();
+  if (!FSelectionImage || area == FImageArea) return false;
+  FImageArea = area;
+  FSelectionImage->SetSize(area.right - area.left, area.bottom - area.top);
+  FSelectionImage->Clear();
+  FPaintedArea = TRect{};
+  return true;
 }
 
 void TdxSelectionLayer::CreateParams(ui::TCreateParams& Params) {
@@ -90,10 +109,11 @@ void TdxSelectionLayer::CreateParams(ui::TCreateParams& Params) {
 
 bool TdxSelectionLayer::PaintSelectionImage(const std::function<bool(core::TcxCanvas*)>& APaint,
                                             const TRect& AArea) {
+  UpdateImageArea();
   const int w = FSelectionImage->Width(), h = FSelectionImage->Height();
   if (w <= 0 || h <= 0) return false;
-  const TRect area = selectionLayerIntersect(selectionLayerUnion(AArea, FPaintedArea), TRect{0, 0, w, h});
-  FPaintedArea = selectionLayerIntersect(AArea, TRect{0, 0, w, h});
+  const TRect area = selectionLayerIntersect(selectionLayerUnion(AArea, FPaintedArea), FImageArea);
+  FPaintedArea = selectionLayerIntersect(AArea, FImageArea);
   if (area.right <= area.left || area.bottom <= area.top) return false;
   const int aw = area.right - area.left, ah = area.bottom - area.top;
   // The area drawn over black and over white, in layer coordinates.
@@ -125,8 +145,8 @@ bool TdxSelectionLayer::PaintSelectionImage(const std::function<bool(core::TcxCa
     b.rgbReserved = alpha;
   }
   onBlack.SetBitmapColors(black);
-  gdi::BitBlt(FSelectionImage->cxCanvas()->Handle(), area.left, area.top, aw, ah, onBlack.cxCanvas()->Handle(), 0, 0,
-              gdi::SRCCOPY);
+  gdi::BitBlt(FSelectionImage->cxCanvas()->Handle(), area.left - FImageArea.left, area.top - FImageArea.top, aw, ah,
+              onBlack.cxCanvas()->Handle(), 0, 0, gdi::SRCCOPY);
   return painted;
 }
 
@@ -223,11 +243,18 @@ void TdxSelectionLayer::Paint() {
     const TRect sourceRect{Left() + area.left, Top() + area.top, Left() + area.right, Top() + area.bottom};
     core::cxPaintControlTo(source, picture.cxCanvas(), TPoint{0, 0}, sourceRect, true, false);
   }
-  gdi::BLENDFUNCTION blend;
-  blend.SourceConstantAlpha = 255;
-  blend.AlphaFormat = gdi::AC_SRC_ALPHA;
-  gdi::AlphaBlend(picture.cxCanvas()->Handle(), 0, 0, aw, ah, FSelectionImage->cxCanvas()->Handle(), area.left,
-                  area.top, aw, ah, blend);
+  // What the image holds of the area; a part come into sight since it was
+  // painted shows without the selection until the owner paints it again.
+  if (VisibleArea() != FImageArea && FOnImageAreaChanged) FOnImageAreaChanged();
+  const TRect shown = selectionLayerIntersect(area, FImageArea);
+  if (shown.right > shown.left && shown.bottom > shown.top) {
+    gdi::BLENDFUNCTION blend;
+    blend.SourceConstantAlpha = 255;
+    blend.AlphaFormat = gdi::AC_SRC_ALPHA;
+    gdi::AlphaBlend(picture.cxCanvas()->Handle(), shown.left - area.left, shown.top - area.top, shown.right - shown.left,
+                    shown.bottom - shown.top, FSelectionImage->cxCanvas()->Handle(), shown.left - FImageArea.left,
+                    shown.top - FImageArea.top, shown.right - shown.left, shown.bottom - shown.top, blend);
+  }
   gdi::BitBlt(dc, area.left, area.top, aw, ah, picture.cxCanvas()->Handle(), 0, 0, gdi::SRCCOPY);
 }
 
@@ -247,6 +274,7 @@ void TdxLayoutContainerViewInfo::BuildSelectionLayer() {
     FSelectionLayer->SetOnHitTest([this](bool& ATransparent) { ATransparent = !FContainer->IsCustomization(); });
     FSelectionLayer->SetOnUpdate([this] { FSelectionLayer->BringToFront(); });
     FSelectionLayer->SetOnDestroy([this] { FSelectionLayer = nullptr; });
+    FSelectionLayer->SetOnImageAreaChanged([this] { FContainer->PostBuildSelectionLayer(); });
   }
   FSelectionLayer->SetParentControl(parent);
   FSelectionLayer->SetBoundsRect(FContainer->GetClientBounds());

@@ -29,8 +29,12 @@ class TdxSelectionLayer : public ui::TCustomControl {
   void SetParentControl(ui::TWinControl* AValue);
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
-  // What the owner painted, premultiplied: the size of the layer.
+  // What the owner painted, premultiplied: the part of the layer that can
+  // be seen within the windows it lies in (ImageArea, layer coordinates),
+  // so that a layer over a window far larger than the screen takes no more
+  // than the window it shows in.
   core::TcxBitmap32* SelectionImage() const { return FSelectionImage.get(); }
+  TRect ImageArea() const { return FImageArea; }
   // Runs APaint on the selection image and keeps what it drew with its
   // coverage: APaint draws twice, over black and over white, and the
   // difference gives each pixel's alpha, so lines and fills drawn without
@@ -59,6 +63,10 @@ class TdxSelectionLayer : public ui::TCustomControl {
   void SetOnHide(std::function<void()> AValue) { FOnHide = std::move(AValue); }
   // Told once the layer goes, whoever frees it (its parent window frees its children).
   void SetOnDestroy(std::function<void()> AValue) { FOnDestroy = std::move(AValue); }
+  // Told when a paint finds another part of the layer in sight than the
+  // image holds (a window it lies in scrolled or took another size): the
+  // owner paints the image again.
+  void SetOnImageAreaChanged(std::function<void()> AValue) { FOnImageAreaChanged = std::move(AValue); }
 
  protected:
   void CreateParams(ui::TCreateParams& Params) override;
@@ -66,8 +74,14 @@ class TdxSelectionLayer : public ui::TCustomControl {
   void Paint() override;
 
  private:
+  // The part of the layer within every window it lies in.
+  TRect VisibleArea();
+  // The image made the size of the visible part, cleared, when that moved.
+  bool UpdateImageArea();
+
   ui::TWinControl* FParentControl = nullptr;
   rtl::OwnedPtr<core::TcxBitmap32> FSelectionImage;
+  TRect FImageArea{};
   TRect FPaintedArea{};
   ui::TWinControl* FInplaceEdit = nullptr;
   std::function<void(bool&)> FOnHitTest;
@@ -75,6 +89,7 @@ class TdxSelectionLayer : public ui::TCustomControl {
   std::function<void()> FOnShow;
   std::function<void()> FOnHide;
   std::function<void()> FOnDestroy;
+  std::function<void()> FOnImageAreaChanged;
 };
 
 }  // namespace layout

@@ -374,6 +374,7 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   int GetItemIndex() const;
   TdxLayoutDirection GetLayoutDirection() const;
   TdxLayoutItemControlAreaAlignment GetRealItemControlAreaAlignment() const;
+  TdxLayoutItemControlAreaAlignment takeRealItemControlAreaAlignment() const;
   int GetLevelingItemCaptionWidth(TdxCustomLayoutItemViewInfo* AItem, int AWidth) const;
   TdxLayoutSide GetCaptionSide() const;
   TRect CaptionAreaBounds() const { return FCaptionAreaBounds; }
@@ -478,6 +479,10 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   TRect FClientAreaBounds{};
   TRect FItemsAreaBounds{};
   TdxLayoutGroupButtonsViewInfo* FButtonsViewInfo = nullptr;  // in the element list
+  // GetRealItemControlAreaAlignment's answer for one measuring pass and tree.
+  mutable unsigned FRealAlignmentPass = 0;
+  mutable unsigned FRealAlignmentTies = 0;
+  mutable TdxLayoutItemControlAreaAlignment FRealAlignment{};
 };
 
 // ---- item kinds ------------------------------------------------------------------------

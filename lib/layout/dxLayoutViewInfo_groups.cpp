@@ -566,6 +566,21 @@ bool TdxLayoutGroupViewInfo::IsTransparent() const {
 }
 
 TdxLayoutItemControlAreaAlignment TdxLayoutGroupViewInfo::GetRealItemControlAreaAlignment() const {
+  // An automatic alignment asks the parent's, which asks its own parent's:
+  // within a measuring pass the answer is kept, or every group of a deep
+  // tree would ask up to the root again.
+  const unsigned pass = dxLayoutMeasuringPass();
+  if (pass != 0 && FRealAlignmentPass == pass && FRealAlignmentTies == dxLayoutItemTiesStamp()) return FRealAlignment;
+  const TdxLayoutItemControlAreaAlignment result = takeRealItemControlAreaAlignment();
+  if (pass != 0 && dxLayoutMeasuringPass() == pass) {
+    FRealAlignmentPass = pass;
+    FRealAlignmentTies = dxLayoutItemTiesStamp();
+    FRealAlignment = result;
+  }
+  return result;
+}
+
+TdxLayoutItemControlAreaAlignment TdxLayoutGroupViewInfo::takeRealItemControlAreaAlignment() const {
   TdxLayoutItemControlAreaAlignment result = Group()->ItemControlAreaAlignment();
   if (result == catDefault) result = FSpecific->GetDefaultItemControlAreaAlignment();
   if (result == catAuto && (Group()->IsRoot() || !ParentViewInfo() ||
@@ -713,11 +728,15 @@ TdxCustomLayoutItem* TdxLayoutGroupViewInfo::GetItemWithMouse(const TPoint& P) {
 }
 
 void TdxLayoutGroupViewInfo::CalculateInternalTabOrders(int& AOrder) {
-  if (FSpecific) FSpecific->CalculateInternalTabOrders(AOrder);
   // A group below the root is asked only while it shows (by the loop
   // below): a child of it shows when its item does and the group draws it,
   // which is what asking the child would find again up through all parents.
-  if (ParentViewInfo() == nullptr && !GetActuallyVisible()) {
+  // The same holds for the groups below it, whose own focus asks it again
+  // (the scope set by the parent answers it at once).
+  const bool shown = ParentViewInfo() != nullptr || GetActuallyVisible();
+  if (FSpecific) FSpecific->CalculateInternalTabOrders(AOrder);
+  TdxLayoutShownGroupScope scope(shown ? this : nullptr);
+  if (!shown) {
     for (auto& child : FItemViewInfos)
       if (child->GetActuallyVisible()) child->CalculateInternalTabOrders(AOrder);
     return;
@@ -734,6 +753,9 @@ void TdxLayoutGroupViewInfo::CalculateTabOrders(int& AOrder) {
 
 int TdxLayoutGroupViewInfo::GetMaxTabOrder() const {
   int result = TdxCustomLayoutItemViewInfo::GetMaxTabOrder();
+  // Nothing inside a group that does not show shows.
+  if (!GetActuallyVisible()) return result;
+  TdxLayoutShownGroupScope shown(this);
   for (auto& child : FItemViewInfos)
     if (child->GetActuallyVisible()) result = std::max(result, child->GetMaxTabOrder());
   return result;

@@ -761,18 +761,12 @@ bool TdxCustomLayoutItemViewInfo::IsDragImagePainting() const {
   return FContainerViewInfo && FContainerViewInfo->IsDragImagePainting();
 }
 
-bool TdxCustomLayoutItemViewInfo::IsValid() const {
-  if (!FItem) return false;
-  if (!FContainerViewInfo) return true;
-  if (!FItem->Parent()) return FParentViewInfo == nullptr;
-  // One view info per item in a tree: the parent's is this one when it
-  // stands for the item's parent (no search, so hit tests stay linear).
-  if (!FParentViewInfo) return false;
-  return FParentViewInfo->Item() == FItem->Parent() && FParentViewInfo->IsValid();
-}
+
 
 bool TdxCustomLayoutItemViewInfo::IsParentExpanded() const {
-  return !FParentViewInfo || (FParentViewInfo->IsExpanded() && FParentViewInfo->IsParentExpanded());
+  for (const TdxLayoutGroupViewInfo* parent = FParentViewInfo; parent; parent = parent->FParentViewInfo)
+    if (!parent->IsExpanded()) return false;
+  return true;
 }
 
 bool TdxCustomLayoutItemViewInfo::IsParentLocked() const { return FItem && FItem->IsParentLocked(); }
@@ -781,25 +775,75 @@ bool TdxCustomLayoutItemViewInfo::IsExpanded() const { return !FItem || FItem->I
 
 namespace {
 thread_local const TdxLayoutGroupViewInfo* viewInfoItemsShownGroup = nullptr;
+thread_local const TdxLayoutGroupViewInfo* viewInfoItemsValidGroup = nullptr;
 }  // namespace
 
-TdxLayoutShownGroupScope::TdxLayoutShownGroupScope(const TdxLayoutGroupViewInfo* AGroup)
-    : FPrevious(viewInfoItemsShownGroup) {
+TdxLayoutShownGroupScope::TdxLayoutShownGroupScope(const TdxLayoutGroupViewInfo* AGroup, bool AValid)
+    : FPrevious(viewInfoItemsShownGroup), FPreviousValid(viewInfoItemsValidGroup) {
   viewInfoItemsShownGroup = AGroup;
+  viewInfoItemsValidGroup = AValid ? AGroup : nullptr;
 }
 
-TdxLayoutShownGroupScope::~TdxLayoutShownGroupScope() { viewInfoItemsShownGroup = FPrevious; }
+TdxLayoutShownGroupScope::~TdxLayoutShownGroupScope() {
+  viewInfoItemsShownGroup = FPrevious;
+  viewInfoItemsValidGroup = FPreviousValid;
+}
+
+bool TdxCustomLayoutItemViewInfo::IsValid() const {
+  if (!FItem) return false;
+  if (!FContainerViewInfo) return true;
+  if (!FItem->Parent()) return FParentViewInfo == nullptr;
+  // One view info per item in a tree: the parent's is this one when it
+  // stands for the item's parent (no search, so hit tests stay linear),
+  // and the parents above are asked in turn, unless the parent is a group
+  // already found valid.
+  for (const TdxCustomLayoutItemViewInfo* viewInfo = this;;) {
+    const TdxLayoutGroupViewInfo* parent = viewInfo->FParentViewInfo;
+    if (!parent || parent->Item() != viewInfo->FItem->Parent()) return false;
+    if (parent == viewInfoItemsValidGroup) return true;
+    // The parent's own questions, as it would ask them of itself.
+    if (!parent->FItem) return false;
+    if (!parent->FContainerViewInfo) return true;
+    if (!parent->FItem->Parent()) return parent->FParentViewInfo == nullptr;
+    viewInfo = parent;
+  }
+}
 
 bool TdxCustomLayoutItemViewInfo::GetActuallyVisible() const {
-  if (!FItem || !FItem->GetVisible()) return false;
-  if (!FContainerViewInfo) return true;
-  // The parent shows, so its parents are expanded; whether it is expanded
-  // itself is part of whether it draws the child.
-  if (FParentViewInfo && FParentViewInfo == viewInfoItemsShownGroup)
-    return FParentViewInfo->AllowDrawChild(const_cast<TdxCustomLayoutItemViewInfo*>(this));
-  const bool placed = FItem->IsRoot() || (FParentViewInfo && FParentViewInfo->IsChildActuallyVisible(
-                                                                 const_cast<TdxCustomLayoutItemViewInfo*>(this)));
-  return placed && IsParentExpanded();
+  // An item shows when it and each of its parents up to the root (or up to
+  // a group known to show) shows, each parent draws the child below it, and
+  // every parent is expanded. Asked in one walk up and one down the same
+  // chain: asking each parent the whole question again, each asking its own
+  // parents whether they are expanded, took the cube of the depth.
+  // The walk up stops at the first view info that answers by itself.
+  int levels = 0;  // the parents below that one that must draw their child
+  bool answer = false, askExpanded = false;
+  for (const TdxCustomLayoutItemViewInfo* viewInfo = this;; viewInfo = viewInfo->FParentViewInfo, ++levels) {
+    TdxLayoutGroupViewInfo* parent = viewInfo->FParentViewInfo;
+    if (!viewInfo->FItem || !viewInfo->FItem->GetVisible()) return false;
+    if (!viewInfo->FContainerViewInfo) {
+      answer = true;
+      break;
+    }
+    // The parent shows, so its parents are expanded; whether it is expanded
+    // itself is part of whether it draws the child.
+    if (parent && parent == viewInfoItemsShownGroup) {
+      answer = parent->AllowDrawChild(const_cast<TdxCustomLayoutItemViewInfo*>(viewInfo));
+      break;
+    }
+    if (viewInfo->FItem->IsRoot()) {
+      answer = askExpanded = true;
+      break;
+    }
+    if (!parent) return false;
+  }
+  if (!answer) return false;
+  // Each level below the one that answered is placed by its parent and
+  // needs its parents expanded: all of that is this item's parents expanded.
+  const TdxCustomLayoutItemViewInfo* viewInfo = this;
+  for (int i = 0; i < levels; ++i, viewInfo = viewInfo->FParentViewInfo)
+    if (!viewInfo->FParentViewInfo->AllowDrawChild(const_cast<TdxCustomLayoutItemViewInfo*>(viewInfo))) return false;
+  return (levels == 0 && !askExpanded) || IsParentExpanded();
 }
 
 bool TdxCustomLayoutItemViewInfo::HasCaption() const { return FItem && FItem->HasCaption(); }

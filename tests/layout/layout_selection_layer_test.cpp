@@ -243,5 +243,82 @@ TEST_F(LayoutSelectionLayerTest, TheRenameEditorLiesOnTheLayerAndGoesWithIt) {
   control = nullptr;
 }
 
+// An auto-sized layout far larger than any bitmap (20,000 x 30,000 pixels,
+// an item that tall and wide below two labels) on a small form: a person
+// customizing it sees the selection of what they click, a drag's marker,
+// and the drop, as on a window of a usual size; the layer's picture is no
+// larger than the part of the window in sight.
+TEST_F(LayoutSelectionLayerTest, ALayoutTallerThanAnyBitmapCustomizesAsAnyOther) {
+  TdxCustomLayoutItem* tall = control->Container()->CreateItem(TdxLayoutEmptySpaceItem::classInfo(), control->Items());
+  tall->SetWidth(20000);
+  tall->SetHeight(30000);
+  control->Items()->SetAlignHorz(ahLeft);
+  control->Items()->SetAlignVert(avTop);
+  for (TdxCustomLayoutItem* label : labels) label->SetAlignHorz(ahLeft);
+  control->SetAutoSize(true);
+  win::headless::ProcessMessages();
+  ASSERT_GT(control->Height(), 30000);
+  ASSERT_GT(control->Width(), 20000);
+  customize();
+  ASSERT_NE(layer(), nullptr);
+  ASSERT_TRUE(layer()->Visible());
+  // The picture the layer keeps: the part of the window within the form.
+  EXPECT_EQ(layer()->SelectionImage()->Width(), form->ClientWidth() - control->Left());
+  EXPECT_EQ(layer()->SelectionImage()->Height(), form->ClientHeight() - control->Top());
+  // The screen, where the form shows the top left of the window.
+  auto screenShot = [] {
+    win::headless::ProcessMessages();
+    return win::headless::Screenshot();
+  };
+  auto onScreen = [&](const TRect& R) {
+    const TPoint a = control->ClientToScreen(TPoint{R.left, R.top});
+    const TPoint b = control->ClientToScreen(TPoint{R.right, R.bottom});
+    return TRect{a.x, a.y, b.x, b.y};
+  };
+  const gdi::ImageBGRA plain = screenShot();
+  auto tinted = [&](TdxCustomLayoutItem* AItem, const gdi::ImageBGRA& AImage) {
+    const TRect b = onScreen(AItem->ViewInfo()->Bounds());
+    const TRect inner{b.left + 4, b.top + 4, std::min(int(b.right) - 4, 600), std::min(int(b.bottom) - 4, 400)};
+    int result = 0;
+    for (int y = inner.top; y < inner.bottom; ++y)
+      for (int x = inner.left; x < inner.right; ++x) result += AImage.at(x, y) != plain.at(x, y);
+    return result;
+  };
+  // A drag of the first label below the second: its marker on the screen, then the drop.
+  const TPoint from = screenCentre(labels[0]);
+  win::headless::MouseMove(from.x, from.y);
+  win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+  win::headless::ProcessMessages();
+  for (int step = 1; step <= 3; ++step) {
+    win::headless::MouseMove(from.x + 3 * step, from.y + 3 * step);
+    win::headless::ProcessMessages();
+  }
+  const TRect target = labels[1]->ViewInfo()->Bounds();
+  const TPoint to = control->ClientToScreen(TPoint{layerCentre(target).x, target.bottom - 2});
+  win::headless::MouseMove(to.x, to.y);
+  const gdi::ImageBGRA during = screenShot();
+  ASSERT_NE(dxLayoutDragAndDropController, nullptr);
+  EXPECT_EQ(dxLayoutDragAndDropController->DragDropInfo().DestinationItem, labels[1]);
+  EXPECT_EQ(dxLayoutDragAndDropController->DragDropInfo().DropAreaPart, apBottom);
+  const TRect marker = onScreen(dxLayoutDragAndDropController->GetDestinationBounds());
+  const TRect nearMarker{marker.left - 9, marker.top - 9, marker.right + 9, marker.bottom + 9};
+  EXPECT_GT(layerCount(during, nearMarker, layerIsLime), 4) << "the marker's arrows";
+  win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(control->Items()->Items(1), labels[0]) << "dropped below the second label";
+  for (TdxCustomLayoutItem* item : {labels[1], tall}) {
+    SCOPED_TRACE(rtl::StringToUtf8(item->Name()));
+    const TRect b = item->ViewInfo()->Bounds();
+    const TPoint at = control->ClientToScreen(TPoint{(b.left + std::min(int(b.right), 300)) / 2,
+                                                     (b.top + std::min(int(b.bottom), 300)) / 2});
+    win::headless::Click(at.x, at.y);
+    const gdi::ImageBGRA image = screenShot();
+    EXPECT_TRUE(item->IsSelected());
+    EXPECT_GT(tinted(item, image), 20) << "the selection shows";
+  }
+  control->SetCustomization(false);
+  control->SetAutoSize(false);
+}
+
 }  // namespace
 }  // namespace layout_test
