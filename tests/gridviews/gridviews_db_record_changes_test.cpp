@@ -1,7 +1,8 @@
 // A dataset-bound table view with all records loaded whose record, being
 // edited, is changed by code (a button's handler setting a field, say): its
 // row shows the values the record holds now, beside what is typed in its
-// open editor, and the post stores them.
+// open editor, and the post stores them. Grouped, a record typed into
+// another group leaves the groups expanded as they were.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,11 +33,11 @@ class DBRecordChanges : public gridviews_test::DBGridTest {
     // The editors the fields' types give, as in the program.
     for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
       if (unit.Start) unit.Start();
-    connection->ExecSQL(u"CREATE TABLE t (id INTEGER PRIMARY KEY, nome VARCHAR(20), qtd INTEGER)");
-    connection->ExecSQL(u"INSERT INTO t VALUES (1, 'Ana', 10), (2, 'Bia', 20), (3, 'Caio', 30)");
+    connection->ExecSQL(u"CREATE TABLE t (id INTEGER PRIMARY KEY, nome VARCHAR(20), qtd INTEGER, grupo VARCHAR(5))");
+    connection->ExecSQL(u"INSERT INTO t VALUES (1, 'Ana', 10, 'X'), (2, 'Bia', 20, 'Y'), (3, 'Caio', 30, 'X')");
     query = std::make_unique<dac::TQuery>(nullptr);
     query->SetConnection(connection.get());
-    query->SQL().SetText(u"select id, nome, qtd from t order by id");
+    query->SQL().SetText(u"select id, nome, qtd, grupo from t order by id");
     query->SetUpdateTableName(u"t");
     query->SetKeyFields(u"id");
     query->Open();
@@ -57,8 +58,9 @@ class DBRecordChanges : public gridviews_test::DBGridTest {
   }
   gridviews::TcxGridTableViewInfo* info() { return static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo()); }
 
-  // The rows as the grid draws them, "id|nome|qtd" each; an open editor's
-  // text in brackets in its cell.
+  // The rows as the grid draws them, "id|nome|qtd|grupo" each (the visible
+  // columns); an open editor's text in brackets in its cell; a group row its
+  // caption.
   Lines shownRows() {
     grid->InvalidateWithChildren();
     Process();
@@ -66,6 +68,10 @@ class DBRecordChanges : public gridviews_test::DBGridTest {
     grid::TcxCustomGridTableController* controller = view->Controller();
     gridviews::TcxGridRowsViewInfo* rows = info()->RecordsViewInfo();
     for (int i = 0; i < rows->Count(); ++i) {
+      if (auto* group = dynamic_cast<gridviews::TcxGridGroupRowViewInfo*>(rows->Items(i))) {
+        lines.push_back(rtl::StringToUtf8(group->CellViewInfo()->Text()));
+        continue;
+      }
       auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i));
       if (!row) continue;
       std::string line;
@@ -84,11 +90,11 @@ class DBRecordChanges : public gridviews_test::DBGridTest {
     }
     return lines;
   }
-  // The table as stored, "id|nome|qtd" per record in id order.
+  // The table as stored, "id|nome|qtd|grupo" per record in id order.
   Lines stored() {
     dac::TQuery read(nullptr);
     read.SetConnection(connection.get());
-    read.SQL().SetText(u"select id || '|' || nome || '|' || qtd as v from t order by id");
+    read.SQL().SetText(u"select id || '|' || nome || '|' || qtd || '|' || grupo as v from t order by id");
     read.Open();
     Lines rows;
     for (; !read.Eof(); read.Next()) rows.push_back(rtl::StringToUtf8(read.FieldByName(u"v")->AsString()));
@@ -117,12 +123,12 @@ TEST_F(DBRecordChanges, AFieldSetByCodeShowsInTheRowBeingEdited) {
     const char* storedRow;
   };
   const Case cases[] = {
-      {"a name typed, its editor open", true, "2|[Bete]|77", "2|Bete|77"},
-      {"no editor, the record edited by code", false, "2|Bia|77", "2|Bia|77"},
+      {"a name typed, its editor open", true, "2|[Bete]|77|Y", "2|Bete|77|Y"},
+      {"no editor, the record edited by code", false, "2|Bia|77|Y", "2|Bia|77|Y"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    connection->ExecSQL(u"UPDATE t SET nome = 'Bia', qtd = 20 WHERE id = 2");
+    connection->ExecSQL(u"UPDATE t SET nome = 'Bia', qtd = 20, grupo = 'Y' WHERE id = 2");
     query->Close();
     query->Open();
     Process();
@@ -139,12 +145,47 @@ TEST_F(DBRecordChanges, AFieldSetByCodeShowsInTheRowBeingEdited) {
 
     query->FieldByName(u"qtd")->SetAsInteger(77);
     Process();
-    EXPECT_EQ(shownRows(), (Lines{"1|Ana|10", c.shown, "3|Caio|30"}));
+    EXPECT_EQ(shownRows(), (Lines{"1|Ana|10|X", c.shown, "3|Caio|30|X"}));
 
     press(win::VK_DOWN);
     EXPECT_EQ(query->State(), db::dsBrowse);
-    EXPECT_EQ(stored(), (Lines{"1|Ana|10", c.storedRow, "3|Caio|30"}));
-    EXPECT_EQ(shownRows(), (Lines{"1|Ana|10", c.storedRow, "3|Caio|30"}));
+    EXPECT_EQ(stored(), (Lines{"1|Ana|10|X", c.storedRow, "3|Caio|30|X"}));
+    EXPECT_EQ(shownRows(), (Lines{"1|Ana|10|X", c.storedRow, "3|Caio|30|X"}));
+  }
+}
+
+// Grouped by a column shown beside the others, every group expanded: a
+// record typed into another group moves there, and both groups stay
+// expanded, whichever of its group's records it was.
+TEST_F(DBRecordChanges, ARecordTypedIntoAnotherGroupLeavesTheGroupsExpanded) {
+  gridviews::TcxGridDBColumn* grupo = view->GetColumnByFieldName(u"grupo");
+  grupo->GroupBy(0);
+  grupo->SetVisible(true);
+  view->DataController()->FullExpand();
+  Process();
+  ASSERT_EQ(shownRows(), (Lines{"grupo : X", "1|Ana|10|X", "3|Caio|30|X", "grupo : Y", "2|Bia|20|Y"}));
+  struct Case {
+    const char* name;
+    int row;  // the row typed into, as shown
+    Lines shown;
+  };
+  const Case cases[] = {
+      {"the first of its group", 1, {"grupo : X", "3|Caio|30|X", "grupo : Y", "1|Ana|10|Y", "2|Bia|20|Y"}},
+      {"the last of its group", 2, {"grupo : X", "1|Ana|10|X", "grupo : Y", "2|Bia|20|Y", "3|Caio|30|Y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection->ExecSQL(u"UPDATE t SET grupo = CASE id WHEN 2 THEN 'Y' ELSE 'X' END");
+    query->Close();
+    query->Open();
+    view->DataController()->FullExpand();
+    Process();
+    clickCell(c.row, grupo->VisibleIndex());
+    type(u"Y");
+    press(win::VK_RETURN);
+    press(win::VK_UP);
+    EXPECT_EQ(query->State(), db::dsBrowse);
+    EXPECT_EQ(shownRows(), c.shown);
   }
 }
 
