@@ -2,7 +2,8 @@
 // edited, is changed by code (a button's handler setting a field, say): its
 // row shows the values the record holds now, beside what is typed in its
 // open editor, and the post stores them. Grouped, a record typed into
-// another group leaves the groups expanded as they were.
+// another group leaves the groups expanded as they were. Ctrl+C copies the
+// rows picked, the focused one alone without multi-select.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/clipbrd.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
@@ -186,6 +188,38 @@ TEST_F(DBRecordChanges, ARecordTypedIntoAnotherGroupLeavesTheGroupsExpanded) {
     press(win::VK_UP);
     EXPECT_EQ(query->State(), db::dsBrowse);
     EXPECT_EQ(shownRows(), c.shown);
+  }
+}
+
+// A row clicked, with Shift+Down after it under multi-select, then Ctrl+C:
+// the clipboard holds the captions and the rows picked, the focused row
+// alone without multi-select.
+TEST_F(DBRecordChanges, CtrlCCopiesTheRowsPickedTheFocusedOneWithoutMultiSelect) {
+  struct Case {
+    const char* name;
+    bool multiSelect;
+    const char* copied;
+  };
+  const Case cases[] = {
+      {"without multi-select", false, "id\tnome\tqtd\tgrupo\r\n2\tBia\t20\tY"},
+      {"with multi-select", true, "id\tnome\tqtd\tgrupo\r\n2\tBia\t20\tY\r\n3\tCaio\t30\tX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->OptionsSelection()->SetMultiSelect(c.multiSelect);
+    Process();
+    clickCell(1, 1);
+    press(win::VK_ESCAPE);
+    if (c.multiSelect) {
+      win::headless::KeyDown(win::VK_SHIFT);
+      win::headless::PressKey(win::VK_DOWN);
+      win::headless::KeyUp(win::VK_SHIFT);
+      Process();
+    }
+    ASSERT_FALSE(view->Controller()->IsEditing());
+    ui::Clipboard()->SetAsText(u"old");
+    pressCtrl('C');
+    EXPECT_EQ(rtl::StringToUtf8(ui::Clipboard()->AsText()), c.copied);
   }
 }
 
