@@ -3,7 +3,8 @@
 // row shows the values the record holds now, beside what is typed in its
 // open editor, and the post stores them. Grouped, a record typed into
 // another group leaves the groups expanded as they were. Ctrl+C copies the
-// rows picked, the focused one alone without multi-select.
+// rows picked, the focused one alone without multi-select; Ctrl+F from a
+// cell being typed into opens the find panel.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -221,6 +222,25 @@ TEST_F(DBRecordChanges, CtrlCCopiesTheRowsPickedTheFocusedOneWithoutMultiSelect)
     pressCtrl('C');
     EXPECT_EQ(rtl::StringToUtf8(ui::Clipboard()->AsText()), c.copied);
   }
+}
+
+// A name typed into a cell, then Ctrl+F with the find panel allowed: the
+// panel opens and takes what is typed next, the cell keeps the name, and
+// the rows found are those holding the text found.
+TEST_F(DBRecordChanges, CtrlFFromACellBeingTypedIntoOpensTheFindPanel) {
+  view->FindPanel()->SetDisplayMode(grid::TcxFindPanelDisplayMode::fpdmManual);
+  Process();
+  clickCell(1, 1);
+  type(u"Bete");
+  ASSERT_TRUE(view->Controller()->IsEditing());
+  pressCtrl('F');
+  EXPECT_TRUE(view->Controller()->IsFindPanelVisible());
+  type(u"et");
+  press(win::VK_RETURN);
+  EXPECT_EQ(rtl::StringToUtf8(view->DataController()->GetFindFilterText()), "et");
+  press(win::VK_DOWN);
+  EXPECT_EQ(shownRows(), (Lines{"2|Bete|20|Y"}));
+  EXPECT_EQ(stored(), (Lines{"1|Ana|10|X", "2|Bete|20|Y", "3|Caio|30|X"}));
 }
 
 }  // namespace
