@@ -539,6 +539,9 @@ void TcxDBDataController::DoUpdateRecord(int ARecordIndex) {
   // (its key among them) until the post makes it a real record.
   const bool record = (ARecordIndex >= 0 && ARecordIndex < GetRecordCount()) || IsNewItemRecordIndex(ARecordIndex);
   if (record && !IsGridMode()) {
+    // The groups' expansion is kept by the values their records hold: saved
+    // before the record takes what is being typed, as for any value set.
+    if (ARecordIndex >= 0) DataControllerInfo()->SaveExpandingBeforeChange();
     TcxValueDefDBReader reader;
     DataStorage()->ReadRecord(ARecordIndex, &reader);
     DoReadRecord(ARecordIndex);

@@ -157,6 +157,15 @@ void TcxCustomDataController::ForEachRow(bool ASelectedOnly, const TcxDataContro
     for (int row = 0; row < GetRowCount(); ++row) AProc(row, GetRowInfo(row));
     return;
   }
+  // Without multi-select the focused row is the selection (see
+  // IsFocusedSelectedMode); the selection list holds nothing then.
+  if (IsFocusedSelectedMode()) {
+    if (GetSelectedCount() != 0) {
+      const int row = GetSelectedRowIndex(0);
+      if (row >= 0 && row < GetRowCount()) AProc(row, GetRowInfo(row));
+    }
+    return;
+  }
   // A copy: the procedure may change the selection it is walking.
   const TcxDataSelection& selection = *FDataControllerInfo->Selection();
   std::vector<int> rows;

@@ -1184,6 +1184,9 @@ void TcxCustomGridTableView::SelectionChanged(data::TcxSelectionChangedInfo* AIn
 
 void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
   ViewData()->AssignEditingRecord();
+  // What the record holds changed while it is being edited (a field set by
+  // code): its row reads its values again, not only paints what it read.
+  if (TcxCustomGridRecord* record = ViewData()->GetRecordByRecordIndex(ARecordIndex)) record->Invalidate();
   ViewChanged();
 }
 

@@ -205,6 +205,10 @@ bool TcxCustomGridTableController::IsKeyForController(rtl::Word AKey, ui::TShift
     case win::VK_LEFT:
     case win::VK_RIGHT:
       return GridView()->OptionsBehavior()->AlwaysShowEditor();
+    case 'F':
+      // Ctrl+F opens the find panel from an open editor too.
+      return AShift == ui::TShiftState{ui::ssCtrl} && FFindPanel &&
+             GridView()->FindPanel()->DisplayMode() != TcxFindPanelDisplayMode::fpdmNever;
     default:
       return false;
   }

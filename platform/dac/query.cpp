@@ -211,8 +211,13 @@ class RowWriter {
   bool Build(db::TUpdateStatus status, const std::vector<rtl::Variant>& original,
              const std::vector<rtl::Variant>& values, std::string_view& sql,
              std::vector<BindValue>& binds);
+  // The key fields (none without KeyFields) whose value is empty in these
+  // values, and the text that has an insert give their values back.
+  std::vector<int> EmptyKeys(const std::vector<rtl::Variant>& values) const;
+  String Returning(const std::vector<int>& fields) const;
 
  private:
+  std::vector<int> keyIndexes() const;
   String paramMarker(std::size_t n) const {
     return (dollar_ ? u"$" : u"?") + rtl::IntToStr(static_cast<Int64>(n));
   }
@@ -232,21 +237,39 @@ class RowWriter {
   std::string other_;
 };
 
+std::vector<int> RowWriter::keyIndexes() const {
+  std::vector<int> keys;
+  std::size_t start = 0;
+  while (!keyFields_.empty() && start <= keyFields_.size()) {
+    std::size_t semi = keyFields_.find(u';', start);
+    String name = rtl::Trim(StringView(keyFields_).substr(
+        start, semi == String::npos ? String::npos : semi - start));
+    if (!name.empty()) keys.push_back(defs_->Find(name)->Index());
+    if (semi == String::npos) break;
+    start = semi + 1;
+  }
+  return keys;
+}
+
+std::vector<int> RowWriter::EmptyKeys(const std::vector<rtl::Variant>& values) const {
+  std::vector<int> empty;
+  for (int i : keyIndexes())
+    if (rtl::VarIsNull(values[static_cast<std::size_t>(i)])) empty.push_back(i);
+  return empty;
+}
+
+String RowWriter::Returning(const std::vector<int>& fields) const {
+  String text = u" RETURNING ";
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    text += (i ? u", " : u"") + QuoteSqlIdentifier(defs_->Items(fields[i])->Name());
+  return text;
+}
+
 String RowWriter::whereClause(const std::vector<rtl::Variant>& original,
                               std::vector<BindValue>& binds) const {
   const int count = defs_->Count();
-  std::vector<int> keys;
-  if (!keyFields_.empty()) {
-    std::size_t start = 0;
-    while (start <= keyFields_.size()) {
-      std::size_t semi = keyFields_.find(u';', start);
-      String name = rtl::Trim(StringView(keyFields_).substr(
-          start, semi == String::npos ? String::npos : semi - start));
-      if (!name.empty()) keys.push_back(defs_->Find(name)->Index());
-      if (semi == String::npos) break;
-      start = semi + 1;
-    }
-  } else {
+  std::vector<int> keys = keyIndexes();
+  if (keyFields_.empty()) {
     for (int i = 0; i < count; ++i)
       if (!isBlobType(defs_->Items(i)->DataType())) keys.push_back(i);
   }
@@ -953,7 +976,23 @@ void TQuery::writeRow(RowWriter& writer, db::TUpdateStatus status,
 
 void TQuery::WriteRecord(db::TUpdateStatus status, const db::TMemRecord& record,
                          std::vector<rtl::Variant>& newValues) {
-  writeRow(writer(), status, record.Values, newValues);
+  RowWriter& rows = writer();
+  const std::vector<int> given = status == db::usInserted ? rows.EmptyKeys(newValues) : std::vector<int>{};
+  if (given.empty()) {
+    writeRow(rows, status, record.Values, newValues);
+    return;
+  }
+  // A key left empty is the table's to give (an integer key, a sequence's
+  // default): the record takes it back, or it could not be found again to
+  // be changed or deleted.
+  std::string_view sql;
+  std::vector<BindValue> binds = std::move(rowBinds_);
+  rows.Build(status, record.Values, newValues, sql, binds);
+  const std::string text = std::string(sql) + ToUtf8(rows.Returning(given));
+  ResultSet r = connection_->Execute(std::string_view(text), binds);
+  rowBinds_ = std::move(binds);
+  if (r.Rows.size() != 1 || r.Rows[0].size() != given.size()) return;
+  for (std::size_t i = 0; i < given.size(); ++i) newValues[static_cast<std::size_t>(given[i])] = r.Rows[0][i];
 }
 
 int TQuery::ApplyUpdates(int maxErrors) {

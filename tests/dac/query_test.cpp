@@ -189,6 +189,40 @@ TEST_P(QueryTest, CachedEditAndDeleteWriteTheirRows) {
   EXPECT_EQ(check->FieldByName(u"nome")->AsString(), u"um'1");
 }
 
+// A record posted with its key left empty takes the key the table gave it
+// (SQLite's integer key, a serial column's default), so that it can be
+// changed and deleted afterwards; a key given is kept.
+TEST_P(QueryTest, APostedRecordWithAnEmptyKeyTakesTheKeyTheTableGave) {
+  dac::TConnection& conn = Connect();
+  CreateTable(conn, u"numerados",
+              pg() ? u"id SERIAL PRIMARY KEY, nome VARCHAR(20)" : u"id INTEGER PRIMARY KEY, nome VARCHAR(20)");
+  auto q = Query(conn, u"select id, nome from numerados order by id");
+  q->SetUpdateTableName(u"numerados");
+  q->SetKeyFields(u"id");
+  q->Open();
+  q->Append();
+  q->FieldByName(u"nome")->SetAsString(u"um");
+  q->Post();
+  EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 1);
+  q->Append();
+  q->FieldByName(u"id")->SetAsInteger(40);
+  q->FieldByName(u"nome")->SetAsString(u"dado");
+  q->Post();
+  EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 40);
+  ASSERT_TRUE(q->Locate(u"id", rtl::Variant(1)));
+  q->Edit();
+  q->FieldByName(u"nome")->SetAsString(u"um mudado");
+  q->Post();
+  ASSERT_TRUE(q->Locate(u"id", rtl::Variant(40)));
+  q->Delete();
+
+  auto check = Query(conn, u"select id, nome from numerados order by id");
+  check->Open();
+  ASSERT_EQ(check->RecordCount(), 1);
+  EXPECT_EQ(check->FieldByName(u"id")->AsInteger(), 1);
+  EXPECT_EQ(check->FieldByName(u"nome")->AsString(), u"um mudado");
+}
+
 TEST_P(QueryTest, RefusedCachedRowIsSkippedAndTheTransactionGoesOn) {
   dac::TConnection& conn = Connect();
   CreateItems(conn);

@@ -73,6 +73,14 @@ class DBAppend : public gridviews_test::DBGridTest {
     auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(row->CellViewInfos(1)->EditViewInfo());
     return text ? rtl::StringToUtf8(text->Text) : "<no text>";
   }
+  // What the focused row draws in its key column.
+  std::string focusedKey() {
+    grid::TcxCustomGridRecord* record = view->Controller()->FocusedRecord();
+    auto* row = record ? dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(record->ViewInfo()) : nullptr;
+    if (row == nullptr) return "<none>";
+    auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(row->CellViewInfos(0)->EditViewInfo());
+    return text ? rtl::StringToUtf8(text->Text) : "<no text>";
+  }
   // What the data controller holds for the focused row's text.
   std::string focusedValue() {
     grid::TcxCustomGridRecord* record = view->Controller()->FocusedRecord();
@@ -216,6 +224,42 @@ TEST_F(DBAppend, DownWithATypedChangeOnTheLastRowPostsItThenAppends) {
     EXPECT_EQ(view->ViewData()->RecordCount(), rowsShown);
     EXPECT_EQ(query->FieldByName(u"a")->AsString(), rtl::Utf8ToString(typed));
     EXPECT_EQ(stored(), expected) << "nothing is added";
+  }
+}
+
+// The new record's key is left to the table: once posted, the row shows the
+// key the table gave it, and the record can be changed and deleted like the
+// others.
+TEST_F(DBAppend, APostedNewRecordShowsItsGivenKeyAndCanBeChangedAndDeleted) {
+  for (const AppendCase& c : kAppendCases) {
+    SCOPED_TRACE(c.name);
+    open(c.rows, c.gridMode);
+    pressCtrl(win::VK_END);
+    press(win::VK_DOWN);
+    win::headless::TypeText(u"novo");
+    Process();
+    press(win::VK_UP);
+    press(win::VK_DOWN);
+    ASSERT_EQ(focusedText(), "novo");
+    const std::string key = std::to_string(c.rows + 1);
+    EXPECT_EQ(focusedKey(), key);
+    EXPECT_EQ(query->FieldByName(u"id")->AsString(), rtl::Utf8ToString(key));
+
+    press(win::VK_F2);
+    press(win::VK_END);
+    win::headless::TypeText(u"x");
+    Process();
+    press(win::VK_UP);
+    std::vector<std::string> expected = numbered(c.rows);
+    expected.push_back(key + ":novox");
+    EXPECT_EQ(stored(), expected) << "the change reaches the new record";
+
+    press(win::VK_DOWN);
+    ASSERT_EQ(focusedText(), "novox");
+    win::headless::QueueMessageBoxAnswer(ui::mrOk);
+    pressCtrl(win::VK_DELETE);
+    EXPECT_EQ(stored(), numbered(c.rows)) << "the new record is deleted";
+    if (!c.gridMode) EXPECT_EQ(view->ViewData()->RecordCount(), c.rows);
   }
 }
 
