@@ -139,7 +139,7 @@ class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
   void SynchronizeEditValue() override;
   void UpdateEditValue() override;
   String GetUpdatedText(const String& AText, bool AMatchForBlanksAndLiterals = true) override;
-  virtual Char GetBlank(int APos) { return FMask.Blank(); }
+  virtual char32_t GetBlank(int APos) { return FMask.Blank(); }
 
   TcxStandardMask* Mask() { return &FMask; }
 
@@ -147,10 +147,17 @@ class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
   bool IsLiteralPos(int APos) const;
   // Puts the blank into every fill position of [AStart, AStart + ALength)
   // that has one (GetBlank not 0).
-  String Blanked(const String& AText, int AStart, int ALength);
+  TcxMaskChars Blanked(const TcxMaskChars& AText, int AStart, int ALength);
+  // The caret and the selection's length in positions; a selection.
+  int CaretPos();
+  int SelPosLength();
+  void SelectPos(int APos, int ALength);
   void SelectOneAt(int APos);
+  bool PressChar(char32_t AChar);
 
   TcxStandardMask FMask;
+  // The first half of a character typed as two key messages.
+  Char FPendingHigh = 0;
 };
 
 // Regular-expression masks: the automaton has consumed the text left of the

@@ -414,7 +414,7 @@ std::unique_ptr<editors::TcxMaskEditCustomMode> TcxTimeEditMaskMode::New(
   return std::make_unique<TcxTimeEditMaskMode>(AEdit, AProperties);
 }
 
-Char TcxTimeEditMaskMode::GetBlank(int APos) {
+char32_t TcxTimeEditMaskMode::GetBlank(int APos) {
   auto* properties = dynamic_cast<TcxCustomTimeEditProperties*>(GetProperties());
   if (properties && properties->GetEditingPlace(APos + 1) == TcxTimeEditZoneKind::tzTimeSuffix) return 0;
   return u'0';

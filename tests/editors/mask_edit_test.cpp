@@ -218,6 +218,140 @@ TEST_F(MaskEditTest, StandardMaskNeverTakesANul) {
   }
 }
 
+// A character outside the basic plane (two UTF-16 units: 𝐀 is U+1D400, 😀
+// an emoji) takes one position of a picture mask, whether typed (each half
+// its own key message), pasted, deleted or set by code; the caret and the
+// selection never stop between its halves.
+class MaskEditWideCharTest : public MaskEditTest {
+ protected:
+  static bool SplitsAPair(TcxCustomMaskEdit* AEdit) {
+    const String text = rtl::VarToStr(AEdit->GetDisplayValue());
+    auto inside = [&](int i) {
+      return i > 0 && i < int(text.size()) && text[size_t(i - 1)] >= 0xD800 && text[size_t(i - 1)] <= 0xDBFF &&
+             text[size_t(i)] >= 0xDC00 && text[size_t(i)] <= 0xDFFF;
+    };
+    return inside(AEdit->SelStart()) || inside(AEdit->SelStart() + AEdit->SelLength());
+  }
+  // The selected text, as the person sees it highlighted.
+  static std::string Selected(TcxCustomMaskEdit* AEdit) {
+    const String text = rtl::VarToStr(AEdit->GetDisplayValue());
+    return MaskEditU8(text.substr(size_t(AEdit->SelStart()), size_t(AEdit->SelLength())));
+  }
+  void Paste(const String& AText, bool AShiftInsert) {
+    MaskEditSetClipboard(AText);
+    const win::UINT modifier = AShiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
+    win::headless::KeyDown(modifier);
+    Key(AShiftInsert ? win::VK_INSERT : 'V');
+    win::headless::KeyUp(modifier);
+  }
+};
+
+TEST_F(MaskEditWideCharTest, TypedOrPastedTakesOnePositionEach) {
+  enum How { kType, kCtrlV, kShiftInsert };
+  struct Case {
+    const char* name;
+    const char16_t* mask;
+    How how;
+    const char16_t* input;
+    const char* shown;
+    const char* value;
+    const char* selected;  // what the caret selects afterwards
+  } const cases[] = {
+      {"letters typed", u"LLL-000", kType, u"𝐀b𝐂123", "𝐀b𝐂-123", "𝐀b𝐂-123", ""},
+      {"typed and cased", u">ccccc", kType, u"😀ab😀", "😀AB😀_", "😀AB😀 ", "_"},
+      {"refused where a digit goes", u"(999) 999-9999", kType, u"😀12😀3", "(123) ___-____", "(123)    -    ", "_"},
+      {"a letter typed onto the literals", u"LL-Ll", kType, u"𝐀𝐁𝐂", "𝐀𝐁-𝐂_", "𝐀𝐁-𝐂 ", "_"},
+      {"pasted with Ctrl+V", u">ccccc", kCtrlV, u"😀😀x", "😀😀X__", "😀😀X  ", "_"},
+      {"pasted with Shift+Insert", u"LLL-000", kShiftInsert, u"𝐀𝐁𝐂456", "𝐀𝐁𝐂-456", "𝐀𝐁𝐂-456", ""},
+      {"pasted past the end", u"cc", kCtrlV, u"😀😀😀", "😀😀", "😀😀", ""},
+      {"pasted over a literal", u"LL-00", kCtrlV, u"𝐀𝐁-12", "𝐀𝐁-12", "𝐀𝐁-12", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, c.mask);
+    Focus(edit);
+    Key(win::VK_HOME);
+    if (c.how == kType)
+      Type(c.input);
+    else
+      Paste(c.input, c.how == kShiftInsert);
+    EXPECT_EQ(TextOf(edit), c.shown);
+    EXPECT_EQ(MaskEditU8(edit->Text()), c.value);
+    EXPECT_EQ(Selected(edit), c.selected);
+    EXPECT_FALSE(SplitsAPair(edit));
+    Key(win::VK_RETURN);
+    EXPECT_EQ(MaskEditU8(rtl::VarToStr(edit->GetEditValue())), c.value) << "the stored value";
+    edit->Free();
+    Process();
+  }
+}
+
+// Left, Right, Backspace and Delete move over and blank the whole character.
+TEST_F(MaskEditWideCharTest, CaretKeysAndDeletionTakeTheWholeCharacter) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, u"ccc-cc");
+  Focus(edit);
+  Key(win::VK_HOME);
+  Type(u"😀𝐀😀🎉x");
+  EXPECT_EQ(TextOf(edit), "😀𝐀😀-🎉x");
+  struct Step {
+    win::UINT key;
+    const char* shown;
+    const char* selected;
+  } const steps[] = {
+      {win::VK_LEFT, "😀𝐀😀-🎉x", "x"},
+      {win::VK_LEFT, "😀𝐀😀-🎉x", "🎉"},
+      {win::VK_LEFT, "😀𝐀😀-🎉x", "😀"},
+      {win::VK_BACK, "😀_😀-🎉x", "_"},
+      {win::VK_RIGHT, "😀_😀-🎉x", "😀"},
+      {win::VK_DELETE, "😀__-🎉x", "_"},
+      {win::VK_RIGHT, "😀__-🎉x", "🎉"},
+      {win::VK_BACK, "😀__-🎉x", "_"},
+      {win::VK_HOME, "😀__-🎉x", "😀"},
+      {win::VK_DELETE, "___-🎉x", "_"},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    Key(s.key);
+    EXPECT_EQ(TextOf(edit), s.shown);
+    EXPECT_EQ(Selected(edit), s.selected);
+    EXPECT_FALSE(SplitsAPair(edit));
+  }
+  EXPECT_EQ(MaskEditU8(edit->Text()), "   -🎉x");
+}
+
+// A value given by code is laid one character to a position.
+TEST_F(MaskEditWideCharTest, AValueSetByCodeIsLaidOneCharacterToAPosition) {
+  struct Case {
+    const char* name;
+    const char16_t* mask;
+    bool asText;
+    const char16_t* given;
+    const char* shown;
+    const char* value;
+  } const cases[] = {
+      {"edit value", u"LLL-000", false, u"𝐀𝐁𝐂-456", "𝐀𝐁𝐂-456", "𝐀𝐁𝐂-456"},
+      {"text", u">cccc", true, u"😀ab😀", "😀AB😀", "😀AB😀"},
+      {"leading mask", u"!cccc", false, u"😀😀", "__😀😀", "  😀😀"},
+      {"without literals", u"cc-cc;0;_", true, u"😀😀😀😀", "😀😀-😀😀", "😀😀😀😀"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, c.mask);
+    if (c.asText)
+      edit->SetText(c.given);
+    else
+      edit->SetEditValue(Variant(String(c.given)));
+    Focus(edit);
+    EXPECT_EQ(TextOf(edit), c.shown);
+    EXPECT_EQ(MaskEditU8(edit->Text()), c.value);
+    Key(win::VK_HOME);
+    EXPECT_FALSE(SplitsAPair(edit));
+    edit->Free();
+    Process();
+  }
+}
+
 // Unfocused, a picture mask shows blanks as spaces unless asked to show
 // them; focused, the blanks and the literals.
 TEST_F(MaskEditTest, StandardMaskShowsBlanksOnlyWhenFocusedOrAsked) {
