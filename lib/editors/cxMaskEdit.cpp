@@ -75,6 +75,25 @@ void TcxMaskEditCustomMode::SetEditText(const String& AText) {
   }
 }
 
+bool TcxMaskEditCustomMode::TakeTypedChar(Char AChar, String& ACharacter) {
+  const Char high = FPendingHigh;
+  DropHeldHalf();
+  if (AChar >= 0xD800 && AChar <= 0xDBFF) {
+    FPendingHigh = AChar;
+    return false;
+  }
+  if (AChar >= 0xDC00 && AChar <= 0xDFFF) {
+    if (high == 0) {
+      BeepOnError();
+      return false;
+    }
+    ACharacter = {high, AChar};
+    return true;
+  }
+  ACharacter = String(1, AChar);
+  return true;
+}
+
 void TcxMaskEditCustomMode::SynchronizeEditValue() {
   if (!HasEdit()) return;
   Variant display;
@@ -170,7 +189,7 @@ void TcxMaskEditStandardMode::LMouseDown() {
 }
 
 void TcxMaskEditStandardMode::SetText(const String&) {
-  FPendingHigh = 0;
+  DropHeldHalf();
   LMouseDown();
 }
 
@@ -264,24 +283,9 @@ TcxMaskChars TcxMaskEditStandardMode::Blanked(const TcxMaskChars& AText, int ASt
 }
 
 bool TcxMaskEditStandardMode::PressSymbol(Char& AChar) {
-  // A character outside the basic plane comes as its two halves, one key
-  // message each: the first waits for the second, and the two go in as one
-  // character. A half alone goes nowhere.
-  const Char high = FPendingHigh;
-  FPendingHigh = 0;
-  char32_t typed = AChar;
-  if (AChar >= 0xD800 && AChar <= 0xDBFF) {
-    FPendingHigh = AChar;
-    return false;
-  }
-  if (AChar >= 0xDC00 && AChar <= 0xDFFF) {
-    if (high == 0) {
-      BeepOnError();
-      return false;
-    }
-    typed = 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(AChar) - 0xDC00);
-  }
-  return PressChar(typed);
+  String typed;
+  if (!TakeTypedChar(AChar, typed)) return false;
+  return PressChar(cxMaskChars(typed)[0]);
 }
 
 bool TcxMaskEditStandardMode::PressChar(char32_t AChar) {
@@ -330,7 +334,7 @@ bool TcxMaskEditStandardMode::PressDelete() {
 }
 
 bool TcxMaskEditStandardMode::PressBackSpace() {
-  FPendingHigh = 0;
+  DropHeldHalf();
   if (SelPosLength() < 2) {
     const int before = CaretPos();
     PressLeft();
@@ -365,7 +369,7 @@ bool TcxMaskEditStandardMode::ProcessSelText(const String& AText, String& AResul
 }
 
 void TcxMaskEditStandardMode::PrePasteFromClipboard() {
-  FPendingHigh = 0;
+  DropHeldHalf();
   SelectPos(CaretPos(), FClipboardTextLength);
 }
 

@@ -95,6 +95,12 @@ class TcxMaskEditCustomMode {
   // Writes the editor's text as the user's change, keeping change events
   // to one.
   void SetEditText(const String& AText);
+  // A character outside the basic plane comes as its two halves, one key
+  // message each: the first is held until the second comes, and the two
+  // give the character. False while a half is held, and for a second half
+  // without a first (it beeps).
+  bool TakeTypedChar(Char AChar, String& ACharacter);
+  void DropHeldHalf() { FPendingHigh = 0; }
 
   TcxCustomMaskEdit* FEdit;
   TcxCustomMaskEditProperties* FProperties;
@@ -105,6 +111,8 @@ class TcxMaskEditCustomMode {
   TcxEditEchoMode FEchoMode = TcxEditEchoMode::eemNormal;
   String FEditMask;
   TcxMaskEditModeClass FModeClass = nullptr;
+  // The first half of a character typed as two key messages.
+  Char FPendingHigh = 0;
 };
 
 std::unique_ptr<TcxMaskEditCustomMode> cxCreateMaskEditMode(TcxMaskEditModeClass AClass, TcxCustomMaskEdit* AEdit,
@@ -156,8 +164,6 @@ class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
   bool PressChar(char32_t AChar);
 
   TcxStandardMask FMask;
-  // The first half of a character typed as two key messages.
-  Char FPendingHigh = 0;
 };
 
 // Regular-expression masks: the automaton has consumed the text left of the

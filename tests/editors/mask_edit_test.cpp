@@ -910,3 +910,59 @@ TEST_F(MaskEditInplaceTest, TheHostEditsMaskedColumns) {
   EXPECT_FALSE(host->controller->GetIsEditing());
   EXPECT_EQ(Value(3, 1), u"AB-123");
 }
+
+// An expression takes a character outside the basic plane as its two
+// UTF-16 units in turn. Typed, pasted, set by code, stepped over or
+// deleted, such a character goes in or out whole: the text never keeps
+// half of it, and the caret never stops between its halves.
+TEST_F(MaskEditWideCharTest, AnExpressionTakesOrRefusesTheWholeCharacter) {
+  enum How { kType, kPaste, kSetValue };
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char16_t* mask;
+    How how;
+    const char16_t* input;
+    std::vector<win::UINT> keys;
+    const char16_t* typedAfter;
+    const char* shown;
+  } const cases[] = {
+      {"typed where only its first half fits", TcxEditMaskKind::emkRegExpr, u".{3}", kType, u"ab😀", {}, u"",
+       "ab"},
+      {"typed where only its second half may repeat", TcxEditMaskKind::emkRegExpr, u"[a-z]*😀+", kType, u"ab😀😀",
+       {}, u"", "ab😀"},
+      {"set by code where only its first half fits", TcxEditMaskKind::emkRegExpr, u".{3}", kSetValue, u"ab😀", {},
+       u"", "ab"},
+      {"Left steps over it", TcxEditMaskKind::emkRegExprEx, u".+", kType, u"a😀b", {win::VK_LEFT, win::VK_LEFT},
+       u"x", "ax😀b"},
+      {"Right steps over it", TcxEditMaskKind::emkRegExprEx, u".+", kType, u"😀b",
+       {win::VK_HOME, win::VK_RIGHT}, u"x", "😀xb"},
+      {"Delete takes it whole", TcxEditMaskKind::emkRegExprEx, u".+", kType, u"a😀b",
+       {win::VK_HOME, win::VK_RIGHT, win::VK_DELETE}, u"", "ab"},
+      {"Backspace takes it whole", TcxEditMaskKind::emkRegExpr, u".+", kSetValue, u"😀b",
+       {win::VK_END, win::VK_LEFT, win::VK_BACK}, u"", "b"},
+      {"Backspace after a forced one", TcxEditMaskKind::emkRegExprEx, u"😀\\d+", kType, u"12", {win::VK_BACK},
+       u"", "😀1"},
+      {"no forced character between its halves", TcxEditMaskKind::emkRegExprEx, u".-.", kPaste, u"😀", {}, u"",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(c.kind, c.mask);
+    if (c.how == kSetValue) edit->SetEditValue(Variant(String(c.input)));
+    Focus(edit);
+    if (c.how == kType) Type(c.input);
+    if (c.how == kPaste) Paste(c.input, false);
+    for (win::UINT key : c.keys) {
+      Key(key);
+      EXPECT_FALSE(SplitsAPair(edit));
+    }
+    Type(c.typedAfter);
+    const String shown = rtl::VarToStr(edit->GetDisplayValue());
+    EXPECT_EQ(MaskEditU8(shown), c.shown);
+    EXPECT_EQ(shown, rtl::Utf8ToString(c.shown)) << "no half of a pair is left";
+    EXPECT_FALSE(SplitsAPair(edit));
+    edit->Free();
+    Process();
+  }
+}
