@@ -724,8 +724,14 @@ void TcxCustomMaskEdit::DoEditKeyPress(rtl::Char& Key) {
     Key = 0;
     return;
   }
-  if (Key == u'\r' || Key == 1 || Key == 3) {
+  // Ctrl+Z is the box's undo; no other control key types a character, as
+  // in the box without a mask.
+  if (Key == u'\r' || Key == 1 || Key == 3 || Key == 26) {
     TcxCustomTextEdit::DoEditKeyPress(Key);
+    return;
+  }
+  if (Key < 0x20 && Key != 8) {
+    Key = 0;
     return;
   }
   if (!DataBinding()->GetModified() && !DoEditing()) {
@@ -813,6 +819,9 @@ void TcxCustomMaskEdit::PasteFromClipboard() {
       }
     }
   }
+  // One line, as the box pastes without a mask.
+  const size_t lineEnd = text.find_first_of(u"\r\n");
+  if (lineEnd != String::npos) text.resize(lineEnd);
   SetSelText(text);
 }
 

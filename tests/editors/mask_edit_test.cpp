@@ -966,3 +966,44 @@ TEST_F(MaskEditWideCharTest, AnExpressionTakesOrRefusesTheWholeCharacter) {
     Process();
   }
 }
+
+// A control key types no character, masked as without a mask: Ctrl+Z is the
+// box's undo, the others do nothing; an any-character position or an
+// expression's "." would otherwise keep it in the value. A paste takes the
+// clipboard's first line, as the box does: a single-line value holds no
+// line break.
+TEST_F(MaskEditWideCharTest, ControlKeysTypeNothingAndAPasteTakesOneLine) {
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char16_t* mask;
+    const char16_t* paste;  // empty: Ctrl+Z and Ctrl+B are pressed
+    const char* shown;
+    const char* value;
+  } const cases[] = {
+      {"control keys, any character", TcxEditMaskKind::emkStandard, u"ccccc", u"", "ab___", "ab   "},
+      {"control keys, expression", TcxEditMaskKind::emkRegExprEx, u".+", u"", "ab", "ab"},
+      {"two lines, any character", TcxEditMaskKind::emkStandard, u"cccccc", u"12\r\n34", "ab12__", "ab12  "},
+      {"two lines, digits", TcxEditMaskKind::emkStandard, u"(999) 999", u"55\n123", "(55_) ___", "(55 )    "},
+      {"two lines, expression", TcxEditMaskKind::emkRegExpr, u".+", u"12\r34", "ab12", "ab12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(c.kind, c.mask);
+    Focus(edit);
+    Key(win::VK_HOME);
+    Type(u"ab");
+    if (*c.paste) {
+      Paste(c.paste, false);
+    } else {
+      win::headless::KeyDown(win::VK_CONTROL);
+      Key('Z');
+      Key('B');
+      win::headless::KeyUp(win::VK_CONTROL);
+    }
+    EXPECT_EQ(TextOf(edit), c.shown);
+    EXPECT_EQ(MaskEditU8(edit->Text()), c.value);
+    edit->Free();
+    Process();
+  }
+}
