@@ -57,11 +57,12 @@ int maskRegExprCharCount(StringView AText) {
 }
 
 // Feeds the units of one character; the expression takes all of them (case
-// changes written back) or, stepped back, none.
+// changes written back) or, stepped back, none. A NUL is never taken: the
+// editor's text would end at it, and everything after it be lost.
 bool maskRegExprFeed(TcxRegExpr& AExpr, String& AChar) {
   int fed = 0;
   for (Char& token : AChar) {
-    if (!AExpr.Next(token)) {
+    if (token == 0 || !AExpr.Next(token)) {
       for (int i = 0; i < fed; ++i) AExpr.Prev();
       return false;
     }

@@ -625,6 +625,43 @@ TEST_F(MaskEditTest, ExpressionPasteTypesThePastedTextOrRefusesItWhole) {
   }
 }
 
+// A NUL a program gives an expression editor, as the selected text or as
+// the value, is no character of it: the inner edit's text would end there
+// and what follows be lost. A selected text with one is refused whole, as
+// any text the expression does not take; a value is laid without it.
+TEST_F(MaskEditTest, ExpressionNeverTakesANul) {
+  const String nul(1, u'\0');
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    bool asValue;
+    String given;
+    const char* text;
+  } const cases[] = {
+      {"selected text, plain", TcxEditMaskKind::emkRegExpr, false, u"1" + nul + u"2", "abcd"},
+      {"selected text, completing", TcxEditMaskKind::emkRegExprEx, false, u"1" + nul + u"2", "abcd"},
+      {"value, plain", TcxEditMaskKind::emkRegExpr, true, u"ab" + nul + u"cd", "abcd"},
+      {"value, completing", TcxEditMaskKind::emkRegExprEx, true, u"ab" + nul + u"cd", "abcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(c.kind, u".+");
+    Focus(edit);
+    if (c.asValue) {
+      edit->SetEditValue(Variant(c.given));
+    } else {
+      Type(u"abcd");
+      edit->SetSelection(2, 0);
+      edit->SetSelText(c.given);
+    }
+    Process();
+    EXPECT_EQ(TextOf(edit), c.text);
+    EXPECT_EQ(MaskEditU8(edit->Text()), c.text);
+    edit->Free();
+    Process();
+  }
+}
+
 // Validity of complete entries in the expression modes.
 TEST_F(MaskEditTest, ExpressionEntriesAreValidWhenCompleteOrEmpty) {
   TcxMaskEditProperties properties(nullptr);
