@@ -177,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const String text = rtl::VarToStr(edit->GetDisplayValue());
     if (checked) pastefuzz::Require(maskFuzzAcceptedPrefix(check, text));
-    if (count >= 0) pastefuzz::Require(int(text.size()) == count);
+    // One position a character, a surrogate pair too.
+    if (count >= 0) pastefuzz::Require(int(editors::cxMaskChars(text).size()) == count);
     const int caret = edit->CursorPos();
     pastefuzz::Require(caret >= 0 && caret <= int(text.size()));
   }

@@ -1,8 +1,8 @@
 // Picture masks and texts into the standard mask. The first byte chooses
 // Format's two switches; the rest is UTF-8: the mask up to the first line
 // feed, then texts, one a line. Any mask compiles; Format always answers
-// exactly Count characters; the value form and the validity test keep their
-// rules for every text.
+// exactly Count characters (a surrogate pair is one); the value form and the
+// validity test keep their rules for every text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,8 @@
 
 namespace {
 
+using editors::cxMaskChars;
+using editors::TcxMaskChars;
 using editors::TcxStandardMask;
 using editors::TcxStandardMaskLiteralItem;
 using editors::TcxStandardMaskManyItem;
@@ -28,9 +30,11 @@ bool isLiteral(const TcxStandardMask& AMask, int AIndex) {
   return dynamic_cast<TcxStandardMaskLiteralItem*>(AMask.Items(AIndex)) != nullptr;
 }
 
-void checkFormat2(const TcxStandardMask& AMask, const String& AText) {
-  String value = AText;
-  AMask.Format2(value);
+void checkFormat2(const TcxStandardMask& AMask, const String& AString) {
+  String formatted = AString;
+  AMask.Format2(formatted);
+  const TcxMaskChars value = cxMaskChars(formatted);
+  const TcxMaskChars AText = cxMaskChars(AString);
   const int n = std::min(AMask.Count(), static_cast<int>(AText.size()));
   size_t expected = 0;
   for (int i = 0; i < n; ++i)
@@ -41,7 +45,7 @@ void checkFormat2(const TcxStandardMask& AMask, const String& AText) {
     if (isLiteral(AMask, static_cast<int>(i)))
       require(value[k] == AText[i]);
     else
-      require(value[k] == (AText[i] == AMask.Blank() ? u' ' : AText[i]));
+      require(value[k] == (AText[i] == AMask.Blank() ? U' ' : AText[i]));
     ++k;
   }
 }
@@ -49,21 +53,23 @@ void checkFormat2(const TcxStandardMask& AMask, const String& AText) {
 void checkText(TcxStandardMask& AMask, const String& AText, bool AChangeCase, bool AMatch) {
   String formatted = AText;
   AMask.Format(formatted, AChangeCase, AMatch);
-  require(static_cast<int>(formatted.size()) == AMask.Count());
+  const TcxMaskChars laid = cxMaskChars(formatted), empty = cxMaskChars(AMask.FullEmptyString());
+  require(static_cast<int>(laid.size()) == AMask.Count());
   // Literals stay in place.
   for (int i = 0; i < AMask.Count(); ++i)
-    if (isLiteral(AMask, i)) require(formatted[i] == AMask.FullEmptyString()[i]);
+    if (isLiteral(AMask, i)) require(laid[i] == empty[i]);
   checkFormat2(AMask, AText);
   checkFormat2(AMask, formatted);
   String other = AText;
   const bool valid = AMask.IsFullValid(other);
-  if (static_cast<int>(AText.size()) != AMask.Count()) require(!valid);
-  require(other.size() == AText.size());
+  if (static_cast<int>(cxMaskChars(AText).size()) != AMask.Count()) require(!valid);
+  const TcxMaskChars checked = cxMaskChars(other);
+  require(checked.size() == cxMaskChars(AText).size());
   // A valid text holds its literals and no blank at a required position.
   if (valid)
     for (int i = 0; i < AMask.Count(); ++i) {
       auto* many = dynamic_cast<TcxStandardMaskManyItem*>(AMask.Items(i));
-      if (!many) require(other[i] == AMask.FullEmptyString()[i]);
+      if (!many) require(checked[i] == empty[i]);
     }
   String again = formatted;
   (void)AMask.IsFullValid(again);
@@ -79,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const size_t lineEnd = input.find(u'\n');
   TcxStandardMask mask;
   mask.Compile(input.substr(0, lineEnd));
-  require(mask.FullEmptyString().size() == static_cast<size_t>(mask.Count()));
-  require(mask.EmptyString().size() <= static_cast<size_t>(mask.Count()));
+  require(cxMaskChars(mask.FullEmptyString()).size() == static_cast<size_t>(mask.Count()));
+  require(cxMaskChars(mask.EmptyString()).size() <= static_cast<size_t>(mask.Count()));
   String empty;
   mask.Format(empty, changeCase, match);
   require(empty == mask.FullEmptyString());

@@ -371,6 +371,8 @@ bool dxWideIsAlpha(rtl::Char c) { return (dxGetWideCharCType1(c) & rtl::C1_ALPHA
 bool dxCharIsAlpha(rtl::Char c) { return dxWideIsAlpha(c); }
 bool dxWideIsNumeric(rtl::Char c) { return (dxGetWideCharCType1(c) & rtl::C1_DIGIT) != 0; }
 bool dxCharIsNumeric(rtl::Char c) { return dxWideIsNumeric(c); }
+bool dxCodePointIsAlpha(char32_t c) { return (rtl::CodePointCType1(c) & rtl::C1_ALPHA) != 0; }
+bool dxCodePointIsNumeric(char32_t c) { return (rtl::CodePointCType1(c) & rtl::C1_DIGIT) != 0; }
 
 String dxBinToHex(const void* buffer, int size) {
   if (size <= 0) return {};

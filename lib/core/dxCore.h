@@ -223,6 +223,9 @@ bool dxWideIsAlpha(rtl::Char c);
 bool dxCharIsAlpha(rtl::Char c);
 bool dxWideIsNumeric(rtl::Char c);
 bool dxCharIsNumeric(rtl::Char c);
+// The same for one whole character, one outside the basic plane included.
+bool dxCodePointIsAlpha(char32_t c);
+bool dxCodePointIsNumeric(char32_t c);
 String dxBinToHex(const void* buffer, int size);
 String dxBinToHex(const AnsiString& s);
 // Half the text's length in bytes, rounded down; shorter when a pair is not

@@ -940,7 +940,9 @@ void TcxCustomEdit::KeyPress(rtl::Char& Key) {
 void TcxCustomEdit::DoEditKeyPress(rtl::Char& Key) { ValidateKeyPress(Key); }
 
 bool TcxCustomEdit::ValidateKeyPress(rtl::Char& Key) {
-  if (core::IsTextChar(Key) && !IsValidChar(Key)) {
+  // Every key from a space on types a character into the box, an invisible
+  // format mark (a right-to-left mark, a zero-width space) too.
+  if (Key >= 0x20 && !IsValidChar(Key)) {
     Key = 0;
     win::MessageBeep(0);
     return false;

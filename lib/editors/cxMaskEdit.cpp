@@ -75,6 +75,25 @@ void TcxMaskEditCustomMode::SetEditText(const String& AText) {
   }
 }
 
+bool TcxMaskEditCustomMode::TakeTypedChar(Char AChar, String& ACharacter) {
+  const Char high = FPendingHigh;
+  DropHeldHalf();
+  if (AChar >= 0xD800 && AChar <= 0xDBFF) {
+    FPendingHigh = AChar;
+    return false;
+  }
+  if (AChar >= 0xDC00 && AChar <= 0xDFFF) {
+    if (high == 0) {
+      BeepOnError();
+      return false;
+    }
+    ACharacter = {high, AChar};
+    return true;
+  }
+  ACharacter = String(1, AChar);
+  return true;
+}
+
 void TcxMaskEditCustomMode::SynchronizeEditValue() {
   if (!HasEdit()) return;
   Variant display;
@@ -88,6 +107,10 @@ void TcxMaskEditCustomMode::SynchronizeEditValue() {
 
 // ---- standard mode ----------------------------------------------------------------------------
 
+// The mode works in the mask's positions, one per character; the editor's
+// caret and selection count UTF-16 units, so that a character outside the
+// basic plane is one position and the caret never stops inside it.
+
 std::unique_ptr<TcxMaskEditCustomMode> TcxMaskEditStandardMode::New(TcxCustomMaskEdit* AEdit,
                                                                     TcxCustomMaskEditProperties* AProperties) {
   return std::make_unique<TcxMaskEditStandardMode>(AEdit, AProperties);
@@ -95,6 +118,24 @@ std::unique_ptr<TcxMaskEditCustomMode> TcxMaskEditStandardMode::New(TcxCustomMas
 
 bool TcxMaskEditStandardMode::IsLiteralPos(int APos) const {
   return APos >= 0 && APos < FMask.Count() && dynamic_cast<TcxStandardMaskLiteralItem*>(FMask.Items(APos));
+}
+
+int TcxMaskEditStandardMode::CaretPos() { return cxMaskPosOfIndex(Text(), SelStart()); }
+
+int TcxMaskEditStandardMode::SelPosLength() {
+  const String text = Text();
+  const int start = SelStart();
+  const int startPos = cxMaskPosOfIndex(text, start);
+  // An end inside a pair takes the whole pair.
+  const int end = start + SelLength();
+  const int endPos = cxMaskPosOfIndex(text, end);
+  return endPos - startPos + (cxMaskIndexOfPos(text, endPos) < end ? 1 : 0);
+}
+
+void TcxMaskEditStandardMode::SelectPos(int APos, int ALength) {
+  const String text = Text();
+  const int start = cxMaskIndexOfPos(text, APos);
+  SetSelection(start, cxMaskIndexOfPos(text, APos + ALength) - start);
 }
 
 void TcxMaskEditStandardMode::Compile(const String& AMask) {
@@ -133,20 +174,24 @@ bool TcxMaskEditStandardMode::IsFullValidText(const String& AText) {
 }
 
 void TcxMaskEditStandardMode::SelectOneAt(int APos) {
-  const int length = int(Text().size());
+  const int length = int(cxMaskChars(Text()).size());
   if (APos < length)
-    SetSelection(APos, 1);
+    SelectPos(APos, 1);
   else
-    SetSelection(length, 0);
+    SelectPos(length, 0);
 }
 
 void TcxMaskEditStandardMode::LMouseDown() {
   if (!EditReady() || FMask.Count() == 0 || SelLength() != 0) return;
-  const int caret = SelStart();
-  if (caret < int(Text().size())) SetSelection(caret, 1);
+  const String text = Text();
+  const int caret = cxMaskPosOfIndex(text, SelStart());
+  if (caret < int(cxMaskChars(text).size())) SelectPos(caret, 1);
 }
 
-void TcxMaskEditStandardMode::SetText(const String&) { LMouseDown(); }
+void TcxMaskEditStandardMode::SetText(const String&) {
+  DropHeldHalf();
+  LMouseDown();
+}
 
 void TcxMaskEditStandardMode::SynchronizeEditValue() {
   TcxMaskEditCustomMode::SynchronizeEditValue();
@@ -156,8 +201,8 @@ void TcxMaskEditStandardMode::SynchronizeEditValue() {
 bool TcxMaskEditStandardMode::IsCursorBegin() {
   int first = 0;
   while (first < FMask.Count() && IsLiteralPos(first)) ++first;
-  const int start = SelStart();
-  return (start <= first && SelLength() < 2) || start == first;
+  const int start = CaretPos();
+  return (start <= first && SelPosLength() < 2) || start == first;
 }
 
 bool TcxMaskEditStandardMode::IsCursorEnd() { return SelStart() == int(Text().size()); }
@@ -179,11 +224,11 @@ bool TcxMaskEditStandardMode::PressEnd() {
 }
 
 bool TcxMaskEditStandardMode::PressLeft() {
-  const int start = SelStart();
-  const int length = SelLength();
+  const int start = CaretPos();
+  const int length = SelPosLength();
   if (FEdit->FShiftOn) {
     if (length == 1) {
-      SetSelection(start + 1, 0);
+      SelectPos(start + 1, 0);
       FEdit->SendMyKeyDown(win::VK_LEFT, {ui::ssShift});
       FEdit->SendMyKeyDown(win::VK_LEFT, {ui::ssShift});
       return false;
@@ -206,11 +251,11 @@ bool TcxMaskEditStandardMode::PressLeft() {
 }
 
 bool TcxMaskEditStandardMode::PressRight() {
-  const int start = SelStart();
-  const int length = SelLength();
-  const int textLength = int(Text().size());
+  const int start = CaretPos();
+  const int length = SelPosLength();
+  const int textLength = int(cxMaskChars(Text()).size());
   if (FEdit->FShiftOn) {
-    if (length == 1 && start == FEdit->CursorPos()) SetSelection(start, 0);
+    if (length == 1 && SelStart() == FEdit->CursorPos()) SelectPos(start, 0);
     return true;
   }
   if (length >= 2) {
@@ -225,72 +270,89 @@ bool TcxMaskEditStandardMode::PressRight() {
   return false;
 }
 
-String TcxMaskEditStandardMode::Blanked(const String& AText, int AStart, int ALength) {
-  String text = AText;
+TcxMaskChars TcxMaskEditStandardMode::Blanked(const TcxMaskChars& AText, int AStart, int ALength) {
+  TcxMaskChars text = AText;
   const int end = std::min<int>(AStart + std::max(ALength, 1), int(text.size()));
   for (int i = std::max(AStart, 0); i < end; ++i) {
     // A position without a blank (a time's AM/PM) keeps its character: a NUL
     // written there would end the editor's text.
-    const Char blank = IsLiteralPos(i) ? Char(0) : GetBlank(i);
+    const char32_t blank = IsLiteralPos(i) ? char32_t(0) : GetBlank(i);
     if (blank != 0) text[size_t(i)] = blank;
   }
   return text;
 }
 
 bool TcxMaskEditStandardMode::PressSymbol(Char& AChar) {
-  const String text = Text();
-  const int pos = SelStart();
+  String typed;
+  if (!TakeTypedChar(AChar, typed)) return false;
+  return PressChar(cxMaskChars(typed)[0]);
+}
+
+bool TcxMaskEditStandardMode::PressChar(char32_t AChar) {
+  const TcxMaskChars text = cxMaskChars(Text());
+  const int pos = CaretPos();
   if (text.empty() || pos >= int(text.size()) || pos >= FMask.Count()) return false;
+  const int length = SelPosLength();
   if (IsLiteralPos(pos)) {
-    if (SelLength() > 1) {
-      SetEditText(Blanked(text, pos, SelLength()));
+    if (length > 1) {
+      SetEditText(cxMaskString(Blanked(text, pos, length)));
       SelectOneAt(pos);
     }
     PressRight();
-    if (SelStart() != pos) return PressSymbol(AChar);
+    if (CaretPos() != pos) return PressChar(AChar);
     return false;
   }
-  Char c = AChar;
-  if (!FMask.Items(pos)->Check(c) || !FEdit->IsCharValidForPos(c, pos) || c == 0) {
+  char32_t c = AChar;
+  bool valid = FMask.Items(pos)->Check(c) && c != 0;
+  if (valid) {
+    // A descendant judges one UTF-16 unit; a character outside the basic
+    // plane is shown to it as the replacement character, which it may refuse.
+    Char unit = c > 0xFFFF ? Char(0xFFFD) : Char(c);
+    valid = FEdit->IsCharValidForPos(unit, pos) && unit != 0;
+    if (valid && c <= 0xFFFF) c = unit;
+  }
+  if (!valid) {
     BeepOnError();
     return false;
   }
-  String newText = SelLength() > 1 ? Blanked(text, pos, SelLength()) : text;
+  TcxMaskChars newText = length > 1 ? Blanked(text, pos, length) : text;
   newText[size_t(pos)] = c;
-  AChar = c;
-  SetEditText(newText);
+  SetEditText(cxMaskString(newText));
   SelectOneAt(pos);
   PressRight();
   return false;
 }
 
 bool TcxMaskEditStandardMode::PressDelete() {
-  const String text = Text();
-  const int pos = SelStart();
+  const TcxMaskChars text = cxMaskChars(Text());
+  const int pos = CaretPos();
   if (pos >= int(text.size())) return false;
   TcxChangeEventsLock unlock(FEdit);
-  SetEditText(Blanked(text, pos, SelLength()));
+  SetEditText(cxMaskString(Blanked(text, pos, SelPosLength())));
   SelectOneAt(pos);
   return false;
 }
 
 bool TcxMaskEditStandardMode::PressBackSpace() {
-  if (SelLength() < 2) {
-    const int before = SelStart();
+  DropHeldHalf();
+  if (SelPosLength() < 2) {
+    const int before = CaretPos();
     PressLeft();
     // At the first fill position there is nothing before the caret to blank.
-    if (SelStart() == before && before == 0) return false;
+    if (CaretPos() == before && before == 0) return false;
   }
   return PressDelete();
 }
 
 bool TcxMaskEditStandardMode::ProcessSelText(const String& AText, String& AResultText, int& ANewCursorPos) {
   if (AText.empty()) return false;
-  String text = Text();
-  int pos = SelStart();
+  TcxMaskChars text = cxMaskChars(Text());
+  const TcxMaskChars given = cxMaskChars(AText);
+  const int start = CaretPos();
+  int pos = start;
   int passed = 0;
   const int count = std::min<int>(FMask.Count(), int(text.size()));
-  for (Char c : AText) {
+  for (char32_t c : given) {
     while (pos < count && IsLiteralPos(pos) &&
            static_cast<TcxStandardMaskLiteralItem*>(FMask.Items(pos))->Literal() != c) {
       ++pos;
@@ -300,15 +362,19 @@ bool TcxMaskEditStandardMode::ProcessSelText(const String& AText, String& AResul
     text[size_t(pos)] = c;
     ++pos;
   }
-  AResultText = text;
-  ANewCursorPos = std::min<int>(SelStart() + int(AText.size()) + passed, int(text.size()));
+  AResultText = cxMaskString(text);
+  const int newPos = std::min<int>(start + int(given.size()) + passed, int(text.size()));
+  ANewCursorPos = cxMaskIndexOfPos(AResultText, newPos);
   return true;
 }
 
-void TcxMaskEditStandardMode::PrePasteFromClipboard() { SetSelection(SelStart(), FClipboardTextLength); }
+void TcxMaskEditStandardMode::PrePasteFromClipboard() {
+  DropHeldHalf();
+  SelectPos(CaretPos(), FClipboardTextLength);
+}
 
 void TcxMaskEditStandardMode::AfterPasteFromClipboard() {
-  if (IsLiteralPos(SelStart())) PressRight();
+  if (IsLiteralPos(CaretPos())) PressRight();
 }
 
 // ---- properties ----------------------------------------------------------------------------------
@@ -658,8 +724,14 @@ void TcxCustomMaskEdit::DoEditKeyPress(rtl::Char& Key) {
     Key = 0;
     return;
   }
-  if (Key == u'\r' || Key == 1 || Key == 3) {
+  // Ctrl+Z is the box's undo; no other control key types a character, as
+  // in the box without a mask.
+  if (Key == u'\r' || Key == 1 || Key == 3 || Key == 26) {
     TcxCustomTextEdit::DoEditKeyPress(Key);
+    return;
+  }
+  if (Key < 0x20 && Key != 8) {
+    Key = 0;
     return;
   }
   if (!DataBinding()->GetModified() && !DoEditing()) {
@@ -721,7 +793,7 @@ void TcxCustomMaskEdit::SetSelText(const String& Value) {
     TcxCustomTextEdit::SetSelText(Value);
     return;
   }
-  FMode->SetClipboardTextLength(int(Value.size()));
+  FMode->SetClipboardTextLength(int(cxMaskChars(Value).size()));
   FMode->PrePasteFromClipboard();
   TcxCustomTextEdit::SetSelText(Value);
   FMode->AfterPasteFromClipboard();
@@ -747,6 +819,9 @@ void TcxCustomMaskEdit::PasteFromClipboard() {
       }
     }
   }
+  // One line, as the box pastes without a mask.
+  const size_t lineEnd = text.find_first_of(u"\r\n");
+  if (lineEnd != String::npos) text.resize(lineEnd);
   SetSelText(text);
 }
 

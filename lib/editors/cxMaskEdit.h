@@ -95,6 +95,12 @@ class TcxMaskEditCustomMode {
   // Writes the editor's text as the user's change, keeping change events
   // to one.
   void SetEditText(const String& AText);
+  // A character outside the basic plane comes as its two halves, one key
+  // message each: the first is held until the second comes, and the two
+  // give the character. False while a half is held, and for a second half
+  // without a first (it beeps).
+  bool TakeTypedChar(Char AChar, String& ACharacter);
+  void DropHeldHalf() { FPendingHigh = 0; }
 
   TcxCustomMaskEdit* FEdit;
   TcxCustomMaskEditProperties* FProperties;
@@ -105,6 +111,8 @@ class TcxMaskEditCustomMode {
   TcxEditEchoMode FEchoMode = TcxEditEchoMode::eemNormal;
   String FEditMask;
   TcxMaskEditModeClass FModeClass = nullptr;
+  // The first half of a character typed as two key messages.
+  Char FPendingHigh = 0;
 };
 
 std::unique_ptr<TcxMaskEditCustomMode> cxCreateMaskEditMode(TcxMaskEditModeClass AClass, TcxCustomMaskEdit* AEdit,
@@ -139,7 +147,7 @@ class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
   void SynchronizeEditValue() override;
   void UpdateEditValue() override;
   String GetUpdatedText(const String& AText, bool AMatchForBlanksAndLiterals = true) override;
-  virtual Char GetBlank(int APos) { return FMask.Blank(); }
+  virtual char32_t GetBlank(int APos) { return FMask.Blank(); }
 
   TcxStandardMask* Mask() { return &FMask; }
 
@@ -147,8 +155,13 @@ class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
   bool IsLiteralPos(int APos) const;
   // Puts the blank into every fill position of [AStart, AStart + ALength)
   // that has one (GetBlank not 0).
-  String Blanked(const String& AText, int AStart, int ALength);
+  TcxMaskChars Blanked(const TcxMaskChars& AText, int AStart, int ALength);
+  // The caret and the selection's length in positions; a selection.
+  int CaretPos();
+  int SelPosLength();
+  void SelectPos(int APos, int ALength);
   void SelectOneAt(int APos);
+  bool PressChar(char32_t AChar);
 
   TcxStandardMask FMask;
 };

@@ -33,6 +33,44 @@ bool maskRegExprForced(TcxRegExpr& AExpr, Char& AChar) {
   return automat && !automat->IsFinal() && automat->GetAllNextStates().Equ(AChar);
 }
 
+bool maskRegExprIsHigh(Char c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool maskRegExprIsLow(Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The units of the character at AText[i]: a surrogate pair is two. The
+// expression takes a character's units one by one; the caret, a deletion
+// and the text kept never part them.
+int maskRegExprCharAt(StringView AText, size_t i) {
+  return i + 1 < AText.size() && maskRegExprIsHigh(AText[i]) && maskRegExprIsLow(AText[i + 1]) ? 2 : 1;
+}
+
+// The units of the last character of AText.
+int maskRegExprCharBefore(StringView AText) {
+  const size_t n = AText.size();
+  return n >= 2 && maskRegExprIsHigh(AText[n - 2]) && maskRegExprIsLow(AText[n - 1]) ? 2 : 1;
+}
+
+// The characters of AText; the editor's Backspace and Delete take one each.
+int maskRegExprCharCount(StringView AText) {
+  int count = 0;
+  for (size_t i = 0; i < AText.size(); i += size_t(maskRegExprCharAt(AText, i))) ++count;
+  return count;
+}
+
+// Feeds the units of one character; the expression takes all of them (case
+// changes written back) or, stepped back, none. A NUL is never taken: the
+// editor's text would end at it, and everything after it be lost.
+bool maskRegExprFeed(TcxRegExpr& AExpr, String& AChar) {
+  int fed = 0;
+  for (Char& token : AChar) {
+    if (token == 0 || !AExpr.Next(token)) {
+      for (int i = 0; i < fed; ++i) AExpr.Prev();
+      return false;
+    }
+    ++fed;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- plain mode ---------------------------------------------------------------------------------
@@ -153,9 +191,11 @@ String TcxMaskEditRegExprMode::GetFormattedText(const String& AText, bool) {
   FMouseAction = true;
   FRegExpr.Reset();
   String result;
-  for (Char c : AText) {
-    Char token = c;
-    if (FRegExpr.Next(token)) result += token;
+  for (size_t i = 0; i < AText.size();) {
+    const int units = maskRegExprCharAt(AText, i);
+    String one = AText.substr(i, size_t(units));
+    if (maskRegExprFeed(FRegExpr, one)) result += one;
+    i += size_t(units);
   }
   return result;
 }
@@ -233,9 +273,10 @@ bool TcxMaskEditRegExprMode::PressLeft() {
   const int length = SelLength();
   const int caret = FEdit->CursorPos();
   if (FEdit->FShiftOn || length == 0) {
-    FRegExpr.Prev();
-    FTail.insert(FTail.begin(), FHead.back());
-    FHead.pop_back();
+    const size_t units = size_t(maskRegExprCharBefore(FHead));
+    PrevCount(int(units));
+    FTail.insert(0, FHead, FHead.size() - units, units);
+    FHead.erase(FHead.size() - units);
   } else if (start + length == caret) {
     for (int i = 0; i < length && !FHead.empty(); ++i) {
       FRegExpr.Prev();
@@ -253,7 +294,8 @@ bool TcxMaskEditRegExprMode::PressRight() {
   const int start = SelStart();
   const int length = SelLength();
   const int caret = FEdit->CursorPos();
-  const int steps = (FEdit->FShiftOn || length == 0) ? 1 : (start == caret ? length : 0);
+  // One step is one character.
+  const int steps = (FEdit->FShiftOn || length == 0) ? maskRegExprCharAt(FTail, 0) : (start == caret ? length : 0);
   for (int i = 0; i < steps && !FTail.empty(); ++i) {
     Char c = FTail[0];
     FRegExpr.Next(c);
@@ -265,27 +307,36 @@ bool TcxMaskEditRegExprMode::PressRight() {
 
 bool TcxMaskEditRegExprMode::PressSymbol(Char& AChar) {
   if (!IsCompiled()) return true;
+  String typed;
+  if (!TakeTypedChar(AChar, typed)) return false;
   CursorCorrection();
   DeleteSelection();
   ScopeExit clear([&] { FSelect.clear(); });
-  Char token = AChar;
-  if (!FRegExpr.Next(token)) {
+  if (!maskRegExprFeed(FRegExpr, typed)) {
     RestoreSelection();
     BeepOnError();
     return false;
   }
-  AChar = token;
-  FHead += token;
-  if (NextTail()) return true;
+  AChar = typed.back();
+  FHead += typed;
+  // The editor types the key itself; the first half of a pair goes first.
+  auto sendFirstHalf = [&] {
+    if (typed.size() > 1) FEdit->SendMyKeyPress(typed[0]);
+  };
+  if (NextTail()) {
+    sendFirstHalf();
+    return true;
+  }
   if (!FSelect.empty()) {
     // The editor replaces the selection by the key first; then the tail
     // that can no longer follow goes.
     FEdit->SendMyKeyDown(win::VK_DELETE);
-    FEdit->SendMyKeyPress(token);
+    for (Char unit : typed) FEdit->SendMyKeyPress(unit);
     ClearTail();
     return false;
   }
   ClearTail();
+  sendFirstHalf();
   return true;
 }
 
@@ -301,12 +352,13 @@ bool TcxMaskEditRegExprMode::PressBackSpace() {
     return false;
   }
   if (FHead.empty()) return false;
-  FRegExpr.Prev();
-  FHead.pop_back();
+  const int units = maskRegExprCharBefore(FHead);
+  PrevCount(units);
+  FHead.erase(FHead.size() - size_t(units));
   if (!NextTail()) {
     ClearTail();
     // The native Backspace removes the character left of the caret.
-    SetSelection(int(FHead.size()) + 1, 0);
+    SetSelection(int(FHead.size()) + units, 0);
   }
   return true;
 }
@@ -323,7 +375,7 @@ bool TcxMaskEditRegExprMode::PressDelete() {
     return false;
   }
   if (FTail.empty()) return true;
-  FTail.erase(0, 1);
+  FTail.erase(0, size_t(maskRegExprCharAt(FTail, 0)));
   if (!NextTail()) {
     // Everything after the deleted character goes with it.
     const String text = Text();
@@ -342,10 +394,12 @@ bool TcxMaskEditRegExprMode::ProcessSelText(const String& AText, String& AResult
   // types forced characters, a character that does not fit is tried again
   // after them. One that still does not fit refuses the whole paste.
   const bool forced = FeedsForcedCharacters();
-  auto feed = [&](Char c, String& out) {
+  // One character at a time: forced characters go before a pair, never
+  // between its halves.
+  auto feed = [&](const String& c, String& out) {
     for (int guard = 0; guard <= cxRegExprMaxStateCount; ++guard) {
-      Char token = c;
-      if (FRegExpr.Next(token)) {
+      String token = c;
+      if (maskRegExprFeed(FRegExpr, token)) {
         out += token;
         return true;
       }
@@ -360,12 +414,12 @@ bool TcxMaskEditRegExprMode::ProcessSelText(const String& AText, String& AResult
   const int end = std::min<int>(start + SelLength(), int(text.size()));
   FRegExpr.Reset();
   String head;
-  for (int i = 0; i < start; ++i) {
-    Char token = text[size_t(i)];
-    if (FRegExpr.Next(token)) head += token;
+  for (size_t i = 0; i < size_t(start); i += size_t(maskRegExprCharAt(text, i))) {
+    String token = text.substr(i, size_t(maskRegExprCharAt(text, i)));
+    if (maskRegExprFeed(FRegExpr, token)) head += token;
   }
-  for (Char c : AText) {
-    if (!feed(c, head)) {
+  for (size_t i = 0; i < AText.size(); i += size_t(maskRegExprCharAt(AText, i))) {
+    if (!feed(AText.substr(i, size_t(maskRegExprCharAt(AText, i))), head)) {
       // The text stays as it was; the next key lines the automaton up.
       FMouseAction = true;
       FSelTextRefused = true;
@@ -373,10 +427,11 @@ bool TcxMaskEditRegExprMode::ProcessSelText(const String& AText, String& AResult
       return false;
     }
   }
-  // The text after the paste stays as far as it can still follow.
+  // The text after the paste stays as far as it can still follow, by whole
+  // characters.
   String tail;
-  for (Char c : text.substr(size_t(end)))
-    if (!feed(c, tail)) break;
+  for (size_t i = size_t(end); i < text.size(); i += size_t(maskRegExprCharAt(text, i)))
+    if (!feed(text.substr(i, size_t(maskRegExprCharAt(text, i))), tail)) break;
   if (forced) {
     Char next = 0;
     for (int guard = 0; guard < cxRegExprMaxStateCount && maskRegExprForced(FRegExpr, next); ++guard) {
@@ -529,12 +584,13 @@ int TcxMaskEditRegExprExMode::UnitBack() {
   // The last typed character and the forced ones after it.
   int count = 0;
   while (!FHead.empty()) {
-    const Char last = FHead.back();
-    FRegExpr.Prev();
-    FHead.pop_back();
-    ++count;
+    const int units = maskRegExprCharBefore(FHead);
+    const Char first = FHead[FHead.size() - size_t(units)];
+    PrevCount(units);
+    FHead.erase(FHead.size() - size_t(units));
+    count += units;
     Char c = 0;
-    if (!(maskRegExprForced(FRegExpr, c) && c == last)) break;
+    if (!(maskRegExprForced(FRegExpr, c) && c == first)) break;
   }
   return count;
 }
@@ -572,6 +628,8 @@ void TcxMaskEditRegExprExMode::CheckTail() {
 
 bool TcxMaskEditRegExprExMode::PressSymbol(Char& AChar) {
   if (!IsCompiled()) return true;
+  String token;
+  if (!TakeTypedChar(AChar, token)) return false;
   if (!MoveSelectionPastPrefix()) FMouseAction = true;
   CursorCorrection();
   Clear();
@@ -588,8 +646,7 @@ bool TcxMaskEditRegExprExMode::PressSymbol(Char& AChar) {
       FTail.erase(0, 1);
     }
   const String before = AutoComplete();
-  Char token = AChar;
-  if (!FRegExpr.Next(token)) {
+  if (!maskRegExprFeed(FRegExpr, token)) {
     PrevCount(int(before.size()) + int(skipped.size()));
     FTail = skipped + FTail;
     RestoreSelection();
@@ -599,7 +656,7 @@ bool TcxMaskEditRegExprExMode::PressSymbol(Char& AChar) {
   FUpdate = AutoComplete();
   FHead += skipped;
   if (!skipped.empty()) SetSelection(int(FHead.size()), 0);
-  const String typed = before + String(1, token) + FUpdate;
+  const String typed = before + token + FUpdate;
   FHead += typed;
   // Written in place of the selection rather than sent as key presses: a
   // forced character may be one the native edit takes as a command (Ctrl+A).
@@ -639,7 +696,8 @@ bool TcxMaskEditRegExprExMode::PressBackSpace() {
   }
   (void)c;
   FDeleteNumber = count - 1;
-  for (int i = 0; i < count; ++i) FEdit->SendMyKeyPress(8);
+  const int keys = maskRegExprCharCount(StringView(head).substr(FHead.size()));
+  for (int i = 0; i < keys; ++i) FEdit->SendMyKeyPress(8);
   CheckTail();
   return false;
 }
@@ -666,16 +724,19 @@ bool TcxMaskEditRegExprExMode::PressDelete() {
     BeepOnError();
     return false;
   }
-  Char token = FTail[0];
-  int count = 1;
-  if (FRegExpr.Next(token)) {
+  int count = maskRegExprCharAt(FTail, 0);
+  String token = FTail.substr(0, size_t(count));
+  if (maskRegExprFeed(FRegExpr, token)) {
+    int fed = count;
     while (size_t(count) < FTail.size() && maskRegExprForced(FRegExpr, c) && FTail[size_t(count)] == c) {
       FRegExpr.Next(c);
       ++count;
+      ++fed;
     }
-    PrevCount(count);
+    PrevCount(fed);
   }
-  for (int i = 0; i < count; ++i) FEdit->SendMyKeyDown(win::VK_DELETE);
+  const int keys = maskRegExprCharCount(StringView(FTail).substr(0, size_t(count)));
+  for (int i = 0; i < keys; ++i) FEdit->SendMyKeyDown(win::VK_DELETE);
   FTail.erase(0, size_t(count));
   CheckTail();
   return false;
@@ -712,9 +773,9 @@ bool TcxMaskEditRegExprExMode::PressRight() {
     return true;
   }
   if (FTail.empty()) return true;
-  Char token = FTail[0];
-  FRegExpr.Next(token);
-  int count = 1;
+  int count = maskRegExprCharAt(FTail, 0);
+  String token = FTail.substr(0, size_t(count));
+  maskRegExprFeed(FRegExpr, token);
   Char c = 0;
   while (size_t(count) < FTail.size() && maskRegExprForced(FRegExpr, c) && FTail[size_t(count)] == c) {
     FRegExpr.Next(c);

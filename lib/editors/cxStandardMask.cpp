@@ -10,41 +10,95 @@ namespace editors {
 
 namespace {
 
-Char standardMaskFirstOf(const String& AText, Char AFallback) { return AText.empty() ? AFallback : AText[0]; }
+bool standardMaskIsHigh(Char c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool standardMaskIsLow(Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+bool standardMaskPairAt(StringView AText, size_t i) {
+  return i + 1 < AText.size() && standardMaskIsHigh(AText[i]) && standardMaskIsLow(AText[i + 1]);
+}
+
+void standardMaskAppend(String& AText, char32_t c) {
+  if (c > 0xFFFF && c <= 0x10FFFF) {
+    c -= 0x10000;
+    AText += Char(0xD800 + (c >> 10));
+    AText += Char(0xDC00 + (c & 0x3FF));
+  } else {
+    AText += Char(c);
+  }
+}
+
+// The first character of a case mapping; AFallback when there is none.
+char32_t standardMaskFirstOf(const String& AText, char32_t AFallback) {
+  const TcxMaskChars chars = cxMaskChars(AText);
+  return chars.empty() ? AFallback : chars[0];
+}
 
 }  // namespace
 
+TcxMaskChars cxMaskChars(StringView AText) {
+  TcxMaskChars result;
+  result.reserve(AText.size());
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (standardMaskPairAt(AText, i)) {
+      result += char32_t(0x10000 + ((char32_t(AText[i]) - 0xD800) << 10) + (char32_t(AText[i + 1]) - 0xDC00));
+      ++i;
+    } else {
+      result += char32_t(AText[i]);
+    }
+  }
+  return result;
+}
+
+String cxMaskString(const TcxMaskChars& AChars) {
+  String result;
+  result.reserve(AChars.size());
+  for (char32_t c : AChars) standardMaskAppend(result, c);
+  return result;
+}
+
+int cxMaskPosOfIndex(StringView AText, int AIndex) {
+  int pos = 0;
+  const size_t end = std::min<size_t>(size_t(std::max(AIndex, 0)), AText.size());
+  for (size_t i = 0; i < end; ++i, ++pos)
+    if (standardMaskPairAt(AText, i)) {
+      if (i + 1 == end) break;  // the low half belongs to the pair
+      ++i;
+    }
+  return pos;
+}
+
+int cxMaskIndexOfPos(StringView AText, int APos) {
+  size_t i = 0;
+  for (int pos = 0; pos < APos && i < AText.size(); ++pos) i += standardMaskPairAt(AText, i) ? 2 : 1;
+  return int(i);
+}
+
 // --- items -----------------------------------------------------------------------------------
 
-bool TcxStandardMaskManyItem::Check(Char& AChar) {
+bool TcxStandardMaskManyItem::Check(char32_t& AChar) {
   const bool result = Accepts(AChar);
   DoCaseControl(AChar);
   return result;
 }
 
-void TcxStandardMaskManyItem::DoCaseControl(Char& AChar) const {
-  switch (FCaseControl) {
-    case TcxCaseControl::ccUpperCase:
-      AChar = standardMaskFirstOf(rtl::AnsiUpperCase(StringView(&AChar, 1)), AChar);
-      break;
-    case TcxCaseControl::ccLowerCase:
-      AChar = standardMaskFirstOf(rtl::AnsiLowerCase(StringView(&AChar, 1)), AChar);
-      break;
-    case TcxCaseControl::ccUserCase:
-      break;
-  }
+void TcxStandardMaskManyItem::DoCaseControl(char32_t& AChar) const {
+  if (FCaseControl == TcxCaseControl::ccUserCase) return;
+  String one;
+  standardMaskAppend(one, AChar);
+  AChar = standardMaskFirstOf(
+      FCaseControl == TcxCaseControl::ccUpperCase ? rtl::AnsiUpperCase(one) : rtl::AnsiLowerCase(one), AChar);
 }
 
-bool TcxStandardMaskAlphaItem::Accepts(Char AChar) const { return core::dxCharIsAlpha(AChar); }
+bool TcxStandardMaskAlphaItem::Accepts(char32_t AChar) const { return core::dxCodePointIsAlpha(AChar); }
 
-bool TcxStandardMaskAlphaNumericItem::Accepts(Char AChar) const {
-  return core::dxCharIsNumeric(AChar) || core::dxCharIsAlpha(AChar);
+bool TcxStandardMaskAlphaNumericItem::Accepts(char32_t AChar) const {
+  return core::dxCodePointIsNumeric(AChar) || core::dxCodePointIsAlpha(AChar);
 }
 
-bool TcxStandardMaskNumericItem::Accepts(Char AChar) const { return core::dxCharIsNumeric(AChar); }
+bool TcxStandardMaskNumericItem::Accepts(char32_t AChar) const { return core::dxCodePointIsNumeric(AChar); }
 
-bool TcxStandardMaskNumericSymbolItem::Accepts(Char AChar) const {
-  return core::dxCharIsNumeric(AChar) || core::dxCharInSet(AChar, u"+-");
+bool TcxStandardMaskNumericSymbolItem::Accepts(char32_t AChar) const {
+  return core::dxCodePointIsNumeric(AChar) || AChar == u'+' || AChar == u'-';
 }
 
 // --- the mask ----------------------------------------------------------------------------------
@@ -62,7 +116,7 @@ void TcxStandardMask::Compile(StringView AMask) {
   FMask = String(AMask);
   String body(AMask);
   DoCompileHead(body);
-  DoCompileBody(body);
+  DoCompileBody(cxMaskChars(body));
 }
 
 void TcxStandardMask::DoCompileHead(String& AMask) {
@@ -70,13 +124,13 @@ void TcxStandardMask::DoCompileHead(String& AMask) {
   if (FLeading) AMask.erase(0, 1);
 }
 
-void TcxStandardMask::DoCompileBody(StringView AMask) {
+void TcxStandardMask::DoCompileBody(const TcxMaskChars& AMask) {
   TcxCaseControl caseControl = TcxCaseControl::ccUserCase;
   const size_t n = AMask.size();
-  auto literal = [this](Char c) { FItems.push_back(std::make_unique<TcxStandardMaskLiteralItem>(c)); };
+  auto literal = [this](char32_t c) { FItems.push_back(std::make_unique<TcxStandardMaskLiteralItem>(c)); };
   auto many = [this](std::unique_ptr<TcxStandardMaskCustomItem> item) { FItems.push_back(std::move(item)); };
   for (size_t i = 0; i < n; ++i) {
-    const Char c = AMask[i];
+    const char32_t c = AMask[i];
     switch (c) {
       case u'>':
         caseControl = TcxCaseControl::ccUpperCase;
@@ -145,18 +199,19 @@ bool TcxStandardMask::IsLiteral(int AIndex) const {
 }
 
 void TcxStandardMask::Format(String& AText, bool AChangeCharCase, bool AMatchForBlanksAndLiterals) {
-  String s = FullEmptyString();
+  TcxMaskChars s = cxMaskChars(FullEmptyString());
+  const TcxMaskChars text = cxMaskChars(AText);
   const int count = Count();
-  const int textLength = static_cast<int>(AText.size());
+  const int textLength = static_cast<int>(text.size());
   const int step = FLeading ? -1 : 1;
   int itemIndex = FLeading ? count - 1 : 0;
   int textIndex = FLeading ? textLength - 1 : 0;
   // A value text stored without its literals is laid over the many items only.
   const bool skipLiterals =
-      !FSaveLiteralCharacters && !AMatchForBlanksAndLiterals && s.size() != AText.size();
+      !FSaveLiteralCharacters && !AMatchForBlanksAndLiterals && s.size() != text.size();
   for (; textIndex >= 0 && textIndex < textLength; textIndex += step) {
-    const Char original = AText[textIndex];
-    Char ch = original;
+    const char32_t original = text[textIndex];
+    char32_t ch = original;
     const bool blank = IsBlank(ch);
     for (int k = itemIndex; k >= 0 && k < count; k += step) {
       const bool literal = IsLiteral(k);
@@ -174,50 +229,54 @@ void TcxStandardMask::Format(String& AText, bool AChangeCharCase, bool AMatchFor
       }
     }
   }
-  AText = std::move(s);
+  AText = cxMaskString(s);
 }
 
 void TcxStandardMask::Format2(String& AText) const {
-  String result;
-  const int n = std::min(Count(), static_cast<int>(AText.size()));
+  const TcxMaskChars text = cxMaskChars(AText);
+  TcxMaskChars result;
+  const int n = std::min(Count(), static_cast<int>(text.size()));
   result.reserve(n);
   for (int i = 0; i < n; ++i) {
     const bool literal = IsLiteral(i);
     if (literal && !FSaveLiteralCharacters) continue;
-    result += !literal && AText[i] == FBlank ? u' ' : AText[i];
+    result += !literal && text[i] == FBlank ? U' ' : text[i];
   }
-  AText = std::move(result);
+  AText = cxMaskString(result);
 }
 
 bool TcxStandardMask::IsFullValid(String& AText) const {
-  if (static_cast<int>(AText.size()) != Count()) return false;
-  for (int i = 0; i < Count(); ++i) {
-    if (FItems[i]->Check(AText[i])) continue;
+  TcxMaskChars text = cxMaskChars(AText);
+  if (static_cast<int>(text.size()) != Count()) return false;
+  bool result = true;
+  for (int i = 0; i < Count() && result; ++i) {
+    if (FItems[i]->Check(text[i])) continue;
     auto* many = dynamic_cast<const TcxStandardMaskManyItem*>(FItems[i].get());
-    if (!(many && many->Optional() && IsBlank(AText[i]))) return false;
+    if (!(many && many->Optional() && IsBlank(text[i]))) result = false;
   }
-  return true;
+  AText = cxMaskString(text);
+  return result;
 }
 
 String TcxStandardMask::EmptyString() const {
-  String result;
+  TcxMaskChars result;
   for (const auto& item : FItems) {
     if (auto* literal = dynamic_cast<const TcxStandardMaskLiteralItem*>(item.get())) {
       if (FSaveLiteralCharacters) result += literal->Literal();
     } else {
-      result += u' ';
+      result += U' ';
     }
   }
-  return result;
+  return cxMaskString(result);
 }
 
 String TcxStandardMask::FullEmptyString() const {
-  String result;
+  TcxMaskChars result;
   for (const auto& item : FItems) {
     auto* literal = dynamic_cast<const TcxStandardMaskLiteralItem*>(item.get());
     result += literal ? literal->Literal() : FBlank;
   }
-  return result;
+  return cxMaskString(result);
 }
 
 }  // namespace editors

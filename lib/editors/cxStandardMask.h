@@ -4,7 +4,11 @@
 // text into the mask, to turn the display text into the value text and to
 // test a text for completeness. No user interface; the masked editor's
 // standard mode owns one.
+//
+// A position holds one character: one outside the basic plane (an emoji,
+// two UTF-16 units) takes one position, as it takes one caret step.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/types.h"
@@ -17,23 +21,34 @@ using rtl::StringView;
 
 inline constexpr Char cxDefaultBlank = u'_';
 
+// A text as its characters, one per position (a lone surrogate half is a
+// character of its own, so that the way back gives the same units).
+using TcxMaskChars = std::u32string;
+TcxMaskChars cxMaskChars(StringView AText);
+String cxMaskString(const TcxMaskChars& AChars);
+// The position of the character unit AIndex belongs to (the low half of a
+// pair belongs to the pair); the number of characters at the text's end.
+int cxMaskPosOfIndex(StringView AText, int AIndex);
+// The unit where the character at APos starts; the text's length past it.
+int cxMaskIndexOfPos(StringView AText, int APos);
+
 enum class TcxCaseControl : unsigned char { ccUpperCase, ccLowerCase, ccUserCase };
 
 class TcxStandardMaskCustomItem {
  public:
   virtual ~TcxStandardMaskCustomItem() = default;
   // Tests one character; a many item may change its case in place.
-  virtual bool Check(Char& AChar) = 0;
+  virtual bool Check(char32_t& AChar) = 0;
 };
 
 class TcxStandardMaskLiteralItem : public TcxStandardMaskCustomItem {
  public:
-  explicit TcxStandardMaskLiteralItem(Char ALiteral) : FLiteral(ALiteral) {}
-  bool Check(Char& AChar) override { return AChar == FLiteral; }
-  Char Literal() const { return FLiteral; }
+  explicit TcxStandardMaskLiteralItem(char32_t ALiteral) : FLiteral(ALiteral) {}
+  bool Check(char32_t& AChar) override { return AChar == FLiteral; }
+  char32_t Literal() const { return FLiteral; }
 
  private:
-  Char FLiteral;
+  char32_t FLiteral;
 };
 
 class TcxStandardMaskManyItem : public TcxStandardMaskCustomItem {
@@ -42,13 +57,13 @@ class TcxStandardMaskManyItem : public TcxStandardMaskCustomItem {
       : FCaseControl(ACaseControl), FOptional(AOptional) {}
   // The verdict on the character as given; the case control is applied
   // afterwards whatever the verdict.
-  bool Check(Char& AChar) override;
+  bool Check(char32_t& AChar) override;
   TcxCaseControl CaseControl() const { return FCaseControl; }
   bool Optional() const { return FOptional; }
 
  protected:
-  virtual bool Accepts(Char AChar) const = 0;
-  void DoCaseControl(Char& AChar) const;
+  virtual bool Accepts(char32_t AChar) const = 0;
+  void DoCaseControl(char32_t& AChar) const;
 
  private:
   TcxCaseControl FCaseControl;
@@ -60,7 +75,7 @@ class TcxStandardMaskAlphaItem : public TcxStandardMaskManyItem {
   using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
 
  protected:
-  bool Accepts(Char AChar) const override;
+  bool Accepts(char32_t AChar) const override;
 };
 
 class TcxStandardMaskAlphaNumericItem : public TcxStandardMaskManyItem {
@@ -68,7 +83,7 @@ class TcxStandardMaskAlphaNumericItem : public TcxStandardMaskManyItem {
   using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
 
  protected:
-  bool Accepts(Char AChar) const override;
+  bool Accepts(char32_t AChar) const override;
 };
 
 // Any character but a NUL: the edit's text would end at one, and every
@@ -78,7 +93,7 @@ class TcxStandardMaskASCIIItem : public TcxStandardMaskManyItem {
   using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
 
  protected:
-  bool Accepts(Char AChar) const override { return AChar != 0; }
+  bool Accepts(char32_t AChar) const override { return AChar != 0; }
 };
 
 class TcxStandardMaskNumericItem : public TcxStandardMaskManyItem {
@@ -86,7 +101,7 @@ class TcxStandardMaskNumericItem : public TcxStandardMaskManyItem {
   using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
 
  protected:
-  bool Accepts(Char AChar) const override;
+  bool Accepts(char32_t AChar) const override;
 };
 
 // A digit or a sign; always optional.
@@ -96,7 +111,7 @@ class TcxStandardMaskNumericSymbolItem : public TcxStandardMaskManyItem {
       : TcxStandardMaskManyItem(ACaseControl, true) {}
 
  protected:
-  bool Accepts(Char AChar) const override;
+  bool Accepts(char32_t AChar) const override;
 };
 
 class TcxStandardMask {
@@ -114,7 +129,7 @@ class TcxStandardMask {
   void Format(String& AText, bool AChangeCharCase = true, bool AMatchForBlanksAndLiterals = true);
   // The value form of a display text.
   void Format2(String& AText) const;
-  bool IsBlank(Char AChar) const { return AChar == FBlank || AChar == u' '; }
+  bool IsBlank(char32_t AChar) const { return AChar == FBlank || AChar == u' '; }
   // May change the case of AText's characters in place.
   bool IsFullValid(String& AText) const;
 
@@ -123,17 +138,17 @@ class TcxStandardMask {
 
   int Count() const { return static_cast<int>(FItems.size()); }
   TcxStandardMaskCustomItem* Items(int Index) const { return FItems[Index].get(); }
-  Char Blank() const { return FBlank; }
+  char32_t Blank() const { return FBlank; }
   bool Leading() const { return FLeading; }
   bool SaveLiteralCharacters() const { return FSaveLiteralCharacters; }
   const String& Mask() const { return FMask; }
 
  private:
   void DoCompileHead(String& AMask);
-  void DoCompileBody(StringView AMask);
+  void DoCompileBody(const TcxMaskChars& AMask);
   bool IsLiteral(int AIndex) const;
 
-  Char FBlank = cxDefaultBlank;
+  char32_t FBlank = cxDefaultBlank;
   std::vector<std::unique_ptr<TcxStandardMaskCustomItem>> FItems;
   bool FLeading = false;
   bool FSaveLiteralCharacters = true;

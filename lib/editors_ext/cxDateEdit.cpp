@@ -661,7 +661,7 @@ std::unique_ptr<editors::TcxMaskEditCustomMode> TcxDateEditMaskStandardMode::New
   return std::make_unique<TcxDateEditMaskStandardMode>(AEdit, AProperties);
 }
 
-Char TcxDateEditMaskStandardMode::GetBlank(int APos) {
+char32_t TcxDateEditMaskStandardMode::GetBlank(int APos) {
   auto* properties = dynamic_cast<TcxCustomDateEditProperties*>(GetProperties());
   if (!properties) return editors::TcxMaskEditStandardMode::GetBlank(APos);
   return properties->GetStandardMaskBlank(APos + 1);

@@ -198,7 +198,7 @@ class TcxDateEditMaskStandardMode : public editors::TcxMaskEditStandardMode {
   using editors::TcxMaskEditStandardMode::TcxMaskEditStandardMode;
   static std::unique_ptr<editors::TcxMaskEditCustomMode> New(editors::TcxCustomMaskEdit* AEdit,
                                                              editors::TcxCustomMaskEditProperties* AProperties);
-  rtl::Char GetBlank(int APos) override;
+  char32_t GetBlank(int APos) override;
 };
 
 using TcxHidePopupEvent = rtl::Method<void(rtl::TObject* Sender, editors::TcxEditCloseUpReason AReason)>;

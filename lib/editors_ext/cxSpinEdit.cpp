@@ -1170,7 +1170,7 @@ void TcxCustomSpinEdit::DoEditKeyPress(rtl::Char& Key) {
   // it pastes through the editor's own paste instead.
   if (PasteKeyPress(Key)) return;
   if (Key == u'.' || Key == u',') Key = spinFormats().DecimalSeparator;
-  if ((core::IsTextChar(Key) || Key == 8 || Key == u'.') && !IsValidChar(Key)) {
+  if ((Key >= 0x20 || Key == 8) && !IsValidChar(Key)) {
     Key = 0;
     win::MessageBeep(0);
     return;

@@ -414,7 +414,7 @@ std::unique_ptr<editors::TcxMaskEditCustomMode> TcxTimeEditMaskMode::New(
   return std::make_unique<TcxTimeEditMaskMode>(AEdit, AProperties);
 }
 
-Char TcxTimeEditMaskMode::GetBlank(int APos) {
+char32_t TcxTimeEditMaskMode::GetBlank(int APos) {
   auto* properties = dynamic_cast<TcxCustomTimeEditProperties*>(GetProperties());
   if (properties && properties->GetEditingPlace(APos + 1) == TcxTimeEditZoneKind::tzTimeSuffix) return 0;
   return u'0';
@@ -584,11 +584,24 @@ void TcxCustomTimeEdit::InternalSetDisplayValue(const Variant& Value) {
 }
 
 void TcxCustomTimeEdit::PropertiesChanged(editors::TcxCustomEditProperties* AProperties) {
+  // A typed time, laid into another format's mask position by position,
+  // would be another time ("12:00:00 AM" as "12:00 :0", read as noon): the
+  // time it shows is read first and shown in the new format.
+  TDateTime typed = 0;
+  const bool reshow = !PropertiesChangeLocked() && Focused() && ModifiedAfterEnter() && Mode() &&
+                      Mode()->EditMask() != ActiveProperties()->EditMask() &&
+                      readTime(rtl::Trim(rtl::VarToStr(GetDisplayValue())), typed);
   if (!PropertiesChangeLocked()) {
     if (!Focused()) DataBinding()->UpdateDisplayValue();
     SetSelection(int(rtl::VarToStr(GetDisplayValue()).size()), 0);
   }
   TcxCustomSpinEdit::PropertiesChanged(AProperties);
+  if (reshow) {
+    Variant display;
+    ActiveProperties()->PrepareDisplayValue(rtl::VarFromDateTime(rtl::TimeOf(typed)), display, true);
+    SetInternalDisplayValue(display);
+    SetSelection(int(rtl::VarToStr(GetDisplayValue()).size()), 0);
+  }
 }
 
 bool TcxCustomTimeEdit::IsCharValidForPos(Char& AChar, int APos) {

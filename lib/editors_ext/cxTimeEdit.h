@@ -125,7 +125,7 @@ class TcxTimeEditMaskMode : public editors::TcxMaskEditStandardMode {
   using editors::TcxMaskEditStandardMode::TcxMaskEditStandardMode;
   static std::unique_ptr<editors::TcxMaskEditCustomMode> New(editors::TcxCustomMaskEdit* AEdit,
                                                              editors::TcxCustomMaskEditProperties* AProperties);
-  rtl::Char GetBlank(int APos) override;
+  char32_t GetBlank(int APos) override;
   // A paste that leaves no whole, possible time is refused whole.
   bool ProcessSelText(const String& AText, String& AResultText, int& ANewCursorPos) override;
 };

@@ -112,9 +112,10 @@ std::string WideCharToMultiByte(Cardinal codePage, Cardinal, StringView text) {
 
 namespace {
 
-Word ctype1(Char c) {
-  if (U16_IS_SURROGATE(c)) return C1_DEFINED;
-  const UChar32 cp = c;
+Word ctype1(char32_t c) {
+  if (c > 0x10FFFF) return 0;
+  if (U_IS_SURROGATE(c)) return C1_DEFINED;
+  const UChar32 cp = UChar32(c);
   if (!u_isdefined(cp)) return 0;
   Word w = C1_DEFINED;
   if (u_isupper(cp)) w |= C1_UPPER;
@@ -133,6 +134,8 @@ Word ctype1(Char c) {
 }
 
 }  // namespace
+
+Word CodePointCType1(char32_t cp) { return ctype1(cp); }
 
 bool GetStringTypeW(Cardinal infoType, const Char* text, int count, Word* charType) {
   if (infoType != CT_CTYPE1 || !text || !charType || count < -1) return false;

@@ -42,6 +42,9 @@ constexpr Word C1_DEFINED = 0x0200;
 // known: another info type, a null pointer or a negative count gives false.
 // `count` -1 means "up to the terminating zero".
 bool GetStringTypeW(Cardinal infoType, const Char* text, int count, Word* charType);
+// The CT_CTYPE1 classification of one whole character, a character outside
+// the basic plane included (GetStringTypeW sees only its two halves).
+Word CodePointCType1(char32_t cp);
 
 // The next character after `p` (a surrogate pair and the combining marks
 // that follow a character count as one); `p` itself at the terminating zero.

@@ -207,6 +207,140 @@ TEST_F(MaskEditTest, StandardMaskNeverTakesANul) {
   }
 }
 
+// A character outside the basic plane (two UTF-16 units: 𝐀 is U+1D400, 😀
+// an emoji) takes one position of a picture mask, whether typed (each half
+// its own key message), pasted, deleted or set by code; the caret and the
+// selection never stop between its halves.
+class MaskEditWideCharTest : public MaskEditTest {
+ protected:
+  static bool SplitsAPair(TcxCustomMaskEdit* AEdit) {
+    const String text = rtl::VarToStr(AEdit->GetDisplayValue());
+    auto inside = [&](int i) {
+      return i > 0 && i < int(text.size()) && text[size_t(i - 1)] >= 0xD800 && text[size_t(i - 1)] <= 0xDBFF &&
+             text[size_t(i)] >= 0xDC00 && text[size_t(i)] <= 0xDFFF;
+    };
+    return inside(AEdit->SelStart()) || inside(AEdit->SelStart() + AEdit->SelLength());
+  }
+  // The selected text, as the person sees it highlighted.
+  static std::string Selected(TcxCustomMaskEdit* AEdit) {
+    const String text = rtl::VarToStr(AEdit->GetDisplayValue());
+    return MaskEditU8(text.substr(size_t(AEdit->SelStart()), size_t(AEdit->SelLength())));
+  }
+  void Paste(const String& AText, bool AShiftInsert) {
+    MaskEditSetClipboard(AText);
+    const win::UINT modifier = AShiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
+    win::headless::KeyDown(modifier);
+    Key(AShiftInsert ? win::VK_INSERT : 'V');
+    win::headless::KeyUp(modifier);
+  }
+};
+
+TEST_F(MaskEditWideCharTest, TypedOrPastedTakesOnePositionEach) {
+  enum How { kType, kCtrlV, kShiftInsert };
+  struct Case {
+    const char* name;
+    const char16_t* mask;
+    How how;
+    const char16_t* input;
+    const char* shown;
+    const char* value;
+    const char* selected;  // what the caret selects afterwards
+  } const cases[] = {
+      {"letters typed", u"LLL-000", kType, u"𝐀b𝐂123", "𝐀b𝐂-123", "𝐀b𝐂-123", ""},
+      {"typed and cased", u">ccccc", kType, u"😀ab😀", "😀AB😀_", "😀AB😀 ", "_"},
+      {"refused where a digit goes", u"(999) 999-9999", kType, u"😀12😀3", "(123) ___-____", "(123)    -    ", "_"},
+      {"a letter typed onto the literals", u"LL-Ll", kType, u"𝐀𝐁𝐂", "𝐀𝐁-𝐂_", "𝐀𝐁-𝐂 ", "_"},
+      {"pasted with Ctrl+V", u">ccccc", kCtrlV, u"😀😀x", "😀😀X__", "😀😀X  ", "_"},
+      {"pasted with Shift+Insert", u"LLL-000", kShiftInsert, u"𝐀𝐁𝐂456", "𝐀𝐁𝐂-456", "𝐀𝐁𝐂-456", ""},
+      {"pasted past the end", u"cc", kCtrlV, u"😀😀😀", "😀😀", "😀😀", ""},
+      {"pasted over a literal", u"LL-00", kCtrlV, u"𝐀𝐁-12", "𝐀𝐁-12", "𝐀𝐁-12", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, c.mask);
+    Focus(edit);
+    Key(win::VK_HOME);
+    if (c.how == kType)
+      Type(c.input);
+    else
+      Paste(c.input, c.how == kShiftInsert);
+    EXPECT_EQ(TextOf(edit), c.shown);
+    EXPECT_EQ(MaskEditU8(edit->Text()), c.value);
+    EXPECT_EQ(Selected(edit), c.selected);
+    EXPECT_FALSE(SplitsAPair(edit));
+    Key(win::VK_RETURN);
+    EXPECT_EQ(MaskEditU8(rtl::VarToStr(edit->GetEditValue())), c.value) << "the stored value";
+    edit->Free();
+    Process();
+  }
+}
+
+// Left, Right, Backspace and Delete move over and blank the whole character.
+TEST_F(MaskEditWideCharTest, CaretKeysAndDeletionTakeTheWholeCharacter) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, u"ccc-cc");
+  Focus(edit);
+  Key(win::VK_HOME);
+  Type(u"😀𝐀😀🎉x");
+  EXPECT_EQ(TextOf(edit), "😀𝐀😀-🎉x");
+  struct Step {
+    win::UINT key;
+    const char* shown;
+    const char* selected;
+  } const steps[] = {
+      {win::VK_LEFT, "😀𝐀😀-🎉x", "x"},
+      {win::VK_LEFT, "😀𝐀😀-🎉x", "🎉"},
+      {win::VK_LEFT, "😀𝐀😀-🎉x", "😀"},
+      {win::VK_BACK, "😀_😀-🎉x", "_"},
+      {win::VK_RIGHT, "😀_😀-🎉x", "😀"},
+      {win::VK_DELETE, "😀__-🎉x", "_"},
+      {win::VK_RIGHT, "😀__-🎉x", "🎉"},
+      {win::VK_BACK, "😀__-🎉x", "_"},
+      {win::VK_HOME, "😀__-🎉x", "😀"},
+      {win::VK_DELETE, "___-🎉x", "_"},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    Key(s.key);
+    EXPECT_EQ(TextOf(edit), s.shown);
+    EXPECT_EQ(Selected(edit), s.selected);
+    EXPECT_FALSE(SplitsAPair(edit));
+  }
+  EXPECT_EQ(MaskEditU8(edit->Text()), "   -🎉x");
+}
+
+// A value given by code is laid one character to a position.
+TEST_F(MaskEditWideCharTest, AValueSetByCodeIsLaidOneCharacterToAPosition) {
+  struct Case {
+    const char* name;
+    const char16_t* mask;
+    bool asText;
+    const char16_t* given;
+    const char* shown;
+    const char* value;
+  } const cases[] = {
+      {"edit value", u"LLL-000", false, u"𝐀𝐁𝐂-456", "𝐀𝐁𝐂-456", "𝐀𝐁𝐂-456"},
+      {"text", u">cccc", true, u"😀ab😀", "😀AB😀", "😀AB😀"},
+      {"leading mask", u"!cccc", false, u"😀😀", "__😀😀", "  😀😀"},
+      {"without literals", u"cc-cc;0;_", true, u"😀😀😀😀", "😀😀-😀😀", "😀😀😀😀"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, c.mask);
+    if (c.asText)
+      edit->SetText(c.given);
+    else
+      edit->SetEditValue(Variant(String(c.given)));
+    Focus(edit);
+    EXPECT_EQ(TextOf(edit), c.shown);
+    EXPECT_EQ(MaskEditU8(edit->Text()), c.value);
+    Key(win::VK_HOME);
+    EXPECT_FALSE(SplitsAPair(edit));
+    edit->Free();
+    Process();
+  }
+}
+
 // Unfocused, a picture mask shows blanks as spaces unless asked to show
 // them; focused, the blanks and the literals.
 TEST_F(MaskEditTest, StandardMaskShowsBlanksOnlyWhenFocusedOrAsked) {
@@ -477,6 +611,43 @@ TEST_F(MaskEditTest, ExpressionPasteTypesThePastedTextOrRefusesItWhole) {
     EXPECT_EQ(TextOf(edit), c.after);
     EXPECT_EQ(win::headless::BeepCount() > beeps, c.beeps);
     edit->Free();
+  }
+}
+
+// A NUL a program gives an expression editor, as the selected text or as
+// the value, is no character of it: the inner edit's text would end there
+// and what follows be lost. A selected text with one is refused whole, as
+// any text the expression does not take; a value is laid without it.
+TEST_F(MaskEditTest, ExpressionNeverTakesANul) {
+  const String nul(1, u'\0');
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    bool asValue;
+    String given;
+    const char* text;
+  } const cases[] = {
+      {"selected text, plain", TcxEditMaskKind::emkRegExpr, false, u"1" + nul + u"2", "abcd"},
+      {"selected text, completing", TcxEditMaskKind::emkRegExprEx, false, u"1" + nul + u"2", "abcd"},
+      {"value, plain", TcxEditMaskKind::emkRegExpr, true, u"ab" + nul + u"cd", "abcd"},
+      {"value, completing", TcxEditMaskKind::emkRegExprEx, true, u"ab" + nul + u"cd", "abcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(c.kind, u".+");
+    Focus(edit);
+    if (c.asValue) {
+      edit->SetEditValue(Variant(c.given));
+    } else {
+      Type(u"abcd");
+      edit->SetSelection(2, 0);
+      edit->SetSelText(c.given);
+    }
+    Process();
+    EXPECT_EQ(TextOf(edit), c.text);
+    EXPECT_EQ(MaskEditU8(edit->Text()), c.text);
+    edit->Free();
+    Process();
   }
 }
 
@@ -764,4 +935,101 @@ TEST_F(MaskEditInplaceTest, TheHostEditsMaskedColumns) {
   Key(win::VK_RETURN);
   EXPECT_FALSE(host->controller->GetIsEditing());
   EXPECT_EQ(Value(3, 1), u"AB-123");
+}
+
+// An expression takes a character outside the basic plane as its two
+// UTF-16 units in turn. Typed, pasted, set by code, stepped over or
+// deleted, such a character goes in or out whole: the text never keeps
+// half of it, and the caret never stops between its halves.
+TEST_F(MaskEditWideCharTest, AnExpressionTakesOrRefusesTheWholeCharacter) {
+  enum How { kType, kPaste, kSetValue };
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char16_t* mask;
+    How how;
+    const char16_t* input;
+    std::vector<win::UINT> keys;
+    const char16_t* typedAfter;
+    const char* shown;
+  } const cases[] = {
+      {"typed where only its first half fits", TcxEditMaskKind::emkRegExpr, u".{3}", kType, u"ab😀", {}, u"",
+       "ab"},
+      {"typed where only its second half may repeat", TcxEditMaskKind::emkRegExpr, u"[a-z]*😀+", kType, u"ab😀😀",
+       {}, u"", "ab😀"},
+      {"set by code where only its first half fits", TcxEditMaskKind::emkRegExpr, u".{3}", kSetValue, u"ab😀", {},
+       u"", "ab"},
+      {"Left steps over it", TcxEditMaskKind::emkRegExprEx, u".+", kType, u"a😀b", {win::VK_LEFT, win::VK_LEFT},
+       u"x", "ax😀b"},
+      {"Right steps over it", TcxEditMaskKind::emkRegExprEx, u".+", kType, u"😀b",
+       {win::VK_HOME, win::VK_RIGHT}, u"x", "😀xb"},
+      {"Delete takes it whole", TcxEditMaskKind::emkRegExprEx, u".+", kType, u"a😀b",
+       {win::VK_HOME, win::VK_RIGHT, win::VK_DELETE}, u"", "ab"},
+      {"Backspace takes it whole", TcxEditMaskKind::emkRegExpr, u".+", kSetValue, u"😀b",
+       {win::VK_END, win::VK_LEFT, win::VK_BACK}, u"", "b"},
+      {"Backspace after a forced one", TcxEditMaskKind::emkRegExprEx, u"😀\\d+", kType, u"12", {win::VK_BACK},
+       u"", "😀1"},
+      {"no forced character between its halves", TcxEditMaskKind::emkRegExprEx, u".-.", kPaste, u"😀", {}, u"",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(c.kind, c.mask);
+    if (c.how == kSetValue) edit->SetEditValue(Variant(String(c.input)));
+    Focus(edit);
+    if (c.how == kType) Type(c.input);
+    if (c.how == kPaste) Paste(c.input, false);
+    for (win::UINT key : c.keys) {
+      Key(key);
+      EXPECT_FALSE(SplitsAPair(edit));
+    }
+    Type(c.typedAfter);
+    const String shown = rtl::VarToStr(edit->GetDisplayValue());
+    EXPECT_EQ(MaskEditU8(shown), c.shown);
+    EXPECT_EQ(shown, rtl::Utf8ToString(c.shown)) << "no half of a pair is left";
+    EXPECT_FALSE(SplitsAPair(edit));
+    edit->Free();
+    Process();
+  }
+}
+
+// A control key types no character, masked as without a mask: Ctrl+Z is the
+// box's undo, the others do nothing; an any-character position or an
+// expression's "." would otherwise keep it in the value. A paste takes the
+// clipboard's first line, as the box does: a single-line value holds no
+// line break.
+TEST_F(MaskEditWideCharTest, ControlKeysTypeNothingAndAPasteTakesOneLine) {
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char16_t* mask;
+    const char16_t* paste;  // empty: Ctrl+Z and Ctrl+B are pressed
+    const char* shown;
+    const char* value;
+  } const cases[] = {
+      {"control keys, any character", TcxEditMaskKind::emkStandard, u"ccccc", u"", "ab___", "ab   "},
+      {"control keys, expression", TcxEditMaskKind::emkRegExprEx, u".+", u"", "ab", "ab"},
+      {"two lines, any character", TcxEditMaskKind::emkStandard, u"cccccc", u"12\r\n34", "ab12__", "ab12  "},
+      {"two lines, digits", TcxEditMaskKind::emkStandard, u"(999) 999", u"55\n123", "(55_) ___", "(55 )    "},
+      {"two lines, expression", TcxEditMaskKind::emkRegExpr, u".+", u"12\r34", "ab12", "ab12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(c.kind, c.mask);
+    Focus(edit);
+    Key(win::VK_HOME);
+    Type(u"ab");
+    if (*c.paste) {
+      Paste(c.paste, false);
+    } else {
+      win::headless::KeyDown(win::VK_CONTROL);
+      Key('Z');
+      Key('B');
+      win::headless::KeyUp(win::VK_CONTROL);
+    }
+    EXPECT_EQ(TextOf(edit), c.shown);
+    EXPECT_EQ(MaskEditU8(edit->Text()), c.value);
+    edit->Free();
+    Process();
+  }
 }

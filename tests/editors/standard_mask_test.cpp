@@ -218,15 +218,18 @@ TEST_F(StandardMask, ItemsTestTheirCharacterClasses) {
   ASSERT_EQ(mask.Count(), 5);
   struct {
     int item;
-    char16_t ch;
+    char32_t ch;
     bool accepted;
   } cases[] = {
-      {0, u'é', true}, {0, u'1', false}, {0, u' ', false}, {1, u'7', true}, {1, u'x', false},
-      {2, u'-', true}, {2, u'+', true},  {2, u'*', false}, {3, u'*', true}, {4, u'ç', true},
-      {4, u'c', false}, {3, u'\0', false},
+      {0, U'é', true}, {0, U'1', false}, {0, U' ', false}, {1, U'7', true}, {1, U'x', false},
+      {2, U'-', true}, {2, U'+', true},  {2, U'*', false}, {3, U'*', true}, {4, U'ç', true},
+      {4, U'c', false}, {3, U'\0', false},
+      // Characters outside the basic plane are judged whole.
+      {0, U'\U0001D400', true}, {0, U'\U0001F600', false}, {1, U'\U0001D7CF', true}, {1, U'\U0001F600', false},
+      {3, U'\U0001F600', true},
   };
   for (const auto& c : cases) {
-    char16_t ch = c.ch;
+    char32_t ch = c.ch;
     EXPECT_EQ(mask.Items(c.item)->Check(ch), c.accepted) << c.item << " " << static_cast<int>(c.ch);
   }
 }

@@ -8,6 +8,7 @@
 #include "lib/core/cxFormats.h"
 #include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
+#include "lib/editors_ext/cxSpinEdit.h"
 #include "lib/editors_ext/cxTrackBar.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/clipboard.h"
@@ -164,6 +165,33 @@ TEST_F(CurrencyEditTest, APastedTextIsTheEditorsNumberOrRefused) {
       EXPECT_EQ(Shown(edit), c.shown);
       EXPECT_TRUE(edit->ValidateEdit());
       EXPECT_DOUBLE_EQ(edit->Value(), c.stored);
+    }
+  }
+}
+
+// An invisible format mark typed (a right-to-left mark from a bidirectional
+// keyboard, a zero-width space) is no part of a number: refused with a beep
+// as a letter is. Kept, it would stand before every digit typed after it, so
+// that none parsed and the entry could not be validated.
+TEST_F(CurrencyEditTest, TypedFormatMarksAreRefusedByTheNumberEditors) {
+  const char16_t* const marks[] = {u"\u200F", u"\u200E", u"\u200B", u"\uFEFF", u"\u2028"};
+  for (bool spin : {false, true}) {
+    for (const char16_t* mark : marks) {
+      SCOPED_TRACE(std::string(spin ? "spin edit " : "currency edit ") + std::to_string(int(mark[0])));
+      editors::TcxCustomTextEdit* edit = spin ? static_cast<editors::TcxCustomTextEdit*>(Place<TcxSpinEdit>(10, 40, 140, 21))
+                                              : PlaceCurrency();
+      Focus(edit);
+      const int beeps = win::headless::BeepCount();
+      win::headless::TypeText(String(mark) + u"12");
+      Process();
+      EXPECT_EQ(currencyU8(rtl::VarToStr(edit->GetDisplayValue())), "12");
+      EXPECT_GT(win::headless::BeepCount(), beeps);
+      bool valid = false;
+      EXPECT_NO_THROW(valid = edit->ValidateEdit());
+      EXPECT_TRUE(valid);
+      EXPECT_EQ(currencyU8(rtl::VarToStr(edit->EditValue())), "12");
+      edit->Free();
+      Process();
     }
   }
 }

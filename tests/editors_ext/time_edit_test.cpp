@@ -308,6 +308,45 @@ TEST_F(TimeEditTest, TheDateIsKeptAsideAndShownOnRequest) {
                rtl::EConvertError);
 }
 
+// The format changed by code while a typed time is being edited: the time
+// typed shows in the new format and is the one stored, its date kept aside.
+TEST_F(TimeEditTest, AFormatChangedWhileEditingShowsTheTypedTime) {
+  using F = TcxTimeEditTimeFormat;
+  struct Case {
+    const char* name;
+    bool use24Before;
+    F format;
+    bool use24;
+    const char* shown;
+    int hour, minute, second;
+  } const cases[] = {
+      {"fewer parts, 12-hour", false, F::tfHourMin, false, "12:45 AM", 0, 45, 0},
+      {"to 24-hour", false, F::tfHourMinSec, true, "00:45:15", 0, 45, 15},
+      {"to 12-hour", true, F::tfHourMinSec, false, "12:45:15 AM", 0, 45, 15},
+      {"hours only, 12-hour", false, F::tfHour, false, "12 AM", 0, 0, 0},
+  };
+  const rtl::TDateTime march5 = rtl::EncodeDate(2026, 3, 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxTimeEdit* edit = PlaceTime();
+    edit->Properties()->SetUse24HourFormat(c.use24Before);
+    edit->SetEditValue(rtl::VarFromDateTime(march5 + rtl::EncodeTime(0, 30, 15, 0)));
+    Focus(edit);
+    edit->SetSelection(3, 1);
+    win::headless::TypeText(u"45");
+    Process();
+    ASSERT_EQ(Shown(edit), c.use24Before ? "00:45:15" : "12:45:15 AM");
+    edit->Properties()->SetTimeFormat(c.format);
+    edit->Properties()->SetUse24HourFormat(c.use24);
+    Process();
+    EXPECT_EQ(Shown(edit), c.shown);
+    Key(win::VK_RETURN);
+    EXPECT_DOUBLE_EQ(edit->EditValue().AsDouble(), march5 + rtl::EncodeTime(c.hour, c.minute, c.second, 0));
+    edit->Free();
+    Process();
+  }
+}
+
 TEST_F(TimeEditTest, UnreadableTextBecomesMidnightAndValidationSaysWhy) {
   TcxTimeEdit* edit = PlaceTime();
   Variant value;
