@@ -1428,13 +1428,18 @@ void TcxCustomTextEdit::DoEditKeyPress(rtl::Char& Key) {
   const Variant prevCurrentKey = useLookup ? FLookupData->GetCurrentKey() : Variant();
   const bool prevFind = FFindSelection;
   bool found = false;
+  // The text completed from the list is heard as one change once it is
+  // whole; its handler may free this editor.
+  ui::TControlWatch watch(this);
   LockClick(true);
   {
     ScopeExit finish([&] {
+      if (!watch.Alive()) return;
       LockClick(false);
       SetIsUserAction(false);
       if (useLookup && !rtl::VarSameValue(prevCurrentKey, FLookupData->GetCurrentKey())) Click();
     });
+    TcxChangeEventsLock unlockEvents(this);
     if (Key == kTextEditBackspace && useLookup && properties->CanIncrementalSearch()) {
       const String text = rtl::VarToStr(GetDisplayValue());
       if (style == esEditList && !text.empty() && !FFindSelection) {
@@ -1476,6 +1481,10 @@ void TcxCustomTextEdit::DoEditKeyPress(rtl::Char& Key) {
           SetFindSelection(true);
       }
     }
+  }
+  if (!watch.Alive()) {
+    Key = 0;
+    return;
   }
   if (found) Key = 0;
   if (Key != 0 && inner) inner->SetInternalUpdating(false);

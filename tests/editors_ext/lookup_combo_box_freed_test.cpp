@@ -41,6 +41,7 @@ const LookupFreedCase kLookupFreedCases[] = {
     {"ChangeOnRowClickOpenedByAltDown", Open::ByAltDown, Pick::RowClick, FreedBy::Change, false},
     {"ChangeOnEnterInList", Open::ByAltDown, Pick::EnterInList, FreedBy::Change, false},
     {"ChangeOnDownWhileClosed", Open::Closed, Pick::DownWhileClosed, FreedBy::Change, false},
+    {"ChangeOnTyping", Open::Closed, Pick::Typing, FreedBy::Change, false},
     {"CloseUpOnRowClick", Open::ByButton, Pick::RowClick, FreedBy::CloseUp, false},
     {"CloseUpOnEnterInList", Open::ByAltDown, Pick::EnterInList, FreedBy::CloseUp, false},
     {"EditValueChangedOnRowClick", Open::ByButton, Pick::RowClick, FreedBy::EditValueChanged, false},
