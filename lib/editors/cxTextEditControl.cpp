@@ -1364,9 +1364,14 @@ void TcxCustomTextEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
         if (homeEnd && style != esFixedList) break;
         if (properties->UseLookupData() && FLookupData && GetScrollLookupDataList(TcxEditScrollCause::escKeyboard) &&
             !FLookupData->IsEmpty()) {
+          // The click, the check of the posted value and the changes heard
+          // as the lock ends may free this editor.
+          ui::TControlWatch watch(this);
           TcxChangeEventsLock unlockEvents(this);
           FLookupItemsScrolling = true;
-          ScopeExit scrolled([&] { FLookupItemsScrolling = false; });
+          ScopeExit scrolled([&] {
+            if (watch.Alive()) FLookupItemsScrolling = false;
+          });
           const Variant prevCurrentKey = FLookupData->GetCurrentKey();
           LockClick(true);
           {
@@ -1389,7 +1394,7 @@ void TcxCustomTextEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
           }
           if (!rtl::VarSameValue(prevCurrentKey, FLookupData->GetCurrentKey())) {
             Click();
-            if (CanPostEditValue() && properties->ImmediatePost() && InternalValidateEdit(false))
+            if (watch.Alive() && CanPostEditValue() && properties->ImmediatePost() && InternalValidateEdit(false))
               InternalPostEditValue(false);
           }
           Key = 0;

@@ -48,6 +48,7 @@ const LookupFreedCase kLookupFreedCases[] = {
     {"EditValueChangedOnEnterInList", Open::ByAltDown, Pick::EnterInList, FreedBy::EditValueChanged, false},
     {"EditValueChangedOnDownWhileClosed", Open::Closed, Pick::DownWhileClosed, FreedBy::EditValueChanged, false},
     {"EditValueChangedOnEnterAfterTyping", Open::Closed, Pick::EnterAfterTyping, FreedBy::EditValueChanged, false},
+    {"ValidateOnDownWhileClosed", Open::Closed, Pick::DownWhileClosed, FreedBy::Validate, false},
     {"ValidateOnLeavingAfterRowClick", Open::ByButton, Pick::RowClick, FreedBy::Validate, true},
     {"ValidateOnLeavingAfterEnterInList", Open::ByAltDown, Pick::EnterInList, FreedBy::Validate, true},
 };
