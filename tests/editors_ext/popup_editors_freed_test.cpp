@@ -3,8 +3,10 @@
 // key while the list is closed, a letter typed, Escape, and the box left for
 // the next editor; the handler being the change, the edit value's change,
 // the close-up or the check of the value. The popup edit, whose text is not
-// typed into, is freed by its close-up on Escape. The popup goes with the
-// box and the form goes on.
+// typed into, is freed by its close-up on Escape; the calculator edit and
+// the memo blob edit by what the keys typed into their popups and the keys
+// that close them make heard. The popup goes with the box and the form goes
+// on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +15,8 @@
 #include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxMRUEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxBlobEdit.h"
+#include "lib/editors_ext/cxCalcEdit.h"
 #include "lib/editors_ext/cxImageComboBox.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/stdctrls.h"
@@ -22,8 +26,8 @@
 namespace editors_ext::testing {
 namespace {
 
-enum class Kind { ImageCombo, MRU, PopupEdit };
-enum class Act { RowClick, EnterInList, DownWhileClosed, Typing, EscapeInPopup, LeaveAfterTyping };
+enum class Kind { ImageCombo, MRU, PopupEdit, CalcEdit, BlobEdit };
+enum class Act { RowClick, EnterInList, DownWhileClosed, Typing, EscapeInPopup, LeaveAfterTyping, TypeInPopupAndClose };
 enum class FreedBy { Change, EditValueChanged, CloseUp, Validate };
 
 struct PopupFreedCase {
@@ -55,6 +59,14 @@ std::vector<KindCase> AllCases() {
   for (const Kind kind : {Kind::ImageCombo, Kind::MRU})
     for (const PopupFreedCase& c : kComboFreedCases) result.push_back({kind, c});
   result.push_back({Kind::PopupEdit, {"CloseUpOnEscape", Act::EscapeInPopup, FreedBy::CloseUp}});
+  // The calculator's keys and Enter; the memo's letter and Ctrl+Enter.
+  for (const Kind kind : {Kind::CalcEdit}) {
+    result.push_back({kind, {"ChangeInPopup", Act::TypeInPopupAndClose, FreedBy::Change}});
+    if (kind == Kind::BlobEdit)  // the calculator's result is the value only once posted
+      result.push_back({kind, {"EditValueChangedInPopup", Act::TypeInPopupAndClose, FreedBy::EditValueChanged}});
+    result.push_back({kind, {"CloseUpInPopup", Act::TypeInPopupAndClose, FreedBy::CloseUp}});
+    result.push_back({kind, {"CloseUpOnEscape", Act::EscapeInPopup, FreedBy::CloseUp}});
+  }
   return result;
 }
 
@@ -63,6 +75,8 @@ const char* KindName(Kind k) {
     case Kind::ImageCombo: return "ImageCombo";
     case Kind::MRU: return "MRU";
     case Kind::PopupEdit: return "PopupEdit";
+    case Kind::CalcEdit: return "CalcEdit";
+    case Kind::BlobEdit: return "BlobEdit";
   }
   return "";
 }
@@ -112,6 +126,14 @@ TEST_P(PopupEditorFreed, ThePopupGoesWithTheBoxAndTheFormGoesOn) {
       box = popupEdit;
       break;
     }
+    case Kind::CalcEdit: box = Place<TcxCalcEdit>(20, 20, 200, 21); break;
+    case Kind::BlobEdit: {
+      auto* blob = Place<TcxBlobEdit>(20, 20, 200, 21);
+      blob->Properties()->SetBlobEditKind(TcxBlobEditKind::bekMemo);
+      blob->SetEditValue(Variant(String(u"abc")));
+      box = blob;
+      break;
+    }
   }
   auto* next = Place<editors::TcxTextEdit>(20, 200, 150, 21);
   int runs = 0;
@@ -137,7 +159,8 @@ TEST_P(PopupEditorFreed, ThePopupGoesWithTheBoxAndTheFormGoesOn) {
   }
   Focus(box);
   win::HWND popup = nullptr;
-  const bool opens = c.act == Act::RowClick || c.act == Act::EnterInList || c.act == Act::EscapeInPopup;
+  const bool opens = c.act == Act::RowClick || c.act == Act::EnterInList || c.act == Act::EscapeInPopup ||
+                     c.act == Act::TypeInPopupAndClose;
   if (opens) {
     AltKey(win::VK_DOWN);
     ASSERT_TRUE(box->DroppedDown());
@@ -160,6 +183,21 @@ TEST_P(PopupEditorFreed, ThePopupGoesWithTheBoxAndTheFormGoesOn) {
     case Act::DownWhileClosed: Key(win::VK_DOWN); break;
     case Act::Typing: Type(u"e"); break;
     case Act::EscapeInPopup: Key(win::VK_ESCAPE); break;
+    case Act::TypeInPopupAndClose:
+      if (kind == Kind::CalcEdit) {
+        // Keys stop once the box is gone: the rest would reach another control.
+        for (char16_t ch : std::u16string(u"6*7"))
+          if (box) Key(0, String(1, ch));
+        if (box) Key(win::VK_RETURN);
+      } else {
+        Key('X', u"x");
+        if (!box) break;
+        win::headless::KeyDown(win::VK_CONTROL);
+        win::headless::PressKey(win::VK_RETURN);
+        win::headless::KeyUp(win::VK_CONTROL);
+        Process();
+      }
+      break;
     case Act::LeaveAfterTyping:
       Type(u"e");
       ASSERT_EQ(runs, 0);
