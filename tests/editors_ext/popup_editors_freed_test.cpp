@@ -60,7 +60,7 @@ std::vector<KindCase> AllCases() {
     for (const PopupFreedCase& c : kComboFreedCases) result.push_back({kind, c});
   result.push_back({Kind::PopupEdit, {"CloseUpOnEscape", Act::EscapeInPopup, FreedBy::CloseUp}});
   // The calculator's keys and Enter; the memo's letter and Ctrl+Enter.
-  for (const Kind kind : {Kind::CalcEdit}) {
+  for (const Kind kind : {Kind::CalcEdit, Kind::BlobEdit}) {
     result.push_back({kind, {"ChangeInPopup", Act::TypeInPopupAndClose, FreedBy::Change}});
     if (kind == Kind::BlobEdit)  // the calculator's result is the value only once posted
       result.push_back({kind, {"EditValueChangedInPopup", Act::TypeInPopupAndClose, FreedBy::EditValueChanged}});
