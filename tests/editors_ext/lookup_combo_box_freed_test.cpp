@@ -151,7 +151,9 @@ TEST_P(LookupComboFreed, TheListGoesWithTheBoxAndTheFormGoesOn) {
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(combo, nullptr);
   EXPECT_EQ(form()->ControlCount(), 1);
-  if (popup) EXPECT_FALSE(win::IsWindow(popup)) << "the list went with the box";
+  if (popup) {
+    EXPECT_FALSE(win::IsWindow(popup)) << "the list went with the box";
+  }
   // The next editor takes the focus and what is typed.
   Focus(next);
   Type(u"ok");

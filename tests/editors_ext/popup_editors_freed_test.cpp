@@ -207,7 +207,9 @@ TEST_P(PopupEditorFreed, ThePopupGoesWithTheBoxAndTheFormGoesOn) {
   }
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(box, nullptr);
-  if (popup) EXPECT_FALSE(win::IsWindow(popup)) << "the popup went with the box";
+  if (popup) {
+    EXPECT_FALSE(win::IsWindow(popup)) << "the popup went with the box";
+  }
   // The next editor takes the focus and what is typed.
   Focus(next);
   Type(u"ok");
