@@ -1137,7 +1137,7 @@ void TcxCustomEdit::DoHideEdit(bool AExit) {
     {
       TcxChangeEventsLock unlock(this);
       InternalValidateEdit(false);
-      if (!FIsInplace && CanPostEditValue()) InternalPostEditValue(false);
+      if (watch.Alive() && !FIsInplace && CanPostEditValue()) InternalPostEditValue(false);
     }
     if (!watch.Alive()) return;
     if (UpdateContentOnFocusChanging()) FDataBinding->UpdateDisplayValue();

@@ -505,6 +505,8 @@ bool TcxCustomComboBox::CanSynchronizeLookupData() {
 void TcxCustomComboBox::ChangeHandler(rtl::TObject* Sender) {
   TcxComboBoxLookupData* lookup = GetLookupData();
   const Variant prevKey = lookup ? lookup->GetCurrentKey() : Variant();
+  // The change, heard as the lock ends, may free this editor.
+  ui::TControlWatch watch(this);
   {
     TcxChangeEventsLock unlockEvents(this);
     LockClick(true);
@@ -516,6 +518,7 @@ void TcxCustomComboBox::ChangeHandler(rtl::TObject* Sender) {
     }
     if (lookup && CanSynchronizeLookupData()) lookup->TextChanged();
   }
+  if (!watch.Alive()) return;
   if (lookup && !rtl::VarSameValue(prevKey, lookup->GetCurrentKey()) && ActiveProperties()->IncrementalSearch())
     Click();
 }

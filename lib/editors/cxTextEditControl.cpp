@@ -1364,9 +1364,14 @@ void TcxCustomTextEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
         if (homeEnd && style != esFixedList) break;
         if (properties->UseLookupData() && FLookupData && GetScrollLookupDataList(TcxEditScrollCause::escKeyboard) &&
             !FLookupData->IsEmpty()) {
+          // The click, the check of the posted value and the changes heard
+          // as the lock ends may free this editor.
+          ui::TControlWatch watch(this);
           TcxChangeEventsLock unlockEvents(this);
           FLookupItemsScrolling = true;
-          ScopeExit scrolled([&] { FLookupItemsScrolling = false; });
+          ScopeExit scrolled([&] {
+            if (watch.Alive()) FLookupItemsScrolling = false;
+          });
           const Variant prevCurrentKey = FLookupData->GetCurrentKey();
           LockClick(true);
           {
@@ -1389,7 +1394,7 @@ void TcxCustomTextEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
           }
           if (!rtl::VarSameValue(prevCurrentKey, FLookupData->GetCurrentKey())) {
             Click();
-            if (CanPostEditValue() && properties->ImmediatePost() && InternalValidateEdit(false))
+            if (watch.Alive() && CanPostEditValue() && properties->ImmediatePost() && InternalValidateEdit(false))
               InternalPostEditValue(false);
           }
           Key = 0;
@@ -1428,13 +1433,18 @@ void TcxCustomTextEdit::DoEditKeyPress(rtl::Char& Key) {
   const Variant prevCurrentKey = useLookup ? FLookupData->GetCurrentKey() : Variant();
   const bool prevFind = FFindSelection;
   bool found = false;
+  // The text completed from the list is heard as one change once it is
+  // whole; its handler may free this editor.
+  ui::TControlWatch watch(this);
   LockClick(true);
   {
     ScopeExit finish([&] {
+      if (!watch.Alive()) return;
       LockClick(false);
       SetIsUserAction(false);
       if (useLookup && !rtl::VarSameValue(prevCurrentKey, FLookupData->GetCurrentKey())) Click();
     });
+    TcxChangeEventsLock unlockEvents(this);
     if (Key == kTextEditBackspace && useLookup && properties->CanIncrementalSearch()) {
       const String text = rtl::VarToStr(GetDisplayValue());
       if (style == esEditList && !text.empty() && !FFindSelection) {
@@ -1476,6 +1486,10 @@ void TcxCustomTextEdit::DoEditKeyPress(rtl::Char& Key) {
           SetFindSelection(true);
       }
     }
+  }
+  if (!watch.Alive()) {
+    Key = 0;
+    return;
   }
   if (found) Key = 0;
   if (Key != 0 && inner) inner->SetInternalUpdating(false);

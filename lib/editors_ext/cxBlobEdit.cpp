@@ -376,8 +376,10 @@ void TcxBlobEditPopupWindow::DoPopupControlKey(rtl::Char AKey) {
 void TcxBlobEditPopupWindow::CloseUp() {
   auto* edit = dynamic_cast<TcxCustomBlobEdit*>(GetEdit());
   if (edit) ++edit->FPopupClosing;
-  rtl::ScopeExit closed([edit] {
-    if (edit) --edit->FPopupClosing;
+  // The editor's close-up handlers may free it.
+  ui::TControlWatch watch(edit);
+  rtl::ScopeExit closed([edit, &watch] {
+    if (edit && watch.Alive()) --edit->FPopupClosing;
   });
   editors::TcxPopupEditPopupWindow::CloseUp();
 }
@@ -750,13 +752,17 @@ void TcxCustomBlobEdit::ImageClosePopup(rtl::TObject*, editors::TcxEditCloseUpRe
 }
 
 void TcxCustomBlobEdit::PopupWindowClosed(rtl::TObject* Sender) {
-  editors::TcxChangeEventsLock unlock(this);
-  SaveStorage();
-  // Off the popup window, which would free them with itself.
-  for (editors::TcxButton* button : {FButtonOK.get(), FButtonCancel.get()})
-    if (button) button->SetParent(nullptr);
-  editors::TcxCustomPopupEdit::PopupWindowClosed(Sender);
-  Invalidate();
+  // The close-up handlers, and the changes heard as the lock ends, may free this editor.
+  ui::TControlWatch watch(this);
+  {
+    editors::TcxChangeEventsLock unlock(this);
+    SaveStorage();
+    // Off the popup window, which would free them with itself.
+    for (editors::TcxButton* button : {FButtonOK.get(), FButtonCancel.get()})
+      if (button) button->SetParent(nullptr);
+    editors::TcxCustomPopupEdit::PopupWindowClosed(Sender);
+  }
+  if (watch.Alive()) Invalidate();
 }
 
 // ---- unit ---------------------------------------------------------------------------------------

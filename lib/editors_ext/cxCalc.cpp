@@ -552,7 +552,11 @@ void TcxCustomCalculator::KeyPress(rtl::Char& Key) {
   if (kind != CalcKind::cbNone && kind != FPressedButton) {
     DoButtonUp(FPressedButton);
     FPressedButton = kind;
+    // The key's click may free the editor this calculator drops down from,
+    // and the calculator with it.
+    ui::TControlWatch watch(this);
     DoButtonDown(kind);
+    if (!watch.Alive()) return;
   }
   // Only a held backspace repeats: the other keys click once when pressed.
   if (FPressedButton == CalcKind::cbBack) ButtonClick(CalcKind::cbBack);

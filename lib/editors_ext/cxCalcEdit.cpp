@@ -84,8 +84,10 @@ void TcxPopupCalculator::WndProc(ui::TMessage& Message) {
 }
 
 void TcxPopupCalculator::KeyPress(rtl::Char& Key) {
+  // The key's click may free the editor, and this calculator with it.
+  ui::TControlWatch watch(this);
   TcxCustomCalculator::KeyPress(Key);
-  if (FEdit) FEdit->CalculatorKeyPress(Key);
+  if (watch.Alive() && FEdit) FEdit->CalculatorKeyPress(Key);
 }
 
 // ---- assigned values ---------------------------------------------------------------------------

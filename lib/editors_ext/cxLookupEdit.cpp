@@ -455,7 +455,12 @@ void TcxCustomLookupEditLookupData::SelectItem() {
   DoSelectItem();
 }
 
-void TcxCustomLookupEditLookupData::GridClick(rtl::TObject*) { SelectItem(); }
+void TcxCustomLookupEditLookupData::GridClick(rtl::TObject*) {
+  // The picked row is heard as changed once it is whole, as when the list
+  // closes; its handlers may free the editor, and this with it.
+  editors::TcxChangeEventsLock unlockEvents(GetEdit());
+  SelectItem();
+}
 
 void TcxCustomLookupEditLookupData::GridCloseUp(rtl::TObject*, bool AAccept) {
   GetEdit()->CloseUp(AAccept ? editors::TcxEditCloseUpReason::crEnter : editors::TcxEditCloseUpReason::crCancel);

@@ -912,8 +912,11 @@ void TcxCustomLookupGrid::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift
   if (!FMousePressed) return;
   FMousePressed = false;
   const bool overCell = GetRowIndexAt(X, Y) != -1;
+  // The row picked by the click may free the editor this list drops down
+  // from, and the list with it.
+  ui::TControlWatch watch(this);
   DoClick();
-  DoCloseUp(overCell);
+  if (watch.Alive()) DoCloseUp(overCell);
 }
 
 bool TcxCustomLookupGrid::InternalMouseWheel(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos) {

@@ -808,9 +808,13 @@ void TcxCustomPopupWindow::VisibleChanged() {
 }
 
 void TcxCustomPopupWindow::closeUpEvent() {
+  // The owner's close-up handlers may free it, and this popup with it.
+  std::shared_ptr<bool> alive = FAlive;
   {
     LockDeactivate(true);
-    rtl::ScopeExit unlockDeactivate([this] { LockDeactivate(false); });
+    rtl::ScopeExit unlockDeactivate([this, alive] {
+      if (*alive) LockDeactivate(false);
+    });
     // The owner takes the focus back below: the focus passing through on
     // the way is no enter or exit of it.
     TdxMessagesController* messages = dxMessagesController();
@@ -820,6 +824,7 @@ void TcxCustomPopupWindow::closeUpEvent() {
     });
     CloseUp();
   }
+  if (!*alive) return;
   if (FOwnerControl && FOwnerControl->HandleAllocated())
     win::SendMessageW(FOwnerControl->Handle(), win::WM_SETFOCUS, 0, 0);
 }

@@ -1,7 +1,8 @@
-// A combo box freed by what its list's closing makes heard: an item picked
-// by the mouse or by Enter whose change frees the box, Escape whose close-up
-// handler frees it, and Enter whose question whether the box may be edited
-// frees it. The list goes with the box and the form goes on.
+// A combo box freed by what its open list makes heard: an item picked by
+// the mouse or by Enter whose change frees the box, a character typed into
+// it whose change frees it, Escape whose close-up handler frees it, and
+// Enter whose question whether the box may be edited frees it. The list goes
+// with the box and the form goes on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +18,14 @@ namespace {
 
 using editors::TcxComboBox;
 
-enum class ComboFreedBy { ChangeOnMousePick, ChangeOnEnter, ClosePopupOnEscape, EditingOnEnter };
+enum class ComboFreedBy {
+  ChangeOnMousePick,
+  ChangeOnEnter,
+  ChangeOnTyping,
+  ChangeOnTypingUnlisted,
+  ClosePopupOnEscape,
+  EditingOnEnter
+};
 
 struct ComboFreedCase {
   const char* name;
@@ -27,6 +35,8 @@ struct ComboFreedCase {
 const ComboFreedCase kComboFreedCases[] = {
     {"ChangeOnMousePick", ComboFreedBy::ChangeOnMousePick},
     {"ChangeOnEnter", ComboFreedBy::ChangeOnEnter},
+    {"ChangeOnTyping", ComboFreedBy::ChangeOnTyping},
+    {"ChangeOnTypingUnlisted", ComboFreedBy::ChangeOnTypingUnlisted},
     {"ClosePopupOnEscape", ComboFreedBy::ClosePopupOnEscape},
     {"EditingOnEnter", ComboFreedBy::EditingOnEnter},
 };
@@ -48,7 +58,8 @@ TEST_P(ComboFreed, TheListGoesWithTheBoxAndTheFormGoesOn) {
   const auto onChange = rtl::TNotifyEvent::fromClosure(next, [&](rtl::TObject*) { frees(); });
   const auto onClosePopup = editors::TcxEditClosePopupEvent::fromClosure(
       next, [&](rtl::TObject*, editors::TcxEditCloseUpReason) { frees(); });
-  if (c.by == ComboFreedBy::ChangeOnMousePick || c.by == ComboFreedBy::ChangeOnEnter)
+  if (c.by == ComboFreedBy::ChangeOnMousePick || c.by == ComboFreedBy::ChangeOnEnter ||
+      c.by == ComboFreedBy::ChangeOnTyping || c.by == ComboFreedBy::ChangeOnTypingUnlisted)
     combo->Properties()->OnChange = onChange;
   if (c.by == ComboFreedBy::ClosePopupOnEscape) combo->Properties()->OnClosePopup = onClosePopup;
   if (c.by == ComboFreedBy::EditingOnEnter)
@@ -71,6 +82,8 @@ TEST_P(ComboFreed, TheListGoesWithTheBoxAndTheFormGoesOn) {
       Key(win::VK_DOWN);
       Key(win::VK_RETURN);
       break;
+    case ComboFreedBy::ChangeOnTyping: Type(u"I"); break;  // completed from the list
+    case ComboFreedBy::ChangeOnTypingUnlisted: Type(u"x"); break;
     case ComboFreedBy::ClosePopupOnEscape: Key(win::VK_ESCAPE); break;
     case ComboFreedBy::EditingOnEnter: Key(win::VK_RETURN); break;
   }

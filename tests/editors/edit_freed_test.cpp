@@ -1,7 +1,7 @@
 // A text editor freed by its own handler while a person types into it or
 // leaves it: its key handlers, the change of its text, the change of its
-// value on Enter and its check, its exit when Tab moves on, and the
-// question whether it may be edited. The handler runs once and the form
+// value on Enter and its check (on Enter and as Tab leaves it), its exit
+// when Tab moves on, and the question whether it may be edited. The handler runs once and the form
 // goes on with the next editor.
 #include <gtest/gtest.h>
 
@@ -35,6 +35,7 @@ const EditFreedCase kEditFreedCases[] = {
     {"EditingOnKeyPress", EditFrees::OnEditing, 'A', u"a"},
     {"EditingOnDelete", EditFrees::OnEditing, win::VK_DELETE, u""},
     {"ValidateOnEnter", EditFrees::OnValidate, win::VK_RETURN, u""},
+    {"ValidateOnExitByTab", EditFrees::OnValidate, win::VK_TAB, u""},
 };
 
 class EditFreed : public EditControlTest, public ::testing::WithParamInterface<EditFreedCase> {};
