@@ -227,7 +227,7 @@ class MaskEditWideCharTest : public MaskEditTest {
     return MaskEditU8(text.substr(size_t(AEdit->SelStart()), size_t(AEdit->SelLength())));
   }
   void Paste(const String& AText, bool AShiftInsert) {
-    MaskEditSetClipboard(AText);
+    testing_support::SetClipboardText(AText);
     const win::UINT modifier = AShiftInsert ? win::VK_SHIFT : win::VK_CONTROL;
     win::headless::KeyDown(modifier);
     Key(AShiftInsert ? win::VK_INSERT : 'V');
