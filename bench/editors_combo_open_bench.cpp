@@ -7,16 +7,9 @@
 
 #include <chrono>
 
+#include "bench/editor_units.h"
 #include "bench/short_mode.h"
-#include "lib/core/cxClasses.h"
 #include "lib/editors/cxDropDownEdit.h"
-#include "lib/editors/cxEditConsts.h"
-#include "lib/editors/cxEditUtils.h"
-#include "lib/editors/cxEditorsUnits.h"
-#include "lib/lookandfeel/cxControlsSystem.h"
-#include "lib/lookandfeel/cxCustomPopupWindow.h"
-#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
-#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/forms.h"
@@ -30,14 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 struct ComboOpenWorld {
   ComboOpenWorld() {
-    core::cxClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    lookandfeel::cxCustomPopupWindowUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
     ui::Application->Initialize();
     form = rtl::Create<ui::TForm>(nullptr);
     form->SetBorderStyle(ui::bsNone);
@@ -48,17 +33,10 @@ struct ComboOpenWorld {
   ~ComboOpenWorld() {
     form->Free();
     win::headless::ProcessMessages();
-    editors::cxEditUnitStop();
-    editors::cxEditUtilsUnitStop();
-    editors::cxEditConstsUnitStop();
-    lookandfeel::cxCustomPopupWindowUnitStop();
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
-    lookandfeel::cxControlsSystemUnitStop();
-    core::cxClassesUnitStop();
   }
   win::headless::HeadlessScope screen;
   rtl::TestClockScope clock;
+  bench::EditorUnits units;
   ui::TForm* form = nullptr;
 };
 

@@ -11,18 +11,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "bench/editor_units.h"
 #include "bench/ratio_report.h"
-#include "lib/core/cxClasses.h"
 #include "lib/core/cxGraphics.h"
-#include "lib/editors/cxEditConsts.h"
-#include "lib/editors/cxEditUtils.h"
-#include "lib/editors/cxEditorsUnits.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/editors_ext/cxImageComboBox.h"
-#include "lib/lookandfeel/cxControlsSystem.h"
-#include "lib/lookandfeel/cxCustomPopupWindow.h"
-#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
-#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/rtl/format.h"
@@ -43,6 +36,7 @@ rtl::String imageComboBenchText(int i) {
 
 struct ImageComboBenchEnvironment {
   win::headless::HeadlessScope screen;
+  bench::EditorUnits units;
   ui::TBitmap surface;
   std::unique_ptr<core::TcxCanvas> canvas;
   std::unique_ptr<ui::TCustomImageList> images;
@@ -50,14 +44,6 @@ struct ImageComboBenchEnvironment {
   editors_ext::TcxImageComboBox* combo = nullptr;
 
   ImageComboBenchEnvironment() {
-    core::cxClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    lookandfeel::cxCustomPopupWindowUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
     for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
       if (unit.Start) unit.Start();
     surface.SetPixelFormat(ui::pf32bit);
@@ -99,14 +85,6 @@ struct ImageComboBenchEnvironment {
     const core::TdxLibraryUnitList units = editors_ext::cxEditorsExtLibraryUnits();
     for (auto it = units.rbegin(); it != units.rend(); ++it)
       if (it->Stop) it->Stop();
-    editors::cxEditUnitStop();
-    editors::cxEditUtilsUnitStop();
-    editors::cxEditConstsUnitStop();
-    lookandfeel::cxCustomPopupWindowUnitStop();
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
-    lookandfeel::cxControlsSystemUnitStop();
-    core::cxClassesUnitStop();
   }
   editors_ext::TcxImageComboBoxProperties* Properties() { return combo->Properties(); }
 };

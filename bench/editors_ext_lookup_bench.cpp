@@ -29,19 +29,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/editor_units.h"
 #include "bench/short_mode.h"
 #include "lib/core/cxCanvasText.h"
-#include "lib/core/cxClasses.h"
 #include "lib/core/cxGraphics.h"
-#include "lib/editors/cxEditConsts.h"
-#include "lib/editors/cxEditUtils.h"
-#include "lib/editors/cxEditorsUnits.h"
 #include "lib/editors_ext/cxDBLookupComboBox.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
-#include "lib/lookandfeel/cxControlsSystem.h"
-#include "lib/lookandfeel/cxCustomPopupWindow.h"
-#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
-#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -63,6 +56,7 @@ const char16_t* const kWords[] = {u"Posto São João", u"Auto Posto Ação", u"C
 
 struct LookupBenchWorld {
   win::headless::HeadlessScope screen;
+  bench::EditorUnits units;
   db::TCustomMemDataSet list{nullptr};
   db::TDataSource source{nullptr};
   ui::TForm* form = nullptr;
@@ -70,14 +64,6 @@ struct LookupBenchWorld {
   std::vector<String> names;
 
   LookupBenchWorld() {
-    core::cxClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    lookandfeel::cxCustomPopupWindowUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
     for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
       if (unit.Start) unit.Start();
     list.FieldDefs()->Add(u"ID", db::ftInteger);
@@ -111,14 +97,6 @@ struct LookupBenchWorld {
     const core::TdxLibraryUnitList units = editors_ext::cxEditorsExtLibraryUnits();
     for (auto it = units.rbegin(); it != units.rend(); ++it)
       if (it->Stop) it->Stop();
-    editors::cxEditUnitStop();
-    editors::cxEditUtilsUnitStop();
-    editors::cxEditConstsUnitStop();
-    lookandfeel::cxCustomPopupWindowUnitStop();
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
-    lookandfeel::cxControlsSystemUnitStop();
-    core::cxClassesUnitStop();
   }
   void Key(win::UINT vk, const String& text = {}) {
     win::headless::PressKey(vk, text);

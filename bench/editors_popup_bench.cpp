@@ -8,17 +8,10 @@
 
 #include <algorithm>
 
+#include "bench/editor_units.h"
 #include "bench/ratio_report.h"
-#include "lib/core/cxClasses.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/editors/cxDropDownEdit.h"
-#include "lib/editors/cxEditConsts.h"
-#include "lib/editors/cxEditUtils.h"
-#include "lib/editors/cxEditorsUnits.h"
-#include "lib/lookandfeel/cxControlsSystem.h"
-#include "lib/lookandfeel/cxCustomPopupWindow.h"
-#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
-#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/gdi/text.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
@@ -34,14 +27,6 @@ constexpr int kWidthItems = 100000;
 
 struct PopupBenchEnvironment {
   PopupBenchEnvironment() {
-    core::cxClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    lookandfeel::cxCustomPopupWindowUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
     ui::Application->Initialize();
     form = rtl::Create<ui::TForm>(nullptr);
     form->SetBorderStyle(ui::bsNone);
@@ -52,14 +37,6 @@ struct PopupBenchEnvironment {
   ~PopupBenchEnvironment() {
     form->Free();
     win::headless::ProcessMessages();
-    editors::cxEditUnitStop();
-    editors::cxEditUtilsUnitStop();
-    editors::cxEditConstsUnitStop();
-    lookandfeel::cxCustomPopupWindowUnitStop();
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
-    lookandfeel::cxControlsSystemUnitStop();
-    core::cxClassesUnitStop();
   }
   editors::TcxComboBox* Combo(int AItems) {
     auto* combo = rtl::Create<editors::TcxComboBox>(form);
@@ -78,6 +55,7 @@ struct PopupBenchEnvironment {
   }
   win::headless::HeadlessScope screen;
   rtl::TestClockScope clock;
+  bench::EditorUnits units;
   ui::TForm* form = nullptr;
 };
 

@@ -9,13 +9,10 @@
 #include <chrono>
 #include <map>
 
+#include "bench/lookandfeel_units.h"
 #include "bench/short_mode.h"
-#include "lib/core/cxClasses.h"
 #include "lib/core/dxCore.h"
 #include "lib/lists/cxCheckListBox.h"
-#include "lib/lookandfeel/cxControlsSystem.h"
-#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
-#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/forms.h"
@@ -27,10 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 struct CheckBenchWorld {
   CheckBenchWorld() {
-    core::cxClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
     core::dxCoreInitialization();
     ui::Application->Initialize();
     form = rtl::Create<ui::TForm>(nullptr);
@@ -40,13 +33,10 @@ struct CheckBenchWorld {
   }
   ~CheckBenchWorld() {
     form->Free();
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
-    lookandfeel::cxControlsSystemUnitStop();
-    core::cxClassesUnitStop();
   }
   win::headless::HeadlessScope screen;
   rtl::TestClockScope clock;
+  bench::LookAndFeelUnits units;
   ui::TForm* form = nullptr;
 };
 
