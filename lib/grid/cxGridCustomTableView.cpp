@@ -1187,6 +1187,13 @@ void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
   // What the record holds changed while it is being edited (a field set by
   // code): its row reads its values again, not only paints what it read.
   if (TcxCustomGridRecord* record = ViewData()->GetRecordByRecordIndex(ARecordIndex)) record->Invalidate();
+  // An editor open on the record with nothing typed in it shows what its
+  // field now holds; text the person typed stays theirs.
+  TcxGridEditingController* editing = Controller() ? Controller()->EditingController() : nullptr;
+  if (editing && editing->GetIsEditing() && editing->Edit() && !editing->Edit()->EditModified() &&
+      DataController()->GetFocusedRecordIndex() == ARecordIndex &&
+      !rtl::VarSameValue(editing->Edit()->GetEditValue(), editing->GetValue()))
+    editing->UpdateEditValue();
   ViewChanged();
 }
 

@@ -157,6 +157,43 @@ TEST_F(DBRecordChanges, AFieldSetByCodeShowsInTheRowBeingEdited) {
   }
 }
 
+// The second row's name cell opened with nothing typed in it, then code
+// sets that name: the open editor shows what the record now holds, and
+// moving off the row stores it. Text the person typed stays theirs.
+TEST_F(DBRecordChanges, AFieldSetByCodeShowsInItsOpenEditorUntilSomethingIsTyped) {
+  struct Case {
+    const char* name;
+    const char16_t* typed;
+    const char* shown;
+    const char* storedRow;
+  };
+  const Case cases[] = {
+      {"nothing typed", nullptr, "2|[Bob]|20|Y", "2|Bob|20|Y"},
+      {"a name typed", u"Bete", "2|[Bete]|20|Y", "2|Bete|20|Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection->ExecSQL(u"UPDATE t SET nome = 'Bia', qtd = 20, grupo = 'Y' WHERE id = 2");
+    query->Close();
+    query->Open();
+    Process();
+    clickCell(1, 1);
+    if (!view->Controller()->IsEditing()) clickCell(1, 1);
+    ASSERT_TRUE(view->Controller()->IsEditing());
+    if (c.typed) type(c.typed);
+    ASSERT_EQ(query->FieldByName(u"id")->AsInteger(), 2);
+
+    if (query->State() != db::dsEdit) query->Edit();
+    query->FieldByName(u"nome")->SetAsString(u"Bob");
+    Process();
+    EXPECT_EQ(shownRows(), (Lines{"1|Ana|10|X", c.shown, "3|Caio|30|X"}));
+
+    press(win::VK_DOWN);
+    EXPECT_EQ(query->State(), db::dsBrowse);
+    EXPECT_EQ(stored(), (Lines{"1|Ana|10|X", c.storedRow, "3|Caio|30|X"}));
+  }
+}
+
 // Grouped by a column shown beside the others, every group expanded: a
 // record typed into another group moves there, and both groups stay
 // expanded, whichever of its group's records it was.
