@@ -239,15 +239,7 @@ class RowWriter {
 
 std::vector<int> RowWriter::keyIndexes() const {
   std::vector<int> keys;
-  std::size_t start = 0;
-  while (!keyFields_.empty() && start <= keyFields_.size()) {
-    std::size_t semi = keyFields_.find(u';', start);
-    String name = rtl::Trim(StringView(keyFields_).substr(
-        start, semi == String::npos ? String::npos : semi - start));
-    if (!name.empty()) keys.push_back(defs_->Find(name)->Index());
-    if (semi == String::npos) break;
-    start = semi + 1;
-  }
+  for (const String& name : db::SplitFieldNames(keyFields_)) keys.push_back(defs_->Find(name)->Index());
   return keys;
 }
 

@@ -465,20 +465,13 @@ void TQuery::refreshRecords() {
 
   // The key: KeyFields when it names fields of the result, else the engine's.
   std::vector<std::size_t> key;
-  for (std::size_t start = 0; !keyFields_.empty() && start <= keyFields_.size();) {
-    const std::size_t semi = keyFields_.find(u';', start);
-    const String name =
-        rtl::Trim(StringView(keyFields_).substr(start, semi == String::npos ? String::npos : semi - start));
-    if (!name.empty()) {
-      db::TFieldDef* def = FieldDefs()->FindDef(name);
-      if (def == nullptr) {
-        key.clear();
-        break;
-      }
-      key.push_back(static_cast<std::size_t>(def->Index()));
+  for (const String& name : db::SplitFieldNames(keyFields_)) {
+    db::TFieldDef* def = FieldDefs()->FindDef(name);
+    if (def == nullptr) {
+      key.clear();
+      break;
     }
-    if (semi == String::npos) break;
-    start = semi + 1;
+    key.push_back(static_cast<std::size_t>(def->Index()));
   }
   if (key.empty()) key = engineKey;
 

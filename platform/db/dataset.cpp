@@ -20,19 +20,6 @@ using rtl::ScopedValue;
 namespace {
 
 
-std::vector<String> splitNames(StringView names) {
-  std::vector<String> out;
-  size_t start = 0;
-  while (start <= names.size()) {
-    size_t end = names.find(u';', start);
-    if (end == StringView::npos) end = names.size();
-    String name = rtl::Trim(names.substr(start, end - start));
-    if (!name.empty()) out.push_back(name);
-    start = end + 1;
-  }
-  return out;
-}
-
 TBookmark encodeBookmark(TDataSet::TRowId id) {
   TBookmark b(sizeof(id));
   std::memcpy(b.data(), &id, sizeof(id));
@@ -280,7 +267,7 @@ TField* TDataSet::FindField(StringView name) const { return fields_->FindField(n
 TField* TDataSet::FieldByName(StringView name) const { return fields_->FieldByName(name); }
 
 void TDataSet::GetFieldList(std::vector<TField*>& list, StringView fieldNames) const {
-  for (const String& name : splitNames(fieldNames)) list.push_back(FieldByName(name));
+  for (const String& name : SplitFieldNames(fieldNames)) list.push_back(FieldByName(name));
 }
 
 void TDataSet::GetFieldNames(rtl::TStrings* list) const {

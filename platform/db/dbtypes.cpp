@@ -2,6 +2,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/ustring.h"
 
 namespace db {
 
@@ -36,6 +37,19 @@ const rtl::EnumInfo& FieldTypeEnumInfo() {
 
 String FieldTypeName(TFieldType type) {
   return rtl::GetEnumName(FieldTypeEnumInfo(), static_cast<int>(type));
+}
+
+std::vector<String> SplitFieldNames(StringView names) {
+  std::vector<String> out;
+  size_t start = 0;
+  while (start <= names.size()) {
+    size_t end = names.find(u';', start);
+    if (end == StringView::npos) end = names.size();
+    String name = rtl::Trim(names.substr(start, end - start));
+    if (!name.empty()) out.push_back(std::move(name));
+    start = end + 1;
+  }
+  return out;
 }
 
 }  // namespace db

@@ -117,4 +117,7 @@ using TFieldGetTextEvent = rtl::Method<void(TField* sender, String& text, bool d
 using TFieldSetTextEvent = rtl::Method<void(TField* sender, const String& text)>;
 using TDataChangeEvent = rtl::Method<void(rtl::TObject* sender, TField* field)>;
 
+// The names of a ';'-separated list ("id; nome"), trimmed, empty ones left out.
+std::vector<String> SplitFieldNames(StringView names);
+
 }  // namespace db

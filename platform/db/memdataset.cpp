@@ -491,14 +491,7 @@ void TCustomMemDataSet::SetIndexFieldNames(const String& value) {
 
 std::vector<int> TCustomMemDataSet::defIndexes(StringView fieldNames) const {
   std::vector<int> out;
-  size_t start = 0;
-  while (start <= fieldNames.size()) {
-    size_t end = fieldNames.find(u';', start);
-    if (end == StringView::npos) end = fieldNames.size();
-    String name = rtl::Trim(fieldNames.substr(start, end - start));
-    if (!name.empty()) out.push_back(FieldDefs()->Find(name)->Index());
-    start = end + 1;
-  }
+  for (const String& name : SplitFieldNames(fieldNames)) out.push_back(FieldDefs()->Find(name)->Index());
   return out;
 }
 

@@ -238,14 +238,7 @@ TParam* TParams::ParamByName(StringView name) const {
 }
 
 void TParams::GetParamList(std::vector<TParam*>& list, StringView names) const {
-  size_t start = 0;
-  while (start <= names.size()) {
-    size_t end = names.find(u';', start);
-    if (end == StringView::npos) end = names.size();
-    String name = rtl::Trim(names.substr(start, end - start));
-    if (!name.empty()) list.push_back(ParamByName(name));
-    start = end + 1;
-  }
+  for (const String& name : SplitFieldNames(names)) list.push_back(ParamByName(name));
 }
 
 Variant TParams::ParamValues(StringView names) const {
